@@ -1,0 +1,10 @@
+#include "platform/core/FormatSettings.h"
+
+namespace core {
+
+FormatSettings& Settings() {
+    static FormatSettings settings;
+    return settings;
+}
+
+}  // namespace core

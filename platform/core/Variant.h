@@ -1,0 +1,64 @@
+// A dynamically typed value (the original's Variant): what field values, parameters and many
+// routines carry and dispatch on. Empty (unassigned) and Null (no value) are distinct.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <variant>
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+namespace core {
+
+enum class VarType { Empty, Null, Boolean, Integer, Int64, Double, Currency, Date, String };
+
+struct NullValue {
+    friend constexpr bool operator==(NullValue, NullValue) { return true; }
+};
+inline constexpr NullValue Null{};
+
+class Variant {
+public:
+    Variant() = default;
+    Variant(NullValue) : v_(NullValue{}) {}
+    Variant(bool b) : v_(b) {}
+    Variant(int i) : v_(static_cast<std::int32_t>(i)) {}
+    Variant(std::int64_t i) : v_(i) {}
+    Variant(long long i) : v_(static_cast<std::int64_t>(i)) {}
+    Variant(double d) : v_(d) {}
+    Variant(Currency c) : v_(c) {}
+    Variant(DateTime d) : v_(d) {}
+    Variant(std::string s) : v_(std::move(s)) {}
+    Variant(const char* s) : v_(std::string(s)) {}
+    Variant(std::string_view s) : v_(std::string(s)) {}
+
+    VarType type() const;
+    bool isEmpty() const { return type() == VarType::Empty; }
+    bool isNull() const { return type() == VarType::Null; }
+    bool isNullOrEmpty() const { return isEmpty() || isNull(); }
+    bool isNumeric() const;   // integer kinds, double, currency
+    bool isString() const { return type() == VarType::String; }
+
+    // Conversions as the original does them; Null converts to 0 / "" / false, and text
+    // converts by the format settings. A text that is not a number throws ConvertError.
+    std::string toString() const;
+    double toDouble() const;
+    std::int64_t toInt64() const;
+    int toInt() const { return static_cast<int>(toInt64()); }
+    bool toBool() const;
+    Currency toCurrency() const;
+    DateTime toDateTime() const;
+
+    // Same kind and value; numbers compare by value across kinds; Null equals only Null.
+    friend bool operator==(const Variant& a, const Variant& b);
+
+    const auto& raw() const { return v_; }
+
+private:
+    std::variant<std::monostate, NullValue, bool, std::int32_t, std::int64_t, double, Currency,
+                 DateTime, std::string>
+        v_;
+};
+
+const char* VarTypeName(VarType t);
+
+}  // namespace core
