@@ -14,6 +14,7 @@ class QKeyEvent;
 #include <functional>
 #include <string>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Dialogs.h"
 
@@ -115,6 +116,11 @@ T* CreateForm(Component* owner, Args&&... args) {
     T* form = new T(owner, std::forward<Args>(args)...);
     form->DoCreate();
     return form;
+}
+
+template <class T, class... Args>
+T* Application::CreateForm(Args&&... args) {
+    return ui::CreateForm<T>(this, std::forward<Args>(args)...);
 }
 
 }  // namespace ui

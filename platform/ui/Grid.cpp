@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -330,10 +331,18 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
     setFocusProxy(view_);
     setFocusPolicy(Qt::StrongFocus);
     view_->installEventFilter(new GridKeys(this));
+    emptyNote_ = new QLabel(view_->viewport());
+    emptyNote_->setAlignment(Qt::AlignCenter);
+    emptyNote_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emptyNote_->setGeometry(0, 8, 400, 20);
 
     QHeaderView* h = view_->horizontalHeader();
     QObject::connect(h, &QHeaderView::sectionClicked, [this](int section) {
         if (section >= 0 && section < ColumnCount()) ClickTitle(Columns(section));
+    });
+    QObject::connect(h, &QHeaderView::sectionDoubleClicked, [this](int section) {
+        if (section >= 0 && section < ColumnCount() && OnTitleDblClick)
+            Application::Dispatch(this, [&] { OnTitleDblClick(Columns(section)); });
     });
     QObject::connect(h, &QHeaderView::sectionResized, [this](int section, int, int size) {
         if (section < ColumnCount()) Columns(section)->width_ = size;
@@ -440,6 +449,10 @@ void Grid::layoutChanged() {
         }
     }
     h->setSortIndicatorShown(anySort);
+    // An empty grid says so, in the localizer's words when there is one.
+    emptyNote_->setText(QString::fromStdString(GridLocalizer::Instance().Text("GridNoData", "<Não há dados para exibir>")));
+    emptyNote_->setGeometry(0, 8, std::max(view_->viewport()->width(), 200), 20);
+    emptyNote_->setVisible(RowCount() == 0);
     bandStrip_->setVisible(!bands_.empty());
     footerStrip_->setVisible(showFooter_);
     Invalidate();

@@ -19,6 +19,7 @@
 
 class QTableView;
 class QKeyEvent;
+class QLabel;
 
 namespace ui {
 
@@ -191,6 +192,7 @@ public:
 
     std::function<void(GridCell& cell)> OnCustomDrawCell;
     std::function<void(GridColumn* column)> OnTitleClick;
+    std::function<void(GridColumn* column)> OnTitleDblClick;
     std::function<void(GridColumn& column, std::string& text)> OnGetFooterText;
     NotifyEvent OnFocusedRecordChanged;
     NotifyEvent OnFocusedColumnChanged;
@@ -236,6 +238,7 @@ private:
     GridModel* model_;
     QWidget* bandStrip_;
     QWidget* footerStrip_;
+    QLabel* emptyNote_;
 };
 
 // Colours given as the original's colour numbers (blue, green, red bytes: 16762052).

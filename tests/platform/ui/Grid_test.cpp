@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QTableView>
 #include <set>
 #include <string>
@@ -176,6 +177,21 @@ TEST_F(GridTest, TitleClicksReachTheHandlerWithTheirColumn) {
     grid->ClickTitle(colValor);
     EXPECT_EQ(clicked, (std::vector<std::string>{"CLIENTE", "VALOR"}));
     EXPECT_EQ(grid->View()->horizontalHeader()->sortIndicatorSection(), 3);
+}
+
+TEST_F(GridTest, TitleDoubleClicksReachTheirHandlerToo) {
+    GridColumn* got = nullptr;
+    grid->OnTitleDblClick = [&](GridColumn* c) { got = c; };
+    emit grid->View()->horizontalHeader()->sectionDoubleClicked(3);
+    EXPECT_EQ(got, colValor);
+}
+
+TEST_F(GridTest, AnEmptyGridSaysSoInTheLocalizersWords) {
+    auto note = [this] { return grid->View()->viewport()->findChild<QLabel*>(); };
+    EXPECT_FALSE(note()->isVisibleTo(grid));
+    query->Close();
+    EXPECT_TRUE(note()->isVisibleTo(grid));
+    EXPECT_EQ(note()->text().toStdString(), "<Não há dados para exibir>");
 }
 
 TEST_F(GridTest, IncrementalFindMovesToTheFirstMatchingRow) {
