@@ -51,6 +51,7 @@ Control::~Control() {
     // While the owned controls go, focus moves inside this half-destroyed control must not
     // reach it as a live one.
     Input::Dying(this);
+    notifyFree();
     destroyComponents();
     Input::Forget(this);
 }

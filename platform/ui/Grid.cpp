@@ -226,10 +226,11 @@ private:
 GridBand::GridBand(Grid* grid, std::string name, const std::string& caption)
     : Component(grid->Owner(), std::move(name)), grid_(grid), caption_(caption) {
     grid_->bands_.push_back(this);
-    FreeNotification([this] {
-        if (grid_) grid_->removeBand(this);
-    });
     grid_->layoutChanged();
+}
+
+GridBand::~GridBand() {
+    if (grid_) grid_->removeBand(this);
 }
 
 void GridBand::SetCaption(const std::string& caption) {
@@ -252,10 +253,11 @@ GridColumn::GridColumn(Grid* grid, std::string name, const std::string& fieldNam
     grid_->model_->reset();
     grid_->columns_.push_back(this);
     grid_->model_->reset();
-    FreeNotification([this] {
-        if (grid_) grid_->removeColumn(this);
-    });
     grid_->layoutChanged();
+}
+
+GridColumn::~GridColumn() {
+    if (grid_) grid_->removeColumn(this);
 }
 
 void GridColumn::SetCaption(const std::string& caption) {

@@ -33,6 +33,7 @@ enum class GridKind { DBGrid, TableView, BandedTableView };
 class GridBand : public Component {
 public:
     GridBand(Grid* grid, std::string name, const std::string& caption);
+    ~GridBand() override;
     std::string ClassName() const override { return "TcxGridBand"; }
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -50,6 +51,7 @@ private:
 class GridColumn : public Component {
 public:
     GridColumn(Grid* grid, std::string name, const std::string& fieldName, const std::string& caption, int width);
+    ~GridColumn() override;
     std::string ClassName() const override { return "TcxGridColumn"; }
 
     std::string FieldName;
