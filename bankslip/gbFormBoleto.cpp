@@ -1,6 +1,8 @@
 #include "bankslip/gbFormBoleto.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 
@@ -333,7 +335,17 @@ Parte ComprovanteEntrega(ModeloBoleto m) {
 
 }  // namespace
 
+void GarantirAplicacao() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char nome[] = "bankslip";
+    static char* argv[] = {nome, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+}
+
 FormBoleto::FormBoleto(ModeloBoleto modelo) : modelo_(modelo) {
+    GarantirAplicacao();
     struct Alturas { int recibo, ficha, compensacao; };
     Alturas a{367, 339, 378};
     if (modelo == ModeloBoleto::Caixa) a = {390, 339, 380};
@@ -431,7 +443,14 @@ void FormBoleto::Desenhar(QPainter& pintor) const {
                     pintor.setClipRect(r);
                     if (e->opaco && !e->texto.empty()) pintor.fillRect(r, Qt::white);
                     if (e->tipo == TipoElemento::Rotulo) {
-                        pintor.drawText(r, e->alinhamento | Qt::TextSingleLine, QString::fromStdString(e->texto));
+                        const QString texto = QString::fromStdString(e->texto);
+                        // A text wider than its box shrinks to fit rather than being cut.
+                        int largura = QFontMetrics(f).horizontalAdvance(texto);
+                        if (largura > e->w && largura > 0) {
+                            f.setPixelSize(std::max(1, f.pixelSize() * e->w / largura));
+                            pintor.setFont(f);
+                        }
+                        pintor.drawText(r, e->alinhamento | Qt::TextSingleLine, texto);
                     } else {
                         int altura = AlturaDe(e->pontos);
                         int ly = y;

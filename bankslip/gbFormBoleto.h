@@ -69,6 +69,9 @@ private:
     std::vector<Parte> partes_;
 };
 
+// Painting text needs a GUI application; the process has one, made by whoever needs it first.
+void GarantirAplicacao();
+
 // Our own neutral bank mark: the bank code and short name in a framed box (about 132 x 32).
 QImage LogoBanco(const std::string& codigo);
 

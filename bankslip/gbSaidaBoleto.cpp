@@ -1,5 +1,4 @@
 // Slip output: preview, print, PDF file and page images of a title's slip.
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -24,16 +23,6 @@
 namespace bankslip {
 
 namespace {
-
-// Painting text needs a GUI application; the process has one, made by whoever needs it first.
-void GarantirAplicacao() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char nome[] = "bankslip";
-    static char* argv[] = {nome, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
 
 struct FormPreparado {
     FormBoleto form;
