@@ -27,6 +27,7 @@ struct Registry::Impl {
     std::map<std::pair<std::string, std::string>, std::string, std::less<>> items;
     std::map<std::string, const ServiceInfo*, std::less<>> services;
     std::vector<const TypeInfo*> firmTypes;
+    std::vector<const TypeInfo*> all;
     Counts counts;
 };
 
@@ -49,6 +50,7 @@ bool Registry::addType(const TypeInfo& type) {
         case TypeInfo::Form::Scalar: break;
     }
     if (HasFirm(type.ns)) impl_->firmTypes.push_back(&type);
+    impl_->all.push_back(&type);
     return impl_->byXml.emplace(std::make_pair(std::string(type.ns), std::string(type.xmlName)), &type).second;
 }
 
@@ -57,6 +59,7 @@ bool Registry::addElement(const TypeInfo& element) {
     auto [it, added] = impl_->byName.emplace(element.name, &element);
     if (!added) return it->second == &element;
     ++impl_->counts.classes;
+    impl_->all.push_back(&element);
     // The content class was registered first and keeps the XML identity for lookups.
     impl_->byXml.emplace(std::make_pair(std::string(element.ns), std::string(element.xmlName)), &element);
     return true;
@@ -101,6 +104,11 @@ std::string Registry::itemName(const TypeInfo& owner, std::string_view property)
     std::lock_guard lock(impl_->mutex);
     auto it = impl_->items.find(std::make_pair(std::string(owner.name), std::string(property)));
     return it == impl_->items.end() ? std::string() : it->second;
+}
+
+std::vector<const TypeInfo*> Registry::types() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->all;
 }
 
 Registry::Counts Registry::counts() const {

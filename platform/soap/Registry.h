@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 #include "platform/soap/Service.h"
 
 namespace soap {
@@ -28,6 +29,9 @@ public:
     const TypeInfo* findByName(std::string_view name) const;
     const ServiceInfo* findService(std::string_view name) const;
     std::string itemName(const TypeInfo& owner, std::string_view property) const;
+
+    // Every registered type (content and element classes, enumerations, arrays), in order.
+    std::vector<const TypeInfo*> types() const;
 
     struct Counts {
         std::size_t classes = 0, enums = 0, arrays = 0, itemNames = 0, services = 0;
