@@ -56,6 +56,7 @@ public:
     std::string columnDeclType(int index) const override;
     FieldType columnType(int index) const override;
     core::Variant column(int index) const override;
+    void readColumn(int index, core::Variant& out) const override;
     bool columnIsNull(int index) const override;
     std::optional<core::Variant> outValue(std::string_view) const override { return std::nullopt; }
 
