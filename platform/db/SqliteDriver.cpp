@@ -180,6 +180,7 @@ void SqliteStatement::execute() {
     done_ = true;
     rowsAffected_ = 0;
     types_.clear();
+    readTypes_.clear();
     if (!stmt_) return;  // only comments
     sqlite3_reset(stmt_);
     int rc = sqlite3_step(stmt_);
@@ -257,7 +258,13 @@ core::Variant SqliteStatement::column(int index) const {
 }
 
 void SqliteStatement::readColumn(int index, core::Variant& out) const {
-    if (types_.empty()) learnTypes();
+    // Through the virtual columnType, so a driver built on this one (knowing which expression
+    // columns are dates) reads its cells the same way it types them.
+    if (readTypes_.empty()) {
+        int n = columnCount();
+        readTypes_.resize(n);
+        for (int i = 0; i < n; ++i) readTypes_[i] = columnType(i);
+    }
     // The value object saves an API call (and its checks) per read; reading it directly is
     // only unsafe across threads, which a connection never is (Driver.h).
     sqlite3_value* v = sqlite3_column_value(stmt_, index);
@@ -272,7 +279,7 @@ void SqliteStatement::readColumn(int index, core::Variant& out) const {
     auto blob = [v] {
         return std::string_view(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     };
-    switch (types_[index]) {
+    switch (readTypes_[index]) {
     case FieldType::DateTime:
         if (storage == SQLITE_TEXT) {
             core::DateTime d;

@@ -74,7 +74,8 @@ private:
     bool rowPending_ = false;
     bool done_ = true;
     std::int64_t rowsAffected_ = 0;
-    mutable std::vector<FieldType> types_;
+    mutable std::vector<FieldType> types_;      // from declarations and the first row
+    mutable std::vector<FieldType> readTypes_;  // columnType() as a derived driver answers it
 };
 
 class SqliteDriver : public Driver {
