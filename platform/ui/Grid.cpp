@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -324,6 +325,13 @@ void GridColumn::SetGroupIndex(int index) {
     grid_->layoutChanged();
 }
 
+void GridColumn::SetFilterValues(std::vector<std::string> values) {
+    filter_ = std::move(values);
+    grid_->rebuildRows();
+    grid_->layoutChanged();
+    grid_->syncCurrent();
+}
+
 void GridColumn::SetCheckBox(const std::string& valueChecked, const std::string& valueUnchecked, bool immediatePost) {
     checkBox_ = true;
     ValueChecked = valueChecked;
@@ -380,6 +388,32 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
     QHeaderView* h = view_->horizontalHeader();
     QObject::connect(h, &QHeaderView::sectionClicked, [this](int section) {
         if (section >= 0 && section < ColumnCount()) ClickTitle(Columns(section));
+    });
+    h->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(h, &QHeaderView::customContextMenuRequested, [this, h](const QPoint& at) {
+        int section = h->logicalIndexAt(at);
+        if (section < 0 || section >= ColumnCount()) return;
+        GridColumn* c = Columns(section);
+        // The column's filter: its distinct texts, ticked when shown.
+        QMenu menu;
+        QAction* all = menu.addAction(QString::fromStdString(GridLocalizer::Instance().Text("GridFilterAll", "(Todos)")));
+        menu.addSeparator();
+        std::vector<std::string> texts = DistinctTexts(c);
+        for (const std::string& t : texts) {
+            QAction* a = menu.addAction(QString::fromStdString(t));
+            a->setCheckable(true);
+            a->setChecked(c->FilterValues().empty() ||
+                          std::find(c->FilterValues().begin(), c->FilterValues().end(), t) != c->FilterValues().end());
+        }
+        QAction* chosen = menu.exec(h->mapToGlobal(at));
+        if (!chosen) return;
+        Application::Dispatch(this, [&] {
+            if (chosen == all) return c->SetFilterValues({});
+            std::vector<std::string> keep;
+            for (QAction* a : menu.actions())
+                if (a->isCheckable() && a->isChecked()) keep.push_back(a->text().toStdString());
+            c->SetFilterValues(keep.size() == texts.size() ? std::vector<std::string>{} : keep);
+        });
     });
     QObject::connect(h, &QHeaderView::sectionDoubleClicked, [this](int section) {
         if (section >= 0 && section < ColumnCount() && OnTitleDblClick)
@@ -501,7 +535,7 @@ void Grid::layoutChanged() {
     // An empty grid says so, in the localizer's words when there is one.
     emptyNote_->setText(QString::fromStdString(GridLocalizer::Instance().Text("GridNoData", "<Não há dados para exibir>")));
     emptyNote_->setGeometry(0, 8, std::max(view_->viewport()->width(), 200), 20);
-    emptyNote_->setVisible(RowCount() == 0);
+    emptyNote_->setVisible(order_.empty());
     bandStrip_->setVisible(!bands_.empty());
     footerStrip_->setVisible(showFooter_);
     Invalidate();
@@ -677,10 +711,19 @@ void Grid::rebuildRows() {
     model_->begin();
     order_.clear();
     rows_.clear();
-    for (int i = 0; i < RowCount(); ++i) order_.push_back(i);
+    std::vector<GridColumn*> filtered;
+    for (GridColumn* c : columns_)
+        if (!c->filter_.empty() && c->Field()) filtered.push_back(c);
+    for (int i = 0; i < RowCount(); ++i) {
+        bool shown = std::all_of(filtered.begin(), filtered.end(), [&](GridColumn* c) {
+            return std::find(c->filter_.begin(), c->filter_.end(), CellText(i, c)) != c->filter_.end();
+        });
+        if (shown) order_.push_back(i);
+    }
     std::vector<GridColumn*> groups = groupColumns();
     if (groups.empty()) {
-        for (int i = 0; i < static_cast<int>(order_.size()); ++i) rows_.push_back({GridRowKind::Data, 0, i, i, i, {}});
+        for (int i = 0; i < static_cast<int>(order_.size()); ++i)
+            rows_.push_back({GridRowKind::Data, 0, order_[static_cast<size_t>(i)], i, i, {}});
     } else {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             for (GridColumn* c : groups) {
@@ -722,6 +765,19 @@ void Grid::rebuildRows() {
             view_->setSpan(static_cast<int>(i), first, 1, ColumnCount() - first);
 }
 
+void Grid::ClearFilter() {
+    for (GridColumn* c : columns_) c->filter_.clear();
+    rebuildRows();
+    layoutChanged();
+    syncCurrent();
+}
+
+std::vector<std::string> Grid::DistinctTexts(const GridColumn* column) const {
+    std::set<std::string> texts;
+    for (int i = 0; i < RowCount(); ++i) texts.insert(CellText(i, column));
+    return {texts.begin(), texts.end()};
+}
+
 int Grid::firstShownColumn() const {
     for (int i = 0; i < ColumnCount(); ++i)
         if (Columns(i)->Showing()) return i;
@@ -749,7 +805,7 @@ int Grid::ViewRowOfRecord(int record) const {
 }
 
 void Grid::ensureShown(int record) {
-    if (ViewRowOfRecord(record) >= 0 || record < 0 || record >= RowCount()) return;
+    if (ViewRowOfRecord(record) >= 0 || std::find(order_.begin(), order_.end(), record) == order_.end()) return;
     std::string key;
     for (GridColumn* c : groupColumns()) {
         key += "\x1f" + Value(record, c->FieldName).toString();

@@ -96,7 +96,12 @@ public:
     SummaryKind GroupFooterKind = SummaryKind::None;
     std::string GroupFooterFormat;
 
-    // The footer item under the column: a summary of every row, or a fixed text.
+    // The grid's own filter on this column: only records whose text in the column is one of
+    // these are shown (empty: no filter). The user sets it from the title's context menu.
+    const std::vector<std::string>& FilterValues() const { return filter_; }
+    void SetFilterValues(std::vector<std::string> values);
+
+    // The footer item under the column: a summary of every shown row, or a fixed text.
     SummaryKind FooterKind = SummaryKind::None;
     std::string FooterFormat;  // FormatFloat mask
     std::string FooterText;    // shown when FooterKind is None
@@ -111,6 +116,7 @@ private:
     ui::SortOrder sort_ = ui::SortOrder::None;
     bool checkBox_ = false;
     int groupIndex_ = -1;
+    std::vector<std::string> filter_;
 };
 
 // One row as the view shows it: a group row, a data row (a record of the dataset) or the footer
@@ -190,6 +196,11 @@ public:
     void ClearSelection();
 
     int ViewRowCount() const { return static_cast<int>(rows_.size()); }
+    // The records the grid shows after its own filter, in display order (closed groups included).
+    const std::vector<int>& ShownRecords() const { return order_; }
+    void ClearFilter();
+    // The distinct texts of a column over all records, sorted (the filter menu's choices).
+    std::vector<std::string> DistinctTexts(const GridColumn* column) const;
     GridRowInfo ViewRow(int viewRow) const;
     int ViewRowOfRecord(int record) const;  // -1 inside a collapsed group
     bool IsGrouped() const;

@@ -273,6 +273,18 @@ TEST_F(GridTest, GroupedRowsOpenAndCloseAndSumPerGroup) {
     EXPECT_EQ(grid->Snapshot().rows[0][1], "Mercado Central") << "the export follows the grouped order";
 }
 
+TEST_F(GridTest, TheGridsOwnFilterLimitsRowsSummariesAndExport) {
+    EXPECT_EQ(grid->DistinctTexts(colSituacao), (std::vector<std::string>{"Aprovado", "Cancelado", "Pendente"}));
+    colSituacao->SetFilterValues({"Pendente"});
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(grid->ViewRowCount(), 2);
+    EXPECT_EQ(grid->FooterValue(colValor), "1.545,50");
+    EXPECT_EQ(grid->Snapshot().rows.size(), 2u);
+    EXPECT_EQ(grid->CellText(grid->ViewRow(1).record, colCliente), "Boteco do Zé");
+    grid->ClearFilter();
+    EXPECT_EQ(grid->ViewRowCount(), 4);
+}
+
 TEST_F(GridTest, ARowThatCannotBeLeftKeepsTheFocus) {
     std::vector<std::string> errors;
     app.OnException = [&](const std::exception& e) { errors.push_back(e.what()); };
