@@ -45,6 +45,9 @@ Control::Control(Component* owner, QWidget* self, std::string name)
     Application::EnsureQApplication();
     self_->setObjectName(QString::fromStdString(Name()));
     Input::Install();
+    // Controls are visible unless hidden, also when made on a parent already on the screen
+    // (Qt leaves those hidden). Only the Qt widget part exists yet, so no handler of ours runs.
+    if (!self_->isWindow() && self_->parentWidget() && self_->parentWidget()->isVisible()) self_->show();
 }
 
 Control::~Control() {

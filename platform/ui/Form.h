@@ -10,6 +10,9 @@
 #include <QWidget>
 
 class QEventLoop;
+namespace ui {
+class Button;
+}
 class QKeyEvent;
 #include <functional>
 #include <string>
@@ -97,6 +100,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    Button* DialogButton(bool isDefault) const;
     bool CloseQuery();
     bool DoCloseQueryAndClose(bool modal);
     void Activate();

@@ -251,6 +251,7 @@ public:
     NotifyEvent OnCellClick;
 
     bool EnterAsTab() override;
+    bool WantsReturn() const override { return true; }
     bool ClicksOnMouseRelease() const override { return false; }
     QTableView* View() const { return view_; }
     // Repaints everything (after changing colours, formats or footers).
