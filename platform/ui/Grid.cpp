@@ -875,17 +875,22 @@ std::string Grid::DetailFooterValue(int record, const GridDetail::Column& column
     if (column.FooterKind == SummaryKind::None) return {};
     db::DataSet* ds = detail_->Source->GetDataSet();
     db::Field& f = ds->FieldByName(column.FieldName);
-    double sum = 0;
-    int count = 0;
+    std::vector<double> values;
     for (int d : DetailRecords(record)) {
         core::Variant v = ds->ValueAt(d, f);
-        if (v.isNullOrEmpty()) continue;
-        sum += column.FooterKind == SummaryKind::Count ? 0 : v.toDouble();
-        ++count;
+        if (!v.isNullOrEmpty()) values.push_back(column.FooterKind == SummaryKind::Count ? 0 : v.toDouble());
     }
-    double result = column.FooterKind == SummaryKind::Count ? count
-                    : column.FooterKind == SummaryKind::Average ? (count ? sum / count : 0)
-                                                                 : sum;
+    double sum = 0;
+    for (double v : values) sum += v;
+    double result = 0;
+    switch (column.FooterKind) {
+        case SummaryKind::Sum: result = sum; break;
+        case SummaryKind::Count: result = static_cast<double>(values.size()); break;
+        case SummaryKind::Min: result = values.empty() ? 0 : *std::min_element(values.begin(), values.end()); break;
+        case SummaryKind::Max: result = values.empty() ? 0 : *std::max_element(values.begin(), values.end()); break;
+        case SummaryKind::Average: result = values.empty() ? 0 : sum / static_cast<double>(values.size()); break;
+        case SummaryKind::None: break;
+    }
     return column.FooterFormat.empty() ? core::FloatToStr(result) : core::FormatFloat(column.FooterFormat, result);
 }
 
