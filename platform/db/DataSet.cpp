@@ -219,7 +219,7 @@ void DataSet::freeRows() {
     for (Record* r : rows_) r->~Record();
     for (Deleted& d : deleted_) d.record->~Record();
     for (Record* r : dropped_) r->~Record();
-    rows_.clear();
+    rows_ = std::pmr::vector<Record*>(&arena_);  // gives up its buffer before the arena goes
     deleted_.clear();
     dropped_.clear();
     arena_.release();
@@ -659,7 +659,7 @@ void DataSet::CancelUpdates() {
         r.status = UpdateStatus::Unmodified;
         r.changeSeq = 0;
     };
-    std::vector<Record*> kept;
+    std::pmr::vector<Record*> kept(&arena_);
     kept.reserve(rows_.size() + deleted_.size());
     for (Record* r : rows_) {
         if (r->status == UpdateStatus::Inserted) {

@@ -217,7 +217,8 @@ private:
     std::vector<int> columnSlots_;
     std::vector<bool> seen_;
     int computedCount_ = 0;
-    std::vector<Record*> rows_;  // in the arena, in display order
+    // In display order; the list itself also lives in the arena.
+    std::pmr::vector<Record*> rows_{&arena_};
     struct Deleted {
         Record* record;
         int position;

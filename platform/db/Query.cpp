@@ -72,8 +72,7 @@ void Query::OpenCursor() {
     while (s.next()) {
         Record& r = NewRow();
         if (inOrder) {
-            r.values.resize(columns);
-            for (int c = 0; c < columns; ++c) s.readColumn(c, r.values[c]);
+            for (int c = 0; c < columns; ++c) s.readColumn(c, r.values.emplace_back());
             continue;
         }
         r.values.resize(FieldCount(), core::Variant(core::Null));
