@@ -210,8 +210,14 @@ Field& DataSet::FieldByName(std::string_view name) const {
 }
 
 DataSet::Record* DataSet::makeRecord() {
-    void* at = arena_.allocate(sizeof(Record), alignof(Record));
-    return new (at) Record(&arena_);
+    // Room for records is taken from the arena a batch at a time.
+    constexpr int kBatch = 256;
+    if (spareRecords_ == 0) {
+        nextRecord_ = static_cast<Record*>(arena_.allocate(sizeof(Record) * kBatch, alignof(Record)));
+        spareRecords_ = kBatch;
+    }
+    --spareRecords_;
+    return new (nextRecord_++) Record(&arena_);
 }
 
 void DataSet::freeRows() {
@@ -223,6 +229,7 @@ void DataSet::freeRows() {
     deleted_.clear();
     dropped_.clear();
     arena_.release();
+    spareRecords_ = 0;
 }
 
 DataSet::Record& DataSet::NewRow() {

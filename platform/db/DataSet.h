@@ -225,6 +225,8 @@ private:
     };
     std::vector<Deleted> deleted_;
     std::vector<Record*> dropped_;  // out of the dataset, destroyed at close
+    Record* nextRecord_ = nullptr;
+    int spareRecords_ = 0;
     Record edit_;             // the row being edited or inserted
     int insertAt_ = 0;        // where an inserted row goes on post
     std::vector<bool> blobModified_;
