@@ -82,13 +82,13 @@ void DataSet::Open() {
     freeRows();
     try {
         OpenCursor();
+        if (hasComputedFields())
+            for (Record* r : rows_) CalculateFields(*r);
     } catch (...) {
         freeRows();
         CloseCursor();
         throw;
     }
-    if (hasComputedFields())
-        for (Record* r : rows_) CalculateFields(*r);
     current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();

@@ -17,6 +17,7 @@ Query::~Query() {
     AfterClose = nullptr;
     SetDataSource(nullptr);
     Close();
+    CloseCursor();
 }
 
 void Query::sqlChanged() {
