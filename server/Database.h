@@ -7,6 +7,7 @@
 #include <string>
 #include "platform/db/Driver.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
+#include "server/Packages.h"
 
 namespace server {
 
