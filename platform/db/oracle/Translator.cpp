@@ -442,7 +442,7 @@ void addNullOrdering(Tokens& t) {
 
 // ---- a || b: Oracle ignores NULL operands, SQLite would give NULL ------------------------
 
-std::size_t operandStart(const Tokens& t, std::size_t opIndex) {
+std::size_t primaryStart(const Tokens& t, std::size_t opIndex) {
     std::size_t k = PrevSig(t, opIndex);
     if (k == npos) throw OraError(936, "missing expression");
     if (t[k].isSymbol(")")) {
@@ -468,7 +468,7 @@ std::size_t operandStart(const Tokens& t, std::size_t opIndex) {
     return k;
 }
 
-std::size_t operandEnd(const Tokens& t, std::size_t opIndex) {  // one past the operand
+std::size_t primaryEnd(const Tokens& t, std::size_t opIndex) {  // one past the operand
     std::size_t k = NextSig(t, opIndex + 1);
     if (k >= t.size()) throw OraError(936, "missing expression");
     if (t[k].isSymbol("-") || t[k].isSymbol("+")) k = NextSig(t, k + 1);
@@ -486,6 +486,24 @@ std::size_t operandEnd(const Tokens& t, std::size_t opIndex) {  // one past the 
     if (n < t.size() && t[n].isSymbol("(")) return MatchClose(t, n) + 1;
     return k + 1;
 }
+
+bool isMulDiv(const Tokens& t, std::size_t k) { return k < t.size() && (t[k].isSymbol("*") || t[k].isSymbol("/")); }
+
+// Oracle binds * and / tighter than ||, SQLite the other way: an operand of || takes in the
+// products and quotients next to it.
+std::size_t operandStart(const Tokens& t, std::size_t opIndex) {
+    std::size_t s = primaryStart(t, opIndex);
+    for (std::size_t p = PrevSig(t, s); p != npos && isMulDiv(t, p); p = PrevSig(t, s)) s = primaryStart(t, p);
+    return s;
+}
+
+std::size_t operandEnd(const Tokens& t, std::size_t opIndex) {
+    std::size_t e = primaryEnd(t, opIndex);
+    for (std::size_t n = NextSig(t, e); isMulDiv(t, n); n = NextSig(t, e)) e = primaryEnd(t, n);
+    return e;
+}
+
+bool startsDate(const Tokens& t, std::size_t k);
 
 void rewriteConcat(Tokens& t) {
     for (;;) {
@@ -506,12 +524,50 @@ void rewriteConcat(Tokens& t) {
         Tokens repl{word("ORA_CONCAT"), sym("(")};
         for (std::size_t k = 0; k < operands.size(); ++k) {
             if (k) repl.push_back(sym(","));
+            // A date joins the text in the session's date format, not as its day number.
+            bool date = startsDate(t, NextSig(t, operands[k].first));
+            if (date) repl.insert(repl.end(), {word("ORA_DATE_TEXT"), sym("(")});
             repl.insert(repl.end(), t.begin() + static_cast<long>(operands[k].first), t.begin() + static_cast<long>(operands[k].second));
+            if (date) repl.push_back(sym(")"));
         }
         repl.push_back(sym(")"));
         std::size_t end = operands.back().second;
         t.erase(t.begin() + static_cast<long>(start), t.begin() + static_cast<long>(end));
         t.insert(t.begin() + static_cast<long>(start), repl.begin(), repl.end());
+    }
+}
+
+// ---- a / b: Oracle divides exactly and refuses zero; SQLite divides integers and gives NULL --
+
+void guardDivision(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].isSymbol("/")) continue;
+        std::size_t p = PrevSig(t, i);
+        if (p == npos) continue;
+        bool binary = t[p].kind == TokenKind::Number || t[p].kind == TokenKind::Bind || t[p].kind == TokenKind::String ||
+                      t[p].kind == TokenKind::Quoted || t[p].isSymbol(")") || t[p].kind == TokenKind::Word;
+        if (!binary) continue;
+        std::size_t s = NextSig(t, i + 1), e = primaryEnd(t, i);
+        t.insert(t.begin() + static_cast<long>(e), sym(")"));
+        t.insert(t.begin() + static_cast<long>(s), {word("ORA_DIVISOR"), sym("(")});
+    }
+}
+
+// TO_CHAR(date) without a model: the session's date format.
+void rewriteDateText(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("TO_CHAR")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open);
+        int depth = 0;
+        bool oneArg = true;
+        for (std::size_t k = open + 1; k < close; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].isSymbol(",")) oneArg = false;
+        }
+        if (oneArg && startsDate(t, NextSig(t, open + 1))) t[i] = word("ORA_DATE_TEXT");
     }
 }
 
@@ -697,7 +753,9 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     rewriteListagg(t, ctx);
     rewriteRownum(t, ctx);
     if (tr.kind != StatementKind::Ddl) addNullOrdering(t);
+    rewriteDateText(t);
     rewriteConcat(t);
+    guardDivision(t);
     if (tr.kind == StatementKind::Query) tr.dateColumns = dateColumns(t);
     tr.sql = Join(t, 0, t.size());
     return tr;
