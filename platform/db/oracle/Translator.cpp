@@ -638,16 +638,61 @@ void addColumnAliases(Tokens& t) {
     }
 }
 
-bool startsDate(const Tokens& t, std::size_t k) {
-    static const std::set<std::string> kDate{"ORA_SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
-    if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
-    std::string w = Upper(t[k].text);
-    if (kDate.count(w)) return true;
-    if (w == "TRUNC" || w == "ROUND" || w == "NVL" || w == "GREATEST" || w == "LEAST") {
-        std::size_t o = NextSig(t, k + 1);
-        return o < t.size() && t[o].isSymbol("(") && startsDate(t, NextSig(t, o + 1));
+// The tables the statement reads, by alias and by name, so a column's declared type can tell
+// a DATE from a number (both are REAL days in SQLite). Set while one statement is translated.
+struct DateContext {
+    const Catalog* catalog = nullptr;
+    std::map<std::string, std::string> tables;  // alias or stored name -> stored name
+};
+thread_local DateContext* tDates = nullptr;
+
+void collectTables(const Tokens& t, DateContext& ctx) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!(t[i].is("FROM") || t[i].is("JOIN") || (t[i].isSymbol(",") && !ctx.tables.empty()))) continue;
+        std::size_t n = NextSig(t, i + 1);
+        if (n >= t.size() || !isName(t[n]) || t[n].name().find("__") == std::string::npos) continue;
+        std::string table = t[n].name();
+        ctx.tables[table] = table;
+        std::size_t a = NextSig(t, n + 1);
+        if (a < t.size() && t[a].is("AS")) a = NextSig(t, a + 1);
+        if (a < t.size() && t[a].kind == TokenKind::Word && !t[a].is("WHERE") && !t[a].is("ON") && !t[a].is("JOIN") &&
+            !t[a].is("LEFT") && !t[a].is("INNER") && !t[a].is("ORDER") && !t[a].is("GROUP") && !t[a].is("UNION") && !t[a].is("SET"))
+            ctx.tables[t[a].name()] = table;
+    }
+}
+
+bool isDateColumn(const Tokens& t, std::size_t k) {
+    if (!tDates || !tDates->catalog || k >= t.size() || !isName(t[k])) return false;
+    auto isDate = [](const std::string& type) {
+        std::string u = Upper(type);
+        return u == "DATE" || u.rfind("TIMESTAMP", 0) == 0;
+    };
+    if (k + 2 < t.size() && t[k + 1].isSymbol(".") && isName(t[k + 2])) {
+        auto it = tDates->tables.find(t[k].name());
+        return it != tDates->tables.end() && isDate(tDates->catalog->columnType(it->second, t[k + 2].name()));
+    }
+    std::size_t p = PrevSig(t, k);
+    if (p != npos && t[p].isSymbol(".")) return false;
+    std::size_t n = NextSig(t, k + 1);
+    if (n < t.size() && t[n].isSymbol("(")) return false;
+    for (const auto& [alias, table] : tDates->tables) {
+        std::string type = tDates->catalog->columnType(table, t[k].name());
+        if (!type.empty()) return isDate(type);
     }
     return false;
+}
+
+bool startsDate(const Tokens& t, std::size_t k) {
+    static const std::set<std::string> kDate{"ORA_SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "ORA_AS_DATE"};
+    static const std::set<std::string> kSameType{"TRUNC", "ROUND", "NVL", "GREATEST", "LEAST", "MAX", "MIN", "COALESCE"};
+    if (k >= t.size() || !isName(t[k])) return false;
+    std::string w = Upper(t[k].text);
+    if (t[k].kind == TokenKind::Word && kDate.count(w)) return true;
+    if (t[k].kind == TokenKind::Word && kSameType.count(w)) {
+        std::size_t o = NextSig(t, k + 1);
+        if (o < t.size() && t[o].isSymbol("(")) return startsDate(t, NextSig(t, o + 1));
+    }
+    return isDateColumn(t, k);
 }
 
 // A date expression, unless a date is subtracted from it (date - date is a number of days).
@@ -753,6 +798,12 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     rewriteListagg(t, ctx);
     rewriteRownum(t, ctx);
     if (tr.kind != StatementKind::Ddl) addNullOrdering(t);
+    DateContext dates{&catalog, {}};
+    collectTables(t, dates);
+    tDates = &dates;
+    struct Reset {
+        ~Reset() { tDates = nullptr; }
+    } reset;
     rewriteDateText(t);
     rewriteConcat(t);
     guardDivision(t);
