@@ -573,7 +573,9 @@ void rewriteDateText(Tokens& t) {
 
 // ---- select list: Oracle's column names and date columns --------------------------------
 
-bool isPseudo(const Token& t) { return t.is("SYSDATE") || t.is("USER") || t.is("UID") || t.is("ROWNUM"); }
+bool isPseudo(const Token& t) {
+    return t.is("SYSDATE") || t.is("USER") || t.is("UID") || t.is("ROWNUM") || t.is("NEXTVAL") || t.is("CURRVAL");
+}
 
 struct Item { std::size_t first, last; };  // significant token range, inclusive
 
@@ -632,6 +634,8 @@ void addColumnAliases(Tokens& t) {
         std::string name;
         for (std::size_t k = it->first; k <= it->last; ++k)
             if (!t[k].isTrivia()) name += t[k].kind == TokenKind::Word ? Upper(t[k].text) : t[k].text;
+        // Oracle heads a sequence column NEXTVAL or CURRVAL.
+        if (t[it->last].is("NEXTVAL") || t[it->last].is("CURRVAL")) name = Upper(t[it->last].text);
         std::string q;
         for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
         t.insert(t.begin() + static_cast<long>(it->last) + 1, {space(), Token{TokenKind::Quoted, "\"" + q + "\"", 0}});
