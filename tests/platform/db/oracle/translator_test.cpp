@@ -49,6 +49,9 @@ TEST(Translator, RewritesOnlyWhatSqliteWouldReadDifferently) {
         {"UPDATE ORVEK_VEN.PEDIDO P SET P.FECHADO = 1 WHERE P.ID = 2", "UPDATE ORVEK_VEN__PEDIDO AS P SET FECHADO = 1 WHERE P.ID = 2",
          "UPDATE alias"},
         {"SELECT A FROM T MINUS SELECT A FROM U", "SELECT A FROM T EXCEPT SELECT A FROM U", "MINUS"},
+        {"SELECT T.A, U.B FROM ORVEK.T T, ORVEK.U U, ORVEK.V WHERE T.X = U.X(+) AND U.K(+) = 'S' AND T.Y = V.Y",
+         "SELECT T.A, U.B FROM ORVEK__T T, ORVEK__V LEFT JOIN ORVEK__U U ON (T.X = U.X) AND (U.K = 'S') WHERE 1 = 1 AND 1 = 1 AND T.Y = V.Y ",
+         "Oracle's outer join"},
         {"SELECT A / B FROM T", "SELECT A / ORA_DIVISOR(B) \"A/B\" FROM T", "division"},
     };
     Functions catalog;
@@ -57,8 +60,8 @@ TEST(Translator, RewritesOnlyWhatSqliteWouldReadDifferently) {
 
 TEST(Translator, UnsupportedConstructsNameThemselvesAndTheTag) {
     const Case cases[] = {
-        {"SELECT /*PRG# 6111*/ A FROM T, U WHERE T.X = U.X(+)", "ORA-03001: unimplemented feature: outer join operator (+) in PRG# 6111",
-         "old outer join"},
+        {"SELECT /*PRG# 6111*/ A FROM T, U WHERE T.X = U.X(+) OR T.Y = 1",
+         "ORA-03001: unimplemented feature: outer join operator (+) in this form in PRG# 6111", "outer join under OR"},
         {"SELECT A FROM T START WITH A = 1 CONNECT BY PRIOR A = B",
          "ORA-03001: unimplemented feature: hierarchical query (CONNECT) (statement without program tag)", "hierarchy"},
         {"SELECT A FROM T WHERE ROWNUM = 1 UNION SELECT B FROM U",
