@@ -272,6 +272,38 @@ void rewriteOuterJoins(Tokens& t, const Ctx& ctx) {
     while (rewriteOneOuterJoin(t, ctx)) {}
 }
 
+// ---- TRIM([LEADING|TRAILING|BOTH] [c] FROM s) -> LTRIM/RTRIM/TRIM(s, c) -------------------
+
+void rewriteTrimFrom(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("TRIM")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open), from = npos;
+        int depth = 0;
+        for (std::size_t k = open + 1; k < close; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].is("FROM")) { from = k; break; }
+        }
+        if (from == npos) continue;
+        std::size_t a = NextSig(t, open + 1);
+        std::string fn = "TRIM";
+        if (t[a].is("LEADING")) fn = "LTRIM";
+        else if (t[a].is("TRAILING")) fn = "RTRIM";
+        if (t[a].is("LEADING") || t[a].is("TRAILING") || t[a].is("BOTH")) a = NextSig(t, a + 1);
+        Tokens chars(t.begin() + static_cast<long>(a), t.begin() + static_cast<long>(from));
+        if (NextSig(chars, 0) >= chars.size()) chars = {Token{TokenKind::String, "' '", 0}};
+        Tokens repl{word(fn), sym("(")};
+        repl.insert(repl.end(), t.begin() + static_cast<long>(from) + 1, t.begin() + static_cast<long>(close));
+        repl.push_back(sym(","));
+        repl.insert(repl.end(), chars.begin(), chars.end());
+        repl.push_back(sym(")"));
+        t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(close) + 1);
+        t.insert(t.begin() + static_cast<long>(i), repl.begin(), repl.end());
+    }
+}
+
 // ---- DELETE without FROM ---------------------------------------------------------------
 
 void addDeleteFrom(Tokens& t) {
@@ -914,6 +946,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     }
     Tokens t = rewriteNames(tokens, ctx);
     rewriteOuterJoins(t, ctx);
+    rewriteTrimFrom(t);
     addDeleteFrom(t);
     fixDmlAliases(t);
     if (tr.kind == StatementKind::Dml) convertBinds(t, catalog);

@@ -122,6 +122,8 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
          "2|4|4|0", "INSTR"},
         {"SELECT LPAD('7', 3, '0'), RPAD('ab', 5, '.'), LPAD('abcdef', 3), RPAD('x', 0) FROM DUAL", "007|ab...|abc|NULL", "padding"},
         {"SELECT LTRIM('  a '), RTRIM('xxaxx', 'x'), TRIM('  b  '), TRIM('   ') FROM DUAL", "a |xxa|b|NULL", "trimming"},
+        {"SELECT TRIM(LEADING '0' FROM '0012'), TRIM(TRAILING FROM 'a  '), TRIM('x' FROM 'xax') FROM DUAL", "12|a|a",
+         "TRIM ... FROM"},
         {"SELECT REPLACE('a-b-c', '-'), REPLACE('a-b', '-', '+'), UPPER('ação'), LOWER('ÇÃO'), LENGTH('ação') FROM DUAL",
          "abc|a+b|AÇÃO|ção|4", "REPLACE, case and LENGTH on UTF-8"},
         {"SELECT ADD_MONTHS(TO_DATE('31/01/2026','DD/MM/YYYY'), 1), LAST_DAY(TO_DATE('10/02/2024','DD/MM/YYYY')) FROM DUAL",
