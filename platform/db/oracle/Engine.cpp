@@ -126,6 +126,11 @@ sqlite3_stmt* Engine::acquire(const std::string& sqliteSql) {
             it->second.busy = true;
             return it->second.stmt;
         }
+    if (statements_.size() > 1000) {  // texts with literals would pile up: drop the idle ones
+        for (auto& [text, c] : statements_)
+            if (!c.busy) sqlite3_finalize(c.stmt);
+        std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
+    }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v3(db_, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) {
