@@ -62,7 +62,8 @@ void Engine::InstallCatalog(sqlite3* db) {
 
 Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     : db_(db), session_(session ? std::move(session) : std::make_shared<Session>()) {
-    sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    // Oracle's LIKE tells upper from lower case; SQLite's does not unless asked.
+    sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
     registerRoutines();
 }
