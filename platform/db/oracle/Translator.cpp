@@ -140,10 +140,13 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
             i = j;
             continue;
         }
-        if (n == 1 && !quoted[0] && !callFollows) {
-            if (parts[0] == "SYSDATE") { out.push_back(word("ORA_SYSDATE")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
-            if (parts[0] == "USER") { out.push_back(word("ORA_USER")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
-            if (parts[0] == "UID") { out.push_back(word("ORA_UID")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
+        if (n == 1 && !quoted[0] && !callFollows && (parts[0] == "SYSDATE" || parts[0] == "USER" || parts[0] == "UID")) {
+            // A column DEFAULT takes an expression only in parentheses.
+            bool inDefault = p != npos && in[p].is("DEFAULT");
+            if (inDefault) out.push_back(sym("("));
+            out.insert(out.end(), {word("ORA_" + parts[0]), sym("("), sym(")")});
+            if (inDefault) out.push_back(sym(")"));
+            continue;
         }
         for (std::size_t k2 = 0; k2 < n; ++k2) {
             if (k2) out.push_back(sym("."));
@@ -358,9 +361,10 @@ void wrapBind(Tokens& t, std::size_t at, const std::string& type) {
     t.insert(t.begin() + static_cast<long>(at), {word(fn), sym("("), b, sym(")")});
 }
 
+// A bind or a text literal alone: what Oracle converts implicitly to the column's type.
 bool loneBind(const Tokens& t, std::size_t first, std::size_t last) {  // [first, last)
     std::size_t a = NextSig(t, first);
-    return a < last && t[a].kind == TokenKind::Bind && NextSig(t, a + 1) >= last;
+    return a < last && (t[a].kind == TokenKind::Bind || t[a].kind == TokenKind::String) && NextSig(t, a + 1) >= last;
 }
 
 void convertBinds(Tokens& t, const Catalog& catalog) {
@@ -409,7 +413,7 @@ void convertBinds(Tokens& t, const Catalog& catalog) {
             else if (depth == 0 && t[k].isSymbol("=")) {
                 std::size_t c = PrevSig(t, k), b = NextSig(t, k + 1);
                 std::size_t after = NextSig(t, b + 1);
-                if (c != npos && isName(t[c]) && b < t.size() && t[b].kind == TokenKind::Bind &&
+                if (c != npos && isName(t[c]) && b < t.size() && (t[b].kind == TokenKind::Bind || t[b].kind == TokenKind::String) &&
                     (after >= t.size() || t[after].isSymbol(",") || t[after].is("WHERE")))
                     targets.emplace_back(t[c].name(), b);
             }
