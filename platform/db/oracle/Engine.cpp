@@ -324,7 +324,13 @@ void Engine::setRole(const std::string& sql) {
     // SET ROLE name [IDENTIFIED BY password]
     if (sig.size() < 3) throw OraError(1919, "role does not exist");
     std::string role = sig[2].name();
-    std::string password = sig.size() >= 6 && sig[3].is("IDENTIFIED") ? sig[5].kind == TokenKind::Quoted ? sig[5].name() : sig[5].text : "";
+    // The password as written after BY (case kept); "quoted" when it holds blanks.
+    std::string password;
+    if (sig.size() >= 6 && sig[3].is("IDENTIFIED")) {
+        if (sig[5].kind == TokenKind::Quoted) password = sig[5].name();
+        else
+            for (std::size_t k = 5; k < sig.size(); ++k) password += sig[k].text;
+    }
     Binds b{{"R", role}};
     Result r = runQueryOrDml(*translate("SELECT PASSWORD_HASH FROM ORA_ROLE WHERE NAME = :R"), b);
     if (r.rows.empty()) throw OraError(1919, "role '" + role + "' does not exist");
