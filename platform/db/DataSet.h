@@ -217,13 +217,16 @@ private:
     std::vector<int> columnSlots_;
     std::vector<bool> seen_;
     int computedCount_ = 0;
-    std::vector<Record*> rows_;  // in the arena, in display order
+    // In display order; the list itself also lives in the arena.
+    std::pmr::vector<Record*> rows_{&arena_};
     struct Deleted {
         Record* record;
         int position;
     };
     std::vector<Deleted> deleted_;
     std::vector<Record*> dropped_;  // out of the dataset, destroyed at close
+    Record* nextRecord_ = nullptr;
+    int spareRecords_ = 0;
     Record edit_;             // the row being edited or inserted
     int insertAt_ = 0;        // where an inserted row goes on post
     std::vector<bool> blobModified_;

@@ -17,6 +17,7 @@ Query::~Query() {
     AfterClose = nullptr;
     SetDataSource(nullptr);
     Close();
+    CloseCursor();
 }
 
 void Query::sqlChanged() {
@@ -72,8 +73,7 @@ void Query::OpenCursor() {
     while (s.next()) {
         Record& r = NewRow();
         if (inOrder) {
-            r.values.resize(columns);
-            for (int c = 0; c < columns; ++c) s.readColumn(c, r.values[c]);
+            for (int c = 0; c < columns; ++c) s.readColumn(c, r.values.emplace_back());
             continue;
         }
         r.values.resize(FieldCount(), core::Variant(core::Null));

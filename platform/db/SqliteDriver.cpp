@@ -286,19 +286,19 @@ void SqliteStatement::readColumn(int index, core::Variant& out) const {
             if (ParseIsoDateTime(text(), d))
                 out = d;
             else
-                out = std::string(text());
+                out = core::Variant(text());
             return;
         }
         out = core::DateTime(sqlite3_value_double(v));
         return;
-    case FieldType::Blob: out = std::string(blob()); return;
+    case FieldType::Blob: out = core::Variant(blob()); return;
     default: break;
     }
     switch (storage) {
     case SQLITE_INTEGER: out = static_cast<std::int64_t>(sqlite3_value_int64(v)); return;
     case SQLITE_FLOAT: out = sqlite3_value_double(v); return;
-    case SQLITE_BLOB: out = std::string(blob()); return;
-    default: out = std::string(text()); return;
+    case SQLITE_BLOB: out = core::Variant(blob()); return;
+    default: out = core::Variant(text()); return;  // the text is built once, in the value
     }
 }
 
