@@ -185,26 +185,25 @@ FilterStatement RebuildWhere(const SqlLines& sql, const std::vector<Criterion>& 
     // A marker on the very first line is not a marker of the list's blocks.
     auto order = LastLineHolding(out.lines, kOrderByMarker);
     if (order && *order > 0) {
-        out.orderBy.assign(out.lines.begin() + static_cast<std::ptrdiff_t>(*order), out.lines.end());
-        out.lines.erase(out.lines.begin() + static_cast<std::ptrdiff_t>(*order), out.lines.end());
+        for (int i = *order; i < out.lines.count(); ++i) out.orderBy.add(out.lines[i]);
+        RemoveFrom(out.lines, *order);
     }
     auto where = LastLineHolding(out.lines, kWhereMarker);
-    if (where && *where > 0)
-        out.lines.erase(out.lines.begin() + static_cast<std::ptrdiff_t>(*where), out.lines.end());
+    if (where && *where > 0) RemoveFrom(out.lines, *where);
 
     for (std::size_t i = 0; i < criteria.size(); ++i) {
         if (i == 0) {
-            out.lines.emplace_back(kWhereMarker);
-            out.lines.emplace_back("WHERE ");
+            out.lines.add(std::string(kWhereMarker));
+            out.lines.add("WHERE ");
         }
-        out.lines.push_back(Condition(i + 1, criteria[i], fields, out.values));
+        out.lines.add(Condition(i + 1, criteria[i], fields, out.values));
     }
     return out;
 }
 
 SqlLines ProbeLines(const SqlLines& rebuilt, bool hasCriteria) {
     SqlLines probe = rebuilt;
-    probe.emplace_back(hasCriteria ? "AND 1 = 0" : "WHERE 1 = 0");
+    probe.add(hasCriteria ? "AND 1 = 0" : "WHERE 1 = 0");
     return probe;
 }
 

@@ -20,24 +20,32 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+}  // namespace
+
+void RemoveFrom(SqlLines& lines, int index) {
+    while (lines.count() > index) lines.remove(lines.count() - 1);
+}
+
+namespace {
+
 // The ORDER BY block starts at the last marker line, unless that is the statement's first line.
 void DropOrderByBlock(SqlLines& lines) {
     auto at = LastLineHolding(lines, kOrderByMarker);
-    if (at && *at > 0) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at), lines.end());
+    if (at && *at > 0) RemoveFrom(lines, *at);
 }
 
 void ReplaceOrderBy(SqlLines& lines, std::string orderLine) {
     const bool hadWhere = AnyLineHolds(lines, kWhereMarker);
     DropOrderByBlock(lines);
-    if (!hadWhere) lines.emplace_back(kWhereMarker);
-    lines.emplace_back(kOrderByMarker);
-    lines.push_back(std::move(orderLine));
+    if (!hadWhere) lines.add(std::string(kWhereMarker));
+    lines.add(std::string(kOrderByMarker));
+    lines.add(std::move(orderLine));
 }
 
 }  // namespace
 
-std::optional<std::size_t> LastLineHolding(const SqlLines& lines, std::string_view text) {
-    for (std::size_t i = lines.size(); i-- > 0;)
+std::optional<int> LastLineHolding(const SqlLines& lines, std::string_view text) {
+    for (int i = lines.count(); i-- > 0;)
         if (lines[i].find(text) != std::string::npos) return i;
     return std::nullopt;
 }
@@ -68,43 +76,41 @@ void OrderByTitleSorted(SqlLines& lines, std::string_view field, SortOrder order
 void OrderByTitleDetail(SqlLines& lines, std::string_view field) {
     auto at = LastLineHolding(lines, kOrderByMarker);
     if (at && *at > 0) {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at), lines.end());
+        RemoveFrom(lines, *at);
     } else {
-        lines.emplace_back(kWhereMarker);
+        lines.add(std::string(kWhereMarker));
     }
-    lines.emplace_back(kOrderByMarker);
-    lines.push_back("ORDER BY " + QuoteField(field));
+    lines.add(std::string(kOrderByMarker));
+    lines.add("ORDER BY " + QuoteField(field));
 }
 
 SqlLines WrapForSearch(std::string_view callerSql, std::string_view orderColumn) {
     SqlLines lines{"SELECT * FROM (", std::string(callerSql), ")", std::string(kWhereMarker),
                    std::string(kOrderByMarker)};
-    if (!Trim(orderColumn).empty()) lines.push_back("ORDER BY " + QuoteField(orderColumn));
+    if (!Trim(orderColumn).empty()) lines.add("ORDER BY " + QuoteField(orderColumn));
     return lines;
 }
 
 void SearchOrderByTitle(SqlLines& lines, std::string_view field) {
-    if (auto at = LastLineHolding(lines, kOrderByMarker))
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at), lines.end());
-    lines.emplace_back(kOrderByMarker);
-    lines.push_back("ORDER BY " + QuoteField(field));
+    if (auto at = LastLineHolding(lines, kOrderByMarker)) RemoveFrom(lines, *at);
+    lines.add(std::string(kOrderByMarker));
+    lines.add("ORDER BY " + QuoteField(field));
 }
 
 void ReplaceSearchCondition(SqlLines& lines, std::string_view condition) {
     auto where = LastLineHolding(lines, kWhereMarker);
     auto order = LastLineHolding(lines, kOrderByMarker);
-    std::size_t at = lines.size();
+    int at = lines.count();
     if (where) {
         at = *where;
         // The marker and the previous condition go; the ORDER BY block stays.
-        const std::size_t end = (order && *order > *where) ? *order : lines.size();
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*where),
-                    lines.begin() + static_cast<std::ptrdiff_t>(end));
+        const int end = (order && *order > *where) ? *order : lines.count();
+        for (int i = end - 1; i >= *where; --i) lines.remove(i);
     } else if (order) {
         at = *order;
     }
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                 {std::string(kWhereMarker), std::string(condition)});
+    lines.insert(at, std::string(condition));
+    lines.insert(at, std::string(kWhereMarker));
 }
 
 std::string ToggleOrderBy(std::string_view sql, std::string_view field) {

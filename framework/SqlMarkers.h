@@ -7,18 +7,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/db/Lines.h"
 
 namespace framework {
 
-using SqlLines = std::vector<std::string>;
+// A statement as the query holds it; rewriting goes through its line operations.
+using SqlLines = db::Lines;
 
 inline constexpr std::string_view kWhereMarker = "/* Clausula WHERE */";
 inline constexpr std::string_view kOrderByMarker = "/* Clausula ORDER BY */";
 
 // Index of the last line containing `text`, if any.
-std::optional<std::size_t> LastLineHolding(const SqlLines& lines, std::string_view text);
+std::optional<int> LastLineHolding(const SqlLines& lines, std::string_view text);
 bool AnyLineHolds(const SqlLines& lines, std::string_view text);
+// Removes the line at `index` and every line after it.
+void RemoveFrom(SqlLines& lines, int index);
 
 // A field name as a quoted identifier: trimmed, inner double quotes doubled.
 std::string QuoteField(std::string_view name);

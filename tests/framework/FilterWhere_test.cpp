@@ -4,6 +4,7 @@
 #include "platform/core/DateTime.h"
 
 using namespace framework;
+using Strings = std::vector<std::string>;
 
 namespace {
 
@@ -57,13 +58,13 @@ TEST(FilterWhere, EachComparisonBuildsItsConditionWithBoundValues) {
     };
     for (const auto& c : cases) {
         FilterStatement st = RebuildWhere(kBase, {c.criterion}, kFields);
-        ASSERT_EQ(st.lines.size(), 4u) << c.line;
+        ASSERT_EQ(st.lines.count(), 4) << c.line;
         EXPECT_EQ(st.lines[0], kBase[0]);
         EXPECT_EQ(st.lines[1], "/* Clausula WHERE */");
         EXPECT_EQ(st.lines[2], "WHERE ");
         EXPECT_EQ(st.lines[3], c.line);
         EXPECT_EQ(Describe(st.values), c.values) << c.line;
-        EXPECT_EQ(st.orderBy, (SqlLines{"/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
+        EXPECT_EQ(st.orderBy.lines(), (Strings{"/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
     }
 }
 
@@ -73,7 +74,7 @@ TEST(FilterWhere, ConnectorsJoinTheFollowingCriteria) {
                                        {"OU", "NOME", "IGUAL", "B", ""},
                                        {"E", "CODIGO", "IGUAL", "2", ""}},
                                       kFields);
-    EXPECT_EQ(st.lines, (SqlLines{kBase[0], "/* Clausula WHERE */", "WHERE ",
+    EXPECT_EQ(st.lines.lines(), (Strings{kBase[0], "/* Clausula WHERE */", "WHERE ",
                                   "\"NOME\" = :CRIT1_1", "OR \"NOME\" = :CRIT2_1",
                                   "AND \"CODIGO\" = :CRIT3_1"}));
 }
@@ -82,9 +83,9 @@ TEST(FilterWhere, NoCriterionRemovesTheOldWhereBlock) {
     SqlLines filtered{kBase[0], "/* Clausula WHERE */", "WHERE ", "\"NOME\" = :CRIT1_1",
                       "/* Clausula ORDER BY */", "ORDER BY \"NOME\""};
     FilterStatement st = RebuildWhere(filtered, {}, kFields);
-    EXPECT_EQ(st.lines, SqlLines{kBase[0]});
+    EXPECT_EQ(st.lines.lines(), Strings{kBase[0]});
     EXPECT_TRUE(st.values.empty());
-    EXPECT_EQ(ProbeLines(st.lines, false).back(), "WHERE 1 = 0");
+    EXPECT_EQ(ProbeLines(st.lines, false).lines().back(), "WHERE 1 = 0");
 }
 
 TEST(FilterWhere, BadCriteriaAreRefusedBeforeAnythingChanges) {
@@ -121,8 +122,8 @@ TEST(FilterWhere, InvalidDateCarriesTheUsersMessage) {
 
 TEST(FilterWhere, StatementWithoutMarkersGetsItsWhereAppended) {
     FilterStatement st = RebuildWhere({"SELECT * FROM T"}, {{"E", "NOME", "NULO", "", ""}}, kFields);
-    EXPECT_EQ(st.lines, (SqlLines{"SELECT * FROM T", "/* Clausula WHERE */", "WHERE ",
+    EXPECT_EQ(st.lines.lines(), (Strings{"SELECT * FROM T", "/* Clausula WHERE */", "WHERE ",
                                   "\"NOME\" IS NULL"}));
     EXPECT_TRUE(st.orderBy.empty());
-    EXPECT_EQ(ProbeLines(st.lines, true).back(), "AND 1 = 0");
+    EXPECT_EQ(ProbeLines(st.lines, true).lines().back(), "AND 1 = 0");
 }

@@ -47,26 +47,26 @@ TEST(SqlMarkers, TitleClickVariantsWriteTheirOrderBy) {
     for (const auto& c : cases) {
         SqlLines sql = c.sql;
         c.click(sql);
-        EXPECT_EQ(sql, c.expected) << c.why;
+        EXPECT_EQ(sql.lines(), c.expected.lines()) << c.why;
     }
 }
 
 TEST(SqlMarkers, SearchStatementWrapsTheCallersSql) {
-    EXPECT_EQ(WrapForSearch("SELECT A FROM T", ""),
-              (SqlLines{"SELECT * FROM (", "SELECT A FROM T", ")", "/* Clausula WHERE */",
+    EXPECT_EQ(WrapForSearch("SELECT A FROM T", "").lines(),
+              (std::vector<std::string>{"SELECT * FROM (", "SELECT A FROM T", ")", "/* Clausula WHERE */",
                         "/* Clausula ORDER BY */"}));
-    EXPECT_EQ(WrapForSearch("SELECT A FROM T", " A ").back(), "ORDER BY \"A\"");
+    EXPECT_EQ(WrapForSearch("SELECT A FROM T", " A ").lines().back(), "ORDER BY \"A\"");
 }
 
 TEST(SqlMarkers, SearchingTwiceReplacesTheFirstConditionAndKeepsTheOrder) {
     SqlLines sql = WrapForSearch("SELECT A FROM T", "A");
     ReplaceSearchCondition(sql, "WHERE Upper(\"A\") LIKE :PESQUISA");
     ReplaceSearchCondition(sql, "WHERE \"A\" = :PESQUISA");
-    EXPECT_EQ(sql, (SqlLines{"SELECT * FROM (", "SELECT A FROM T", ")", "/* Clausula WHERE */",
+    EXPECT_EQ(sql.lines(), (std::vector<std::string>{"SELECT * FROM (", "SELECT A FROM T", ")", "/* Clausula WHERE */",
                              "WHERE \"A\" = :PESQUISA", "/* Clausula ORDER BY */",
                              "ORDER BY \"A\""}));
     SearchOrderByTitle(sql, "B");
-    EXPECT_EQ(sql.back(), "ORDER BY \"B\"");
+    EXPECT_EQ(sql.lines().back(), "ORDER BY \"B\"");
     EXPECT_EQ(sql[4], "WHERE \"A\" = :PESQUISA");
 }
 
