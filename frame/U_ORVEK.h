@@ -5,8 +5,10 @@
 // opens a transaction or commits.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include "platform/core/Currency.h"
 #include "platform/core/Variant.h"
 
@@ -45,3 +47,23 @@ void ExigeListaIdentificadores(std::string_view nomes, std::string_view papel);
 // The insert statement for a value of the given type (its column: NUMERO for numbers, DATA for
 // dates, CARACTER for texts); throws "Tipo de dado inválido!" for any other type.
 std::string ComandoInsereClausulaIn(const core::Variant& valor);
+
+// --- User preferences (INI text of check boxes) --------------------------------------------
+
+struct PreferenciaCheckBox {
+    std::string nome;
+    bool marcado = false;
+};
+
+// One section per check box, key "Checked", value "True" or "False".
+std::string MontaIniPreferencia(const std::vector<PreferenciaCheckBox>& caixas);
+
+// The "Checked" value of a section of an INI text (sections and keys without regard to case);
+// nullopt when the section or key is missing or the value is not a Boolean text.
+std::optional<bool> LeIniChecked(std::string_view ini, std::string_view secao);
+
+// The folder where a user's preference files go: private to the user (created owner-only),
+// never a predictable name in a shared temporary folder. Throws when it cannot be made so.
+std::string PastaPreferencias();
+// PastaPreferencias() + form name + ".INI"; the form name must be a plain name.
+std::string ArquivoPreferencia(std::string_view nomeFormulario);
