@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -302,6 +303,9 @@ void TF_DetailGrid5::Bloqueia() {
         } else if (kind == "TMenuItem" && c != Sair1) {
             auto* m = static_cast<ui::MenuItem*>(c);
             savedObjects_.Lock(c, kind, {[m] { return m->Enabled(); }, [m](bool v) { m->SetEnabled(v); }}, false);
+        } else if (kind == "TDBGrid") {
+            auto* g = dynamic_cast<ui::Grid*>(c);
+            savedObjects_.Lock(c, kind, {[g] { return g->ReadOnly(); }, [g](bool v) { g->SetReadOnly(v); }}, true);
         }
     });
     SaveObjectsNow = false;

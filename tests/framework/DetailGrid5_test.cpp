@@ -2,6 +2,7 @@
 
 #include "FrameworkFixture.h"
 #include "framework/C_DetailGrid5.h"
+#include "platform/ui/Grid.h"
 #include "support/DialogScript.h"
 
 using namespace frameworktest;
@@ -12,6 +13,7 @@ namespace {
 class TF_DemoClienteDetalhe : public TF_DetailGrid5 {
 public:
     explicit TF_DemoClienteDetalhe(ui::Component* owner) : TF_DetailGrid5(owner, "F_DemoClienteDetalhe") {
+        DBGrid1 = new ui::Grid(this, this, "DBGrid1");
         OnCreate = [this] { FormCreate(); };
     }
     void FormCreate() {
@@ -22,6 +24,7 @@ public:
             if (failHook) throw core::Exception("Falha no gancho");
         };
     }
+    ui::Grid* DBGrid1;
     std::vector<bool> commits;
     std::vector<bool> inTransaction;
     bool failHook = false;
@@ -280,6 +283,7 @@ TEST_F(DetailGridTest, UpdateRightForbiddenLocksTheEditorAndClosingAsksNothing) 
         EXPECT_FALSE(editor->Grava1->Enabled());
         EXPECT_FALSE(editor->Adiciona1->Enabled());
         EXPECT_TRUE(editor->Sair1->Enabled());
+        EXPECT_TRUE(editor->DBGrid1->ReadOnly());
         list.FieldByName("NOME") = "Mudou";
         userClick(editor->B_Sair);
         return ui::mrNone;
@@ -298,6 +302,7 @@ TEST_F(DetailGridTest, UpdateRightForbiddenLocksTheEditorAndClosingAsksNothing) 
         EXPECT_TRUE(editor->B_Grava->Enabled());
         EXPECT_TRUE(editor->Grava1->Enabled());
         EXPECT_TRUE(editor->Adiciona1->Enabled());
+        EXPECT_FALSE(editor->DBGrid1->ReadOnly());
         return ui::mrCancel;
     });
     editor->NovoRegistro(list);
