@@ -9,6 +9,8 @@ namespace report {
 class MemoryRowSource : public RowSource {
 public:
     struct Column {
+        Column(std::string n, FieldKind k = FieldKind::Text, std::string l = {}, std::string f = {})
+            : name(std::move(n)), kind(k), label(std::move(l)), displayFormat(std::move(f)) {}
         std::string name;
         FieldKind kind = FieldKind::Text;
         std::string label;          // empty: the name
