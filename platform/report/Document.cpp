@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <optional>
 #include "platform/core/Exceptions.h"
 
 namespace report {
@@ -71,6 +72,8 @@ void Document::paintPage(int index, QPainter& painter) const {
     const QPaintDevice* dev = painter.device();
     const double sx = dev->logicalDpiX() / 25.4;
     const double sy = dev->logicalDpiY() / 25.4;
+    // Metrics per font, for this device's resolution.
+    std::vector<std::optional<QFontMetricsF>> metrics(qfonts_.size());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -95,8 +98,9 @@ void Document::paintPage(int index, QPainter& painter) const {
             const bool wraps = (op.flags & Qt::TextWordWrap) != 0;
             bool clip = wraps;
             if (!clip) {
-                QFontMetricsF fm(font, painter.device());
-                clip = fm.horizontalAdvance(op.text) > r.width() || fm.height() > r.height() + 0.5 * sy;
+                auto& fm = metrics[op.font];
+                if (!fm) fm.emplace(font, painter.device());
+                clip = fm->horizontalAdvance(op.text) > r.width() || fm->height() > r.height() + 0.5 * sy;
             }
             if (clip) {
                 painter.save();
