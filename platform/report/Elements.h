@@ -52,6 +52,7 @@ public:
     std::string name;
     Rect rect;
     bool visible = true;
+    int tag = 0;  // free for the report's own bookkeeping, as components' Tag
 
 protected:
     Element(std::string n, Rect r) : name(std::move(n)), rect(r) {}
