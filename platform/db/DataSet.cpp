@@ -1,0 +1,716 @@
+#include "platform/db/DataSet.h"
+
+#include <QString>
+#include <algorithm>
+#include "platform/core/Exceptions.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/UpdateSql.h"
+
+namespace db {
+namespace {
+
+std::vector<std::string> splitNames(std::string_view list) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string_view::npos) end = list.size();
+        std::string_view name = list.substr(start, end - start);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (!name.empty()) names.emplace_back(name);
+        start = end + 1;
+    }
+    return names;
+}
+
+bool textMatches(const std::string& value, const std::string& wanted, LocateOptions options) {
+    QString v = QString::fromStdString(value), w = QString::fromStdString(wanted);
+    Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return options.partialKey ? v.startsWith(w, cs) : v.compare(w, cs) == 0;
+}
+
+bool valueMatches(const Field& field, const core::Variant& value, const core::Variant& wanted,
+                  LocateOptions options) {
+    if (value.isNullOrEmpty() || wanted.isNullOrEmpty()) return value.isNullOrEmpty() && wanted.isNullOrEmpty();
+    switch (field.DataType()) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return textMatches(value.toString(), wanted.toString(), options);
+    case FieldType::DateTime:
+        try {
+            return value.toDateTime() == wanted.toDateTime();
+        } catch (const core::ConvertError&) {
+            return false;
+        }
+    case FieldType::Integer:
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Boolean:
+        try {
+            return value.toDouble() == wanted.toDouble();
+        } catch (const core::ConvertError&) {
+            return false;
+        }
+    default:
+        if (value.isString() || wanted.isString())
+            return textMatches(value.toString(), wanted.toString(), options);
+        return value == wanted;
+    }
+}
+
+}  // namespace
+
+DataSet::DataSet() = default;
+
+DataSet::~DataSet() {
+    for (DataSource* s : sources_) s->dataSet_ = nullptr;
+}
+
+void DataSet::Error(const std::string& message) const {
+    throw core::Exception(Name.empty() ? message : Name + ": " + message);
+}
+
+// ---- opening ----
+
+void DataSet::Open() {
+    if (Active()) return;
+    if (BeforeOpen) BeforeOpen(*this);
+    rows_.clear();
+    deleted_.clear();
+    try {
+        OpenCursor();
+    } catch (...) {
+        rows_.clear();
+        CloseCursor();
+        throw;
+    }
+    if (hasComputedFields())
+        for (Record& r : rows_) CalculateFields(r);
+    current_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    modified_ = false;
+    setState(DataSetState::Browse);
+    notify(DataEvent::LayoutChange);
+    notify(DataEvent::DataSetChange);
+    if (AfterOpen) AfterOpen(*this);
+    if (!IsEmpty() && AfterScroll) AfterScroll(*this);
+}
+
+void DataSet::Close() {
+    if (!Active()) return;
+    if (BeforeClose) BeforeClose(*this);
+    CloseCursor();
+    rows_.clear();
+    deleted_.clear();
+    edit_ = Record{};
+    current_ = -1;
+    bof_ = eof_ = true;
+    modified_ = false;
+    setState(DataSetState::Inactive);
+    notify(DataEvent::DataSetChange);
+    if (AfterClose) AfterClose(*this);
+}
+
+void DataSet::checkActive() const {
+    if (!Active()) Error("Cannot perform this operation on a closed dataset");
+}
+
+void DataSet::checkBrowse() const {
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        Error("Dataset in edit or insert mode");
+}
+
+void DataSet::setState(DataSetState state) {
+    if (state_ == state) return;
+    state_ = state;
+    notify(DataEvent::UpdateState);
+}
+
+// ---- fields ----
+
+void DataSet::BeginFields() {
+    columnSlots_.clear();
+    seen_.assign(fields_.size(), false);
+}
+
+void DataSet::DefineColumn(const std::string& name, FieldType type) {
+    // A name the result already used ("select a.id, b.id") gets a suffix, as the original does.
+    std::string candidate = name;
+    for (int n = 1;; ++n) {
+        Field* f = FindField(candidate);
+        if (!f) break;
+        size_t i = static_cast<size_t>(f->index_);
+        if (f->kind_ == FieldKind::Data && !seen_[i]) {
+            if (!f->declared_) f->type_ = type;
+            seen_[i] = true;
+            columnSlots_.push_back(static_cast<int>(i));
+            return;
+        }
+        candidate = name + "_" + std::to_string(n);
+    }
+    fields_.push_back(std::make_unique<Field>(*this, candidate, type, FieldKind::Data));
+    fields_.back()->index_ = static_cast<int>(fields_.size()) - 1;
+    seen_.push_back(true);
+    columnSlots_.push_back(static_cast<int>(fields_.size()) - 1);
+}
+
+void DataSet::EndFields() {
+    // Fields made from the last result that this one lacks go; a declared data field that the
+    // result lacks is an error.
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i]->declared_ && fields_[i]->kind_ == FieldKind::Data && !seen_[i])
+            Error("Field '" + fields_[i]->name_ + "' not found");
+    std::vector<std::unique_ptr<Field>> kept;
+    std::vector<int> remap(fields_.size(), -1);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i]->kind_ == FieldKind::Data && !fields_[i]->declared_ && !seen_[i]) continue;
+        remap[i] = static_cast<int>(kept.size());
+        kept.push_back(std::move(fields_[i]));
+    }
+    fields_ = std::move(kept);
+    computedCount_ = 0;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i]->index_ = static_cast<int>(i);
+        if (fields_[i]->Calculated()) ++computedCount_;
+    }
+    for (int& slot : columnSlots_) slot = remap[slot];
+}
+
+Field& DataSet::AddField(std::string name, FieldType type, FieldKind kind, int size) {
+    if (Active()) Error("Cannot perform this operation on an open dataset");
+    if (FindField(name)) Error("Duplicate field name '" + name + "'");
+    fields_.push_back(std::make_unique<Field>(*this, std::move(name), type, kind));
+    Field& f = *fields_.back();
+    f.declared_ = true;
+    f.Size = size;
+    f.index_ = static_cast<int>(fields_.size()) - 1;
+    if (f.Calculated()) ++computedCount_;
+    return f;
+}
+
+Field& DataSet::Fields(int index) const {
+    if (index < 0 || index >= FieldCount()) Error("Field index out of range (" + std::to_string(index) + ")");
+    return *fields_[index];
+}
+
+Field* DataSet::FindField(std::string_view name) const {
+    for (auto& f : fields_)
+        if (SameText(f->name_, name)) return f.get();
+    return nullptr;
+}
+
+Field& DataSet::FieldByName(std::string_view name) const {
+    Field* f = FindField(name);
+    if (!f) Error("Field '" + std::string(name) + "' not found");
+    return *f;
+}
+
+DataSet::Record& DataSet::NewRow() {
+    Record& r = rows_.emplace_back();
+    r.values.resize(fields_.size(), core::Variant(core::Null));
+    r.id = nextId_++;
+    return r;
+}
+
+void DataSet::CalculateFields(Record& record) {
+    if (computedCount_ == 0) return;
+    DataSetState saved = state_;
+    Record* savedRecord = calcRecord_;
+    state_ = DataSetState::CalcFields;
+    calcRecord_ = &record;
+    try {
+        for (auto& f : fields_) {
+            if (f->kind_ == FieldKind::Calculated) record.values[f->index_] = core::Null;
+            if (f->kind_ != FieldKind::Lookup || !f->LookupDataSet || !f->LookupDataSet->Active()) continue;
+            std::vector<core::Variant> keys;
+            for (const auto& k : splitNames(f->KeyFields)) keys.push_back(FieldByName(k).Value());
+            record.values[f->index_] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+        }
+        if (OnCalcFields) OnCalcFields(*this);
+    } catch (...) {
+        state_ = saved;
+        calcRecord_ = savedRecord;
+        throw;
+    }
+    state_ = saved;
+    calcRecord_ = savedRecord;
+}
+
+DataSet::Record* DataSet::activeRecord() const {
+    auto* self = const_cast<DataSet*>(this);
+    if (calcRecord_) return calcRecord_;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return &self->edit_;
+    if (current_ >= 0) return &self->rows_[current_];
+    return nullptr;
+}
+
+const core::Variant& DataSet::fieldValue(const Field& field) const {
+    static const core::Variant null(core::Null);
+    checkActive();
+    Record* r = activeRecord();
+    if (!r || field.index_ < 0 || field.index_ >= static_cast<int>(r->values.size())) return null;
+    return r->values[field.index_];
+}
+
+core::Variant DataSet::oldFieldValue(const Field& field) const {
+    checkActive();
+    const Record* r = activeRecord();
+    if (!calcRecord_ && state_ == DataSetState::Insert) return core::Null;
+    if (!calcRecord_ && state_ == DataSetState::Edit) r = &rows_[current_];
+    if (!r) return core::Null;
+    if (r->status == UpdateStatus::Inserted) return core::Null;
+    const std::vector<core::Variant>& values = r->original ? *r->original : r->values;
+    return values[field.index_];
+}
+
+bool DataSet::blobModified(const Field& field) const {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return false;
+    return field.index_ >= 0 && field.index_ < static_cast<int>(blobModified_.size()) && blobModified_[field.index_];
+}
+
+void DataSet::setFieldValue(Field& field, core::Variant value) {
+    checkActive();
+    if (state_ == DataSetState::CalcFields) {
+        if (!field.Calculated()) Error("Field '" + field.name_ + "' cannot be modified");
+        calcRecord_->values[field.index_] = field.Coerce(value);
+        return;
+    }
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) Error("Dataset not in edit or insert mode");
+    if (field.ReadOnly || field.Calculated()) Error("Field '" + field.name_ + "' cannot be modified");
+    core::Variant coerced = field.Coerce(value);
+    core::Variant& slot = edit_.values[field.index_];
+    // OnValidate sees the new value; refusing it puts the old one back.
+    core::Variant previous = std::exchange(slot, std::move(coerced));
+    if (field.OnValidate) {
+        try {
+            field.OnValidate(field);
+        } catch (...) {
+            edit_.values[field.index_] = std::move(previous);
+            throw;
+        }
+    }
+    modified_ = true;
+    if (field.type_ == FieldType::Blob || field.type_ == FieldType::Memo) {
+        blobModified_.resize(fields_.size(), false);
+        blobModified_[field.index_] = true;
+    }
+    CalculateFields(edit_);
+    if (field.OnChange) field.OnChange(field);
+    notify(DataEvent::FieldChange, &field);
+}
+
+// ---- navigation ----
+
+void DataSet::moveTo(int index) {
+    current_ = rows_.empty() ? -1 : std::clamp(index, 0, RecordCount() - 1);
+    notify(DataEvent::DataSetScroll);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void DataSet::First() {
+    checkActive();
+    CheckBrowseMode();
+    if (BeforeScroll) BeforeScroll(*this);
+    bof_ = true;
+    eof_ = rows_.empty();
+    moveTo(0);
+}
+
+void DataSet::Last() {
+    checkActive();
+    CheckBrowseMode();
+    if (BeforeScroll) BeforeScroll(*this);
+    eof_ = true;
+    bof_ = rows_.empty();
+    moveTo(RecordCount() - 1);
+}
+
+int DataSet::MoveBy(int distance) {
+    checkActive();
+    CheckBrowseMode();
+    if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
+    if (BeforeScroll) BeforeScroll(*this);
+    bof_ = eof_ = false;
+    long target = static_cast<long>(current_) + distance;
+    if (target >= RecordCount()) {
+        eof_ = true;
+        target = RecordCount() - 1;
+    } else if (target < 0) {
+        bof_ = true;
+        target = 0;
+    }
+    int moved = static_cast<int>(target - current_);
+    moveTo(static_cast<int>(target));
+    return moved;
+}
+
+void DataSet::SetRecNo(int recNo) {
+    checkActive();
+    CheckBrowseMode();
+    if (recNo == RecNo() || rows_.empty()) return;
+    if (BeforeScroll) BeforeScroll(*this);
+    bof_ = eof_ = false;
+    moveTo(recNo - 1);
+}
+
+// ---- editing ----
+
+void DataSet::CheckBrowseMode() {
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    notify(DataEvent::UpdateRecord);
+    if (modified_)
+        Post();
+    else
+        Cancel();
+}
+
+void DataSet::beginInsert(bool append) {
+    checkActive();
+    CheckBrowseMode();
+    if (!CanModify()) Error("Cannot modify a read-only dataset");
+    if (BeforeInsert) BeforeInsert(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    edit_ = Record{};
+    edit_.values.assign(fields_.size(), core::Variant(core::Null));
+    edit_.id = nextId_++;
+    insertAt_ = append || current_ < 0 ? RecordCount() : current_;
+    blobModified_.assign(fields_.size(), false);
+    bof_ = eof_ = false;
+    setState(DataSetState::Insert);
+    try {
+        CalculateFields(edit_);
+        if (OnNewRecord) OnNewRecord(*this);
+    } catch (...) {
+        setState(DataSetState::Browse);
+        notify(DataEvent::DataSetChange);
+        throw;
+    }
+    modified_ = false;
+    notify(DataEvent::DataSetChange);
+    if (AfterInsert) AfterInsert(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void DataSet::Insert() { beginInsert(false); }
+void DataSet::Append() { beginInsert(true); }
+
+void DataSet::Edit() {
+    checkActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+    if (rows_.empty()) {
+        Insert();
+        return;
+    }
+    if (!CanModify()) Error("Cannot modify a read-only dataset");
+    if (BeforeEdit) BeforeEdit(*this);
+    edit_ = rows_[current_];
+    blobModified_.assign(fields_.size(), false);
+    modified_ = false;
+    setState(DataSetState::Edit);
+    notify(DataEvent::RecordChange);
+    if (AfterEdit) AfterEdit(*this);
+}
+
+void DataSet::Post() {
+    checkActive();
+    notify(DataEvent::UpdateRecord);
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    notify(DataEvent::CheckBrowseMode);
+    if (BeforePost) BeforePost(*this);
+    for (auto& f : fields_)
+        if (f->Required && f->kind_ == FieldKind::Data && edit_.values[f->index_].isNullOrEmpty())
+            Error("Field '" + f->DisplayName() + "' must have a value");
+    if (state_ == DataSetState::Insert) {
+        if (CachedUpdates) {
+            edit_.status = UpdateStatus::Inserted;
+            edit_.changeSeq = nextChange_++;
+        } else {
+            applyNow(UpdateKind::Insert, edit_);
+        }
+        insertAt_ = std::clamp(insertAt_, 0, RecordCount());
+        rows_.insert(rows_.begin() + insertAt_, std::move(edit_));
+        current_ = insertAt_;
+    } else {
+        Record& row = rows_[current_];
+        if (row.status == UpdateStatus::Unmodified) {
+            edit_.original = std::make_shared<const std::vector<core::Variant>>(row.values);
+            edit_.status = UpdateStatus::Modified;
+        }
+        if (CachedUpdates) {
+            edit_.changeSeq = edit_.changeSeq ? edit_.changeSeq : nextChange_++;
+        } else {
+            applyNow(UpdateKind::Modify, edit_);
+        }
+        row = std::move(edit_);
+    }
+    edit_ = Record{};
+    modified_ = false;
+    setState(DataSetState::Browse);
+    notify(DataEvent::DataSetChange);
+    if (AfterPost) AfterPost(*this);
+}
+
+// Without cached updates a change is written at once; the row keeps no old values after.
+void DataSet::applyNow(UpdateKind kind, Record& record) {
+    if (!UpdateObject) Error("Cannot modify a read-only dataset");
+    Record* saved = calcRecord_;
+    calcRecord_ = &record;
+    try {
+        ApplyRecord(kind);
+    } catch (...) {
+        calcRecord_ = saved;
+        throw;
+    }
+    calcRecord_ = saved;
+    record.status = UpdateStatus::Unmodified;
+    record.original.reset();
+    record.changeSeq = 0;
+}
+
+void DataSet::Cancel() {
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    notify(DataEvent::CheckBrowseMode);
+    if (BeforeCancel) BeforeCancel(*this);
+    edit_ = Record{};
+    modified_ = false;
+    bof_ = eof_ = rows_.empty();
+    setState(DataSetState::Browse);
+    notify(DataEvent::DataSetChange);
+    if (AfterCancel) AfterCancel(*this);
+}
+
+void DataSet::Delete() {
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (rows_.empty()) Error("Cannot perform this operation on an empty dataset");
+    if (!CanModify()) Error("Cannot modify a read-only dataset");
+    notify(DataEvent::CheckBrowseMode);
+    if (BeforeDelete) BeforeDelete(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    Record& row = rows_[current_];
+    if (!CachedUpdates) {
+        applyNow(UpdateKind::Delete, row);
+    } else if (row.status != UpdateStatus::Inserted) {
+        Deleted d{std::move(row), current_};
+        d.record.status = UpdateStatus::Deleted;
+        d.record.changeSeq = nextChange_++;
+        deleted_.push_back(std::move(d));
+    }
+    rows_.erase(rows_.begin() + current_);
+    edit_ = Record{};
+    modified_ = false;
+    if (current_ >= RecordCount()) current_ = RecordCount() - 1;
+    bof_ = eof_ = rows_.empty();
+    setState(DataSetState::Browse);
+    notify(DataEvent::DataSetChange);
+    if (AfterDelete) AfterDelete(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+// ---- searching ----
+
+int DataSet::findMatch(std::string_view keyFields, const std::vector<core::Variant>& values,
+                       LocateOptions options) const {
+    std::vector<std::string> names = splitNames(keyFields);
+    if (names.size() != values.size())
+        Error("Locate: " + std::to_string(names.size()) + " key fields but " + std::to_string(values.size()) + " values");
+    std::vector<const Field*> keys;
+    for (const auto& n : names) keys.push_back(&FieldByName(n));
+    for (int i = 0; i < RecordCount(); ++i) {
+        bool all = true;
+        for (size_t k = 0; k < keys.size() && all; ++k)
+            all = valueMatches(*keys[k], rows_[i].values[keys[k]->index_], values[k], options);
+        if (all) return i;
+    }
+    return -1;
+}
+
+bool DataSet::Locate(std::string_view keyFields, const std::vector<core::Variant>& values, LocateOptions options) {
+    checkActive();
+    CheckBrowseMode();
+    if (BeforeScroll) BeforeScroll(*this);
+    int found = findMatch(keyFields, values, options);
+    if (found < 0) return false;
+    bof_ = eof_ = false;
+    moveTo(found);
+    return true;
+}
+
+core::Variant DataSet::Lookup(std::string_view keyFields, const std::vector<core::Variant>& values,
+                              std::string_view resultField) {
+    checkActive();
+    int found = findMatch(keyFields, values, {});
+    const Field& result = FieldByName(resultField);
+    if (found < 0) return core::Null;
+    return rows_[found].values[result.index_];
+}
+
+Bookmark DataSet::GetBookmark() const {
+    if (!Active() || current_ < 0) return {};
+    return {rows_[current_].id};
+}
+
+int DataSet::findRow(std::uint64_t id) const {
+    for (int i = 0; i < RecordCount(); ++i)
+        if (rows_[i].id == id) return i;
+    return -1;
+}
+
+bool DataSet::BookmarkValid(Bookmark bookmark) const { return bookmark.valid() && Active() && findRow(bookmark.id) >= 0; }
+
+void DataSet::GotoBookmark(Bookmark bookmark) {
+    checkActive();
+    CheckBrowseMode();
+    int found = bookmark.valid() ? findRow(bookmark.id) : -1;
+    if (found < 0) Error("Record not found");
+    if (BeforeScroll) BeforeScroll(*this);
+    bof_ = eof_ = false;
+    moveTo(found);
+}
+
+// ---- cached updates ----
+
+bool DataSet::UpdatesPending() const {
+    if (!deleted_.empty()) return true;
+    return std::any_of(rows_.begin(), rows_.end(), [](const Record& r) { return r.status != UpdateStatus::Unmodified; });
+}
+
+UpdateStatus DataSet::GetUpdateStatus() const {
+    const Record* r = activeRecord();
+    return r ? r->status : UpdateStatus::Unmodified;
+}
+
+void DataSet::ApplyRecord(UpdateKind kind) {
+    if (!UpdateObject) Error("No update object to apply the cached updates");
+    UpdateObject->Apply(kind, *this);
+}
+
+void DataSet::ApplyUpdates() {
+    checkActive();
+    CheckBrowseMode();
+    std::vector<Record*> pending;
+    for (Record& r : rows_)
+        if (r.status != UpdateStatus::Unmodified) pending.push_back(&r);
+    for (Deleted& d : deleted_) pending.push_back(&d.record);
+    std::sort(pending.begin(), pending.end(), [](Record* a, Record* b) { return a->changeSeq < b->changeSeq; });
+    Record* saved = calcRecord_;
+    try {
+        for (Record* r : pending) {
+            calcRecord_ = r;
+            UpdateKind kind = r->status == UpdateStatus::Inserted  ? UpdateKind::Insert
+                              : r->status == UpdateStatus::Deleted ? UpdateKind::Delete
+                                                                   : UpdateKind::Modify;
+            ApplyRecord(kind);
+        }
+    } catch (...) {
+        calcRecord_ = saved;
+        throw;
+    }
+    calcRecord_ = saved;
+}
+
+void DataSet::CommitUpdates() {
+    checkActive();
+    for (Record& r : rows_) {
+        r.status = UpdateStatus::Unmodified;
+        r.original.reset();
+        r.changeSeq = 0;
+    }
+    deleted_.clear();
+}
+
+void DataSet::CancelUpdates() {
+    checkActive();
+    Cancel();
+    std::vector<Record> kept;
+    kept.reserve(rows_.size() + deleted_.size());
+    for (Record& r : rows_) {
+        if (r.status == UpdateStatus::Inserted) continue;
+        if (r.original) r.values = *r.original;
+        r.original.reset();
+        r.status = UpdateStatus::Unmodified;
+        r.changeSeq = 0;
+        kept.push_back(std::move(r));
+    }
+    // Deleted rows go back where they were, the last deleted first.
+    std::sort(deleted_.begin(), deleted_.end(),
+              [](const Deleted& a, const Deleted& b) { return a.record.changeSeq > b.record.changeSeq; });
+    for (Deleted& d : deleted_) {
+        Record r = std::move(d.record);
+        if (r.original) r.values = *r.original;
+        r.original.reset();
+        r.status = UpdateStatus::Unmodified;
+        r.changeSeq = 0;
+        int at = std::clamp(d.position, 0, static_cast<int>(kept.size()));
+        kept.insert(kept.begin() + at, std::move(r));
+    }
+    deleted_.clear();
+    rows_ = std::move(kept);
+    if (hasComputedFields())
+        for (Record& r : rows_) CalculateFields(r);
+    current_ = rows_.empty() ? -1 : std::clamp(current_, 0, RecordCount() - 1);
+    bof_ = eof_ = rows_.empty();
+    notify(DataEvent::DataSetChange);
+}
+
+// ---- notifications ----
+
+void DataSet::DisableControls() { ++disableCount_; }
+
+void DataSet::EnableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ > 0 || !pendingChange_) return;
+    pendingChange_ = false;
+    notify(DataEvent::UpdateState);
+    notify(DataEvent::DataSetChange);
+}
+
+void DataSet::notify(DataEvent event, Field* field) {
+    if (disableCount_ > 0) {
+        pendingChange_ = true;
+        return;
+    }
+    std::vector<DataSource*> sources = sources_;  // a listener may detach a source
+    for (DataSource* s : sources)
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->dataEvent(event, field);
+}
+
+void DataSet::attachSource(DataSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void DataSet::detachSource(DataSource* source) { std::erase(sources_, source); }
+
+core::Variant DataSet::ValueAt(int row, const Field& field) const {
+    checkActive();
+    if (row < 0 || row >= RecordCount()) Error("Row out of range (" + std::to_string(row) + ")");
+    return rows_[row].values[field.index_];
+}
+
+std::string DataSet::DisplayTextAt(int row, const Field& field) const {
+    checkActive();
+    if (row < 0 || row >= RecordCount()) Error("Row out of range (" + std::to_string(row) + ")");
+    auto* self = const_cast<DataSet*>(this);
+    Record* saved = self->calcRecord_;
+    self->calcRecord_ = &self->rows_[row];
+    std::string text;
+    try {
+        text = field.DisplayText();
+    } catch (...) {
+        self->calcRecord_ = saved;
+        throw;
+    }
+    self->calcRecord_ = saved;
+    return text;
+}
+
+}  // namespace db

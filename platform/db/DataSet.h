@@ -1,0 +1,226 @@
+// The row set behind a query (the original's TDataSet with the BDE's cached updates): rows
+// read at open and held in memory, a current row, the browse/edit/insert states with their
+// events, fields, locate and bookmarks, cached changes applied through an update object, and
+// the change notifications that data sources pass to data-aware controls.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "platform/core/Variant.h"
+#include "platform/db/Field.h"
+
+namespace db {
+
+class DataSource;
+class UpdateSql;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateKind { Modify, Insert, Delete };
+
+// What a dataset tells its data sources (and they their controls).
+enum class DataEvent {
+    FieldChange,      // one field of the current row changed (the Field is given)
+    RecordChange,     // the current row changed as a whole (edit began, post, cancel)
+    DataSetChange,    // rows came or went: open, delete, insert, cancel of updates
+    DataSetScroll,    // another row became current
+    LayoutChange,     // the fields were rebuilt
+    UpdateRecord,     // controls: write your pending text into the field now
+    UpdateState,      // the state changed (browse, edit, insert, inactive)
+    CheckBrowseMode,  // the dataset is about to leave edit or insert state
+};
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+// Identifies a row for as long as it stays in the dataset (deleted rows and reopened datasets
+// invalidate it).
+struct Bookmark {
+    std::uint64_t id = 0;
+    bool valid() const { return id != 0; }
+    friend bool operator==(Bookmark, Bookmark) = default;
+};
+
+class DataSet {
+public:
+    using Event = std::function<void(DataSet&)>;
+
+    DataSet();
+    virtual ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    // The component name, used in error texts ("MainTable: Field 'X' not found").
+    std::string Name;
+    bool CachedUpdates = false;
+    UpdateSql* UpdateObject = nullptr;
+
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    Event OnNewRecord, OnCalcFields;
+
+    // ---- opening ----
+    void Open();
+    void Close();
+    bool Active() const { return state_ != DataSetState::Inactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    DataSetState State() const { return state_; }
+
+    // ---- navigation ----
+    void First();
+    void Last();
+    void Next() { MoveBy(1); }
+    void Prior() { MoveBy(-1); }
+    int MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const { return rows_.empty(); }
+    int RecordCount() const { return static_cast<int>(rows_.size()); }
+    int RecNo() const { return current_ + 1; }  // 1-based; 0 when empty
+    void SetRecNo(int recNo);
+
+    // ---- editing ----
+    void Insert();
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a changed row, cancels an unchanged one; nothing in browse state.
+    void CheckBrowseMode();
+    bool Modified() const { return modified_; }
+    bool CanModify() const { return CachedUpdates || UpdateObject != nullptr; }
+
+    // ---- fields ----
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    Field& Fields(int index) const;
+    Field& FieldByName(std::string_view name) const;  // raises "Field 'X' not found"
+    Field* FindField(std::string_view name) const;
+    // Declares a field before opening: a data field binds to the result column of that name
+    // and keeps its settings and handlers; calculated and lookup fields are filled for each
+    // row (OnCalcFields, or the lookup).
+    Field& AddField(std::string name, FieldType type, FieldKind kind = FieldKind::Data, int size = 0);
+
+    // ---- searching ----
+    // Moves to the first row whose KeyFields (';'-separated) equal `values`; false, without
+    // moving, when none does. Text compares by the options; other types by value.
+    bool Locate(std::string_view keyFields, const std::vector<core::Variant>& values,
+                LocateOptions options = {});
+    bool Locate(std::string_view keyField, const core::Variant& value, LocateOptions options = {}) {
+        return Locate(keyField, std::vector<core::Variant>{value}, options);
+    }
+    // The value of `resultField` in that row, without moving; Null when none matches.
+    core::Variant Lookup(std::string_view keyFields, const std::vector<core::Variant>& values,
+                         std::string_view resultField);
+
+    Bookmark GetBookmark() const;
+    void GotoBookmark(Bookmark bookmark);  // raises "Record not found" for a lost row
+    bool BookmarkValid(Bookmark bookmark) const;
+
+    // ---- cached updates ----
+    bool UpdatesPending() const;
+    // Writes every cached change through the update object, in the order the changes were
+    // made. It neither commits nor forgets them: a failure raises and leaves them all pending.
+    void ApplyUpdates();
+    void CommitUpdates();  // the database took them: forget them
+    void CancelUpdates();  // put every row back as it was read
+    UpdateStatus GetUpdateStatus() const;  // of the current row
+
+    // ---- notifications ----
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+    void Resync() { notify(DataEvent::DataSetChange); }
+
+    // Reading another row without moving (grids): the field's value or display text there.
+    core::Variant ValueAt(int row, const Field& field) const;
+    std::string DisplayTextAt(int row, const Field& field) const;
+
+    // Error texts carry the component name, as the original's do.
+    [[noreturn]] void Error(const std::string& message) const;
+
+protected:
+    struct Record {
+        std::vector<core::Variant> values;  // one per field, calculated ones included
+        // The values as read, kept when the row is first changed in the cache.
+        std::shared_ptr<const std::vector<core::Variant>> original;
+        UpdateStatus status = UpdateStatus::Unmodified;
+        std::uint64_t id = 0;
+        std::uint64_t changeSeq = 0;
+    };
+
+    // Derived datasets open their cursor: define the fields (BeginFields / DefineColumn /
+    // EndFields) and add the rows (NewRow + values).
+    virtual void OpenCursor() = 0;
+    virtual void CloseCursor() {}
+    // Writes one cached change, with the record current for field access. The default runs
+    // the update object.
+    virtual void ApplyRecord(UpdateKind kind);
+
+    void BeginFields();
+    // Binds the next result column to the field of that name (made when missing); after
+    // EndFields, columnSlots()[column] is the column's slot in Record::values.
+    void DefineColumn(const std::string& name, FieldType type);
+    void EndFields();
+    Record& NewRow();
+    std::vector<Record>& rows() { return rows_; }
+    const std::vector<int>& columnSlots() const { return columnSlots_; }
+    bool hasComputedFields() const { return computedCount_ > 0; }
+    void CalculateFields(Record& record);
+
+private:
+    friend class Field;
+    friend class DataSource;
+
+    Record* activeRecord() const;
+    const core::Variant& fieldValue(const Field& field) const;
+    core::Variant oldFieldValue(const Field& field) const;
+    void setFieldValue(Field& field, core::Variant value);
+    bool blobModified(const Field& field) const;
+    void checkActive() const;
+    void checkBrowse() const;
+    void setState(DataSetState state);
+    void beginInsert(bool append);
+    void moveTo(int index);
+    int findRow(std::uint64_t id) const;
+    int findMatch(std::string_view keyFields, const std::vector<core::Variant>& values,
+                  LocateOptions options) const;
+    void applyNow(UpdateKind kind, Record& record);
+    void markChanged(Record& record, UpdateStatus status);
+    void notify(DataEvent event, Field* field = nullptr);
+    void attachSource(DataSource* source);
+    void detachSource(DataSource* source);
+
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<int> columnSlots_;
+    std::vector<bool> seen_;
+    int computedCount_ = 0;
+    std::vector<Record> rows_;
+    struct Deleted {
+        Record record;
+        int position;
+    };
+    std::vector<Deleted> deleted_;
+    Record edit_;             // the row being edited or inserted
+    int insertAt_ = 0;        // where an inserted row goes on post
+    std::vector<bool> blobModified_;
+    Record* calcRecord_ = nullptr;  // the row being calculated or applied
+    int current_ = -1;
+    bool bof_ = true, eof_ = true;
+    bool modified_ = false;
+    DataSetState state_ = DataSetState::Inactive;
+    std::uint64_t nextId_ = 1;
+    std::uint64_t nextChange_ = 1;
+    int disableCount_ = 0;
+    bool pendingChange_ = false;
+    std::vector<DataSource*> sources_;
+};
+
+}  // namespace db

@@ -1,0 +1,141 @@
+#include "platform/db/Driver.h"
+
+#include <cctype>
+#include <mutex>
+#include "platform/core/Exceptions.h"
+#include "platform/db/SqlText.h"
+
+namespace db {
+
+// Idle statements by SQL text. A handful per text is plenty: one per query open at once.
+struct StatementCache {
+    static constexpr size_t kMaxIdle = 256;
+    std::unordered_multimap<std::string, std::unique_ptr<Statement>> idle;
+};
+
+const char* FieldTypeName(FieldType t) {
+    switch (t) {
+    case FieldType::Unknown: return "Unknown";
+    case FieldType::String: return "String";
+    case FieldType::Integer: return "Integer";
+    case FieldType::Float: return "Float";
+    case FieldType::Currency: return "Currency";
+    case FieldType::DateTime: return "DateTime";
+    case FieldType::Blob: return "Blob";
+    case FieldType::Memo: return "Memo";
+    case FieldType::Boolean: return "Boolean";
+    }
+    return "?";
+}
+
+FieldType FieldTypeFromDecl(std::string_view declaredType) {
+    std::string d = UpperCase(declaredType);
+    if (d.empty()) return FieldType::Unknown;
+    auto has = [&](std::string_view w) { return d.find(w) != std::string::npos; };
+    if (has("DATE") || has("TIME")) return FieldType::DateTime;
+    if (has("BLOB") || has("RAW") || has("BINARY")) return FieldType::Blob;
+    if (has("CLOB") || d == "LONG" || d == "TEXT") return FieldType::Memo;
+    if (has("CHAR") || has("STRING")) return FieldType::String;
+    if (has("BOOL")) return FieldType::Boolean;
+    if (has("INT")) return FieldType::Integer;
+    if (has("NUMBER") || has("NUMERIC") || has("DECIMAL")) {
+        // NUMBER(p) and NUMBER(p,0) hold integers; NUMBER and NUMBER(p,s) may hold fractions.
+        size_t open = d.find('(');
+        if (open == std::string::npos) return FieldType::Float;
+        size_t comma = d.find(',', open);
+        if (comma == std::string::npos) return FieldType::Integer;
+        size_t k = comma + 1;
+        while (k < d.size() && d[k] == ' ') ++k;
+        return (k < d.size() && d[k] == '0' && (k + 1 >= d.size() || !isdigit(static_cast<unsigned char>(d[k + 1]))))
+                   ? FieldType::Integer
+                   : FieldType::Float;
+    }
+    if (has("REAL") || has("FLOA") || has("DOUB")) return FieldType::Float;
+    return FieldType::String;
+}
+
+std::optional<std::string> FindParam(const ParamList& params, std::string_view name) {
+    for (const auto& [n, v] : params)
+        if (SameText(n, name)) return v;
+    return std::nullopt;
+}
+
+void StatementRelease::operator()(Statement* s) const {
+    std::unique_ptr<Statement> owned(s);
+    auto cache = cache_.lock();
+    if (!cache || cache->idle.size() >= StatementCache::kMaxIdle) return;
+    std::string key = owned->sql();
+    cache->idle.emplace(std::move(key), std::move(owned));
+}
+
+Connection::Connection() : cache_(std::make_shared<StatementCache>()) {}
+
+Connection::~Connection() = default;
+
+StatementPtr Connection::prepare(const std::string& sql) {
+    auto it = cache_->idle.find(sql);
+    if (it != cache_->idle.end()) {
+        std::unique_ptr<Statement> s = std::move(it->second);
+        cache_->idle.erase(it);
+        s->clearBindings();
+        return StatementPtr(s.release(), StatementRelease(cache_));
+    }
+    return StatementPtr(createStatement(sql).release(), StatementRelease(cache_));
+}
+
+void Connection::clearStatementCache() { cache_->idle.clear(); }
+
+core::Variant Connection::attribute(std::string_view name) const {
+    auto it = attributes_.find(UpperCase(name));
+    return it == attributes_.end() ? core::Variant() : it->second;
+}
+
+void Connection::setAttribute(std::string_view name, core::Variant value) {
+    attributes_[UpperCase(name)] = std::move(value);
+}
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Driver>> drivers;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+std::shared_ptr<Driver> find(std::string_view name) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (auto& d : r.drivers)
+        if (SameText(d->name(), name)) return d;
+    return nullptr;
+}
+
+}  // namespace
+
+void RegisterDriver(std::shared_ptr<Driver> driver) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (auto& d : r.drivers) {
+        if (SameText(d->name(), driver->name())) {
+            d = std::move(driver);
+            return;
+        }
+    }
+    r.drivers.push_back(std::move(driver));
+}
+
+std::shared_ptr<Driver> FindDriver(std::string_view name) {
+    auto d = find(name);
+    if (!d) throw core::Exception("Driver not found: " + std::string(name));
+    return d;
+}
+
+bool HasDriver(std::string_view name) { return find(name) != nullptr; }
+
+std::string DefaultDriverName() { return HasDriver("embedded") ? "embedded" : "sqlite"; }
+
+}  // namespace db

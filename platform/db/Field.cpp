@@ -1,0 +1,176 @@
+#include "platform/db/Field.h"
+
+#include <cmath>
+#include "platform/core/Exceptions.h"
+#include "platform/core/Number.h"
+#include "platform/db/DataSet.h"
+
+namespace db {
+namespace {
+
+std::string valueText(const core::Variant& v) {
+    if (v.type() == core::VarType::String) return std::get<std::string>(v.raw());
+    return v.toString();
+}
+
+}  // namespace
+
+Field::Field(DataSet& dataSet, std::string name, FieldType type, FieldKind kind)
+    : name_(std::move(name)), type_(type), kind_(kind), dataSet_(dataSet) {}
+
+core::Variant Field::Value() const { return dataSet_.fieldValue(*this); }
+
+bool Field::IsNull() const { return dataSet_.fieldValue(*this).isNullOrEmpty(); }
+
+std::string Field::AsString() const {
+    const core::Variant& v = dataSet_.fieldValue(*this);
+    if (v.isNullOrEmpty()) return {};
+    return valueText(v);
+}
+
+std::int64_t Field::AsInteger() const {
+    const core::Variant& v = dataSet_.fieldValue(*this);
+    try {
+        return v.toInt64();
+    } catch (const core::ConvertError&) {
+        throw core::ConvertError("'" + v.toString() + "' is not a valid integer value for field '" + DisplayName() + "'");
+    }
+}
+
+double Field::AsFloat() const {
+    const core::Variant& v = dataSet_.fieldValue(*this);
+    try {
+        return v.toDouble();
+    } catch (const core::ConvertError&) {
+        throw core::ConvertError("'" + v.toString() + "' is not a valid floating point value for field '" + DisplayName() + "'");
+    }
+}
+
+core::Currency Field::AsCurrency() const {
+    const core::Variant& v = dataSet_.fieldValue(*this);
+    try {
+        return v.toCurrency();
+    } catch (const core::ConvertError&) {
+        throw core::ConvertError("'" + v.toString() + "' is not a valid floating point value for field '" + DisplayName() + "'");
+    }
+}
+
+core::DateTime Field::AsDateTime() const {
+    const core::Variant& v = dataSet_.fieldValue(*this);
+    if (v.isNullOrEmpty()) return core::DateTime(0);
+    try {
+        return v.toDateTime();
+    } catch (const core::ConvertError&) {
+        throw core::ConvertError("'" + v.toString() + "' is not a valid date and time for field '" + DisplayName() + "'");
+    }
+}
+
+bool Field::AsBoolean() const {
+    const core::Variant& v = dataSet_.fieldValue(*this);
+    try {
+        return v.toBool();
+    } catch (const core::ConvertError&) {
+        throw core::ConvertError("'" + v.toString() + "' is not a valid boolean value for field '" + DisplayName() + "'");
+    }
+}
+
+core::Variant Field::Coerce(const core::Variant& value) const {
+    if (value.isNullOrEmpty()) return core::Null;
+    if (value.isString() && std::get<std::string>(value.raw()).empty()) return core::Null;
+    try {
+        switch (type_) {
+        case FieldType::Integer: return core::Variant(value.toInt64());
+        case FieldType::Float: return core::Variant(value.toDouble());
+        case FieldType::Currency: return core::Variant(value.toCurrency());
+        case FieldType::DateTime: return core::Variant(value.toDateTime());
+        case FieldType::Boolean: return core::Variant(value.toBool());
+        case FieldType::String:
+        case FieldType::Memo:
+        case FieldType::Blob: return core::Variant(valueText(value));
+        case FieldType::Unknown: return value;
+        }
+    } catch (const core::ConvertError&) {
+        const char* kind = type_ == FieldType::Integer    ? "integer"
+                           : type_ == FieldType::DateTime ? "date and time"
+                           : type_ == FieldType::Boolean  ? "boolean"
+                                                          : "floating point";
+        throw core::ConvertError("'" + value.toString() + "' is not a valid " + kind + " value for field '" +
+                                 DisplayName() + "'");
+    }
+    return value;
+}
+
+void Field::SetValue(const core::Variant& value) { dataSet_.setFieldValue(*this, value); }
+
+void Field::SetAsString(std::string_view text) {
+    // Text goes through the field's type with the format settings ("1,5", "31/12/2026").
+    if (text.empty()) {
+        SetValue(core::Null);
+        return;
+    }
+    if (type_ == FieldType::Integer) {
+        std::int64_t i;
+        if (!core::TryStrToInt(text, i))
+            throw core::ConvertError("'" + std::string(text) + "' is not a valid integer value for field '" + DisplayName() + "'");
+        SetValue(core::Variant(i));
+        return;
+    }
+    if (type_ == FieldType::Float || type_ == FieldType::Currency) {
+        double d;
+        if (!core::TryStrToFloat(text, d))
+            throw core::ConvertError("'" + std::string(text) + "' is not a valid floating point value for field '" + DisplayName() + "'");
+        SetValue(type_ == FieldType::Currency ? core::Variant(core::Currency::fromDouble(d)) : core::Variant(d));
+        return;
+    }
+    SetValue(core::Variant(text));
+}
+
+core::Variant Field::OldValue() const { return dataSet_.oldFieldValue(*this); }
+
+bool Field::Modified() const { return dataSet_.blobModified(*this); }
+
+std::string Field::DisplayText() const {
+    if (OnGetText) {
+        std::string text;
+        OnGetText(const_cast<Field&>(*this), text, true);
+        return text;
+    }
+    const core::Variant& v = dataSet_.fieldValue(*this);
+    if (type_ == FieldType::Blob) return v.isNullOrEmpty() ? "(blob)" : "(BLOB)";
+    if (v.isNullOrEmpty()) return {};
+    switch (type_) {
+    case FieldType::Integer:
+    case FieldType::Float:
+    case FieldType::Currency:
+        if (!DisplayFormat.empty()) return core::FormatFloat(DisplayFormat, v.toDouble());
+        return valueText(v);
+    case FieldType::DateTime:
+        if (!DisplayFormat.empty()) return core::FormatDateTime(DisplayFormat, v.toDateTime());
+        return core::DateTimeToStr(v.toDateTime());
+    default: return valueText(v);
+    }
+}
+
+std::string Field::Text() const {
+    if (OnGetText) {
+        std::string text;
+        OnGetText(const_cast<Field&>(*this), text, false);
+        return text;
+    }
+    const core::Variant& v = dataSet_.fieldValue(*this);
+    if (v.isNullOrEmpty()) return {};
+    if (!EditFormat.empty() && (type_ == FieldType::Integer || type_ == FieldType::Float || type_ == FieldType::Currency))
+        return core::FormatFloat(EditFormat, v.toDouble());
+    if (type_ == FieldType::DateTime) return core::DateTimeToStr(v.toDateTime());
+    return valueText(v);
+}
+
+void Field::SetText(std::string_view text) {
+    if (OnSetText) {
+        OnSetText(*this, text);
+        return;
+    }
+    SetAsString(text);
+}
+
+}  // namespace db

@@ -1,0 +1,137 @@
+#include "platform/db/Query.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/SqlText.h"
+
+namespace db {
+
+Query::Query(std::string databaseName) : DatabaseName(std::move(databaseName)) {
+    sql_.setOnChange([this] { sqlChanged(); });
+}
+
+Query::~Query() {
+    // Handlers may refer to objects already gone; a query being destroyed closes quietly.
+    BeforeClose = nullptr;
+    AfterClose = nullptr;
+    SetDataSource(nullptr);
+    Close();
+}
+
+void Query::sqlChanged() {
+    Close();
+    UnPrepare();
+    params_.Reset(ParseSqlParams(sql_.joined()).names);
+}
+
+Database& Query::GetDatabase() const { return Session::Default().DatabaseByName(DatabaseName); }
+
+void Query::Prepare() {
+    Database& db = GetDatabase();
+    db.Open();
+    if (statement_ && preparedOn_.lock() == db.Handle()) return;
+    statement_.reset();
+    statement_ = db.Handle()->prepare(sql_.joined());
+    preparedOn_ = db.Handle();
+}
+
+void Query::UnPrepare() {
+    statement_.reset();
+    preparedOn_.reset();
+}
+
+void Query::bindParams() {
+    if (master_ && master_->GetDataSet() && master_->GetDataSet()->Active()) {
+        for (const auto& p : params_)
+            if (!p->Bound()) p->LinkField(master_->GetDataSet()->FieldByName(p->Name()));
+    }
+    for (const std::string& name : statement_->paramNames()) {
+        const Param& p = params_.ParamByName(name);
+        core::Variant v = p.BindValue();
+        if (p.DataType == FieldType::Blob && v.isString())
+            statement_->bindBlob(name, std::get<std::string>(v.raw()));
+        else
+            statement_->bind(name, v);
+    }
+}
+
+void Query::OpenCursor() {
+    Prepare();
+    bindParams();
+    statement_->execute();
+    int columns = statement_->columnCount();
+    if (columns == 0) Error("Cursor not returned from Query");
+    BeginFields();
+    for (int c = 0; c < columns; ++c) DefineColumn(statement_->columnName(c), statement_->columnType(c));
+    EndFields();
+    const std::vector<int>& slots = columnSlots();
+    Statement& s = *statement_;
+    while (s.next()) {
+        Record& r = NewRow();
+        for (int c = 0; c < columns; ++c) r.values[slots[c]] = s.column(c);
+    }
+    openOn_ = &GetDatabase();
+    openOn_->RegisterDataSet(this);
+}
+
+void Query::CloseCursor() {
+    UnPrepare();
+    if (openOn_) openOn_->UnregisterDataSet(this);
+    openOn_ = nullptr;
+}
+
+void Query::ExecSQL() {
+    if (Active()) Error("Cannot perform this operation on an open dataset");
+    Prepare();
+    bindParams();
+    statement_->execute();
+    rowsAffected_ = statement_->rowsAffected();
+    for (const std::string& name : statement_->paramNames()) {
+        if (auto out = statement_->outValue(name)) params_.ParamByName(name).SetValue(*out);
+    }
+    UnPrepare();
+}
+
+bool Query::masterValuesChanged() const {
+    DataSet* m = master_ ? master_->GetDataSet() : nullptr;
+    if (!m || !m->Active()) return false;
+    for (const auto& p : params_) {
+        if (p->Bound()) continue;
+        Field* f = m->FindField(p->Name());
+        if (f && !(f->Value() == p->Value())) return true;
+    }
+    return false;
+}
+
+void Query::masterChanged() {
+    if (!Active() || !masterValuesChanged()) return;
+    DisableControls();
+    try {
+        Close();
+        Open();
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+void Query::SetDataSource(DataSource* master) {
+    if (master_ == master) return;
+    if (master_) {
+        master_->Unsubscribe(masterListener_);
+        std::erase(master_->details_, this);
+    }
+    master_ = master;
+    masterListener_ = 0;
+    if (!master_) return;
+    master_->details_.push_back(this);
+    masterListener_ = master_->Subscribe([this](DataEvent event, Field* field) {
+        if (field) return;
+        if (event == DataEvent::DataSetChange || event == DataEvent::DataSetScroll || event == DataEvent::RecordChange)
+            masterChanged();
+    });
+}
+
+}  // namespace db

@@ -1,0 +1,292 @@
+#include "platform/db/SqliteDriver.h"
+
+#include <sqlite3.h>
+#include <cctype>
+#include <cstring>
+#include "platform/core/Exceptions.h"
+
+namespace db {
+
+namespace {
+
+const bool registered = (RegisterDriver(std::make_shared<SqliteDriver>()), true);
+
+bool isBlank(const char* p) {
+    // Only white space and comments may follow the statement.
+    while (*p) {
+        if (std::isspace(static_cast<unsigned char>(*p)) || *p == ';') { ++p; continue; }
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n') ++p;
+            continue;
+        }
+        if (p[0] == '/' && p[1] == '*') {
+            const char* end = std::strstr(p + 2, "*/");
+            if (!end) return true;
+            p = end + 2;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+int digits(std::string_view s, size_t at, size_t count, bool& ok) {
+    int v = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) { ok = false; return 0; }
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+bool ParseIsoDateTime(std::string_view text, core::DateTime& out) {
+    bool ok = true;
+    int y = digits(text, 0, 4, ok), m = digits(text, 5, 2, ok), d = digits(text, 8, 2, ok);
+    if (!ok || text[4] != '-' || text[7] != '-') return false;
+    core::DateTime date;
+    if (!core::TryEncodeDate(y, m, d, date)) return false;
+    if (text.size() == 10) { out = date; return true; }
+    if (text.size() < 19 || (text[10] != ' ' && text[10] != 'T')) return false;
+    int h = digits(text, 11, 2, ok), n = digits(text, 14, 2, ok), s = digits(text, 17, 2, ok);
+    if (!ok || h > 23 || n > 59 || s > 59) return false;
+    out = core::DateTime(date.value + core::EncodeTime(h, n, s).value);
+    return true;
+}
+
+// ---- connection ----
+
+SqliteConnection::SqliteConnection(const std::string& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw core::DatabaseError(rc, message + ": " + path);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // A second connection on the same file waits for the first one's lock instead of failing.
+    sqlite3_busy_timeout(db_, 5000);
+}
+
+SqliteConnection::~SqliteConnection() {
+    clearStatementCache();
+    // close_v2 waits for statements still borrowed by queries to be finalised.
+    sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::raise(sqlite3* db, int rc) {
+    throw core::DatabaseError(sqlite3_extended_errcode(db) ? sqlite3_extended_errcode(db) : rc,
+                              sqlite3_errmsg(db));
+}
+
+void SqliteConnection::executeScript(const std::string& sql) {
+    char* error = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+    if (rc == SQLITE_OK) return;
+    std::string message = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    throw core::DatabaseError(sqlite3_extended_errcode(db_), message);
+}
+
+void SqliteConnection::begin() {
+    if (inTransaction()) throw core::DatabaseError(SQLITE_ERROR, "Transaction already active");
+    executeScript("BEGIN");
+}
+
+void SqliteConnection::commit() { executeScript("COMMIT"); }
+
+void SqliteConnection::rollback() {
+    if (inTransaction()) executeScript("ROLLBACK");
+}
+
+bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+std::unique_ptr<Statement> SqliteConnection::createStatement(const std::string& sql) {
+    return std::make_unique<SqliteStatement>(*this, sql, sql);
+}
+
+// ---- statement ----
+
+SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string sql, std::string_view engineSql)
+    : Statement(std::move(sql)), db_(connection.handle()), parsed_(ParseSqlParams(engineSql)) {
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, parsed_.numbered.c_str(),
+                                static_cast<int>(parsed_.numbered.size() + 1), SQLITE_PREPARE_PERSISTENT,
+                                &stmt_, &tail);
+    if (rc != SQLITE_OK) SqliteConnection::raise(db_, rc);
+    if (tail && !isBlank(tail)) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw core::DatabaseError(SQLITE_ERROR, "Only one statement may be executed at a time: " + this->sql());
+    }
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+int SqliteStatement::indexOf(std::string_view name) const {
+    std::string_view bare = (!name.empty() && name[0] == ':') ? name.substr(1) : name;
+    for (size_t i = 0; i < parsed_.names.size(); ++i)
+        if (SameText(parsed_.names[i], bare)) return static_cast<int>(i) + 1;
+    throw core::Exception("Parameter '" + std::string(bare) + "' not found in statement");
+}
+
+void SqliteStatement::bind(std::string_view name, const core::Variant& value) {
+    int i = indexOf(name);
+    if (!stmt_) return;
+    int rc = SQLITE_OK;
+    using core::VarType;
+    switch (value.type()) {
+    case VarType::Empty:
+    case VarType::Null: rc = sqlite3_bind_null(stmt_, i); break;
+    case VarType::Boolean: rc = sqlite3_bind_int(stmt_, i, value.toBool() ? 1 : 0); break;
+    case VarType::Integer:
+    case VarType::Int64: rc = sqlite3_bind_int64(stmt_, i, value.toInt64()); break;
+    case VarType::Double:
+    case VarType::Currency:
+    case VarType::Date: rc = sqlite3_bind_double(stmt_, i, value.toDouble()); break;
+    case VarType::String: {
+        const std::string& s = std::get<std::string>(value.raw());
+        rc = sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK) SqliteConnection::raise(db_, rc);
+}
+
+void SqliteStatement::bindBlob(std::string_view name, std::string_view bytes) {
+    int i = indexOf(name);
+    if (!stmt_) return;
+    int rc = sqlite3_bind_blob64(stmt_, i, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) SqliteConnection::raise(db_, rc);
+}
+
+void SqliteStatement::clearBindings() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    rowPending_ = false;
+    done_ = true;
+}
+
+void SqliteStatement::execute() {
+    rowPending_ = false;
+    done_ = true;
+    rowsAffected_ = 0;
+    types_.clear();
+    if (!stmt_) return;  // only comments
+    sqlite3_reset(stmt_);
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        rowPending_ = true;
+        done_ = false;
+        return;
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt_);
+        SqliteConnection::raise(db_, rc);
+    }
+    rowsAffected_ = sqlite3_column_count(stmt_) == 0 ? sqlite3_changes64(db_) : 0;
+}
+
+bool SqliteStatement::next() {
+    if (rowPending_) {
+        rowPending_ = false;
+        return true;
+    }
+    if (done_) return false;
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    done_ = true;
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt_);
+        SqliteConnection::raise(db_, rc);
+    }
+    return false;
+}
+
+int SqliteStatement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+std::string SqliteStatement::columnName(int index) const {
+    const char* n = sqlite3_column_name(stmt_, index);
+    return n ? n : "";
+}
+
+std::string SqliteStatement::columnDeclType(int index) const {
+    const char* d = sqlite3_column_decltype(stmt_, index);
+    return d ? d : "";
+}
+
+void SqliteStatement::learnTypes() const {
+    int n = columnCount();
+    types_.resize(n);
+    for (int i = 0; i < n; ++i) {
+        FieldType t = FieldTypeFromDecl(columnDeclType(i));
+        if (t == FieldType::Unknown && !done_) {
+            switch (sqlite3_column_type(stmt_, i)) {
+            case SQLITE_INTEGER: t = FieldType::Integer; break;
+            case SQLITE_FLOAT: t = FieldType::Float; break;
+            case SQLITE_BLOB: t = FieldType::Blob; break;
+            case SQLITE_TEXT: t = FieldType::String; break;
+            default: t = FieldType::Unknown; break;
+            }
+        }
+        types_[i] = t;
+    }
+}
+
+FieldType SqliteStatement::columnType(int index) const {
+    if (types_.empty()) learnTypes();
+    return types_.at(index);
+}
+
+bool SqliteStatement::columnIsNull(int index) const {
+    return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
+}
+
+core::Variant SqliteStatement::column(int index) const {
+    if (types_.empty()) learnTypes();
+    int storage = sqlite3_column_type(stmt_, index);
+    if (storage == SQLITE_NULL) return core::Null;
+    switch (types_[index]) {
+    case FieldType::DateTime:
+        if (storage == SQLITE_TEXT) {
+            std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index)),
+                                  sqlite3_column_bytes(stmt_, index));
+            core::DateTime d;
+            if (ParseIsoDateTime(text, d)) return d;
+            return std::string(text);
+        }
+        return core::DateTime(sqlite3_column_double(stmt_, index));
+    case FieldType::Blob: {
+        const void* p = sqlite3_column_blob(stmt_, index);
+        int size = sqlite3_column_bytes(stmt_, index);
+        return std::string(static_cast<const char*>(p), size);
+    }
+    default: break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index);
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(stmt_, index);
+        return std::string(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, index));
+    }
+    default:
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index)),
+                           sqlite3_column_bytes(stmt_, index));
+    }
+}
+
+// ---- driver ----
+
+std::shared_ptr<Connection> SqliteDriver::connect(const ParamList& params) {
+    std::string path = FindParam(params, "DATABASE NAME").value_or(FindParam(params, "PATH").value_or(":memory:"));
+    auto c = std::make_shared<SqliteConnection>(path);
+    if (auto user = FindParam(params, "USER NAME")) c->setAttribute("USER NAME", *user);
+    return c;
+}
+
+}  // namespace db

@@ -1,0 +1,89 @@
+// The plain SQLite driver ("sqlite"): statements go to SQLite as written, with the layer's bind
+// rules (":NAME", "::") and the date storage of Driver.h. The embedded engine builds on these
+// classes: it can open a SqliteConnection and prepare its translated text through it.
+#pragma once
+#include "platform/db/Driver.h"
+#include "platform/db/SqlText.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class SqliteConnection : public Connection {
+public:
+    // Opens `path` (a file, ":memory:", or a "file:" URI such as
+    // "file:demo?mode=memory&cache=shared" that several connections can share).
+    explicit SqliteConnection(const std::string& path);
+    ~SqliteConnection() override;
+
+    std::string driverName() const override { return "sqlite"; }
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+
+    // Runs several ';'-separated statements without binds (schema scripts).
+    void executeScript(const std::string& sql);
+    sqlite3* handle() const { return db_; }
+
+    // Throws core::DatabaseError with SQLite's extended code and message for `rc`.
+    [[noreturn]] static void raise(sqlite3* db, int rc);
+
+protected:
+    std::unique_ptr<Statement> createStatement(const std::string& sql) override;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class SqliteStatement : public Statement {
+public:
+    // `engineSql` is what SQLite compiles (the caller's text, or a driver's translation of it);
+    // binds in it are named as ParseSqlParams finds them.
+    SqliteStatement(SqliteConnection& connection, std::string sql, std::string_view engineSql);
+    ~SqliteStatement() override;
+
+    const std::vector<std::string>& paramNames() const override { return parsed_.names; }
+    void bind(std::string_view name, const core::Variant& value) override;
+    void bindBlob(std::string_view name, std::string_view bytes) override;
+    void clearBindings() override;
+    void execute() override;
+    bool next() override;
+    std::int64_t rowsAffected() const override { return rowsAffected_; }
+    int columnCount() const override;
+    std::string columnName(int index) const override;
+    std::string columnDeclType(int index) const override;
+    FieldType columnType(int index) const override;
+    core::Variant column(int index) const override;
+    bool columnIsNull(int index) const override;
+    std::optional<core::Variant> outValue(std::string_view) const override { return std::nullopt; }
+
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    int indexOf(std::string_view name) const;
+    void learnTypes() const;
+
+    // The raw handle, not the connection: a borrowed statement may outlive its connection, and
+    // sqlite3_close_v2 keeps the handle alive until the last statement is finalised.
+    sqlite3* db_;
+    ParsedSql parsed_;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool rowPending_ = false;
+    bool done_ = true;
+    std::int64_t rowsAffected_ = 0;
+    mutable std::vector<FieldType> types_;
+};
+
+class SqliteDriver : public Driver {
+public:
+    std::string name() const override { return "sqlite"; }
+    // "DATABASE NAME" (or "PATH") is the file; ":memory:" when absent.
+    std::shared_ptr<Connection> connect(const ParamList& params) override;
+};
+
+// Dates as Driver.h stores them: ISO text in a DATE column reads back as a date too.
+bool ParseIsoDateTime(std::string_view text, core::DateTime& out);
+
+}  // namespace db

@@ -1,0 +1,36 @@
+// The statements that write a cached row back (the original's TUpdateSQL): one for a modified
+// row, one for an inserted row, one for a deleted row. ":NAME" binds the row's new value of
+// field NAME, ":OLD_NAME" the value it had when read. A statement of comments only does
+// nothing (an in-memory buffer that accepts edits but writes nothing).
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/db/Lines.h"
+
+namespace db {
+
+class UpdateSql {
+public:
+    UpdateSql() = default;
+    UpdateSql(const UpdateSql&) = delete;
+    UpdateSql& operator=(const UpdateSql&) = delete;
+
+    Lines ModifySQL;
+    Lines InsertSQL;
+    Lines DeleteSQL;
+    Lines& SQL(UpdateKind kind);
+
+    // The dataset whose rows it writes (also set by ApplyUpdates).
+    void SetDataSet(DataSet* dataSet) { dataSet_ = dataSet; }
+    DataSet* GetDataSet() const { return dataSet_; }
+
+    // Runs the statement of `kind` for the dataset's current row (during ApplyUpdates: the row
+    // being applied) on the dataset's database. Raises the database's error unchanged, or
+    // "Field 'X' not found" for a bind that names no field.
+    void Apply(UpdateKind kind);
+    void Apply(UpdateKind kind, DataSet& dataSet);
+
+private:
+    DataSet* dataSet_ = nullptr;
+};
+
+}  // namespace db

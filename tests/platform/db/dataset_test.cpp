@@ -1,0 +1,292 @@
+#include "db_fixture.h"
+
+using namespace db;
+
+namespace {
+
+// Records every dataset event by name, in order.
+struct EventLog {
+    std::vector<std::string> events;
+    void attach(DataSet& d) {
+        auto log = [this](const char* name) { return [this, name](DataSet&) { events.push_back(name); }; };
+        d.BeforeOpen = log("BeforeOpen");
+        d.AfterOpen = log("AfterOpen");
+        d.BeforeClose = log("BeforeClose");
+        d.AfterClose = log("AfterClose");
+        d.BeforeInsert = log("BeforeInsert");
+        d.AfterInsert = log("AfterInsert");
+        d.BeforeEdit = log("BeforeEdit");
+        d.AfterEdit = log("AfterEdit");
+        d.BeforePost = log("BeforePost");
+        d.AfterPost = log("AfterPost");
+        d.BeforeCancel = log("BeforeCancel");
+        d.AfterCancel = log("AfterCancel");
+        d.BeforeDelete = log("BeforeDelete");
+        d.AfterDelete = log("AfterDelete");
+        d.BeforeScroll = log("BeforeScroll");
+        d.AfterScroll = log("AfterScroll");
+        d.OnNewRecord = log("OnNewRecord");
+    }
+    std::vector<std::string> take() { return std::exchange(events, {}); }
+};
+
+using Steps = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(DbTest, EventsOrderOfOpenEditInsertPostCancelDeleteScrollClose) {
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    EventLog log;
+    log.attach(q);
+    std::vector<std::string> fieldEvents;
+
+    struct Case { const char* what; std::function<void()> action; Steps expected; };
+    const Case cases[] = {
+        {"open", [&] { q.Open(); }, {"BeforeOpen", "AfterOpen", "AfterScroll"}},
+        {"next", [&] { q.Next(); }, {"BeforeScroll", "AfterScroll"}},
+        {"edit", [&] { q.Edit(); }, {"BeforeEdit", "AfterEdit"}},
+        {"set field", [&] { q.FieldByName("cliente").SetAsString("Bruna"); }, {"validate cliente", "change cliente"}},
+        {"post", [&] { q.Post(); }, {"BeforePost", "AfterPost"}},
+        {"insert", [&] { q.Insert(); }, {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
+        {"cancel", [&] { q.Cancel(); }, {"BeforeCancel", "AfterCancel"}},
+        {"append + next posts it", [&] {
+             q.Append();
+             q.FieldByName("id") = 9;
+             q.FieldByName("cliente") = "Davi";
+             log.take();
+             fieldEvents.clear();
+             q.First();
+         }, {"BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}},
+        {"delete", [&] { q.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
+        {"next at the end", [&] {
+             q.Last();
+             log.take();
+             q.Next();
+         }, {}},
+        {"close", [&] { q.Close(); }, {"BeforeClose", "AfterClose"}},
+    };
+    for (const Case& c : cases) {
+        log.take();
+        c.action();
+        Steps got = log.take();
+        // Field events interleave with dataset events only in the "set field" step.
+        if (std::string(c.what) == "set field") got = fieldEvents;
+        EXPECT_EQ(got, c.expected) << c.what;
+        if (std::string(c.what) == "open") {
+            q.FieldByName("cliente").OnValidate = [&](Field& f) { fieldEvents.push_back("validate " + f.FieldName()); };
+            q.FieldByName("cliente").OnChange = [&](Field& f) { fieldEvents.push_back("change " + f.FieldName()); };
+        }
+    }
+}
+
+TEST_F(DbTest, ARefusedFieldValueKeepsTheOldOneAndAnAbortedPostKeepsEditing) {
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    q.Open();
+    q.FieldByName("valor").OnValidate = [](Field& f) {
+        if (f.AsFloat() < 0) throw core::Exception("Valor negativo");
+    };
+    q.BeforePost = [](DataSet& d) {
+        if (d.FieldByName("cliente").AsString() == "X") throw core::Abort();
+    };
+    q.Edit();
+    EXPECT_THROW(q.FieldByName("valor") = -1, core::Exception);
+    EXPECT_EQ(q.FieldByName("valor").AsFloat(), 10.5);
+    q.FieldByName("cliente") = "X";
+    EXPECT_THROW(q.Post(), core::Abort);
+    EXPECT_EQ(q.State(), DataSetState::Edit);
+    q.Cancel();
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), "Ana");
+    EXPECT_FALSE(q.UpdatesPending());
+}
+
+TEST_F(DbTest, EmptyTextStoresNullAndEditOnAnEmptyDatasetInserts) {
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    q.SQL().set(1, "where 1 = 0");
+    q.Open();
+    q.Edit();
+    EXPECT_EQ(q.State(), DataSetState::Insert);
+    q.FieldByName("cliente").SetAsString("");
+    EXPECT_TRUE(q.FieldByName("cliente").IsNull());
+    q.FieldByName("valor").SetAsString("1234,5");
+    EXPECT_EQ(q.FieldByName("valor").AsFloat(), 1234.5);
+    EXPECT_THROW(q.FieldByName("id").SetAsString("1a"), core::ConvertError);
+}
+
+TEST_F(DbTest, OldAndNewValuesAndTheBlobModifiedMark) {
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    q.Open();
+    Field& cliente = q.FieldByName("cliente");
+    Field& obs = q.FieldByName("obs");
+    EXPECT_EQ(obs.DataType(), FieldType::Blob);
+    q.Edit();
+    EXPECT_FALSE(obs.Modified());
+    cliente = "Ana Maria";
+    EXPECT_EQ(cliente.OldValue().toString(), "Ana");
+    EXPECT_EQ(cliente.NewValue().toString(), "Ana Maria");
+    obs.SetAsString(std::string("\x01\x02", 2));
+    EXPECT_TRUE(obs.Modified());
+    q.Post();
+    EXPECT_FALSE(obs.Modified());
+    EXPECT_EQ(cliente.OldValue().toString(), "Ana") << "old value kept until the updates are confirmed";
+    q.Edit();
+    EXPECT_EQ(cliente.OldValue().toString(), "Ana");
+    q.Cancel();
+    q.CommitUpdates();
+    EXPECT_EQ(cliente.OldValue().toString(), "Ana Maria");
+
+    q.Append();
+    EXPECT_TRUE(cliente.OldValue().isNull());
+    q.Cancel();
+}
+
+TEST_F(DbTest, CalculatedAndLookupFields) {
+    Query clientes("Data_Base");
+    clientes.SQL().add("select id as codigo, upper(cliente) as nome from pedido");
+    clientes.Open();
+
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    Field& dobro = q.AddField("VALOR_DOBRO", FieldType::Float, FieldKind::Calculated);
+    Field& nome = q.AddField("NOME_CLIENTE", FieldType::String, FieldKind::Lookup, 40);
+    nome.KeyFields = "ID";
+    nome.LookupDataSet = &clientes;
+    nome.LookupKeyFields = "CODIGO";
+    nome.LookupResultField = "NOME";
+    q.OnCalcFields = [](DataSet& d) {
+        if (!d.FieldByName("valor").IsNull()) d.FieldByName("VALOR_DOBRO") = d.FieldByName("valor").AsFloat() * 2;
+    };
+    q.Open();
+    EXPECT_EQ(dobro.AsFloat(), 21);
+    EXPECT_EQ(nome.AsString(), "ANA");
+    EXPECT_EQ(q.DisplayTextAt(1, nome), "BRUNO");
+    q.Edit();
+    q.FieldByName("valor") = 4;
+    EXPECT_EQ(dobro.AsFloat(), 8) << "recalculated as the row changes";
+    EXPECT_THROW(dobro.SetValue(1), core::Exception);
+    q.Post();
+    q.Last();
+    EXPECT_TRUE(dobro.IsNull());
+}
+
+TEST_F(DbTest, LocateWithOptions) {
+    Query q("Data_Base");
+    q.SQL().add("select id, cliente, valor from pedido order by id");
+    q.Open();
+    struct Case { const char* fields; std::vector<core::Variant> values; LocateOptions options; int found; const char* why; };
+    const Case cases[] = {
+        {"cliente", {"bruno"}, {}, 2, "exact"},
+        {"cliente", {"BRUNO"}, {}, 0, "case matters by default"},
+        {"cliente", {"BRUNO"}, {true, false}, 2, "case-insensitive"},
+        {"cliente", {"car"}, {true, true}, 3, "partial and case-insensitive"},
+        {"cliente", {"Car"}, {false, false}, 0, "partial needs the option"},
+        {"id;cliente", {2, "bruno"}, {}, 2, "two keys"},
+        {"id;cliente", {2, "Ana"}, {}, 0, "both keys must match"},
+        {"valor", {core::Null}, {}, 3, "null finds null"},
+        {"valor", {"20"}, {}, 2, "number given as text"},
+    };
+    for (const Case& c : cases) {
+        q.First();
+        bool found = q.Locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, c.found != 0) << c.why;
+        EXPECT_EQ(q.RecNo(), c.found ? c.found : 1) << c.why << " (a miss does not move)";
+    }
+    EXPECT_EQ(q.Lookup("id", {3}, "cliente").toString(), "Carla");
+    EXPECT_TRUE(q.Lookup("id", {7}, "cliente").isNull());
+    EXPECT_THROW(q.Locate("nada", core::Variant(1)), core::Exception);
+}
+
+TEST_F(DbTest, BookmarksFindTheirRowAfterChanges) {
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    q.Open();
+    q.Next();
+    Bookmark b = q.GetBookmark();
+    q.First();
+    q.Insert();  // a row before it shifts positions
+    q.FieldByName("id") = 0;
+    q.FieldByName("cliente") = "Zero";
+    q.Post();
+    q.Last();
+    q.GotoBookmark(b);
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), "bruno");
+    EXPECT_TRUE(q.BookmarkValid(b));
+    q.Delete();
+    EXPECT_FALSE(q.BookmarkValid(b));
+    EXPECT_THROW(q.GotoBookmark(b), core::Exception);
+    q.Close();
+    q.Open();
+    EXPECT_FALSE(q.BookmarkValid(b)) << "a reopened query has new rows";
+}
+
+TEST_F(DbTest, ADataSourceTellsItsListenersAndSharesTheRow) {
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    DataSource ds(&q);
+    std::vector<DataEvent> events;
+    int id = ds.Subscribe([&](DataEvent e, Field*) { events.push_back(e); });
+    int stateChanges = 0;
+    ds.OnStateChange = [&](DataSource&) { ++stateChanges; };
+    q.Open();
+    EXPECT_EQ(ds.State(), DataSetState::Browse);
+    events.clear();
+    q.Next();
+    EXPECT_EQ(events, std::vector<DataEvent>{DataEvent::DataSetScroll});
+
+    // A record editor reaches the same row through the shared source.
+    DataSource& editorSource = ds;
+    editorSource.Edit();
+    EXPECT_EQ(q.State(), DataSetState::Edit);
+    events.clear();
+    editorSource.GetDataSet()->FieldByName("cliente") = "Bruno";
+    EXPECT_EQ(events, std::vector<DataEvent>{DataEvent::FieldChange});
+    q.Post();
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), "Bruno");
+
+    events.clear();
+    q.DisableControls();
+    q.First();
+    q.Next();
+    EXPECT_TRUE(events.empty());
+    q.EnableControls();
+    EXPECT_EQ(events.back(), DataEvent::DataSetChange);
+    ds.Unsubscribe(id);
+    events.clear();
+    q.First();
+    EXPECT_TRUE(events.empty());
+    EXPECT_GT(stateChanges, 0);
+}
+
+TEST_F(DbTest, DetailQueryFollowsItsMaster) {
+    exec("create table item (pedido number(10), produto varchar2(20))");
+    exec("insert into item values (1, 'Costela'), (1, 'Picanha'), (2, 'Cupim')");
+    Query master("Data_Base");
+    master.SQL().add("select id from pedido order by id");
+    DataSource dsMaster(&master);
+    Query detail("Data_Base");
+    detail.SQL().add("select produto from item where pedido = :id order by produto");
+    detail.SetDataSource(&dsMaster);
+    master.Open();
+    detail.Open();
+    EXPECT_EQ(detail.RecordCount(), 2);
+    master.Next();
+    EXPECT_EQ(detail.RecordCount(), 1);
+    EXPECT_EQ(detail.FieldByName("produto").AsString(), "Cupim");
+    master.Next();
+    EXPECT_TRUE(detail.IsEmpty());
+    detail.ParamByName("id") = 1;  // a value of its own wins over the master's
+    detail.Close();
+    detail.Open();
+    master.First();
+    EXPECT_EQ(detail.RecordCount(), 2);
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Driver.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/SqliteDriver.h"
+
+using namespace db;
+
+TEST(SqlText, FindsBindsOutsideQuotesAndComments) {
+    struct Case { const char* sql; std::vector<std::string> names; const char* numbered; const char* why; };
+    const Case cases[] = {
+        {"select * from t where a = :a and b = :B", {"A", "B"}, "select * from t where a = ?1 and b = ?2", "two names"},
+        {"where a = :x or b = :X", {"X"}, "where a = ?1 or b = ?1", "one name twice is one value"},
+        {"begin v ::= :val; end;", {"VAL"}, "begin v := ?1; end;", "doubled colon is a literal colon"},
+        {"select ':nao' from dual -- :nem\n where x = :sim", {"SIM"}, "select ':nao' from dual -- :nem\n where x = ?1", "quotes and line comments"},
+        {"/* :c */ select \"A:B\" from t", {}, "/* :c */ select \"A:B\" from t", "block comments and quoted names"},
+        {"select 'it''s :x' , :y_1$ from t", {"Y_1$"}, "select 'it''s :x' , ?1 from t", "doubled quote inside a literal"},
+        {"x := 1", {}, "x := 1", "a lone colon before '=' stays"},
+    };
+    for (const Case& c : cases) {
+        ParsedSql p = ParseSqlParams(c.sql);
+        EXPECT_EQ(p.names, c.names) << c.why;
+        EXPECT_EQ(p.numbered, c.numbered) << c.why;
+    }
+}
+
+TEST(FieldTypeFromDecl, MapsOracleAndSqliteDeclarations) {
+    struct Case { const char* decl; FieldType type; };
+    const Case cases[] = {
+        {"NUMBER(10)", FieldType::Integer}, {"NUMBER(10,0)", FieldType::Integer},
+        {"NUMBER(15,2)", FieldType::Float}, {"NUMBER", FieldType::Float},
+        {"INTEGER", FieldType::Integer}, {"REAL", FieldType::Float},
+        {"VARCHAR2(40)", FieldType::String}, {"CHAR(1)", FieldType::String},
+        {"DATE", FieldType::DateTime}, {"TIMESTAMP", FieldType::DateTime},
+        {"BLOB", FieldType::Blob}, {"CLOB", FieldType::Memo}, {"", FieldType::Unknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FieldTypeFromDecl(c.decl), c.type) << c.decl;
+}
+
+TEST(SqliteDriver, RoundTripsValuesAndDates) {
+    auto c = FindDriver("SQLite")->connect({{"DATABASE NAME", ":memory:"}, {"USER NAME", "ana"}});
+    EXPECT_EQ(c->attribute("user name").toString(), "ana");
+    c->prepare("create table t (id number(10), name varchar2(20), dt date, v number(15,2), b blob)")->execute();
+    auto ins = c->prepare("insert into t values (:id, :name, :dt, :v, :b)");
+    ins->bind("ID", 1);
+    ins->bind("name", "x:y");
+    ins->bind("DT", core::EncodeDateTime(2026, 12, 31, 13, 45, 0));
+    ins->bind("V", 12.5);
+    ins->bindBlob("B", std::string("\0\1\2", 3));
+    ins->execute();
+    EXPECT_EQ(ins->rowsAffected(), 1);
+
+    auto q = c->prepare("select id, name, dt, v, b, dt + 1 as amanha from t");
+    q->execute();
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->columnType(0), FieldType::Integer);
+    EXPECT_EQ(q->columnType(2), FieldType::DateTime);
+    EXPECT_EQ(q->column(0), core::Variant(1));
+    EXPECT_EQ(q->column(1).toString(), "x:y");
+    EXPECT_EQ(q->column(2).type(), core::VarType::Date);
+    EXPECT_EQ(core::FormatDateTime("dd/mm/yyyy hh:nn", q->column(2).toDateTime()), "31/12/2026 13:45");
+    EXPECT_EQ(q->column(3).toDouble(), 12.5);
+    EXPECT_EQ(q->column(4).toString(), std::string("\0\1\2", 3));
+    EXPECT_EQ(q->column(5).toDouble(), core::EncodeDateTime(2027, 1, 1, 13, 45, 0).value);
+    EXPECT_FALSE(q->next());
+}
+
+TEST(SqliteDriver, ErrorsCarryCodeAndMessage) {
+    auto c = FindDriver("sqlite")->connect({});
+    c->prepare("create table t (id integer primary key)")->execute();
+    c->prepare("insert into t values (1)")->execute();
+    try {
+        c->prepare("insert into t values (1)")->execute();
+        FAIL() << "duplicate key accepted";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_NE(e.code(), 0);
+        EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(c->prepare("select * from nao_existe"), core::DatabaseError);
+    auto s = c->prepare("select :a");
+    EXPECT_THROW(s->bind("B", 1), core::Exception);
+}
+
+TEST(SqliteDriver, TransactionsAndAutoCommit) {
+    auto c = FindDriver("sqlite")->connect({});
+    c->prepare("create table t (id integer)")->execute();
+    EXPECT_FALSE(c->inTransaction());
+    c->begin();
+    EXPECT_TRUE(c->inTransaction());
+    EXPECT_THROW(c->begin(), core::DatabaseError);
+    c->prepare("insert into t values (1)")->execute();
+    c->rollback();
+    c->prepare("insert into t values (2)")->execute();  // commits on its own
+    c->rollback();                                      // nothing to undo
+    auto q = c->prepare("select count(*), max(id) from t");
+    q->execute();
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->column(0).toInt(), 1);
+    EXPECT_EQ(q->column(1).toInt(), 2);
+}
+
+TEST(Connection, ReusesAnIdleStatementOfTheSameText) {
+    auto c = FindDriver("sqlite")->connect({});
+    Statement* first;
+    {
+        auto s = c->prepare("select 1");
+        first = s.get();
+        auto other = c->prepare("select 1");  // the first is busy: a new one
+        EXPECT_NE(other.get(), first);
+    }
+    auto again = c->prepare("select 1");
+    EXPECT_TRUE(again.get() != nullptr);
+    c.reset();  // a statement may outlive its connection
+    again->execute();
+    EXPECT_TRUE(again->next());
+}
+
+TEST(Registry, DefaultIsSqliteUntilTheEmbeddedEngineRegisters) {
+    if (!HasDriver("embedded")) {
+        EXPECT_EQ(DefaultDriverName(), "sqlite");
+    }
+    EXPECT_THROW(FindDriver("odbc"), core::Exception);
+}
