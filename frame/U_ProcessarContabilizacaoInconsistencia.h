@@ -1,0 +1,34 @@
+// TF_ProcessarContabilizacaoInconsistencia: the list of accounting inconsistencies that the
+// error form shows after a failed online accounting ("CTB_ONLINE"), with its print.
+#pragma once
+#include <string>
+
+#include "frame/C_Form5.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
+public:
+    TF_ProcessarContabilizacaoInconsistencia(ui::Component* owner,
+                                             std::string name = "F_ProcessarContabilizacaoInconsistencia");
+    ~TF_ProcessarContabilizacaoInconsistencia() override;
+    std::string ClassName() const override { return "TF_ProcessarContabilizacaoInconsistencia"; }
+
+    db::Query* Q_Inconsistencia;
+    db::DataSource* DS_Inconsistencia;
+    ui::SpeedButton* B_Imprime;
+
+    // Texts of the report's header labels "Empresa:" and "Período:".
+    std::string sEmpresaContabil;
+    std::string sPeriodoContabil;
+
+    void FormCreate();
+    void FormShow();
+    void B_ImprimeClick();
+
+private:
+    std::unique_ptr<db::Query> q_;
+    std::unique_ptr<db::DataSource> ds_;
+};
+
+extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;

@@ -1,0 +1,163 @@
+#include "platform/db/oracle/EmbeddedDriver.h"
+
+#include <sqlite3.h>
+#include "platform/db/oracle/OraError.h"
+
+namespace db::oracle {
+namespace {
+
+const bool registered = (RegisterDriver(std::make_shared<EmbeddedDriver>()), true);
+
+// A query or DML statement: SQLite runs the translation; errors read as Oracle's.
+class EmbeddedSqlStatement : public SqliteStatement {
+public:
+    EmbeddedSqlStatement(SqliteConnection& c, const std::string& sql, std::shared_ptr<const Translation> tr)
+        : SqliteStatement(c, sql, tr->sql), tr_(std::move(tr)) {}
+
+    void execute() override {
+        try {
+            SqliteStatement::execute();
+        } catch (const core::DatabaseError& e) {
+            throw SqliteError(e.code(), e.message(), tr_->verb);
+        }
+    }
+    bool next() override {
+        try {
+            return SqliteStatement::next();
+        } catch (const core::DatabaseError& e) {
+            throw SqliteError(e.code(), e.message(), tr_->verb);
+        }
+    }
+    FieldType columnType(int index) const override {
+        if (isDate(index)) return FieldType::DateTime;
+        return SqliteStatement::columnType(index);
+    }
+    core::Variant column(int index) const override {
+        core::Variant v = SqliteStatement::column(index);
+        if (isDate(index) && v.isNumeric()) return core::DateTime(v.toDouble());
+        return v;
+    }
+
+private:
+    bool isDate(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < tr_->dateColumns.size() && tr_->dateColumns[static_cast<std::size_t>(index)];
+    }
+    std::shared_ptr<const Translation> tr_;
+};
+
+// Blocks, MERGE, DDL and session statements: the engine runs them; a block's assignments to
+// binds are its OUT values.
+class EngineStatement : public Statement {
+public:
+    EngineStatement(Engine& engine, const std::string& sql) : Statement(sql), engine_(engine), names_(ParseSqlParams(sql).names) {
+        for (const auto& n : names_) binds_[n] = core::Null;
+    }
+
+    const std::vector<std::string>& paramNames() const override { return names_; }
+    void bind(std::string_view name, const core::Variant& value) override { binds_[find(name)] = value; }
+    void bindBlob(std::string_view name, std::string_view bytes) override { binds_[find(name)] = std::string(bytes); }
+    void clearBindings() override {
+        for (auto& [n, v] : binds_) v = core::Null;
+    }
+    void execute() override {
+        result_ = {};
+        row_ = -1;
+        Binds before = binds_;
+        result_ = engine_.run(sql(), binds_);
+        assigned_.clear();
+        for (const auto& [n, v] : binds_) {
+            auto it = before.find(n);
+            if (it == before.end() || !(it->second == v) || it->second.type() != v.type()) assigned_.push_back(n);
+        }
+    }
+    bool next() override {
+        if (row_ + 1 >= static_cast<long>(result_.rows.size())) {
+            row_ = static_cast<long>(result_.rows.size());
+            return false;
+        }
+        ++row_;
+        return true;
+    }
+    std::int64_t rowsAffected() const override { return result_.rowsAffected; }
+    int columnCount() const override { return static_cast<int>(result_.columns.size()); }
+    std::string columnName(int index) const override { return result_.columns.at(static_cast<std::size_t>(index)); }
+    std::string columnDeclType(int) const override { return ""; }
+    FieldType columnType(int index) const override {
+        if (result_.dateColumns.at(static_cast<std::size_t>(index))) return FieldType::DateTime;
+        for (const auto& r : result_.rows) {
+            const auto& v = r[static_cast<std::size_t>(index)];
+            if (v.isNull()) continue;
+            if (v.type() == core::VarType::Int64 || v.type() == core::VarType::Integer) return FieldType::Integer;
+            if (v.isNumeric()) return FieldType::Float;
+            return FieldType::String;
+        }
+        return FieldType::Unknown;
+    }
+    core::Variant column(int index) const override { return current().at(static_cast<std::size_t>(index)); }
+    bool columnIsNull(int index) const override { return column(index).isNull(); }
+    std::optional<core::Variant> outValue(std::string_view name) const override {
+        std::string n = UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name);
+        for (const auto& a : assigned_)
+            if (a == n) return binds_.at(n);
+        return std::nullopt;
+    }
+
+private:
+    std::string find(std::string_view name) const {
+        std::string n = UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name);
+        if (!binds_.count(n)) throw core::Exception("Parameter '" + std::string(name) + "' not found in statement");
+        return n;
+    }
+    const std::vector<core::Variant>& current() const {
+        if (row_ < 0 || row_ >= static_cast<long>(result_.rows.size())) throw core::Exception("No current row");
+        return result_.rows[static_cast<std::size_t>(row_)];
+    }
+
+    Engine& engine_;
+    std::vector<std::string> names_;
+    Binds binds_;
+    Result result_;
+    long row_ = -1;
+    std::vector<std::string> assigned_;
+};
+
+}  // namespace
+
+EmbeddedConnection::EmbeddedConnection(const std::string& path, std::shared_ptr<Session> session) : SqliteConnection(path) {
+    Engine::InstallCatalog(handle());
+    engine_ = std::make_unique<Engine>(handle(), std::move(session));
+}
+
+EmbeddedConnection::~EmbeddedConnection() {
+    clearStatementCache();
+    engine_.reset();
+}
+
+std::unique_ptr<Statement> EmbeddedConnection::createStatement(const std::string& sql) {
+    auto tr = engine_->translate(sql);
+    if (tr->kind == StatementKind::Query || tr->kind == StatementKind::Dml) {
+        try {
+            return std::make_unique<EmbeddedSqlStatement>(*this, sql, tr);
+        } catch (const core::DatabaseError& e) {
+            throw SqliteError(e.code(), e.message(), tr->verb);
+        }
+    }
+    return std::make_unique<EngineStatement>(*engine_, sql);
+}
+
+std::shared_ptr<Connection> EmbeddedDriver::connect(const ParamList& params) {
+    std::string path = FindParam(params, "DATABASE NAME").value_or(FindParam(params, "PATH").value_or(":memory:"));
+    auto c = std::make_shared<EmbeddedConnection>(path);
+    if (auto user = FindParam(params, "USER NAME"); user && !user->empty()) {
+        c->setAttribute("USER NAME", UpperCase(*user));
+        c->session().user = UpperCase(*user);
+    }
+    return c;
+}
+
+Session* EmbeddedSession(Connection& connection) {
+    auto* e = dynamic_cast<EmbeddedConnection*>(&connection);
+    return e ? &e->session() : nullptr;
+}
+
+}  // namespace db::oracle

@@ -1,0 +1,111 @@
+// One embedded-database session on a SQLite connection: the Oracle built-ins and the server's
+// routines registered on it, the translation cache, sequences, session state, and the runner
+// for every kind of Oracle statement (queries, DML, MERGE, DDL, PL/SQL blocks, COMMIT ...).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include "platform/core/Variant.h"
+#include "platform/db/oracle/Routines.h"
+#include "platform/db/oracle/Session.h"
+#include "platform/db/oracle/Translator.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db::oracle {
+
+struct Block;
+
+// Named binds, names upper case without the colon. A block's assignments to a bind are
+// written back here (OUT binds).
+using Binds = std::map<std::string, core::Variant, std::less<>>;
+
+struct Result {
+    std::vector<std::string> columns;
+    std::vector<bool> dateColumns;
+    Rows rows;
+    std::int64_t rowsAffected = 0;
+    bool isQuery = false;
+};
+
+class Engine {
+public:
+    // Adopts `db` (not owned) and registers the built-ins and the server's routines on it.
+    explicit Engine(sqlite3* db, std::shared_ptr<Session> session = nullptr);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    Session& session() { return *session_; }
+    const Session& session() const { return *session_; }
+
+    // The translation of an Oracle statement, cached by its text.
+    std::shared_ptr<const Translation> translate(const std::string& sql);
+    // A parsed anonymous block, cached by its text.
+    std::shared_ptr<const Block> parseBlock(const std::string& sql);
+
+    // Runs any Oracle statement with its binds and returns its rows (queries) or the rows it
+    // changed. Errors are core::DatabaseError with the Oracle number and "ORA-nnnnn: text".
+    Result run(const std::string& sql, Binds& binds);
+    Result run(const std::string& sql);
+    // The first column of the first row, Null without rows.
+    core::Variant value(const std::string& sql, Binds binds = {});
+
+    // Runs a parsed block with statement-level atomicity: on failure nothing it did since its
+    // start (or its last COMMIT) remains. Returns SQL%ROWCOUNT of its last statement.
+    std::int64_t runBlock(const Block& block, const std::string& tag, Binds& binds);
+
+    // A statement compiled once per SQLite text and reused; `busy` ones are never handed out
+    // twice (a server routine may run SQL while an outer statement steps).
+    sqlite3_stmt* acquire(const std::string& sqliteSql);
+    void release(sqlite3_stmt* stmt);
+
+    // Transactions as the session sees them.
+    bool inTransaction() const;
+    void commit();
+    void rollback();
+
+    // Declared type of a column ("NUMBER(15,2)"), empty when unknown; for %TYPE and implicit
+    // conversions. `table` in Oracle form ("ORVEK_VEN.PEDIDO").
+    std::string columnType(const std::string& table, const std::string& column);
+
+    // Creates the engine's own bookkeeping tables (sequences, roles, DUAL) when missing.
+    static void InstallCatalog(sqlite3* db);
+
+private:
+    friend class Interpreter;
+    void registerRoutines();
+    Result runQueryOrDml(const Translation& tr, const Binds& binds);
+    Result runDdl(const Translation& tr, const std::string& sql);
+    void createSequence(const std::string& sql);
+    void alterSession(const std::string& sql);
+    void setRole(const std::string& sql);
+    void exec(const char* sql);
+
+    sqlite3* db_;
+    std::shared_ptr<Session> session_;
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
+    std::unordered_map<std::string, std::shared_ptr<const Block>> blocks_;
+    struct Cached {
+        sqlite3_stmt* stmt;
+        bool busy;
+    };
+    std::unordered_multimap<std::string, Cached> statements_;
+    std::unordered_map<sqlite3_stmt*, std::string> busyText_;
+    std::map<std::string, std::string> columnTypes_;
+    int blockDepth_ = 0;
+};
+
+// The stored form of a role password (ORA_ROLE), so the secret itself is never kept.
+std::string RolePasswordHash(const std::string& password);
+
+// Binds `binds` to `stmt` by name; binds the statement has no use for are ignored, a missing
+// one is NULL.
+void BindAll(sqlite3_stmt* stmt, const Binds& binds);
+
+}  // namespace db::oracle

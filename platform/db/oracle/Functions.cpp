@@ -1,0 +1,646 @@
+#include "platform/db/oracle/Functions.h"
+
+#include <sqlite3.h>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include "platform/core/Number.h"
+#include "platform/db/oracle/NlsFormat.h"
+#include "platform/db/oracle/Lexer.h"
+#include "platform/db/oracle/OraError.h"
+#include "platform/db/SqliteDriver.h"
+
+namespace db::oracle {
+namespace {
+
+using core::Variant;
+using core::VarType;
+
+// One call of a built-in: arguments as Variants, the session, the result.
+struct Call {
+    sqlite3_context* ctx;
+    int argc;
+    sqlite3_value** argv;
+    Session& session() const { return *static_cast<Session*>(sqlite3_user_data(ctx)); }
+    const Nls& nls() const { return session().nls; }
+    bool null(int i) const { return i >= argc || sqlite3_value_type(argv[i]) == SQLITE_NULL; }
+    Variant arg(int i) const { return i < argc ? FromSqlite(argv[i]) : Variant(core::Null); }
+    double num(int i) const { return ToNumber(arg(i), nls()); }
+    std::string text(int i) const { return ToText(arg(i), nls()); }
+    core::DateTime date(int i) const { return ToDate(arg(i), nls()); }
+    bool isText(int i) const { return i < argc && sqlite3_value_type(argv[i]) == SQLITE_TEXT; }
+    void result(const Variant& v) const { SetResult(ctx, v); }
+    void resultText(const std::string& s) const { result(s.empty() ? Variant(core::Null) : Variant(s)); }
+    void resultNull() const { sqlite3_result_null(ctx); }
+    void resultDouble(double d) const { sqlite3_result_double(ctx, d); }
+    void resultNumber(double d) const {
+        if (std::fabs(d) < 9e15 && d == std::floor(d)) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+        else sqlite3_result_double(ctx, d);
+    }
+};
+
+template <void (*F)(const Call&)>
+void trampoline(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    try {
+        F(Call{ctx, argc, argv});
+    } catch (const core::DatabaseError& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (const std::exception& e) {
+        std::string msg = OraError(6502, std::string("PL/SQL: numeric or value error: ") + e.what()).message();
+        sqlite3_result_error(ctx, msg.c_str(), -1);
+    }
+}
+
+// ---- UTF-8 characters ----
+
+std::vector<std::size_t> charStarts(const std::string& s) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) out.push_back(i);
+    return out;
+}
+
+std::string charRange(const std::string& s, const std::vector<std::size_t>& starts, std::size_t from, std::size_t count) {
+    if (from >= starts.size() || count == 0) return {};
+    std::size_t b = starts[from];
+    std::size_t e = from + count >= starts.size() ? s.size() : starts[from + count];
+    return s.substr(b, e - b);
+}
+
+int compareValues(const Variant& a, const Variant& b, const Nls& nls) {
+    if (a.isNumeric() || a.type() == VarType::Date) {
+        double x = a.type() == VarType::Date ? a.toDateTime().value : a.toDouble();
+        double y = ToNumber(b, nls);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    std::string x = ToText(a, nls), y = ToText(b, nls);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// ---- the functions ----
+
+void fnNvl(const Call& c) { c.result(c.null(0) ? c.arg(1) : c.arg(0)); }
+void fnNvl2(const Call& c) { c.result(c.null(0) ? c.arg(2) : c.arg(1)); }
+
+void fnDecode(const Call& c) {
+    Variant e = c.arg(0);
+    int i = 1;
+    for (; i + 1 < c.argc; i += 2) {
+        bool match = c.null(0) ? c.null(i) : (!c.null(i) && compareValues(e, c.arg(i), c.nls()) == 0);
+        if (match) return c.result(c.arg(i + 1));
+    }
+    c.result(i < c.argc ? c.arg(i) : Variant(core::Null));
+}
+
+core::DateTime truncDate(core::DateTime d, std::string fmt) {
+    fmt = Upper(fmt);
+    auto dp = core::DecodeDate(d);
+    auto tp = core::DecodeTime(d);
+    if (fmt == "DD" || fmt == "DDD" || fmt == "J") return core::DateOf(d);
+    if (fmt == "MM" || fmt == "MON" || fmt == "MONTH" || fmt == "RM") return core::EncodeDate(dp.year, dp.month, 1);
+    if (fmt == "YYYY" || fmt == "YYY" || fmt == "YY" || fmt == "Y" || fmt == "YEAR" || fmt == "RRRR" || fmt == "RR" || fmt == "SYYYY")
+        return core::EncodeDate(dp.year, 1, 1);
+    if (fmt == "Q") return core::EncodeDate(dp.year, (dp.month - 1) / 3 * 3 + 1, 1);
+    if (fmt == "HH" || fmt == "HH12" || fmt == "HH24") return core::DateOf(d) + core::EncodeTime(tp.hour, 0, 0).value;
+    if (fmt == "MI") return core::DateOf(d) + core::EncodeTime(tp.hour, tp.minute, 0).value;
+    if (fmt == "D" || fmt == "DY" || fmt == "DAY") return core::DateOf(d) - (core::DayOfWeek(d) - 1);
+    throw OraError(1898, "too many precision specifiers");
+}
+
+void fnTrunc(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    if (c.isText(1)) return c.resultDouble(truncDate(c.date(0), c.text(1)).value);
+    double v = c.num(0);
+    int n = c.argc > 1 && !c.null(1) ? static_cast<int>(c.num(1)) : 0;
+    if (c.argc > 1 && c.null(1)) return c.resultNull();
+    double f = std::pow(10.0, n);
+    // 1.15 * 100 is 114.99999999999999 in binary: snap to the integer it stands for first.
+    double scaled = v * f, nearest = std::nearbyint(scaled);
+    if (std::fabs(scaled - nearest) < 1e-9 * std::max(1.0, std::fabs(scaled))) scaled = nearest;
+    double r = std::trunc(scaled) / f;
+    c.resultNumber(r);
+}
+
+void fnRound(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    if (c.isText(1)) {
+        core::DateTime d = c.date(0);
+        std::string fmt = Upper(c.text(1));
+        if (fmt == "DD" || fmt == "DDD" || fmt == "J") return c.resultDouble(std::floor(d.value + 0.5));
+        auto dp = core::DecodeDate(d);
+        if (fmt == "MM" || fmt == "MON" || fmt == "MONTH")
+            return c.resultDouble(dp.day >= 16 ? core::IncMonth(core::EncodeDate(dp.year, dp.month, 1), 1).value
+                                               : core::EncodeDate(dp.year, dp.month, 1).value);
+        if (fmt == "YYYY" || fmt == "YEAR" || fmt == "YY")
+            return c.resultDouble(core::EncodeDate(dp.month >= 7 ? dp.year + 1 : dp.year, 1, 1).value);
+        return c.resultDouble(truncDate(d, fmt).value);
+    }
+    if (c.argc > 1 && c.null(1)) return c.resultNull();
+    int n = c.argc > 1 ? static_cast<int>(c.num(1)) : 0;
+    double v = c.num(0);
+    double r = n >= 0 ? core::RoundTo(v, n) : core::RoundTo(v / std::pow(10.0, -n), 0) * std::pow(10.0, -n);
+    c.resultNumber(r);
+}
+
+void fnToChar(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    if (c.argc < 2 || c.null(1)) {
+        if (c.isText(0)) return c.result(c.arg(0));
+        return c.resultText(c.text(0));
+    }
+    std::string model = c.text(1);
+    if (IsNumberModel(model)) return c.resultText(FormatNumber(c.num(0), model, c.nls()));
+    c.resultText(FormatDate(c.date(0), model, c.nls()));
+}
+
+// TO_CHAR of an expression the translation knows to be a date, without a model.
+void fnDateText(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    c.resultText(FormatDate(c.date(0), c.nls().dateFormat, c.nls()));
+}
+
+void fnToDate(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    int t = sqlite3_value_type(c.argv[0]);
+    if (t == SQLITE_FLOAT || t == SQLITE_INTEGER) return c.resultDouble(c.num(0));
+    std::string text = c.text(0);
+    if (c.argc > 1 && !c.null(1)) return c.resultDouble(ParseDate(text, c.text(1), c.nls()).value);
+    c.resultDouble(ToDate(Variant(text), c.nls()).value);
+}
+
+void fnToNumber(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    int t = sqlite3_value_type(c.argv[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return c.result(c.arg(0));
+    c.resultNumber(ParseNumber(c.text(0), c.argc > 1 && !c.null(1) ? c.text(1) : "", c.nls()));
+}
+
+void fnSubstr(const Call& c) {
+    if (c.null(0) || c.null(1) || (c.argc > 2 && c.null(2))) return c.resultNull();
+    std::string s = c.text(0);
+    auto starts = charStarts(s);
+    long n = static_cast<long>(starts.size());
+    long pos = static_cast<long>(c.num(1));
+    if (pos == 0) pos = 1;
+    if (pos < 0) pos = n + pos + 1;
+    if (pos < 1 || pos > n) return c.resultNull();
+    long len = c.argc > 2 ? static_cast<long>(c.num(2)) : n;
+    if (len < 1) return c.resultNull();
+    c.resultText(charRange(s, starts, static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(len)));
+}
+
+void fnInstr(const Call& c) {
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    std::string s = c.text(0), sub = c.text(1);
+    auto starts = charStarts(s);
+    long n = static_cast<long>(starts.size());
+    long pos = c.argc > 2 ? static_cast<long>(c.num(2)) : 1;
+    long occ = c.argc > 3 ? static_cast<long>(c.num(3)) : 1;
+    if (pos == 0 || occ < 1) return c.resultNumber(0);
+    auto charIndex = [&](std::size_t byte) {
+        return static_cast<long>(std::lower_bound(starts.begin(), starts.end(), byte) - starts.begin()) + 1;
+    };
+    if (pos > 0) {
+        if (pos > n) return c.resultNumber(0);
+        std::size_t at = starts[pos - 1];
+        for (;;) {
+            auto f = s.find(sub, at);
+            if (f == std::string::npos) return c.resultNumber(0);
+            if (--occ == 0) return c.resultNumber(charIndex(f));
+            at = f + 1;
+        }
+    }
+    long from = n + pos + 1;  // backwards from this character
+    if (from < 1) return c.resultNumber(0);
+    std::size_t at = starts[from - 1];
+    for (;;) {
+        auto f = s.rfind(sub, at);
+        if (f == std::string::npos) return c.resultNumber(0);
+        if (--occ == 0) return c.resultNumber(charIndex(f));
+        if (f == 0) return c.resultNumber(0);
+        at = f - 1;
+    }
+}
+
+void pad(const Call& c, bool left) {
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    std::string s = c.text(0), p = c.argc > 2 ? c.text(2) : " ";
+    if (c.argc > 2 && c.null(2)) return c.resultNull();
+    long width = static_cast<long>(c.num(1));
+    if (width < 1) return c.resultNull();
+    auto starts = charStarts(s);
+    long n = static_cast<long>(starts.size());
+    if (n >= width) return c.resultText(charRange(s, starts, 0, static_cast<std::size_t>(width)));
+    auto pstarts = charStarts(p);
+    std::string fill;
+    for (long k = 0; k < width - n; ++k) fill += charRange(p, pstarts, static_cast<std::size_t>(k) % pstarts.size(), 1);
+    c.resultText(left ? fill + s : s + fill);
+}
+void fnLpad(const Call& c) { pad(c, true); }
+void fnRpad(const Call& c) { pad(c, false); }
+
+void trim(const Call& c, bool leading, bool trailing) {
+    if (c.null(0) || (c.argc > 1 && c.null(1))) return c.resultNull();
+    std::string s = c.text(0), set = c.argc > 1 ? c.text(1) : " ";
+    std::size_t b = 0, e = s.size();
+    if (leading) while (b < e && set.find(s[b]) != std::string::npos) ++b;
+    if (trailing) while (e > b && set.find(s[e - 1]) != std::string::npos) --e;
+    c.resultText(s.substr(b, e - b));
+}
+void fnLtrim(const Call& c) { trim(c, true, false); }
+void fnRtrim(const Call& c) { trim(c, false, true); }
+void fnTrim(const Call& c) { trim(c, true, true); }
+
+void fnReplace(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    std::string s = c.text(0);
+    if (c.null(1)) return c.resultText(s);
+    std::string from = c.text(1), to = c.argc > 2 && !c.null(2) ? c.text(2) : "";
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s.compare(i, from.size(), from) == 0) { out += to; i += from.size(); }
+        else out += s[i++];
+    }
+    c.resultText(out);
+}
+
+void fnUpper(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    c.resultText(QString::fromStdString(c.text(0)).toUpper().toStdString());
+}
+void fnLower(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    c.resultText(QString::fromStdString(c.text(0)).toLower().toStdString());
+}
+void fnInitcap(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    QString s = QString::fromStdString(c.text(0)).toLower();
+    bool start = true;
+    for (auto& ch : s) {
+        if (ch.isLetterOrNumber()) { if (start) ch = ch.toUpper(); start = false; }
+        else start = true;
+    }
+    c.resultText(s.toStdString());
+}
+
+void fnLength(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    c.resultNumber(static_cast<double>(charStarts(c.text(0)).size()));
+}
+
+core::DateTime addMonths(core::DateTime d, int months) {
+    auto dp = core::DecodeDate(d);
+    core::DateTime time = core::TimeOf(d);
+    core::DateTime r = core::IncMonth(core::DateOf(d), months);
+    // The last day of a month moves to the last day of the target month.
+    if (dp.day == core::DaysInMonth(dp.year, dp.month)) {
+        auto rp = core::DecodeDate(r);
+        r = core::EncodeDate(rp.year, rp.month, core::DaysInMonth(rp.year, rp.month));
+    }
+    return r + time.value;
+}
+
+void fnAddMonths(const Call& c) {
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    c.resultDouble(addMonths(c.date(0), static_cast<int>(c.num(1))).value);
+}
+
+void fnLastDay(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    core::DateTime d = c.date(0);
+    auto dp = core::DecodeDate(d);
+    c.resultDouble(core::EncodeDate(dp.year, dp.month, core::DaysInMonth(dp.year, dp.month)).value + core::TimeOf(d).value);
+}
+
+void fnMonthsBetween(const Call& c) {
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    core::DateTime a = c.date(0), b = c.date(1);
+    auto da = core::DecodeDate(a), db = core::DecodeDate(b);
+    double months = (da.year - db.year) * 12.0 + (da.month - db.month);
+    bool lastA = da.day == core::DaysInMonth(da.year, da.month), lastB = db.day == core::DaysInMonth(db.year, db.month);
+    if (da.day == db.day || (lastA && lastB)) return c.resultNumber(months);
+    double frac = (da.day - db.day + (core::TimeOf(a).value - core::TimeOf(b).value)) / 31.0;
+    c.resultDouble(months + frac);
+}
+
+void extreme(const Call& c, int sign) {
+    for (int i = 0; i < c.argc; ++i)
+        if (c.null(i)) return c.resultNull();
+    Variant best = c.arg(0);
+    for (int i = 1; i < c.argc; ++i) {
+        Variant v = c.arg(i);
+        if (compareValues(v, best, c.nls()) * sign > 0) best = v;
+    }
+    if (best.isString() && !c.arg(0).isString()) return c.resultNumber(ToNumber(best, c.nls()));
+    c.result(best);
+}
+void fnGreatest(const Call& c) { extreme(c, 1); }
+void fnLeast(const Call& c) { extreme(c, -1); }
+
+void fnSysContext(const Call& c) {
+    std::string ns = Upper(c.text(0)), param = Upper(c.text(1));
+    const Session& s = c.session();
+    if (ns != "USERENV") {
+        auto it = s.attributes.find(ns + "." + param);
+        return it == s.attributes.end() ? c.resultNull() : c.result(it->second);
+    }
+    if (param == "SESSION_USER" || param == "CURRENT_USER" || param == "CURRENT_SCHEMA" || param == "OS_USER" ||
+        param == "PROXY_USER" || param == "AUTHENTICATED_IDENTITY")
+        return c.resultText(s.user);
+    if (param == "SESSION_USERID" || param == "CURRENT_USERID") return c.resultNumber(static_cast<double>(s.uid));
+    if (param == "IP_ADDRESS") return c.resultText("127.0.0.1");
+    if (param == "HOST" || param == "TERMINAL" || param == "SERVER_HOST") return c.resultText("localhost");
+    if (param == "DB_NAME" || param == "INSTANCE_NAME") return c.resultText("ORVEK");
+    if (param == "LANGUAGE") return c.resultText(s.nls.language + "_" + s.nls.territory + ".AL32UTF8");
+    if (param == "LANG") return c.resultText(s.nls.language.find("PORTUGUESE") != std::string::npos ? "PTB" : "US");
+    if (param == "NLS_DATE_FORMAT") return c.resultText(s.nls.dateFormat);
+    if (param == "NLS_CURRENCY") return c.resultText(s.nls.currency);
+    if (param == "NLS_TERRITORY") return c.resultText(s.nls.territory);
+    if (param == "SID" || param == "SESSIONID") return c.resultNumber(static_cast<double>(s.uid) + 1);
+    if (param == "MODULE" || param == "ACTION" || param == "CLIENT_INFO" || param == "CLIENT_IDENTIFIER") {
+        auto it = s.attributes.find("USERENV." + param);
+        return it == s.attributes.end() ? c.resultNull() : c.result(it->second);
+    }
+    throw OraError(2003, "invalid USERENV parameter");
+}
+
+void fnMod(const Call& c) {
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    double a = c.num(0), b = c.num(1);
+    c.resultNumber(b == 0 ? a : a - b * std::trunc(a / b));
+}
+void fnAbs(const Call& c) { c.null(0) ? c.resultNull() : c.resultNumber(std::fabs(c.num(0))); }
+void fnCeil(const Call& c) { c.null(0) ? c.resultNull() : c.resultNumber(std::ceil(c.num(0))); }
+void fnFloor(const Call& c) { c.null(0) ? c.resultNull() : c.resultNumber(std::floor(c.num(0))); }
+void fnSign(const Call& c) { c.null(0) ? c.resultNull() : c.resultNumber(c.num(0) > 0 ? 1 : c.num(0) < 0 ? -1 : 0); }
+void fnPower(const Call& c) { c.null(0) || c.null(1) ? c.resultNull() : c.resultNumber(std::pow(c.num(0), c.num(1))); }
+void fnChr(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    QString s(QChar(static_cast<char16_t>(c.num(0))));
+    c.resultText(s.toStdString());
+}
+void fnAscii(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    QString s = QString::fromStdString(c.text(0));
+    c.resultNumber(s.isEmpty() ? 0 : s.at(0).unicode());
+}
+
+void fnConcat(const Call& c) {
+    std::string out;
+    for (int i = 0; i < c.argc; ++i)
+        if (!c.null(i)) out += c.isText(i) ? c.text(i) : c.text(i);
+    c.resultText(out);
+}
+
+void fnSysdate(const Call& c) { c.resultDouble(c.session().sysdate().value); }
+void fnUser(const Call& c) { c.resultText(c.session().user); }
+void fnUid(const Call& c) { c.resultNumber(static_cast<double>(c.session().uid)); }
+
+// ---- sequences ----
+
+// A sequence named without its schema is looked up in every schema; one match is required.
+std::string resolveSequence(sqlite3* db, const std::string& name) {
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "SELECT NAME FROM ORA_SEQUENCE WHERE NAME = ?1 OR NAME LIKE '%!_!_' || ?1 ESCAPE '!'";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw OraError(2289, "sequence does not exist");
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<std::string> found;
+    while (sqlite3_step(st) == SQLITE_ROW) found.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (std::find(found.begin(), found.end(), name) != found.end()) return name;
+    if (found.size() != 1) throw OraError(2289, "sequence does not exist (" + OracleName(name) + ")");
+    return found[0];
+}
+
+void fnNextval(const Call& c) {
+    sqlite3* db = sqlite3_context_db_handle(c.ctx);
+    std::string name = resolveSequence(db, c.text(0));
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "UPDATE ORA_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE";
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) throw SqliteError(db, rc, "UPDATE");
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        auto err = SqliteError(db, rc, "UPDATE");
+        sqlite3_finalize(st);
+        throw err;
+    }
+    sqlite3_int64 v = sqlite3_column_int64(st, 0);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    c.session().currval[name] = v;
+    sqlite3_result_int64(c.ctx, v);
+}
+
+void fnCurrval(const Call& c) {
+    std::string name = resolveSequence(sqlite3_context_db_handle(c.ctx), c.text(0));
+    auto& cv = c.session().currval;
+    auto it = cv.find(name);
+    if (it == cv.end()) throw OraError(8002, "sequence " + OracleName(name) + ".CURRVAL is not yet defined in this session");
+    sqlite3_result_int64(c.ctx, it->second);
+}
+
+// ---- LISTAGG(value, separator, key, descending) ----
+
+struct ListAgg {
+    std::vector<std::pair<Variant, std::string>>* items;
+    std::string* separator;
+};
+
+void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* agg = static_cast<ListAgg*>(sqlite3_aggregate_context(ctx, sizeof(ListAgg)));
+    if (!agg) return;
+    if (!agg->items) {
+        agg->items = new std::vector<std::pair<Variant, std::string>>();
+        agg->separator = new std::string(sqlite3_value_type(argv[1]) == SQLITE_NULL ? "" : reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+        if (argc > 3 && sqlite3_value_int(argv[3])) agg->separator->insert(0, "\x01");  // marks descending
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    agg->items->emplace_back(FromSqlite(argv[2]), reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+}
+
+void listaggFinal(sqlite3_context* ctx) {
+    auto* agg = static_cast<ListAgg*>(sqlite3_aggregate_context(ctx, 0));
+    if (!agg || !agg->items) return sqlite3_result_null(ctx);
+    bool desc = !agg->separator->empty() && (*agg->separator)[0] == '\x01';
+    std::string sep = desc ? agg->separator->substr(1) : *agg->separator;
+    Nls nls;
+    std::stable_sort(agg->items->begin(), agg->items->end(), [&](const auto& a, const auto& b) {
+        if (a.first.isNull() != b.first.isNull()) return desc ? a.first.isNull() : b.first.isNull();
+        if (a.first.isNull()) return false;
+        int cmp = compareValues(a.first, b.first, nls);
+        return desc ? cmp > 0 : cmp < 0;
+    });
+    std::string out;
+    for (std::size_t i = 0; i < agg->items->size(); ++i) out += (i ? sep : "") + (*agg->items)[i].second;
+    delete agg->items;
+    delete agg->separator;
+    if (out.empty()) return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+struct Builtin {
+    const char* name;
+    int args;  // -1: any number
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic;
+};
+
+const Builtin kBuiltins[] = {
+    {"NVL", 2, trampoline<fnNvl>, true},
+    {"NVL2", 3, trampoline<fnNvl2>, true},
+    {"DECODE", -1, trampoline<fnDecode>, true},
+    {"TRUNC", 1, trampoline<fnTrunc>, true},
+    {"TRUNC", 2, trampoline<fnTrunc>, true},
+    {"ROUND", 1, trampoline<fnRound>, true},
+    {"ROUND", 2, trampoline<fnRound>, true},
+    {"TO_CHAR", 1, trampoline<fnToChar>, true},
+    {"TO_CHAR", 2, trampoline<fnToChar>, true},
+    {"TO_CHAR", 3, trampoline<fnToChar>, true},
+    {"ORA_DATE_TEXT", 1, trampoline<fnDateText>, true},
+    {"TO_DATE", 1, trampoline<fnToDate>, true},
+    {"TO_DATE", 2, trampoline<fnToDate>, true},
+    {"TO_DATE", 3, trampoline<fnToDate>, true},
+    {"TO_NUMBER", 1, trampoline<fnToNumber>, true},
+    {"TO_NUMBER", 2, trampoline<fnToNumber>, true},
+    {"SUBSTR", 2, trampoline<fnSubstr>, true},
+    {"SUBSTR", 3, trampoline<fnSubstr>, true},
+    {"INSTR", 2, trampoline<fnInstr>, true},
+    {"INSTR", 3, trampoline<fnInstr>, true},
+    {"INSTR", 4, trampoline<fnInstr>, true},
+    {"LPAD", 2, trampoline<fnLpad>, true},
+    {"LPAD", 3, trampoline<fnLpad>, true},
+    {"RPAD", 2, trampoline<fnRpad>, true},
+    {"RPAD", 3, trampoline<fnRpad>, true},
+    {"LTRIM", 1, trampoline<fnLtrim>, true},
+    {"LTRIM", 2, trampoline<fnLtrim>, true},
+    {"RTRIM", 1, trampoline<fnRtrim>, true},
+    {"RTRIM", 2, trampoline<fnRtrim>, true},
+    {"TRIM", 1, trampoline<fnTrim>, true},
+    {"REPLACE", 2, trampoline<fnReplace>, true},
+    {"REPLACE", 3, trampoline<fnReplace>, true},
+    {"UPPER", 1, trampoline<fnUpper>, true},
+    {"LOWER", 1, trampoline<fnLower>, true},
+    {"INITCAP", 1, trampoline<fnInitcap>, true},
+    {"LENGTH", 1, trampoline<fnLength>, true},
+    {"ADD_MONTHS", 2, trampoline<fnAddMonths>, true},
+    {"LAST_DAY", 1, trampoline<fnLastDay>, true},
+    {"MONTHS_BETWEEN", 2, trampoline<fnMonthsBetween>, true},
+    {"GREATEST", -1, trampoline<fnGreatest>, true},
+    {"LEAST", -1, trampoline<fnLeast>, true},
+    {"SYS_CONTEXT", 2, trampoline<fnSysContext>, false},
+    {"MOD", 2, trampoline<fnMod>, true},
+    {"ABS", 1, trampoline<fnAbs>, true},
+    {"CEIL", 1, trampoline<fnCeil>, true},
+    {"FLOOR", 1, trampoline<fnFloor>, true},
+    {"SIGN", 1, trampoline<fnSign>, true},
+    {"POWER", 2, trampoline<fnPower>, true},
+    {"CHR", 1, trampoline<fnChr>, true},
+    {"ASCII", 1, trampoline<fnAscii>, true},
+    {"ORA_CONCAT", -1, trampoline<fnConcat>, true},
+    {"ORA_SYSDATE", 0, trampoline<fnSysdate>, false},
+    {"ORA_USER", 0, trampoline<fnUser>, false},
+    {"ORA_UID", 0, trampoline<fnUid>, false},
+    {"ORA_NEXTVAL", 1, trampoline<fnNextval>, false},
+    {"ORA_CURRVAL", 1, trampoline<fnCurrval>, false},
+};
+
+}  // namespace
+
+void RegisterBuiltins(sqlite3* db, Session* session) {
+    for (const auto& b : kBuiltins) {
+        int flags = SQLITE_UTF8 | (b.deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(db, b.name, b.args, flags, session, b.fn, nullptr, nullptr, nullptr);
+    }
+    sqlite3_create_function_v2(db, "ORA_LISTAGG", 4, SQLITE_UTF8, session, nullptr, listaggStep, listaggFinal, nullptr);
+}
+
+core::Variant FromSqlite(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Variant(static_cast<std::int64_t>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
+    case SQLITE_TEXT: return Variant(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<std::size_t>(sqlite3_value_bytes(v))));
+    case SQLITE_BLOB: return Variant(std::string(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<std::size_t>(sqlite3_value_bytes(v))));
+    default: return Variant(core::Null);
+    }
+}
+
+void SetResult(sqlite3_context* ctx, const core::Variant& v) {
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: sqlite3_result_null(ctx); break;
+    case VarType::Boolean: sqlite3_result_int(ctx, v.toBool() ? 1 : 0); break;
+    case VarType::Integer:
+    case VarType::Int64: sqlite3_result_int64(ctx, v.toInt64()); break;
+    case VarType::Double:
+    case VarType::Currency: sqlite3_result_double(ctx, v.toDouble()); break;
+    case VarType::Date: sqlite3_result_double(ctx, v.toDateTime().value); break;
+    case VarType::String: {
+        const auto& s = std::get<std::string>(v.raw());
+        if (s.empty()) sqlite3_result_null(ctx);
+        else sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+void BindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: sqlite3_bind_null(stmt, index); break;
+    case VarType::Boolean: sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0); break;
+    case VarType::Integer:
+    case VarType::Int64: sqlite3_bind_int64(stmt, index, v.toInt64()); break;
+    case VarType::Double:
+    case VarType::Currency: sqlite3_bind_double(stmt, index, v.toDouble()); break;
+    case VarType::Date: sqlite3_bind_double(stmt, index, v.toDateTime().value); break;
+    case VarType::String: {
+        const auto& s = std::get<std::string>(v.raw());
+        if (s.empty()) sqlite3_bind_null(stmt, index);
+        else sqlite3_bind_text(stmt, index, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+double ToNumber(const core::Variant& v, const Nls& nls) {
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: return 0;
+    case VarType::String: return ParseNumber(std::get<std::string>(v.raw()), "", nls);
+    case VarType::Date: return v.toDateTime().value;
+    default: return v.toDouble();
+    }
+}
+
+core::DateTime ToDate(const core::Variant& v, const Nls& nls) {
+    if (v.type() == VarType::Date) return v.toDateTime();
+    if (v.isString()) {
+        const auto& s = std::get<std::string>(v.raw());
+        core::DateTime d;
+        if (db::ParseIsoDateTime(s, d)) return d;
+        try {
+            return ParseDate(s, nls.dateFormat, nls);
+        } catch (const core::DatabaseError&) {
+            // The data-access layer writes dates as dd/mm/yyyy hh:nn:ss; accept that too.
+            return ParseDate(s, "DD/MM/YYYY HH24:MI:SS", nls);
+        }
+    }
+    return core::DateTime(v.toDouble());
+}
+
+std::string ToText(const core::Variant& v, const Nls& nls) {
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: return {};
+    case VarType::String: return std::get<std::string>(v.raw());
+    case VarType::Boolean: return v.toBool() ? "1" : "0";
+    case VarType::Date: return FormatDate(v.toDateTime(), nls.dateFormat, nls);
+    default: return NumberText(v.toDouble(), nls);
+    }
+}
+
+}  // namespace db::oracle

@@ -1,0 +1,29 @@
+// Oracle's built-in functions registered on a SQLite connection under their Oracle names, with
+// Oracle's semantics: '' is NULL, DECODE matches NULL with NULL, ROUND ties away from zero,
+// TO_CHAR and TO_DATE follow the session's NLS settings. Dates are REAL days since 1899-12-30.
+#pragma once
+#include "platform/core/Variant.h"
+#include "platform/db/oracle/Session.h"
+
+struct sqlite3;
+struct sqlite3_value;
+struct sqlite3_context;
+struct sqlite3_stmt;
+
+namespace db::oracle {
+
+// Registers every built-in on `db`; `session` must outlive the connection's use of them.
+// Sequences (ORA_NEXTVAL/ORA_CURRVAL) read and write the table ORA_SEQUENCE of `db`.
+void RegisterBuiltins(sqlite3* db, Session* session);
+
+// SQLite values and Variants: a Date binds as REAL days, Null and Empty as NULL.
+core::Variant FromSqlite(sqlite3_value* v);
+void SetResult(sqlite3_context* ctx, const core::Variant& v);
+void BindValue(sqlite3_stmt* stmt, int index, const core::Variant& v);
+
+// Oracle's implicit conversions, shared with the PL/SQL interpreter.
+double ToNumber(const core::Variant& v, const Nls& nls);          // ORA-01722 on bad text
+core::DateTime ToDate(const core::Variant& v, const Nls& nls);    // numbers are days; text by NLS or ISO
+std::string ToText(const core::Variant& v, const Nls& nls);       // numbers as TO_CHAR(n) does
+
+}  // namespace db::oracle

@@ -1,0 +1,664 @@
+// Runs parsed anonymous blocks (PlSql.h) and MERGE statements on the engine.
+#include <sqlite3.h>
+#include <cmath>
+#include "platform/db/oracle/Functions.h"
+#include "platform/db/oracle/OraError.h"
+#include "platform/db/oracle/PlSql.h"
+
+namespace db::oracle {
+namespace {
+
+using core::Variant;
+
+struct Var {
+    Variant value;
+    std::string type;  // upper case base type
+    int length = 0;
+    bool constant = false;
+    int errorCode = 0;  // exceptions: the Oracle number they stand for
+    std::vector<std::string> fieldNames;  // records (FOR loop rows)
+    std::vector<Variant> fields;
+    const Expr* cursor = nullptr;
+};
+
+struct Scope {
+    std::map<std::string, Var> vars;
+    Scope* parent = nullptr;
+    Var* find(const std::string& name) {
+        for (Scope* s = this; s; s = s->parent) {
+            auto it = s->vars.find(name);
+            if (it != s->vars.end()) return &it->second;
+        }
+        return nullptr;
+    }
+};
+
+// A user-defined exception on its way to a handler.
+class UserException : public core::DatabaseError {
+public:
+    UserException(std::string name, int code, const std::string& message) : core::DatabaseError(code, message), name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+enum class Flow { Normal, Exit, Continue, Return };
+
+bool isNumericType(const std::string& t) {
+    return t == "NUMBER" || t == "INTEGER" || t == "INT" || t == "PLS_INTEGER" || t == "BINARY_INTEGER" || t == "FLOAT" ||
+           t == "NUMERIC" || t == "DECIMAL" || t == "SIMPLE_INTEGER" || t == "NATURAL" || t == "POSITIVE" || t == "REAL" ||
+           t == "SMALLINT" || t == "BINARY_DOUBLE";
+}
+bool isIntegerType(const std::string& t) {
+    return t == "INTEGER" || t == "INT" || t == "PLS_INTEGER" || t == "BINARY_INTEGER" || t == "SIMPLE_INTEGER" || t == "NATURAL" ||
+           t == "POSITIVE" || t == "SMALLINT";
+}
+bool isTextType(const std::string& t) {
+    return t == "VARCHAR2" || t == "VARCHAR" || t == "CHAR" || t == "CLOB" || t == "LONG" || t == "NVARCHAR2" || t == "NCHAR";
+}
+
+// "VARCHAR2(40)" -> type VARCHAR2, length 40
+void parseDeclType(const std::string& decl, Var& v) {
+    std::string d = Upper(decl);
+    auto p = d.find('(');
+    v.type = d.substr(0, p);
+    while (!v.type.empty() && v.type.back() == ' ') v.type.pop_back();
+    if (p != std::string::npos) v.length = std::atoi(d.c_str() + p + 1);
+    if (v.type == "NUMBER" && d.find(',') == std::string::npos && p != std::string::npos) v.type = "NUMBER";
+}
+
+}  // namespace
+
+class Interpreter {
+public:
+    Interpreter(Engine& engine, std::string tag, Binds& binds, std::string savepoint, bool explicitTx)
+        : engine_(engine), tag_(std::move(tag)), binds_(binds), savepoint_(std::move(savepoint)), explicitTx_(explicitTx) {}
+
+    void run(const Block& b) { runBlock(b, nullptr); }
+    std::int64_t rowcount() const { return rowcount_; }
+
+private:
+    Flow runBlock(const Block& b, Scope* parent) {
+        Scope scope;
+        scope.parent = parent;
+        for (const auto& d : b.decls) declare(d, scope);
+        try {
+            Flow f = exec(b.body, scope);
+            return f == Flow::Return ? Flow::Return : Flow::Normal;
+        } catch (const core::DatabaseError& e) {
+            for (const auto& h : b.handlers) {
+                if (!handles(h, e, scope)) continue;
+                active_.push_back(e);
+                struct Pop {
+                    std::vector<core::DatabaseError>& s;
+                    ~Pop() { s.pop_back(); }
+                } pop{active_};
+                Flow f = exec(h.body, scope);
+                return f == Flow::Return ? Flow::Return : Flow::Normal;
+            }
+            throw;
+        }
+    }
+
+    bool handles(const Handler& h, const core::DatabaseError& e, Scope& scope) {
+        auto* user = dynamic_cast<const UserException*>(&e);
+        for (const auto& n : h.names) {
+            if (n == "OTHERS") return true;
+            if (user && user->name() == n) return true;
+            int code = 0;
+            if (n == "NO_DATA_FOUND") code = 1403;
+            else if (n == "TOO_MANY_ROWS") code = 1422;
+            else if (n == "DUP_VAL_ON_INDEX") code = 1;
+            else if (n == "ZERO_DIVIDE") code = 1476;
+            else if (n == "VALUE_ERROR") code = 6502;
+            else if (n == "INVALID_NUMBER") code = 1722;
+            else if (Var* v = scope.find(n); v && v->type == "EXCEPTION") code = v->errorCode;
+            else throw OraError(6550, "PLS-00201: identifier '" + n + "' must be declared" + where());
+            if (code != 0 && e.code() == code && !(user && code == 6510)) return true;
+        }
+        return false;
+    }
+
+    std::string where() const { return tag_.empty() ? "" : " in " + tag_; }
+
+    void declare(const Decl& d, Scope& scope) {
+        Var v;
+        v.constant = d.constant;
+        if (d.type == "EXCEPTION") {
+            v.type = "EXCEPTION";
+            v.errorCode = d.errorCode ? d.errorCode : 6510;
+            scope.vars[d.name] = v;
+            return;
+        }
+        if (d.type == "CURSOR") {
+            v.type = "CURSOR";
+            v.cursor = &d.init;
+            scope.vars[d.name] = v;
+            return;
+        }
+        if (!d.typeOf.empty()) {
+            if (Var* other = scope.find(d.typeOf)) {
+                v.type = other->type;
+                v.length = other->length;
+            } else {
+                auto dot = d.typeOf.rfind('.');
+                std::string decl = dot == std::string::npos ? "" : engine_.columnType(d.typeOf.substr(0, dot), d.typeOf.substr(dot + 1));
+                if (decl.empty()) throw OraError(6550, "PLS-00201: identifier '" + d.typeOf + "' must be declared" + where());
+                parseDeclType(decl, v);
+            }
+        } else {
+            v.type = Upper(d.type);
+            v.length = d.length;
+        }
+        v.value = d.init.empty() ? Variant(core::Null) : convert(v, eval(d.init, scope));
+        scope.vars[d.name] = v;
+    }
+
+    Variant convert(const Var& v, Variant value) {
+        if (value.isNullOrEmpty() || (value.isString() && value.toString().empty())) return core::Null;
+        const Nls& nls = engine_.session().nls;
+        try {
+            if (isNumericType(v.type)) {
+                double d = ToNumber(value, nls);
+                if (isIntegerType(v.type)) return Variant(static_cast<std::int64_t>(std::llround(d)));
+                if (value.isNumeric()) return value;
+                return Variant(d);
+            }
+            if (isTextType(v.type)) {
+                std::string s = ToText(value, nls);
+                if (v.length > 0 && QStringLength(s) > v.length)
+                    throw OraError(6502, "PL/SQL: numeric or value error: character string buffer too small");
+                return Variant(s);
+            }
+            if (v.type == "DATE") return Variant(ToDate(value, nls));
+            if (v.type == "BOOLEAN") return Variant(ToNumber(value, nls) != 0);
+        } catch (const core::DatabaseError& e) {
+            if (e.code() == 6502) throw;
+            throw OraError(6502, "PL/SQL: numeric or value error: " + OraText(e));
+        }
+        return value;
+    }
+
+    static int QStringLength(const std::string& s) {
+        int n = 0;
+        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+        return n;
+    }
+
+    // The text of tokens with PL/SQL names turned into binds (added to `out`).
+    std::string substitute(const std::vector<Token>& t, Scope& scope, Binds& out) {
+        std::string text;
+        int counter = 0;
+        auto bind = [&](Variant v) {
+            std::string name = "PLV_" + std::to_string(counter++);
+            if (v.type() == core::VarType::Boolean) v = Variant(v.toBool() ? 1 : 0);
+            out[name] = std::move(v);
+            return ":" + name;
+        };
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const Token& k = t[i];
+            if (k.kind == TokenKind::Bind) {
+                auto it = binds_.find(k.name());
+                if (it == binds_.end()) throw OraError(1008, "not all variables bound (:" + k.name() + ")");
+                out[k.name()] = it->second;
+                text += ":" + k.name();
+                continue;
+            }
+            if (k.kind != TokenKind::Word) {
+                text += k.text;
+                continue;
+            }
+            std::size_t p = PrevSig(t, i);
+            if (p != std::string::npos && t[p].isSymbol(".")) {
+                text += k.text;
+                continue;
+            }
+            std::string n = k.name();
+            std::size_t nx = NextSig(t, i + 1);
+            bool dotNext = nx < t.size() && t[nx].isSymbol(".");
+            bool percentNext = nx < t.size() && t[nx].isSymbol("%");
+            if (n == "SQL" && percentNext) {
+                std::size_t a = NextSig(t, nx + 1);
+                std::string attr = a < t.size() ? t[a].name() : "";
+                if (attr == "ROWCOUNT") text += bind(Variant(rowcount_));
+                else if (attr == "FOUND") text += bind(Variant(rowcount_ > 0 ? 1 : 0));
+                else if (attr == "NOTFOUND") text += bind(Variant(rowcount_ > 0 ? 0 : 1));
+                else if (attr == "ISOPEN") text += bind(Variant(0));
+                else throw Unsupported("SQL%" + attr, tag_);
+                i = a;
+                continue;
+            }
+            Var* v = scope.find(n);
+            if (v && !v->fieldNames.empty() && dotNext) {
+                std::size_t f = NextSig(t, nx + 1);
+                std::string field = f < t.size() ? t[f].name() : "";
+                std::size_t idx = 0;
+                for (; idx < v->fieldNames.size(); ++idx)
+                    if (v->fieldNames[idx] == field) break;
+                if (idx == v->fieldNames.size())
+                    throw OraError(6550, "PLS-00302: component '" + field + "' must be declared" + where());
+                text += bind(v->fields[idx]);
+                i = f;
+                continue;
+            }
+            if (v && v->type != "EXCEPTION" && v->type != "CURSOR" && v->fieldNames.empty() && !dotNext) {
+                text += bind(v->value);
+                continue;
+            }
+            if (!v && (n == "SQLCODE" || n == "SQLERRM") && !active_.empty()) {
+                const auto& e = active_.back();
+                bool user = dynamic_cast<const UserException*>(&e) != nullptr;
+                text += n == "SQLCODE" ? bind(Variant(user && e.code() == 6510 ? 1 : -e.code())) : bind(Variant(e.message()));
+                continue;
+            }
+            if (!v && (n == "TRUE" || n == "FALSE")) {
+                text += n == "TRUE" ? "1" : "0";
+                continue;
+            }
+            text += k.text;
+        }
+        return text;
+    }
+
+    Result runSql(const std::vector<Token>& t, Scope& scope) {
+        Binds b;
+        std::string text = substitute(t, scope, b);
+        return engine_.run(text, b);
+    }
+
+    Variant eval(const Expr& e, Scope& scope) {
+        std::vector<Token> t;
+        t.push_back(Token{TokenKind::Word, "SELECT ", 0});
+        t.insert(t.end(), e.tokens.begin(), e.tokens.end());
+        t.push_back(Token{TokenKind::Word, " FROM DUAL", 0});
+        Result r = runSql(t, scope);
+        return r.rows.empty() ? Variant(core::Null) : r.rows[0][0];
+    }
+
+    bool test(const Expr& e, Scope& scope) {
+        std::vector<Token> t;
+        t.push_back(Token{TokenKind::Word, "SELECT CASE WHEN ", 0});
+        t.insert(t.end(), e.tokens.begin(), e.tokens.end());
+        t.push_back(Token{TokenKind::Word, " THEN 1 ELSE 0 END FROM DUAL", 0});
+        Result r = runSql(t, scope);
+        return !r.rows.empty() && r.rows[0][0].toInt64() == 1;
+    }
+
+    void assign(const std::string& target, const Variant& value, Scope& scope) {
+        if (!target.empty() && target[0] == ':') {
+            binds_[target.substr(1)] = value.isString() && value.toString().empty() ? Variant(core::Null) : value;
+            return;
+        }
+        auto dot = target.find('.');
+        if (dot != std::string::npos) {
+            Var* rec = scope.find(target.substr(0, dot));
+            if (rec && !rec->fieldNames.empty()) {
+                std::string field = target.substr(dot + 1);
+                for (std::size_t i = 0; i < rec->fieldNames.size(); ++i)
+                    if (rec->fieldNames[i] == field) {
+                        rec->fields[i] = value;
+                        return;
+                    }
+            }
+        }
+        Var* v = scope.find(target);
+        if (!v || v->type == "EXCEPTION" || v->type == "CURSOR")
+            throw OraError(6550, "PLS-00201: identifier '" + target + "' must be declared" + where());
+        if (v->constant) throw OraError(6550, "PLS-00363: expression '" + target + "' cannot be used as an assignment target" + where());
+        v->value = convert(*v, value);
+    }
+
+    Flow exec(const Stmts& stmts, Scope& scope) {
+        for (const auto& s : stmts) {
+            Flow f = exec(s, scope);
+            if (f != Flow::Normal) return f;
+        }
+        return Flow::Normal;
+    }
+
+    Flow loopStep(const Stmts& body, Scope& scope, bool& stop) {
+        Flow f = exec(body, scope);
+        if (f == Flow::Exit) stop = true;
+        if (f == Flow::Return) return f;
+        return Flow::Normal;
+    }
+
+    Flow exec(const Stmt& s, Scope& scope) {
+        switch (s.kind) {
+        case StmtKind::Null: return Flow::Normal;
+        case StmtKind::Assign: assign(s.target, eval(s.expr, scope), scope); return Flow::Normal;
+        case StmtKind::If:
+            for (const auto& [cond, body] : s.branches)
+                if (cond.empty() || test(cond, scope)) return exec(body, scope);
+            return Flow::Normal;
+        case StmtKind::ForQuery: {
+            Result r;
+            if (!s.name.empty()) {
+                Var* c = scope.find(s.name);
+                if (!c || c->type != "CURSOR") throw OraError(6550, "PLS-00201: identifier '" + s.name + "' must be declared" + where());
+                r = runSql(c->cursor->tokens, scope);
+            } else {
+                r = runSql(s.expr.tokens, scope);
+            }
+            Scope inner;
+            inner.parent = &scope;
+            Var& rec = inner.vars[s.var];
+            rec.type = "RECORD";
+            rec.fieldNames = r.columns;
+            for (auto& c : rec.fieldNames) c = Upper(c);
+            for (auto& row : r.rows) {
+                rec.fields = row;
+                bool stop = false;
+                if (loopStep(s.body, inner, stop) == Flow::Return) return Flow::Return;
+                if (stop) break;
+            }
+            return Flow::Normal;
+        }
+        case StmtKind::ForRange: {
+            Variant lo = eval(s.expr, scope), hi = eval(s.expr2, scope);
+            if (lo.isNull() || hi.isNull()) throw OraError(6502, "PL/SQL: numeric or value error");
+            std::int64_t a = std::llround(lo.toDouble()), b = std::llround(hi.toDouble());
+            Scope inner;
+            inner.parent = &scope;
+            Var& iv = inner.vars[s.var];
+            iv.type = "PLS_INTEGER";
+            iv.constant = true;
+            for (std::int64_t k = s.reverse ? b : a; s.reverse ? k >= a : k <= b; s.reverse ? --k : ++k) {
+                iv.value = Variant(k);
+                bool stop = false;
+                if (loopStep(s.body, inner, stop) == Flow::Return) return Flow::Return;
+                if (stop) break;
+            }
+            return Flow::Normal;
+        }
+        case StmtKind::While:
+            while (test(s.expr, scope)) {
+                bool stop = false;
+                if (loopStep(s.body, scope, stop) == Flow::Return) return Flow::Return;
+                if (stop) break;
+            }
+            return Flow::Normal;
+        case StmtKind::Loop:
+            for (;;) {
+                bool stop = false;
+                if (loopStep(s.body, scope, stop) == Flow::Return) return Flow::Return;
+                if (stop) break;
+            }
+            return Flow::Normal;
+        case StmtKind::Exit: return s.expr.empty() || test(s.expr, scope) ? Flow::Exit : Flow::Normal;
+        case StmtKind::Continue: return s.expr.empty() || test(s.expr, scope) ? Flow::Continue : Flow::Normal;
+        case StmtKind::Return: return Flow::Return;
+        case StmtKind::Sql: {
+            Result r = runSql(s.expr.tokens, scope);
+            rowcount_ = r.rowsAffected;
+            return Flow::Normal;
+        }
+        case StmtKind::SelectInto: {
+            Result r = runSql(s.expr.tokens, scope);
+            if (r.rows.empty()) throw OraError(1403, "no data found");
+            if (r.rows.size() > 1) throw OraError(1422, "exact fetch returns more than requested number of rows");
+            if (r.columns.size() != s.into.size()) throw OraError(6550, "PL/SQL: ORA-00947: not enough values" + where());
+            for (std::size_t i = 0; i < s.into.size(); ++i) assign(s.into[i], r.rows[0][i], scope);
+            rowcount_ = 1;
+            return Flow::Normal;
+        }
+        case StmtKind::Raise: {
+            if (s.var.empty()) {
+                if (active_.empty()) throw OraError(6550, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler" + where());
+                auto* user = dynamic_cast<const UserException*>(&active_.back());
+                if (user) throw UserException(*user);
+                throw core::DatabaseError(active_.back());
+            }
+            Var* v = scope.find(s.var);
+            if (v && v->type == "EXCEPTION") {
+                if (v->errorCode != 6510) throw UserException(s.var, v->errorCode, OraError(v->errorCode, "").message() + "User-Defined Exception");
+                throw UserException(s.var, 6510, "ORA-06510: PL/SQL: unhandled user-defined exception");
+            }
+            static const std::map<std::string, std::pair<int, const char*>> kNamed{
+                {"NO_DATA_FOUND", {1403, "no data found"}},
+                {"TOO_MANY_ROWS", {1422, "exact fetch returns more than requested number of rows"}},
+                {"DUP_VAL_ON_INDEX", {1, "unique constraint violated"}},
+                {"ZERO_DIVIDE", {1476, "divisor is equal to zero"}},
+                {"VALUE_ERROR", {6502, "PL/SQL: numeric or value error"}},
+                {"INVALID_NUMBER", {1722, "invalid number"}}};
+            auto it = kNamed.find(s.var);
+            if (it == kNamed.end()) throw OraError(6550, "PLS-00201: identifier '" + s.var + "' must be declared" + where());
+            throw OraError(it->second.first, it->second.second);
+        }
+        case StmtKind::RaiseApplicationError: {
+            Variant num = eval(s.args[0], scope), msg = eval(s.args[1], scope);
+            int code = static_cast<int>(-num.toInt64());
+            if (code < 20000 || code > 20999)
+                throw OraError(21000, "error number argument to raise_application_error of " + std::to_string(-code) + " is out of range");
+            throw OraError(code, msg.isNull() ? "" : ToText(msg, engine_.session().nls));
+        }
+        case StmtKind::Call: call(s, scope); return Flow::Normal;
+        case StmtKind::Commit: commit(); return Flow::Normal;
+        case StmtKind::Rollback: rollback(); return Flow::Normal;
+        case StmtKind::SubBlock: return runBlock(*s.block, &scope) == Flow::Return ? Flow::Return : Flow::Normal;
+        }
+        return Flow::Normal;
+    }
+
+    void call(const Stmt& s, Scope& scope) {
+        if (s.name == "DBMS_OUTPUT.PUT_LINE" || s.name == "DBMS_OUTPUT.PUT") {
+            Variant v = s.args.empty() ? Variant(core::Null) : eval(s.args[0], scope);
+            auto& out = engine_.session().attributes["DBMS_OUTPUT"];
+            out = Variant(out.toString() + ToText(v, engine_.session().nls) + (s.name == "DBMS_OUTPUT.PUT_LINE" ? "\n" : ""));
+            return;
+        }
+        auto routine = Routines::Instance().find(s.name);
+        if (!routine) throw OraError(6550, "PLS-00201: identifier '" + s.name + "' must be declared" + where());
+        if (routine->kind != RoutineKind::Procedure)
+            throw OraError(6550, "PLS-00221: '" + s.name + "' is not a procedure or is undefined" + where());
+        int n = static_cast<int>(s.args.size());
+        if (n < routine->minArgs || n > routine->maxArgs)
+            throw OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + s.name + "'" + where());
+        Args args;
+        for (const auto& a : s.args) args.push_back(eval(a, scope));
+        Args before = args;
+        // A failing procedure leaves none of its work, as a failing statement does.
+        sqlite3* db = engine_.handle();
+        sqlite3_exec(db, "SAVEPOINT ORA_CALL", nullptr, nullptr, nullptr);
+        try {
+            routine->call(engine_, args);
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK TO ORA_CALL; RELEASE ORA_CALL", nullptr, nullptr, nullptr);
+            throw;
+        }
+        sqlite3_exec(db, "RELEASE ORA_CALL", nullptr, nullptr, nullptr);
+        // OUT arguments: a plain variable or bind given as argument takes the value written.
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == before[i] && args[i].type() == before[i].type()) continue;
+            std::string target;
+            for (const auto& tk : s.args[i].tokens) {
+                if (tk.isTrivia()) continue;
+                if (!target.empty()) { target.clear(); break; }
+                if (tk.kind == TokenKind::Bind) target = ":" + tk.name();
+                else if (tk.kind == TokenKind::Word) target = tk.name();
+                else break;
+            }
+            if (!target.empty()) assign(target, args[i], scope);
+        }
+    }
+
+    // COMMIT and ROLLBACK act on the session's transaction; the block's own savepoint then
+    // starts again, so a later failure undoes only what follows.
+    void commit() {
+        sqlite3* db = engine_.handle();
+        if (sqlite3_get_autocommit(db) == 0) engine_.exec("COMMIT");
+        restart();
+    }
+    void rollback() {
+        sqlite3* db = engine_.handle();
+        if (sqlite3_get_autocommit(db) == 0) engine_.exec("ROLLBACK");
+        restart();
+    }
+    void restart() {
+        if (explicitTx_) engine_.exec("BEGIN");
+        engine_.exec(("SAVEPOINT " + savepoint_).c_str());
+    }
+
+    Engine& engine_;
+    std::string tag_;
+    Binds& binds_;
+    std::string savepoint_;
+    bool explicitTx_;
+    std::int64_t rowcount_ = 0;
+    std::vector<core::DatabaseError> active_;
+};
+
+std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds& binds) {
+    std::string sp = "ORA_BLOCK" + std::to_string(blockDepth_);
+    bool explicitTx = inTransaction();
+    exec(("SAVEPOINT " + sp).c_str());
+    ++blockDepth_;
+    Interpreter in(*this, tag, binds, sp, explicitTx);
+    try {
+        in.run(block);
+    } catch (...) {
+        --blockDepth_;
+        sqlite3_exec(db_, ("ROLLBACK TO " + sp + "; RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
+        throw;
+    }
+    --blockDepth_;
+    exec(("RELEASE " + sp).c_str());
+    return in.rowcount();
+}
+
+// ---- MERGE -------------------------------------------------------------------------------
+
+namespace {
+
+std::string joinRange(const std::vector<Token>& t, std::size_t a, std::size_t b) { return Join(t, a, b); }
+
+// Replaces alias.COLUMN of the source row by binds MRG_n.
+std::string withRow(const std::vector<Token>& t, std::size_t a, std::size_t b, const std::string& alias,
+                    const std::vector<std::string>& columns, const std::vector<Variant>& row, Binds& out) {
+    std::string text;
+    for (std::size_t i = a; i < b; ++i) {
+        const Token& k = t[i];
+        if ((k.kind == TokenKind::Word || k.kind == TokenKind::Quoted) && k.name() == alias && i + 2 < b && t[i + 1].isSymbol(".")) {
+            std::string col = t[i + 2].name();
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                if (Upper(columns[c]) == col) {
+                    std::string name = "MRG_" + std::to_string(c);
+                    out[name] = row[c];
+                    text += ":" + name;
+                    i += 2;
+                    goto next;
+                }
+        }
+        text += k.text;
+    next:;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::string& tag, Binds& binds) {
+    auto sig = [&](std::size_t i) { return NextSig(t, i); };
+    auto bad = [&]() { return Unsupported("MERGE in this form", tag); };
+    std::size_t i = sig(0);                     // MERGE
+    i = sig(i + 1);                             // INTO
+    if (i >= t.size() || !t[i].is("INTO")) throw bad();
+    std::size_t targetStart = sig(i + 1), k = targetStart;
+    while (k + 2 < t.size() && t[k + 1].isSymbol(".")) k += 2;
+    std::string target = joinRange(t, targetStart, k + 1);
+    std::size_t n = sig(k + 1);
+    std::string targetAlias;
+    if (n < t.size() && !t[n].is("USING")) { targetAlias = t[n].name(); n = sig(n + 1); }
+    if (n >= t.size() || !t[n].is("USING")) throw bad();
+    n = sig(n + 1);
+    std::string source;
+    if (t[n].isSymbol("(")) {
+        std::size_t close = MatchClose(t, n);
+        source = joinRange(t, n + 1, close);
+        n = sig(close + 1);
+    } else {
+        std::size_t s0 = n;
+        while (n + 2 < t.size() && t[n + 1].isSymbol(".")) n += 2;
+        source = "SELECT * FROM " + joinRange(t, s0, n + 1);
+        n = sig(n + 1);
+    }
+    std::string sourceAlias;
+    if (n < t.size() && !t[n].is("ON")) { sourceAlias = t[n].name(); n = sig(n + 1); }
+    if (n >= t.size() || !t[n].is("ON")) throw bad();
+    n = sig(n + 1);
+    if (!t[n].isSymbol("(")) throw bad();
+    std::size_t onOpen = n, onClose = MatchClose(t, n);
+    n = sig(onClose + 1);
+    struct Range { std::size_t a = 0, b = 0; bool set = false; };
+    Range setList, matchedWhere, cols, vals, insertWhere;
+    bool hasMatched = false, hasInsert = false;
+    auto clauseEnd = [&](std::size_t from) {
+        int depth = 0;
+        std::size_t m = from;
+        for (; m < t.size(); ++m) {
+            if (t[m].isSymbol("(")) ++depth;
+            else if (t[m].isSymbol(")")) --depth;
+            else if (depth == 0 && (t[m].is("WHEN") || t[m].is("WHERE") || t[m].is("DELETE") || t[m].isSymbol(";"))) break;
+        }
+        return m;
+    };
+    while (n < t.size() && t[n].is("WHEN")) {
+        n = sig(n + 1);
+        bool notMatched = t[n].is("NOT");
+        if (notMatched) n = sig(n + 1);
+        n = sig(n + 1);  // MATCHED
+        n = sig(n + 1);  // THEN
+        if (!notMatched) {
+            if (!t[n].is("UPDATE")) throw bad();
+            n = sig(n + 1);  // SET
+            hasMatched = true;
+            setList = {n + 1, clauseEnd(n + 1), true};
+            n = setList.b;
+            if (n < t.size() && t[n].is("WHERE")) { matchedWhere = {n + 1, clauseEnd(n + 1), true}; n = matchedWhere.b; }
+            if (n < t.size() && t[n].is("DELETE")) throw Unsupported("MERGE ... DELETE WHERE", tag);
+        } else {
+            if (!t[n].is("INSERT")) throw bad();
+            hasInsert = true;
+            n = sig(n + 1);
+            if (!t[n].isSymbol("(")) throw bad();
+            std::size_t c = MatchClose(t, n);
+            cols = {n + 1, c, true};
+            n = sig(c + 1);  // VALUES
+            n = sig(n + 1);
+            std::size_t v = MatchClose(t, n);
+            vals = {n + 1, v, true};
+            n = sig(v + 1);
+            if (n < t.size() && t[n].is("WHERE")) { insertWhere = {n + 1, clauseEnd(n + 1), true}; n = insertWhere.b; }
+        }
+        n = sig(n);
+    }
+    if (n < t.size() && !t[n].isSymbol(";")) throw bad();
+
+    Result src = engine.run(source, binds);
+    std::string aliasAs = targetAlias.empty() ? "" : " " + targetAlias;
+    std::int64_t count = 0;
+    for (const auto& row : src.rows) {
+        Binds b = binds;
+        std::string cond = withRow(t, onOpen, onClose + 1, sourceAlias, src.columns, row, b);
+        Variant exists = engine.value("SELECT COUNT(*) FROM " + target + aliasAs + " WHERE " + cond, b);
+        if (exists.toInt64() > 0) {
+            if (!hasMatched) continue;
+            std::string sql = "UPDATE " + target + aliasAs + " SET " + withRow(t, setList.a, setList.b, sourceAlias, src.columns, row, b) +
+                              " WHERE " + cond;
+            if (matchedWhere.set) sql += " AND (" + withRow(t, matchedWhere.a, matchedWhere.b, sourceAlias, src.columns, row, b) + ")";
+            count += engine.run(sql, b).rowsAffected;
+        } else if (hasInsert) {
+            if (insertWhere.set &&
+                engine.value("SELECT CASE WHEN " + withRow(t, insertWhere.a, insertWhere.b, sourceAlias, src.columns, row, b) +
+                                 " THEN 1 ELSE 0 END FROM DUAL", b).toInt64() != 1)
+                continue;
+            std::string sql = "INSERT INTO " + target + " (" + joinRange(t, cols.a, cols.b) + ") VALUES (" +
+                              withRow(t, vals.a, vals.b, sourceAlias, src.columns, row, b) + ")";
+            count += engine.run(sql, b).rowsAffected;
+        }
+    }
+    return count;
+}
+
+}  // namespace db::oracle

@@ -1,0 +1,49 @@
+// The tokenizer every Oracle statement goes through before it is rewritten for SQLite. It keeps
+// every character of the input (blanks and comments are tokens too), so a statement can be put
+// back together exactly, program tag comments included.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db::oracle {
+
+enum class TokenKind {
+    Space,        // blanks and line breaks
+    Comment,      // /* ... */ or -- ... up to the line's end
+    Word,         // unquoted identifier or keyword
+    Quoted,       // "quoted identifier", quotes included
+    String,       // 'literal', quotes included; '' inside stands for one quote
+    Number,       // 12, 1.5, .5, 1e3
+    Bind,         // :NAME or :1, colon included
+    Symbol,       // operators and punctuation: ( ) , ; . + - * / || := => .. <= >= <> != (+) etc.
+};
+
+struct Token {
+    TokenKind kind = TokenKind::Space;
+    std::string text;
+    std::size_t offset = 0;
+
+    bool isTrivia() const { return kind == TokenKind::Space || kind == TokenKind::Comment; }
+    // Case-insensitive comparison against an upper-case keyword or a symbol.
+    bool is(std::string_view word) const;
+    bool isSymbol(std::string_view sym) const { return kind == TokenKind::Symbol && text == sym; }
+    // The identifier as Oracle resolves it: unquoted words upper-cased, quoted ones verbatim.
+    std::string name() const;
+    // The value of a string literal, quotes removed and '' undone.
+    std::string stringValue() const;
+};
+
+// Splits the text into tokens. A doubled colon ("::") is the data-access layer's escape for
+// one literal colon and reads as ':'; an unterminated literal or comment throws DatabaseError.
+std::vector<Token> Tokenize(std::string_view sql);
+
+// The text of the tokens [first, last) put back together.
+std::string Join(const std::vector<Token>& tokens, std::size_t first, std::size_t last);
+
+// The program tag of a statement ("/*PRG# 0263*/" gives "PRG# 0263"), empty when it has none.
+std::string ProgramTag(const std::vector<Token>& tokens);
+
+std::string Upper(std::string_view s);
+
+}  // namespace db::oracle

@@ -1,0 +1,329 @@
+#include "platform/db/oracle/NlsFormat.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <QString>
+#include "platform/core/Number.h"
+#include "platform/db/oracle/Lexer.h"
+#include "platform/db/oracle/OraError.h"
+
+namespace db::oracle {
+namespace {
+
+const char* const kMonthsPt[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
+                                 "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+const char* const kMonPt[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char* const kMonthsEn[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                 "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kMonEn[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const kDaysPt[] = {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA", "QUINTA-FEIRA", "SEXTA-FEIRA", "SÁBADO"};
+const char* const kDyPt[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
+const char* const kDaysEn[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+const char* const kDyEn[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+
+bool portuguese(const Nls& nls) { return nls.language.find("PORTUGUESE") != std::string::npos; }
+
+// Oracle follows the case of the model element: "MON" -> "JAN", "Mon" -> "Jan", "mon" -> "jan".
+// Only ASCII letters change case; the accented capitals of the tables stay as they are.
+std::string caseLike(std::string_view element, const std::string& word) {
+    bool upper0 = std::isupper(static_cast<unsigned char>(element[0]));
+    bool upper1 = element.size() > 1 && std::isupper(static_cast<unsigned char>(element[1]));
+    if (upper0 && upper1) return word;
+    QString w = QString::fromStdString(word).toLower();
+    if (upper0 && !w.isEmpty()) w[0] = w[0].toUpper();
+    return w.toStdString();
+}
+
+bool startsWithCI(std::string_view s, std::size_t at, std::string_view word) {
+    if (s.size() - at < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(s[at + i])) != word[i]) return false;
+    return true;
+}
+
+// Date model elements, longest first so "MONTH" wins over "MON" and "MM".
+const char* const kElements[] = {"SSSSS", "MONTH", "RRRR", "YYYY", "HH24", "HH12", "A.M.", "P.M.", "YYY", "MON", "DDD", "DAY",
+                                 "YY",    "RR",    "MM",   "DD",   "HH",   "MI",   "SS",   "DY",   "AM",  "PM",  "FM",  "FF",
+                                 "Y",     "D",     "Q",    "J"};
+
+std::string pad(long v, int width, bool fill) {
+    char buf[32];
+    if (fill) std::snprintf(buf, sizeof buf, "%0*ld", width, v);
+    else std::snprintf(buf, sizeof buf, "%ld", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string FormatDate(core::DateTime d, std::string_view model, const Nls& nls) {
+    auto dp = core::DecodeDate(d);
+    auto tp = core::DecodeTime(d);
+    int dow = core::DayOfWeek(d) - 1;
+    bool pt = portuguese(nls);
+    bool fill = true;
+    std::string out;
+    for (std::size_t i = 0; i < model.size();) {
+        char c = model[i];
+        if (c == '"') {
+            auto end = model.find('"', i + 1);
+            if (end == std::string_view::npos) end = model.size();
+            out += model.substr(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        const char* el = nullptr;
+        for (const char* e : kElements)
+            if (startsWithCI(model, i, e)) { el = e; break; }
+        if (!el) {
+            if (std::isalnum(static_cast<unsigned char>(c))) throw OraError(1821, "date format not recognized");
+            out += c;
+            ++i;
+            continue;
+        }
+        std::string e = el;
+        std::string_view asWritten = model.substr(i, e.size());
+        i += e.size();
+        int hour12 = tp.hour % 12 == 0 ? 12 : tp.hour % 12;
+        if (e == "FM") fill = !fill;
+        else if (e == "YYYY" || e == "RRRR") out += pad(dp.year, 4, fill);
+        else if (e == "YYY") out += pad(dp.year % 1000, 3, fill);
+        else if (e == "YY" || e == "RR") out += pad(dp.year % 100, 2, fill);
+        else if (e == "Y") out += pad(dp.year % 10, 1, fill);
+        else if (e == "MM") out += pad(dp.month, 2, fill);
+        else if (e == "MON") out += caseLike(asWritten, (pt ? kMonPt : kMonEn)[dp.month - 1]);
+        else if (e == "MONTH") {
+            std::string m = caseLike(asWritten, (pt ? kMonthsPt : kMonthsEn)[dp.month - 1]);
+            if (fill) m.resize(std::max<std::size_t>(m.size(), 9), ' ');
+            out += m;
+        } else if (e == "DD") out += pad(dp.day, 2, fill);
+        else if (e == "DDD") out += pad(static_cast<long>(core::DateOf(d) - core::EncodeDate(dp.year, 1, 1)) + 1, 3, fill);
+        else if (e == "D") out += pad(dow + 1, 1, fill);
+        else if (e == "DY") out += caseLike(asWritten, (pt ? kDyPt : kDyEn)[dow]);
+        else if (e == "DAY") out += caseLike(asWritten, (pt ? kDaysPt : kDaysEn)[dow]);
+        else if (e == "HH" || e == "HH12") out += pad(hour12, 2, fill);
+        else if (e == "HH24") out += pad(tp.hour, 2, fill);
+        else if (e == "MI") out += pad(tp.minute, 2, fill);
+        else if (e == "SS") out += pad(tp.second, 2, fill);
+        else if (e == "SSSSS") out += pad(tp.hour * 3600 + tp.minute * 60 + tp.second, 5, fill);
+        else if (e == "Q") out += pad((dp.month - 1) / 3 + 1, 1, fill);
+        else if (e == "J") out += pad(static_cast<long>(std::floor(core::DateOf(d).value)) + 2415019, 7, fill);
+        else if (e == "AM" || e == "PM") out += caseLike(asWritten, tp.hour < 12 ? "AM" : "PM");
+        else if (e == "A.M." || e == "P.M.") out += caseLike(asWritten, tp.hour < 12 ? "A.M." : "P.M.");
+        else if (e == "FF") out += pad(tp.millisecond, 3, true);
+    }
+    return out;
+}
+
+core::DateTime ParseDate(std::string_view text, std::string_view model, const Nls& nls) {
+    int year = -1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    bool pm = false, hasAmPm = false;
+    bool pt = portuguese(nls);
+    std::size_t p = 0;
+    auto skipBlanks = [&]() { while (p < text.size() && text[p] == ' ') ++p; };
+    auto readInt = [&](int maxDigits) {
+        skipBlanks();
+        std::size_t start = p;
+        while (p < text.size() && p - start < static_cast<std::size_t>(maxDigits) && std::isdigit(static_cast<unsigned char>(text[p]))) ++p;
+        if (p == start) throw OraError(1858, "a non-numeric character was found where a numeric was expected");
+        return std::atoi(std::string(text.substr(start, p - start)).c_str());
+    };
+    auto readName = [&](const char* const* names, int count) {
+        skipBlanks();
+        for (int k = 0; k < count; ++k)
+            if (startsWithCI(text, p, names[k])) { p += std::string_view(names[k]).size(); return k; }
+        throw OraError(1843, "not a valid month");
+    };
+    for (std::size_t i = 0; i < model.size();) {
+        char c = model[i];
+        if (c == '"') {
+            auto end = model.find('"', i + 1);
+            std::size_t len = (end == std::string_view::npos ? model.size() : end) - i - 1;
+            p += len;
+            i = end == std::string_view::npos ? model.size() : end + 1;
+            continue;
+        }
+        const char* el = nullptr;
+        for (const char* e : kElements)
+            if (startsWithCI(model, i, e)) { el = e; break; }
+        if (!el) {
+            if (std::isalnum(static_cast<unsigned char>(c))) throw OraError(1821, "date format not recognized");
+            // Oracle is lenient with punctuation: any one separator matches any other.
+            if (p < text.size() && !std::isalnum(static_cast<unsigned char>(text[p]))) ++p;
+            ++i;
+            continue;
+        }
+        std::string e = el;
+        i += e.size();
+        if (e == "FM" || e == "FF") continue;
+        if (p >= text.size()) break;  // a shorter text leaves the rest at its defaults
+        if (e == "YYYY" || e == "RRRR" || e == "YYY") {
+            std::size_t start = p;
+            year = readInt(4);
+            if (p - start <= 2 && e == "RRRR") year += year < 50 ? 2000 : 1900;
+        } else if (e == "YY" || e == "RR") {
+            year = readInt(2);
+            year += year < 50 ? 2000 : 1900;
+        } else if (e == "MM") month = readInt(2);
+        else if (e == "MON") month = readName(pt ? kMonPt : kMonEn, 12) + 1;
+        else if (e == "MONTH") month = readName(pt ? kMonthsPt : kMonthsEn, 12) + 1;
+        else if (e == "DD") day = readInt(2);
+        else if (e == "HH" || e == "HH12" || e == "HH24") hour = readInt(2);
+        else if (e == "MI") minute = readInt(2);
+        else if (e == "SS") second = readInt(2);
+        else if (e == "AM" || e == "PM" || e == "A.M." || e == "P.M.") {
+            skipBlanks();
+            hasAmPm = true;
+            pm = p < text.size() && std::toupper(static_cast<unsigned char>(text[p])) == 'P';
+            p += e.size();
+        } else if (e == "J") {
+            return core::DateTime(readInt(7) - 2415019);
+        } else {
+            throw OraError(1820, "format code cannot appear in date input format");
+        }
+    }
+    skipBlanks();
+    if (p < text.size()) throw OraError(1830, "date format picture ends before converting entire input string");
+    if (year < 0) year = core::YearOf(core::Date());
+    if (hasAmPm) {
+        if (hour == 12) hour = 0;
+        if (pm) hour += 12;
+    }
+    if (month < 1 || month > 12) throw OraError(1843, "not a valid month");
+    if (day < 1 || day > core::DaysInMonth(year, month)) throw OraError(1847, "day of month must be between 1 and last day of month");
+    if (hour > 23) throw OraError(1850, "hour must be between 0 and 23");
+    if (minute > 59) throw OraError(1851, "minutes must be between 0 and 59");
+    if (second > 59) throw OraError(1852, "seconds must be between 0 and 59");
+    return core::EncodeDateTime(year, month, day, hour, minute, second);
+}
+
+bool IsNumberModel(std::string_view model) {
+    for (char c : model)
+        if (c == '9' || c == '0') return true;
+    return false;
+}
+
+std::string FormatNumber(double value, std::string_view model, const Nls& nls) {
+    bool fm = false, currency = false, mi = false, pr = false, sLead = false, sTrail = false, dollar = false;
+    std::string intPart, decPart;  // positions: '9', '0', 'G' in the integer part
+    bool inDecimals = false;
+    std::string m = Upper(model);
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        char c = m[i];
+        if (m.compare(i, 2, "FM") == 0) { fm = true; ++i; continue; }
+        if (m.compare(i, 2, "MI") == 0) { mi = true; ++i; continue; }
+        if (m.compare(i, 2, "PR") == 0) { pr = true; ++i; continue; }
+        if (c == 'L') { currency = true; continue; }
+        if (c == '$') { dollar = true; continue; }
+        if (c == 'S') { (intPart.empty() ? sLead : sTrail) = true; continue; }
+        if (c == 'D' || c == '.') { inDecimals = true; decPart += 'D'; continue; }
+        if (c == '9' || c == '0') { (inDecimals ? decPart : intPart) += c; continue; }
+        if (c == 'G' || c == ',') { if (!inDecimals) intPart += (c == 'G' ? 'G' : ','); continue; }
+        if (c == 'B' || c == 'V') continue;
+        throw OraError(1481, "invalid number format model");
+    }
+    int decimals = decPart.empty() ? 0 : static_cast<int>(decPart.size()) - 1;
+    double rounded = core::RoundTo(std::fabs(value), decimals);
+    bool negative = value < 0 && rounded != 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
+    std::string digits = buf;
+    std::string whole = digits.substr(0, digits.find('.'));
+    std::string frac = decimals ? digits.substr(digits.find('.') + 1) : "";
+    int positions = 0;
+    for (char c : intPart) positions += (c == '9' || c == '0');
+    if (whole == "0") whole.clear();
+    if (static_cast<int>(whole.size()) > positions) return std::string(m.size() + 1, '#');
+    // Integer positions from the right; a leading '0' in the model forces zeros from there on.
+    std::string out;
+    int di = static_cast<int>(whole.size()) - 1;
+    bool zeroFill = false;
+    std::size_t firstZero = intPart.find('0');
+    for (int k = static_cast<int>(intPart.size()) - 1; k >= 0; --k) {
+        char c = intPart[k];
+        zeroFill = firstZero != std::string::npos && static_cast<std::size_t>(k) >= firstZero;
+        if (c == 'G' || c == ',') {
+            bool digitsLeft = di >= 0 || (firstZero != std::string::npos && static_cast<std::size_t>(k) > firstZero);
+            out.insert(out.begin(), digitsLeft ? (c == 'G' ? nls.group : ',') : ' ');
+            continue;
+        }
+        if (di >= 0) out.insert(out.begin(), whole[di--]);
+        else out.insert(out.begin(), zeroFill ? '0' : ' ');
+    }
+    // Zero with no decimals still shows one digit.
+    if (decimals == 0 && out.find_first_not_of(' ') == std::string::npos && !out.empty()) out.back() = '0';
+    if (!decPart.empty()) out += (decPart[0] == 'D' && model.find('.') == std::string_view::npos ? nls.decimal : '.') + frac;
+    // The leading blanks hold the sign and the currency symbol.
+    std::size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) first = out.size();
+    std::string lead = fm ? "" : out.substr(0, first), body = out.substr(first);
+    // Without FM the text keeps its full width: one blank for the sign, ten for L.
+    std::string sign;
+    if (sLead) sign = negative ? "-" : "+";
+    else if (!mi && !pr) sign = negative ? "-" : (fm ? "" : " ");
+    std::string cur = std::string(dollar ? "$" : "") + (currency ? nls.currency : "");
+    std::string curPad = !fm && currency && nls.currency.size() < 10 ? std::string(10 - nls.currency.size(), ' ') : "";
+    std::string open, close;
+    if (sTrail) close = negative ? "-" : "+";
+    else if (mi) close = negative ? "-" : (fm ? "" : " ");
+    if (pr) {
+        open = negative ? "<" : (fm ? "" : " ");
+        close = negative ? ">" : (fm ? "" : " ");
+    }
+    return lead + curPad + open + sign + cur + body + close;
+}
+
+std::string NumberText(double value, const Nls& nls) {
+    if (value == 0) return "0";
+    char buf[64];
+    double a = std::fabs(value);
+    if (a >= 1e15 || a < 1e-10) {
+        std::snprintf(buf, sizeof buf, "%.14E", value);
+        std::string s = buf;  // trim mantissa zeros: 1.00000000000000E+20 -> 1E+20
+        auto e = s.find('E');
+        std::string mant = s.substr(0, e), exp = s.substr(e);
+        while (!mant.empty() && mant.back() == '0') mant.pop_back();
+        if (!mant.empty() && mant.back() == '.') mant.pop_back();
+        if (exp.size() > 3 && exp[2] == '0') exp.erase(2, 1);
+        for (char& c : mant) if (c == '.') c = nls.decimal;
+        return mant + exp;
+    }
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    std::string s = buf;
+    if (s.find('e') != std::string::npos) {  // small magnitudes printed plainly
+        std::snprintf(buf, sizeof buf, "%.15f", value);
+        s = buf;
+        while (s.back() == '0') s.pop_back();
+    }
+    auto dot = s.find('.');
+    if (dot != std::string::npos) {
+        s[dot] = nls.decimal;
+        // Oracle writes 0.5 as ",5" and -0.5 as "-,5".
+        if (dot >= 1 && s[dot - 1] == '0' && (dot == 1 || (dot == 2 && s[0] == '-'))) s.erase(dot - 1, 1);
+    }
+    return s;
+}
+
+double ParseNumber(std::string_view text, std::string_view model, const Nls& nls) {
+    std::string s;
+    bool withModel = !model.empty();
+    bool hasDecimal = text.find(nls.decimal) != std::string_view::npos;
+    for (char c : text) {
+        if (c == ' ' && s.empty()) continue;
+        if (withModel && c == nls.group) continue;
+        if (withModel && nls.currency.find(c) != std::string::npos) continue;
+        if (c == nls.decimal) s += '.';
+        else if (c == '.' && !hasDecimal) s += '.';
+        else s += c;
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (!s.empty() && s.back() == '-') { s.pop_back(); s.insert(s.begin(), '-'); }
+    if (s.empty()) throw OraError(1722, "invalid number");
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (*end != '\0' || s == "." || s == "-" || s == "+") throw OraError(1722, "invalid number");
+    return v;
+}
+
+}  // namespace db::oracle

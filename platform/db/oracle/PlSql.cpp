@@ -1,0 +1,392 @@
+#include "platform/db/oracle/PlSql.h"
+
+#include <set>
+#include "platform/db/oracle/OraError.h"
+#include "platform/db/oracle/Translator.h"
+
+namespace db::oracle {
+
+bool Expr::empty() const {
+    for (const auto& t : tokens)
+        if (!t.isTrivia()) return false;
+    return true;
+}
+
+namespace {
+
+class Parser {
+public:
+    Parser(const std::vector<Token>& tokens, std::string tag) : t_(tokens), tag_(std::move(tag)) {}
+
+    std::shared_ptr<Block> block() {
+        auto b = std::make_shared<Block>();
+        if (acceptWord("DECLARE")) declarations(*b);
+        expectWord("BEGIN");
+        b->body = statements();
+        if (acceptWord("EXCEPTION")) {
+            while (acceptWord("WHEN")) {
+                Handler h;
+                do {
+                    h.names.push_back(name());
+                } while (acceptWord("OR"));
+                expectWord("THEN");
+                h.body = statements();
+                b->handlers.push_back(std::move(h));
+            }
+        }
+        expectWord("END");
+        if (isName(peekTok())) name();
+        expectSymbol(";");
+        return b;
+    }
+
+    void expectEnd() {
+        std::size_t k = NextSig(t_, i_);
+        while (k < t_.size() && (t_[k].isSymbol(";") || t_[k].isSymbol("/"))) k = NextSig(t_, k + 1);
+        if (k < t_.size()) error(t_[k]);
+    }
+
+private:
+    static bool isName(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Quoted; }
+
+    const Token& peekTok() {
+        static const Token eof{TokenKind::Symbol, "<end of input>", 0};
+        std::size_t k = NextSig(t_, i_);
+        return k < t_.size() ? t_[k] : eof;
+    }
+    const Token& peekTok2() {
+        static const Token eof{TokenKind::Symbol, "<end of input>", 0};
+        std::size_t k = NextSig(t_, NextSig(t_, i_) + 1);
+        return k < t_.size() ? t_[k] : eof;
+    }
+    bool acceptWord(std::string_view w) {
+        std::size_t k = NextSig(t_, i_);
+        if (k < t_.size() && t_[k].kind == TokenKind::Word && t_[k].is(w)) {
+            i_ = k + 1;
+            return true;
+        }
+        return false;
+    }
+    bool acceptSymbol(std::string_view s) {
+        std::size_t k = NextSig(t_, i_);
+        if (k < t_.size() && t_[k].isSymbol(s)) {
+            i_ = k + 1;
+            return true;
+        }
+        return false;
+    }
+    [[noreturn]] void error(const Token& at) {
+        throw OraError(6550, "PLS-00103: Encountered the symbol \"" + at.text + "\"" + (tag_.empty() ? "" : " in " + tag_));
+    }
+    void expectWord(std::string_view w) {
+        if (!acceptWord(w)) error(peekTok());
+    }
+    void expectSymbol(std::string_view s) {
+        if (!acceptSymbol(s)) error(peekTok());
+    }
+    std::string name() {
+        std::size_t k = NextSig(t_, i_);
+        if (k >= t_.size() || !isName(t_[k])) error(peekTok());
+        i_ = k + 1;
+        std::string n = t_[k].name();
+        while (i_ + 1 < t_.size() && t_[i_].isSymbol(".") && isName(t_[i_ + 1])) {
+            n += "." + t_[i_ + 1].name();
+            i_ += 2;
+        }
+        return n;
+    }
+
+    // Tokens from here to the first stop at parenthesis depth 0 (not consumed).
+    Expr until(std::initializer_list<std::string_view> stops) {
+        Expr e;
+        int depth = 0;
+        for (; i_ < t_.size(); ++i_) {
+            const Token& k = t_[i_];
+            if (depth == 0 && !k.isTrivia())
+                for (auto s : stops)
+                    if (k.is(s) || k.isSymbol(s)) return e;
+            if (k.isSymbol("(")) ++depth;
+            if (k.isSymbol(")")) --depth;
+            e.tokens.push_back(k);
+        }
+        error(Token{TokenKind::Symbol, "<end of input>", 0});
+    }
+
+    void declarations(Block& b) {
+        while (!(peekTok().is("BEGIN"))) {
+            if (acceptWord("PRAGMA")) {
+                expectWord("EXCEPTION_INIT");
+                expectSymbol("(");
+                std::string exc = name();
+                expectSymbol(",");
+                bool neg = acceptSymbol("-");
+                std::size_t k = NextSig(t_, i_);
+                int code = std::stoi(t_[k].text);
+                i_ = k + 1;
+                expectSymbol(")");
+                expectSymbol(";");
+                for (auto& d : b.decls)
+                    if (d.name == exc) d.errorCode = neg ? code : -code;
+                continue;
+            }
+            const Token& first = peekTok();
+            if (first.is("PROCEDURE") || first.is("FUNCTION") || first.is("TYPE") || first.is("SUBTYPE"))
+                throw Unsupported("local " + Upper(first.text) + " declaration in a block", tag_);
+            Decl d;
+            if (acceptWord("CURSOR")) {
+                d.name = name();
+                if (peekTok().isSymbol("(")) throw Unsupported("cursor with parameters", tag_);
+                expectWord("IS");
+                d.type = "CURSOR";
+                d.init = until({";"});
+                expectSymbol(";");
+                b.decls.push_back(std::move(d));
+                continue;
+            }
+            d.name = name();
+            if (acceptWord("CONSTANT")) d.constant = true;
+            if (acceptWord("EXCEPTION")) {
+                d.type = "EXCEPTION";
+                expectSymbol(";");
+                b.decls.push_back(std::move(d));
+                continue;
+            }
+            std::string type = name();
+            if (acceptSymbol("%")) {
+                if (acceptWord("ROWTYPE")) throw Unsupported("%ROWTYPE", tag_);
+                expectWord("TYPE");
+                d.typeOf = type;
+            } else {
+                d.type = type;
+                if (acceptSymbol("(")) {
+                    std::size_t k = NextSig(t_, i_);
+                    if (k < t_.size() && t_[k].kind == TokenKind::Number) d.length = std::stoi(t_[k].text);
+                    until({")"});
+                    expectSymbol(")");
+                }
+            }
+            if (acceptWord("NOT")) {
+                expectWord("NULL");
+                d.notNull = true;
+            }
+            if (acceptSymbol(":=") || acceptWord("DEFAULT")) d.init = until({";"});
+            expectSymbol(";");
+            b.decls.push_back(std::move(d));
+        }
+    }
+
+    Stmts statements() {
+        Stmts out;
+        for (;;) {
+            const Token& k = peekTok();
+            if (k.is("END") || k.is("ELSIF") || k.is("ELSE") || k.is("EXCEPTION") || k.is("WHEN") || k.is("<end of input>"))
+                return out;
+            out.push_back(statement());
+        }
+    }
+
+    std::vector<Expr> arguments() {
+        std::vector<Expr> args;
+        if (!acceptSymbol("(")) return args;
+        if (acceptSymbol(")")) return args;
+        for (;;) {
+            Expr e = until({",", ")"});
+            for (const auto& tk : e.tokens)
+                if (tk.isSymbol("=>")) throw Unsupported("named argument notation", tag_);
+            args.push_back(std::move(e));
+            if (acceptSymbol(")")) return args;
+            expectSymbol(",");
+        }
+    }
+
+    Stmt statement() {
+        Stmt s;
+        const Token& k = peekTok();
+        if (k.isSymbol("<")) throw Unsupported("label", tag_);
+        if (acceptWord("NULL")) {
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("IF")) {
+            s.kind = StmtKind::If;
+            Expr c = until({"THEN"});
+            expectWord("THEN");
+            s.branches.emplace_back(std::move(c), statements());
+            for (;;) {
+                if (acceptWord("ELSIF")) {
+                    Expr c2 = until({"THEN"});
+                    expectWord("THEN");
+                    s.branches.emplace_back(std::move(c2), statements());
+                    continue;
+                }
+                if (acceptWord("ELSE")) s.branches.emplace_back(Expr{}, statements());
+                break;
+            }
+            expectWord("END");
+            expectWord("IF");
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("FOR")) {
+            s.var = name();
+            expectWord("IN");
+            if (acceptWord("REVERSE")) s.reverse = true;
+            if (acceptSymbol("(")) {
+                s.kind = StmtKind::ForQuery;
+                s.expr = until({")"});
+                expectSymbol(")");
+            } else if (peekTok2().is("LOOP") && isName(peekTok())) {
+                s.kind = StmtKind::ForQuery;
+                s.name = name();  // a declared cursor
+            } else {
+                s.kind = StmtKind::ForRange;
+                s.expr = until({".."});
+                expectSymbol("..");
+                s.expr2 = until({"LOOP"});
+            }
+            loopBody(s);
+            return s;
+        }
+        if (acceptWord("WHILE")) {
+            s.kind = StmtKind::While;
+            s.expr = until({"LOOP"});
+            loopBody(s);
+            return s;
+        }
+        if (k.is("LOOP")) {
+            s.kind = StmtKind::Loop;
+            loopBody(s);
+            return s;
+        }
+        if (acceptWord("EXIT") || (k.is("CONTINUE") && acceptWord("CONTINUE"))) {
+            s.kind = k.is("CONTINUE") ? StmtKind::Continue : StmtKind::Exit;
+            if (acceptWord("WHEN")) s.expr = until({";"});
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("RETURN")) {
+            s.kind = StmtKind::Return;
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("COMMIT") || acceptWord("ROLLBACK")) {
+            s.kind = k.is("COMMIT") ? StmtKind::Commit : StmtKind::Rollback;
+            acceptWord("WORK");
+            if (peekTok().is("TO")) throw Unsupported("ROLLBACK TO SAVEPOINT", tag_);
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("RAISE")) {
+            s.kind = StmtKind::Raise;
+            if (!peekTok().isSymbol(";")) s.var = name();
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("RAISE_APPLICATION_ERROR")) {
+            s.kind = StmtKind::RaiseApplicationError;
+            s.args = arguments();
+            if (s.args.size() < 2) error(peekTok());
+            expectSymbol(";");
+            return s;
+        }
+        if (k.is("DECLARE") || k.is("BEGIN")) {
+            s.kind = StmtKind::SubBlock;
+            s.block = block();
+            return s;
+        }
+        if (k.is("SELECT") || k.is("WITH")) return selectInto();
+        if (k.is("INSERT") || k.is("UPDATE") || k.is("DELETE") || k.is("MERGE")) {
+            s.kind = StmtKind::Sql;
+            s.name = Upper(k.text);
+            s.expr = until({";"});
+            expectSymbol(";");
+            for (const auto& tk : s.expr.tokens)
+                if (tk.is("RETURNING")) throw Unsupported("RETURNING INTO", tag_);
+            return s;
+        }
+        static const std::set<std::string> kUnsupported{"CASE", "GOTO", "EXECUTE", "OPEN", "FETCH", "CLOSE", "FORALL", "PIPE",
+                                                        "SAVEPOINT", "LOCK", "SET"};
+        if (k.kind == TokenKind::Word && kUnsupported.count(Upper(k.text)))
+            throw Unsupported(Upper(k.text) + " statement in a block", tag_);
+        // assignment or procedure call
+        std::string target;
+        std::size_t at = NextSig(t_, i_);
+        if (at < t_.size() && t_[at].kind == TokenKind::Bind) {
+            target = ":" + t_[at].name();
+            i_ = at + 1;
+        } else {
+            target = name();
+        }
+        if (acceptSymbol(":=")) {
+            s.kind = StmtKind::Assign;
+            s.target = target;
+            s.expr = until({";"});
+            expectSymbol(";");
+            return s;
+        }
+        s.kind = StmtKind::Call;
+        s.name = target;
+        s.args = arguments();
+        expectSymbol(";");
+        return s;
+    }
+
+    void loopBody(Stmt& s) {
+        expectWord("LOOP");
+        s.body = statements();
+        expectWord("END");
+        expectWord("LOOP");
+        if (isName(peekTok())) name();
+        expectSymbol(";");
+    }
+
+    Stmt selectInto() {
+        Stmt s;
+        s.kind = StmtKind::SelectInto;
+        Expr all = until({";"});
+        expectSymbol(";");
+        int depth = 0;
+        std::size_t into = std::string::npos, from = std::string::npos;
+        for (std::size_t k = 0; k < all.tokens.size(); ++k) {
+            const Token& tk = all.tokens[k];
+            if (tk.isSymbol("(")) ++depth;
+            else if (tk.isSymbol(")")) --depth;
+            else if (depth == 0 && tk.is("BULK")) throw Unsupported("BULK COLLECT", tag_);
+            else if (depth == 0 && tk.is("INTO") && into == std::string::npos) into = k;
+            else if (depth == 0 && tk.is("FROM") && into != std::string::npos) { from = k; break; }
+        }
+        if (into == std::string::npos || from == std::string::npos)
+            throw OraError(6550, "PLS-00428: an INTO clause is expected in this SELECT statement" + (tag_.empty() ? "" : " in " + tag_));
+        std::string current;
+        for (std::size_t k = into + 1; k < from; ++k) {
+            const Token& tk = all.tokens[k];
+            if (tk.isTrivia()) continue;
+            if (tk.isSymbol(",")) {
+                s.into.push_back(current);
+                current.clear();
+            } else {
+                current += tk.kind == TokenKind::Bind ? ":" + tk.name() : tk.isSymbol(".") ? "." : tk.name();
+            }
+        }
+        if (!current.empty()) s.into.push_back(current);
+        s.expr.tokens.assign(all.tokens.begin(), all.tokens.begin() + static_cast<long>(into));
+        s.expr.tokens.push_back(Token{TokenKind::Space, " ", 0});
+        s.expr.tokens.insert(s.expr.tokens.end(), all.tokens.begin() + static_cast<long>(from), all.tokens.end());
+        return s;
+    }
+
+    const std::vector<Token>& t_;
+    std::string tag_;
+    std::size_t i_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<Block> ParseBlock(const std::vector<Token>& tokens, const std::string& tag) {
+    Parser p(tokens, tag);
+    auto b = p.block();
+    p.expectEnd();
+    return b;
+}
+
+}  // namespace db::oracle

@@ -1,0 +1,74 @@
+// Anonymous PL/SQL blocks: the parsed form and the interpreter that runs it on the engine.
+// Expressions and embedded SQL stay token ranges; at run time their PL/SQL variables become
+// binds and the text goes through the same translation as any statement, so every built-in
+// and server function works inside a block as it does in SQL.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/core/Variant.h"
+#include "platform/db/oracle/Engine.h"
+#include "platform/db/oracle/Lexer.h"
+
+namespace db::oracle {
+
+struct Expr {
+    std::vector<Token> tokens;
+    bool empty() const;
+};
+
+struct Stmt;
+using Stmts = std::vector<Stmt>;
+
+struct Decl {
+    std::string name;
+    std::string type;        // NUMBER, VARCHAR2, DATE, BOOLEAN, EXCEPTION, CURSOR
+    int length = 0;          // VARCHAR2(n)
+    bool constant = false;
+    bool notNull = false;
+    Expr init;               // := or DEFAULT; the cursor's query for CURSOR
+    std::string typeOf;      // "ORVEK_VEN.PEDIDO.CODIGO" for %TYPE
+    int errorCode = 0;       // PRAGMA EXCEPTION_INIT
+};
+
+struct Handler {
+    std::vector<std::string> names;  // NO_DATA_FOUND, OTHERS, a declared exception ...
+    Stmts body;
+};
+
+struct Block {
+    std::vector<Decl> decls;
+    Stmts body;
+    std::vector<Handler> handlers;
+};
+
+enum class StmtKind {
+    Null, Assign, If, ForQuery, ForRange, While, Loop, Exit, Continue, Sql, SelectInto, Raise, RaiseApplicationError,
+    Call, Commit, Rollback, SubBlock, Return,
+};
+
+struct Stmt {
+    StmtKind kind = StmtKind::Null;
+    std::string target;                            // Assign: variable, record field or :BIND
+    Expr expr;                                     // value, condition, low bound, query
+    Expr expr2;                                    // high bound
+    bool reverse = false;
+    std::vector<std::pair<Expr, Stmts>> branches;  // IF/ELSIF (condition) and ELSE (empty)
+    Stmts body;
+    std::string var;                               // loop variable, exception name, cursor name
+    std::vector<std::string> into;                 // SELECT INTO targets
+    std::vector<Expr> args;                        // call arguments
+    std::string name;                              // routine called, upper case
+    std::shared_ptr<Block> block;
+};
+
+// Parses "DECLARE ... BEGIN ... EXCEPTION ... END;" (or from BEGIN); `tag` names the statement
+// in errors. Constructs outside the supported subset raise ORA-03001 naming them.
+std::shared_ptr<Block> ParseBlock(const std::vector<Token>& tokens, const std::string& tag);
+
+// Runs MERGE INTO ... USING ... ON (...) WHEN [NOT] MATCHED ... row by row: the rows it changed.
+std::int64_t RunMerge(Engine& engine, const std::vector<Token>& tokens, const std::string& tag, Binds& binds);
+
+}  // namespace db::oracle

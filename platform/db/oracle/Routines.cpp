@@ -1,0 +1,35 @@
+#include "platform/db/oracle/Routines.h"
+
+namespace db::oracle {
+
+Routines& Routines::Instance() {
+    static Routines instance;
+    return instance;
+}
+
+void Routines::add(Routine routine) {
+    routine.name = Upper(routine.name);
+    std::lock_guard lock(mutex_);
+    auto name = routine.name;
+    routines_[name] = std::make_shared<const Routine>(std::move(routine));
+}
+
+std::shared_ptr<const Routine> Routines::find(const std::string& qualified) const {
+    std::lock_guard lock(mutex_);
+    auto it = routines_.find(Upper(qualified));
+    return it == routines_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<const Routine>> Routines::all() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<const Routine>> out;
+    for (const auto& [name, r] : routines_) out.push_back(r);
+    return out;
+}
+
+RoutineKind Routines::routineKind(const std::string& qualified) const {
+    auto r = find(qualified);
+    return r ? r->kind : RoutineKind::None;
+}
+
+}  // namespace db::oracle

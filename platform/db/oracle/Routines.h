@@ -1,0 +1,47 @@
+// The server's packages and functions as the embedded engine serves them: C++ routines
+// registered under their Oracle names ("ORVEK.PKG_ORVEK.GET_EMPRESA"). Functions can be used in
+// any expression, procedures are called from PL/SQL blocks, pipelined functions are queried
+// with TABLE(...). The embedded server (server/) registers its packages here at start-up.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+#include "platform/core/Variant.h"
+#include "platform/db/oracle/Translator.h"
+
+namespace db::oracle {
+
+class Engine;
+using Args = std::vector<core::Variant>;
+using Rows = std::vector<std::vector<core::Variant>>;
+
+struct Routine {
+    std::string name;  // upper case, dot-separated
+    RoutineKind kind = RoutineKind::Function;
+    int minArgs = 0;
+    int maxArgs = 0;
+    // Function or procedure body; a procedure writes its OUT arguments into `args`.
+    std::function<core::Variant(Engine&, Args&)> call;
+    // Pipelined: the result columns and the rows for the arguments.
+    std::vector<std::string> columns;
+    std::function<Rows(Engine&, const Args&)> rows;
+};
+
+class Routines : public Catalog {
+public:
+    static Routines& Instance();
+
+    void add(Routine routine);  // replaces one of the same name
+    std::shared_ptr<const Routine> find(const std::string& qualified) const;
+    std::vector<std::shared_ptr<const Routine>> all() const;
+    RoutineKind routineKind(const std::string& qualified) const override;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<const Routine>> routines_;
+};
+
+}  // namespace db::oracle

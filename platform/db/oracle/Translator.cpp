@@ -1,0 +1,631 @@
+#include "platform/db/oracle/Translator.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include "platform/db/oracle/OraError.h"
+
+namespace db::oracle {
+namespace {
+
+using Tokens = std::vector<Token>;
+constexpr std::size_t npos = std::string::npos;
+
+constexpr std::array<std::string_view, 10> kSchemas{"ORVEK",     "ORVEK_VEN", "ORVEK_FIN", "ORVEK_MAT", "ORVEK_FIS",
+                                                    "ORVEK_PCP", "ORVEK_RH",  "ORVEK_PEC", "ORVEK_NFE", "ORVEK_FRO"};
+
+Token word(std::string text) { return Token{TokenKind::Word, std::move(text), 0}; }
+Token sym(std::string text) { return Token{TokenKind::Symbol, std::move(text), 0}; }
+Token space() { return Token{TokenKind::Space, " ", 0}; }
+
+bool isName(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Quoted; }
+
+// Identifiers are written back upper case so result columns carry Oracle's names.
+Token nameToken(const std::string& name, bool quoted) {
+    bool plain = !name.empty() && name.find_first_of("#\" ") == std::string::npos;
+    if (plain && !quoted) return word(name);
+    return Token{TokenKind::Quoted, "\"" + name + "\"", 0};
+}
+
+struct Ctx {
+    const Catalog& catalog;
+    std::string tag;
+};
+
+// ---- names, pseudo-columns, literals ----------------------------------------------------
+
+Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
+    Tokens out;
+    std::set<std::size_t> drop;  // closing parentheses of TABLE( ... ) to leave out
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const Token& t = in[i];
+        if (drop.count(i)) continue;
+        if (t.isSymbol("(+)")) throw Unsupported("outer join operator (+)", ctx.tag);
+        if (t.kind == TokenKind::String) {
+            out.push_back(t.text == "''" ? word("NULL") : t);
+            continue;
+        }
+        if (t.kind == TokenKind::Bind) {
+            out.push_back(Token{TokenKind::Bind, ":" + t.name(), t.offset});
+            continue;
+        }
+        if (!isName(t)) {
+            out.push_back(t);
+            continue;
+        }
+        std::size_t p = PrevSig(in, i);
+        if (p != npos && in[p].isSymbol(".")) {  // member of a chain already handled
+            out.push_back(t.kind == TokenKind::Word ? word(t.name()) : t);
+            continue;
+        }
+        if (t.is("TABLE")) {
+            std::size_t open = NextSig(in, i + 1);
+            if (open < in.size() && in[open].isSymbol("(")) {
+                std::size_t close = MatchClose(in, open);
+                drop.insert(close);
+                i = open;
+                continue;
+            }
+        }
+        if (t.kind == TokenKind::Word) {
+            if (t.is("CONNECT") || t.is("PRIOR")) throw Unsupported("hierarchical query (" + t.name() + ")", ctx.tag);
+            if (t.is("MINUS")) { out.push_back(word("EXCEPT")); continue; }
+            if (t.is("DATE")) {
+                std::size_t n = NextSig(in, i + 1);
+                if (n < in.size() && in[n].kind == TokenKind::String) {
+                    out.push_back(word("TO_DATE"));
+                    out.push_back(sym("("));
+                    out.push_back(in[n]);
+                    out.push_back(sym(","));
+                    out.push_back(Token{TokenKind::String, "'YYYY-MM-DD'", 0});
+                    out.push_back(sym(")"));
+                    i = n;
+                    continue;
+                }
+            }
+        }
+        // Gather the dotted chain a.b.c (dots written without blanks, as the statements do).
+        std::vector<std::string> parts{t.name()};
+        std::vector<bool> quoted{t.kind == TokenKind::Quoted};
+        std::size_t j = i;
+        while (j + 2 < in.size() && in[j + 1].isSymbol(".") && isName(in[j + 2])) {
+            j += 2;
+            parts.push_back(in[j].name());
+            quoted.push_back(in[j].kind == TokenKind::Quoted);
+        }
+        std::size_t after = NextSig(in, j + 1);
+        bool callFollows = after < in.size() && in[after].isSymbol("(");
+        std::size_t n = parts.size();
+        auto emitCall = [&](const std::string& stored) {
+            out.push_back(word(stored));
+            if (!callFollows) {
+                out.push_back(sym("("));
+                out.push_back(sym(")"));
+            }
+        };
+        if (n >= 2 && !quoted.back() && (parts.back() == "NEXTVAL" || parts.back() == "CURRVAL")) {
+            std::string seq = n >= 3 && IsSchema(parts[0]) ? StoredName(parts[0], parts[1]) : parts[n - 2];
+            out.push_back(word(parts.back() == "NEXTVAL" ? "ORA_NEXTVAL" : "ORA_CURRVAL"));
+            out.push_back(sym("("));
+            out.push_back(Token{TokenKind::String, "'" + seq + "'", 0});
+            out.push_back(sym(")"));
+            i = j;
+            continue;
+        }
+        if (n >= 2 && IsSchema(parts[0])) {
+            if (n >= 3) {
+                std::string q3 = parts[0] + "." + parts[1] + "." + parts[2];
+                RoutineKind k = ctx.catalog.routineKind(q3);
+                if (k == RoutineKind::Procedure) throw Unsupported("procedure " + q3 + " called in an expression", ctx.tag);
+                if (k != RoutineKind::None) {
+                    emitCall(StoredRoutineName(q3));
+                    i = j;
+                    continue;
+                }
+            }
+            std::string q2 = parts[0] + "." + parts[1];
+            RoutineKind k = ctx.catalog.routineKind(q2);
+            if (k == RoutineKind::Function || k == RoutineKind::Pipelined) {
+                emitCall(StoredRoutineName(q2));
+                i = j;
+                continue;
+            }
+            if (k == RoutineKind::Procedure) throw Unsupported("procedure " + q2 + " called in an expression", ctx.tag);
+            if (n >= 3 && parts[1].rfind("PKG", 0) == 0) throw OraError(904, "\"" + parts[0] + "." + parts[1] + "." + parts[2] + "\": invalid identifier");
+            out.push_back(nameToken(StoredName(parts[0], parts[1]), quoted[0] || quoted[1]));
+            for (std::size_t k2 = 2; k2 < n; ++k2) {
+                out.push_back(sym("."));
+                out.push_back(nameToken(parts[k2], quoted[k2]));
+            }
+            i = j;
+            continue;
+        }
+        if (n == 1 && !quoted[0] && !callFollows) {
+            if (parts[0] == "SYSDATE") { out.push_back(word("ORA_SYSDATE")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
+            if (parts[0] == "USER") { out.push_back(word("ORA_USER")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
+            if (parts[0] == "UID") { out.push_back(word("ORA_UID")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
+        }
+        for (std::size_t k2 = 0; k2 < n; ++k2) {
+            if (k2) out.push_back(sym("."));
+            out.push_back(nameToken(parts[k2], quoted[k2]));
+        }
+        i = j;
+    }
+    return out;
+}
+
+// ---- DELETE without FROM ---------------------------------------------------------------
+
+void addDeleteFrom(Tokens& t) {
+    std::size_t d = NextSig(t, 0);
+    if (d >= t.size() || !t[d].is("DELETE")) return;
+    std::size_t n = NextSig(t, d + 1);
+    if (n < t.size() && !t[n].is("FROM")) t.insert(t.begin() + static_cast<long>(d) + 1, {space(), word("FROM")});
+}
+
+// ---- UPDATE t a SET a.x = ... / DELETE FROM t a: SQLite wants "AS a" and bare columns --------
+
+void fixDmlAliases(Tokens& t) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size() || !(t[v].is("UPDATE") || t[v].is("DELETE"))) return;
+    bool update = t[v].is("UPDATE");
+    std::size_t table = NextSig(t, v + 1);
+    if (!update && table < t.size() && t[table].is("FROM")) table = NextSig(t, table + 1);
+    std::size_t a = NextSig(t, table + 1);
+    std::string alias;
+    if (a < t.size() && isName(t[a]) && !t[a].is("SET") && !t[a].is("WHERE") && !t[a].is("AS")) {
+        alias = t[a].name();
+        t.insert(t.begin() + static_cast<long>(a), {word("AS"), space()});
+    }
+    if (!update || alias.empty()) return;
+    int depth = 0;
+    for (std::size_t i = a; i < t.size(); ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        else if (t[i].isSymbol(")")) --depth;
+        else if (depth == 0 && t[i].is("WHERE")) return;
+        else if (isName(t[i]) && t[i].name() == alias && i + 2 < t.size() && t[i + 1].isSymbol(".")) {
+            std::size_t p = PrevSig(t, i);
+            std::size_t eq = NextSig(t, i + 3);
+            bool target = p != npos && (t[p].is("SET") || (depth == 0 && t[p].isSymbol(",")) || (depth == 1 && t[p].isSymbol("(")) ||
+                                        (depth == 1 && t[p].isSymbol(",")));
+            if (target && eq < t.size() && (t[eq].isSymbol("=") || t[eq].isSymbol(",") || t[eq].isSymbol(")")))
+                t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(i) + 2);
+        }
+    }
+}
+
+// ---- FOR UPDATE ------------------------------------------------------------------------
+
+// SQLite locks the whole file for a writer, so row locks have nothing to add.
+void dropForUpdate(Tokens& t) {
+    int depth = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        else if (t[i].isSymbol(")")) --depth;
+        else if (depth == 0 && t[i].is("FOR")) {
+            std::size_t n = NextSig(t, i + 1);
+            if (n < t.size() && t[n].is("UPDATE")) {
+                std::size_t end = i;
+                while (end < t.size() && !t[end].isSymbol(";")) ++end;
+                t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(end));
+                return;
+            }
+        }
+    }
+}
+
+// ---- LISTAGG ... WITHIN GROUP (ORDER BY k) -> ORA_LISTAGG(x, sep, k, desc) ---------------
+
+void rewriteListagg(Tokens& t, const Ctx& ctx) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("LISTAGG")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open);
+        std::size_t w = NextSig(t, close + 1);
+        if (w >= t.size() || !t[w].is("WITHIN")) throw Unsupported("LISTAGG without WITHIN GROUP", ctx.tag);
+        std::size_t g = NextSig(t, w + 1);
+        std::size_t o2 = NextSig(t, g + 1);
+        if (o2 >= t.size() || !t[o2].isSymbol("(")) throw Unsupported("LISTAGG", ctx.tag);
+        std::size_t c2 = MatchClose(t, o2);
+        std::size_t ord = NextSig(t, o2 + 1);
+        std::size_t by = NextSig(t, ord + 1);
+        if (!t[ord].is("ORDER") || !t[by].is("BY")) throw Unsupported("LISTAGG", ctx.tag);
+        // one key; ASC/DESC at the end
+        std::size_t last = PrevSig(t, c2);
+        bool desc = t[last].is("DESC");
+        std::size_t keyEnd = (desc || t[last].is("ASC")) ? last : c2;
+        Tokens args(t.begin() + static_cast<long>(open) + 1, t.begin() + static_cast<long>(close));
+        bool hasSep = std::any_of(args.begin(), args.end(), [](const Token& a) { return a.isSymbol(","); });
+        Tokens key(t.begin() + static_cast<long>(by) + 1, t.begin() + static_cast<long>(keyEnd));
+        for (const auto& k : key)
+            if (k.isSymbol(",")) throw Unsupported("LISTAGG ordered by several keys", ctx.tag);
+        Tokens repl{word("ORA_LISTAGG"), sym("(")};
+        repl.insert(repl.end(), args.begin(), args.end());
+        if (!hasSep) repl.insert(repl.end(), {sym(","), word("NULL")});
+        repl.push_back(sym(","));
+        repl.insert(repl.end(), key.begin(), key.end());
+        repl.insert(repl.end(), {sym(","), Token{TokenKind::Number, desc ? "1" : "0", 0}, sym(")")});
+        t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(c2) + 1);
+        t.insert(t.begin() + static_cast<long>(i), repl.begin(), repl.end());
+    }
+}
+
+// ---- ROWNUM ------------------------------------------------------------------------------
+
+bool isClauseEnd(const Token& t) {
+    return t.isSymbol(")") || t.isSymbol(";") || t.is("AND") || t.is("ORDER") || t.is("GROUP") || t.is("UNION") ||
+           t.is("EXCEPT") || t.is("INTERSECT") || t.is("HAVING");
+}
+
+void rewriteRownum(Tokens& t, const Ctx& ctx) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!(t[i].kind == TokenKind::Word && t[i].is("ROWNUM"))) continue;
+        std::size_t p = PrevSig(t, i), n = NextSig(t, i + 1);
+        auto isCmp = [&](std::size_t k) {
+            return k < t.size() && (t[k].isSymbol("=") || t[k].isSymbol("<") || t[k].isSymbol("<=") || t[k].isSymbol(">") ||
+                                    t[k].isSymbol(">=") || t[k].isSymbol("<>") || t[k].isSymbol("!="));
+        };
+        auto isValue = [&](std::size_t k) { return k < t.size() && (t[k].kind == TokenKind::Number || t[k].kind == TokenKind::Bind); };
+        std::size_t predStart = npos, predEnd = npos, valueAt = npos;
+        std::string op;
+        if (isCmp(n) && isValue(NextSig(t, n + 1))) {  // ROWNUM op v
+            valueAt = NextSig(t, n + 1);
+            predStart = i;
+            predEnd = valueAt;
+            op = t[n].text;
+        } else if (p != npos && isCmp(p) && isValue(PrevSig(t, p))) {  // v op ROWNUM
+            valueAt = PrevSig(t, p);
+            predStart = valueAt;
+            predEnd = i;
+            op = t[p].text;
+            if (op == ">=") op = "<=";
+            else if (op == ">") op = "<";
+            else if (op == "<=" || op == "<") op = ">";
+        } else if (isCmp(n) || (p != npos && isCmp(p))) {
+            throw Unsupported("ROWNUM in this condition", ctx.tag);
+        } else {
+            Tokens rn{word("ROW_NUMBER"), sym("("), sym(")"), space(), word("OVER"), space(), sym("("), sym(")")};
+            t.erase(t.begin() + static_cast<long>(i));
+            t.insert(t.begin() + static_cast<long>(i), rn.begin(), rn.end());
+            continue;
+        }
+        std::size_t before = PrevSig(t, predStart), next = NextSig(t, predEnd + 1);
+        bool andChain = before != npos && (t[before].is("WHERE") || t[before].is("AND")) && (next >= t.size() || isClauseEnd(t[next]));
+        if (!andChain || !(op == "=" || op == "<=" || op == "<")) throw Unsupported("ROWNUM in this condition", ctx.tag);
+        const Token& v = t[valueAt];
+        Tokens limit{space(), word("LIMIT"), space()};
+        if (op == "=") {
+            if (v.kind == TokenKind::Number) limit.push_back(Token{TokenKind::Number, v.text == "1" ? "1" : "0", 0});
+            else limit.insert(limit.end(), {sym("("), v, sym("="), Token{TokenKind::Number, "1", 0}, sym(")")});
+        } else if (op == "<=") {
+            limit.push_back(v);
+        } else {
+            limit.insert(limit.end(), {sym("("), v, sym("-"), Token{TokenKind::Number, "1", 0}, sym(")")});
+        }
+        // The limit goes at the end of this SELECT: the closing parenthesis of its level or
+        // the statement's end. A compound SELECT would need it on one member: not supported.
+        int depth = 0;
+        std::size_t at = predEnd + 1;
+        for (; at < t.size(); ++at) {
+            if (t[at].isSymbol("(")) ++depth;
+            else if (t[at].isSymbol(")")) {
+                if (depth == 0) break;
+                --depth;
+            } else if (depth == 0 && t[at].isSymbol(";")) break;
+            else if (depth == 0 && (t[at].is("UNION") || t[at].is("EXCEPT") || t[at].is("INTERSECT")))
+                throw Unsupported("ROWNUM limit in a compound query", ctx.tag);
+        }
+        while (at > predEnd + 1 && t[at - 1].isTrivia()) --at;
+        t.insert(t.begin() + static_cast<long>(at), limit.begin(), limit.end());
+        Tokens trueExpr{Token{TokenKind::Number, "1", 0}, space(), sym("="), space(), Token{TokenKind::Number, "1", 0}};
+        t.erase(t.begin() + static_cast<long>(predStart), t.begin() + static_cast<long>(predEnd) + 1);
+        t.insert(t.begin() + static_cast<long>(predStart), trueExpr.begin(), trueExpr.end());
+    }
+}
+
+// ---- NULL ordering: Oracle sorts NULL last ascending and first descending --------------
+
+void addNullOrdering(Tokens& t) {
+    std::vector<std::pair<std::size_t, std::string>> inserts;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("ORDER")) continue;
+        std::size_t by = NextSig(t, i + 1);
+        if (by >= t.size() || !t[by].is("BY")) continue;
+        int depth = 0;
+        std::size_t itemLast = npos;
+        auto finish = [&]() {
+            if (itemLast == npos) return;
+            std::size_t pl = PrevSig(t, itemLast);
+            if (pl != npos && t[pl].is("NULLS")) return;
+            inserts.emplace_back(itemLast + 1, t[itemLast].is("DESC") ? " NULLS FIRST" : " NULLS LAST");
+            itemLast = npos;
+        };
+        std::size_t k = by + 1;
+        for (; k < t.size(); ++k) {
+            const Token& x = t[k];
+            if (x.isTrivia()) continue;
+            if (x.isSymbol("(")) ++depth;
+            else if (x.isSymbol(")")) {
+                if (depth == 0) break;
+                --depth;
+            } else if (depth == 0 && (x.isSymbol(";") || x.is("LIMIT") || x.is("UNION") || x.is("EXCEPT") || x.is("INTERSECT") ||
+                                      x.is("ROWS") || x.is("RANGE")))
+                break;
+            else if (depth == 0 && x.isSymbol(",")) {
+                finish();
+                continue;
+            }
+            itemLast = k;
+        }
+        finish();
+        i = k == t.size() ? k - 1 : k - 1;
+    }
+    std::sort(inserts.begin(), inserts.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [at, text] : inserts) t.insert(t.begin() + static_cast<long>(at), word(text));
+}
+
+// ---- a || b: Oracle ignores NULL operands, SQLite would give NULL ------------------------
+
+std::size_t operandStart(const Tokens& t, std::size_t opIndex) {
+    std::size_t k = PrevSig(t, opIndex);
+    if (k == npos) throw OraError(936, "missing expression");
+    if (t[k].isSymbol(")")) {
+        int depth = 0;
+        for (std::size_t m = k + 1; m-- > 0;) {
+            if (t[m].isSymbol(")")) ++depth;
+            else if (t[m].isSymbol("(") && --depth == 0) { k = m; break; }
+        }
+        std::size_t f = PrevSig(t, k);
+        if (f != npos && isName(t[f]) && !t[f].is("AND") && !t[f].is("OR") && !t[f].is("NOT") && !t[f].is("SELECT") &&
+            !t[f].is("WHERE") && !t[f].is("THEN") && !t[f].is("ELSE") && !t[f].is("WHEN") && !t[f].is("IN"))
+            k = f;
+        else
+            return k;
+    } else if (t[k].is("END")) {
+        int depth = 0;
+        for (std::size_t m = k + 1; m-- > 0;) {
+            if (t[m].is("END")) ++depth;
+            else if (t[m].is("CASE") && --depth == 0) return m;
+        }
+    }
+    while (k >= 2 && t[k - 1].isSymbol(".") && isName(t[k - 2])) k -= 2;
+    return k;
+}
+
+std::size_t operandEnd(const Tokens& t, std::size_t opIndex) {  // one past the operand
+    std::size_t k = NextSig(t, opIndex + 1);
+    if (k >= t.size()) throw OraError(936, "missing expression");
+    if (t[k].isSymbol("-") || t[k].isSymbol("+")) k = NextSig(t, k + 1);
+    if (t[k].isSymbol("(")) return MatchClose(t, k) + 1;
+    if (t[k].is("CASE")) {
+        int depth = 0;
+        for (std::size_t m = k; m < t.size(); ++m) {
+            if (t[m].is("CASE")) ++depth;
+            else if (t[m].is("END") && --depth == 0) return m + 1;
+        }
+        throw OraError(905, "missing keyword");
+    }
+    while (k + 2 < t.size() && t[k + 1].isSymbol(".") && isName(t[k + 2])) k += 2;
+    std::size_t n = NextSig(t, k + 1);
+    if (n < t.size() && t[n].isSymbol("(")) return MatchClose(t, n) + 1;
+    return k + 1;
+}
+
+void rewriteConcat(Tokens& t) {
+    for (;;) {
+        std::size_t op = npos;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (t[i].isSymbol("||")) { op = i; break; }
+        if (op == npos) return;
+        std::size_t start = operandStart(t, op);
+        std::vector<std::pair<std::size_t, std::size_t>> operands{{start, PrevSig(t, op) + 1}};
+        std::size_t cur = op;
+        for (;;) {
+            std::size_t e = operandEnd(t, cur);
+            operands.emplace_back(NextSig(t, cur + 1), e);
+            std::size_t n = NextSig(t, e);
+            if (n < t.size() && t[n].isSymbol("||")) cur = n;
+            else break;
+        }
+        Tokens repl{word("ORA_CONCAT"), sym("(")};
+        for (std::size_t k = 0; k < operands.size(); ++k) {
+            if (k) repl.push_back(sym(","));
+            repl.insert(repl.end(), t.begin() + static_cast<long>(operands[k].first), t.begin() + static_cast<long>(operands[k].second));
+        }
+        repl.push_back(sym(")"));
+        std::size_t end = operands.back().second;
+        t.erase(t.begin() + static_cast<long>(start), t.begin() + static_cast<long>(end));
+        t.insert(t.begin() + static_cast<long>(start), repl.begin(), repl.end());
+    }
+}
+
+// ---- select list: Oracle's column names and date columns --------------------------------
+
+bool isPseudo(const Token& t) { return t.is("SYSDATE") || t.is("USER") || t.is("UID") || t.is("ROWNUM"); }
+
+struct Item { std::size_t first, last; };  // significant token range, inclusive
+
+std::vector<Item> topSelectItems(const Tokens& t, std::size_t& fromAt) {
+    std::vector<Item> items;
+    std::size_t s = NextSig(t, 0);
+    while (s < t.size() && t[s].isSymbol("(")) s = NextSig(t, s + 1);
+    if (s >= t.size() || !t[s].is("SELECT")) return items;
+    std::size_t k = NextSig(t, s + 1);
+    if (k < t.size() && (t[k].is("DISTINCT") || t[k].is("ALL"))) k = NextSig(t, k + 1);
+    int depth = 0;
+    std::size_t first = k, last = npos;
+    for (; k < t.size(); ++k) {
+        if (t[k].isTrivia()) continue;
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        if (depth == 0 && (t[k].is("FROM") || t[k].is("INTO"))) break;
+        if (depth == 0 && t[k].isSymbol(",")) {
+            if (last != npos) items.push_back({first, last});
+            first = NextSig(t, k + 1);
+            last = npos;
+            continue;
+        }
+        last = k;
+    }
+    if (last != npos) items.push_back({first, last});
+    fromAt = k;
+    return items;
+}
+
+bool hasAlias(const Tokens& t, const Item& it) {
+    if (it.first == it.last) return false;
+    const Token& l = t[it.last];
+    if (!isName(l)) return false;
+    std::size_t p = PrevSig(t, it.last);
+    if (t[p].is("AS")) return true;
+    return isName(t[p]) || t[p].kind == TokenKind::Number || t[p].kind == TokenKind::String || t[p].isSymbol(")") ||
+           t[p].kind == TokenKind::Bind;
+}
+
+bool isPlainColumn(const Tokens& t, const Item& it) {
+    for (std::size_t k = it.first; k <= it.last; ++k) {
+        if (t[k].isTrivia()) continue;
+        if (t[k].isSymbol(".") || t[k].isSymbol("*")) continue;
+        if (!isName(t[k]) || isPseudo(t[k])) return false;
+    }
+    return !(IsSchema(t[it.first].name()) && it.first != it.last);
+}
+
+// Oracle names an unaliased expression column after its text; give the translation the same.
+void addColumnAliases(Tokens& t) {
+    std::size_t fromAt = 0;
+    auto items = topSelectItems(t, fromAt);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (hasAlias(t, *it) || isPlainColumn(t, *it)) continue;
+        std::string name;
+        for (std::size_t k = it->first; k <= it->last; ++k)
+            if (!t[k].isTrivia()) name += t[k].kind == TokenKind::Word ? Upper(t[k].text) : t[k].text;
+        std::string q;
+        for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+        t.insert(t.begin() + static_cast<long>(it->last) + 1, {space(), Token{TokenKind::Quoted, "\"" + q + "\"", 0}});
+    }
+}
+
+bool startsDate(const Tokens& t, std::size_t k) {
+    static const std::set<std::string> kDate{"ORA_SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
+    if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
+    std::string w = Upper(t[k].text);
+    if (kDate.count(w)) return true;
+    if (w == "TRUNC" || w == "ROUND" || w == "NVL" || w == "GREATEST" || w == "LEAST") {
+        std::size_t o = NextSig(t, k + 1);
+        return o < t.size() && t[o].isSymbol("(") && startsDate(t, NextSig(t, o + 1));
+    }
+    return false;
+}
+
+// A date expression, unless a date is subtracted from it (date - date is a number of days).
+bool yieldsDate(const Tokens& t, const Item& it) {
+    if (!startsDate(t, it.first)) return false;
+    int depth = 0;
+    for (std::size_t k = it.first; k <= it.last; ++k) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && t[k].isSymbol("-") && startsDate(t, NextSig(t, k + 1))) return false;
+    }
+    return true;
+}
+
+std::vector<bool> dateColumns(const Tokens& t) {
+    std::size_t fromAt = 0;
+    std::vector<bool> out;
+    for (const auto& it : topSelectItems(t, fromAt)) out.push_back(yieldsDate(t, it));
+    return out;
+}
+
+}  // namespace
+
+bool IsSchema(std::string_view upperName) {
+    return std::find(kSchemas.begin(), kSchemas.end(), upperName) != kSchemas.end();
+}
+
+std::string StoredName(std::string_view schema, std::string_view object) {
+    return std::string(schema) + "__" + std::string(object);
+}
+
+std::string StoredRoutineName(std::string_view qualified) {
+    std::string out;
+    for (char c : qualified) out += c == '.' ? std::string("__") : std::string(1, c);
+    return Upper(out);
+}
+
+core::DatabaseError Unsupported(std::string_view construct, std::string_view tag) {
+    std::string text = "unimplemented feature: " + std::string(construct);
+    text += tag.empty() ? std::string(" (statement without program tag)") : " in " + std::string(tag);
+    return OraError(3001, text);
+}
+
+std::size_t NextSig(const std::vector<Token>& t, std::size_t i) {
+    while (i < t.size() && t[i].isTrivia()) ++i;
+    return i;
+}
+
+std::size_t PrevSig(const std::vector<Token>& t, std::size_t i) {
+    while (i-- > 0)
+        if (!t[i].isTrivia()) return i;
+    return npos;
+}
+
+std::size_t MatchClose(const std::vector<Token>& t, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < t.size(); ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        else if (t[i].isSymbol(")") && --depth == 0) return i;
+    }
+    throw OraError(907, "missing right parenthesis");
+}
+
+StatementKind Classify(const std::vector<Token>& t, std::string* verb) {
+    std::size_t f = NextSig(t, 0);
+    while (f < t.size() && t[f].isSymbol("(")) f = NextSig(t, f + 1);
+    if (f >= t.size()) throw OraError(900, "invalid SQL statement");
+    std::string v = Upper(t[f].text);
+    if (verb) *verb = v;
+    std::size_t n = NextSig(t, f + 1);
+    std::string second = n < t.size() ? Upper(t[n].text) : "";
+    if (v == "SELECT" || v == "WITH") return StatementKind::Query;
+    if (v == "INSERT" || v == "UPDATE" || v == "DELETE") return StatementKind::Dml;
+    if (v == "MERGE") return StatementKind::Merge;
+    if (v == "BEGIN" || v == "DECLARE") return StatementKind::Block;
+    if (v == "COMMIT") return StatementKind::Commit;
+    if (v == "ROLLBACK") return StatementKind::Rollback;
+    if (v == "SET" && second == "ROLE") return StatementKind::SetRole;
+    if (v == "ALTER" && second == "SESSION") return StatementKind::AlterSession;
+    if (v == "CREATE" && second == "SEQUENCE") return StatementKind::CreateSequence;
+    if (v == "CREATE" || v == "DROP") return StatementKind::Ddl;
+    throw OraError(900, "invalid SQL statement (" + v + ")");
+}
+
+Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
+    Tokens tokens = Tokenize(oracleSql);
+    Translation tr;
+    tr.tag = ProgramTag(tokens);
+    tr.kind = Classify(tokens, &tr.verb);
+    if (tr.kind != StatementKind::Query && tr.kind != StatementKind::Dml && tr.kind != StatementKind::Ddl) return tr;
+    // A trailing ";" is allowed on a statement, as SQL*Plus scripts write it.
+    std::size_t last = PrevSig(tokens, tokens.size());
+    if (last != npos && tokens[last].isSymbol(";")) tokens.erase(tokens.begin() + static_cast<long>(last));
+    Ctx ctx{catalog, tr.tag};
+    if (tr.kind == StatementKind::Query) {
+        dropForUpdate(tokens);
+        addColumnAliases(tokens);
+    }
+    Tokens t = rewriteNames(tokens, ctx);
+    addDeleteFrom(t);
+    fixDmlAliases(t);
+    rewriteListagg(t, ctx);
+    rewriteRownum(t, ctx);
+    if (tr.kind != StatementKind::Ddl) addNullOrdering(t);
+    rewriteConcat(t);
+    if (tr.kind == StatementKind::Query) tr.dateColumns = dateColumns(t);
+    tr.sql = Join(t, 0, t.size());
+    return tr;
+}
+
+}  // namespace db::oracle

@@ -1,0 +1,67 @@
+// Rewrites one Oracle statement into the SQLite text that does the same on the embedded
+// database: schema-qualified names become the one file's table names ("ORVEK_VEN.PEDIDO" is
+// stored as ORVEK_VEN__PEDIDO, so a transaction across schemas stays atomic), sequences,
+// SYSDATE, USER, UID, ROWNUM limits, Oracle's NULL ordering, DELETE without FROM, '' as NULL,
+// || on NULL, LISTAGG, package functions and pipelined TABLE(...) calls. The translation works
+// on tokens only; what it cannot translate faithfully raises ORA-03001 naming the construct and
+// the statement's program tag.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+#include "platform/core/Exceptions.h"
+#include "platform/db/oracle/Lexer.h"
+
+namespace db::oracle {
+
+enum class RoutineKind { None, Function, Procedure, Pipelined };
+
+// What a dotted name means on the server; the translator asks before treating it as a table.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    // `qualified` is upper case, dot-separated: "ORVEK.PKG_ORVEK.GET_EMPRESA", "ORVEK.SO_NUMERO".
+    virtual RoutineKind routineKind(const std::string& qualified) const = 0;
+};
+
+enum class StatementKind {
+    Query,           // SELECT / WITH
+    Dml,             // INSERT / UPDATE / DELETE
+    Merge,           // MERGE (run by the interpreter)
+    Block,           // anonymous PL/SQL block
+    Ddl,             // CREATE TABLE / VIEW / INDEX, DROP ...
+    CreateSequence,
+    AlterSession,    // ALTER SESSION SET NLS_...
+    Commit,
+    Rollback,
+    SetRole,
+};
+
+struct Translation {
+    StatementKind kind = StatementKind::Query;
+    std::string verb;           // the first word, upper case
+    std::string tag;            // program tag, "PRG# 0263"
+    std::string sql;            // SQLite text (Query, Dml, Ddl)
+    // Top-level select-list items that yield a date (SYSDATE, TO_DATE(...) ...): SQLite cannot
+    // tell a date from a number in an expression column, the translation can.
+    std::vector<bool> dateColumns;
+};
+
+bool IsSchema(std::string_view upperName);
+// "ORVEK_VEN", "PEDIDO" -> "ORVEK_VEN__PEDIDO"
+std::string StoredName(std::string_view schema, std::string_view object);
+// "ORVEK_VEN.PKG_PEDIDO.VALIDAR_PEDIDO" -> "ORVEK_VEN__PKG_PEDIDO__VALIDAR_PEDIDO"
+std::string StoredRoutineName(std::string_view qualified);
+
+// ORA-03001 "unimplemented feature: <construct> in <tag>".
+core::DatabaseError Unsupported(std::string_view construct, std::string_view tag);
+
+Translation Translate(std::string_view oracleSql, const Catalog& catalog);
+StatementKind Classify(const std::vector<Token>& tokens, std::string* verb = nullptr);
+
+// Token helpers shared with the PL/SQL parser.
+std::size_t NextSig(const std::vector<Token>& t, std::size_t i);
+std::size_t PrevSig(const std::vector<Token>& t, std::size_t i);  // npos when none
+std::size_t MatchClose(const std::vector<Token>& t, std::size_t open);  // throws on imbalance
+
+}  // namespace db::oracle
