@@ -1,6 +1,7 @@
 #include "framework/C_Print_Form5.h"
 
 #include "framework/U_Preview.h"
+#include "frame/Biblioteca.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Application.h"
 
@@ -92,8 +93,13 @@ void TF_Print_Form5::B_SairClick() { Close(); }
 
 void TF_Print_Form5::ToolButton6Click() { Close(); }
 
+ui::Component* DonoDosFormularios(const ui::Component* form) {
+    ui::Application* app = AplicacaoBiblioteca();
+    return app ? app : ui::Application::Of(form);
+}
+
 void TF_Print_Form5::Preview(ui::Component* /*sender*/, report::Report& relatorio) {
-    F_Preview = ui::CreateForm<TF_Preview>(ui::Application::Of(this));
+    F_Preview = ui::CreateForm<TF_Preview>(DonoDosFormularios(this));
     TF_Preview* preview = F_Preview;
     try {
         preview->Execute(relatorio);

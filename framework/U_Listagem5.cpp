@@ -1,5 +1,7 @@
 #include "framework/U_Listagem5.h"
 
+#include "platform/ui/Grid.h"
+
 using report::PixelsToMm;
 
 namespace {
@@ -23,6 +25,21 @@ bool TF_Listagem5::AlinhaADireita(TipoGridListagem tipo, const report::RowSource
     if (tipo == TipoGridListagem::DBGrid) return false;
     return kind == report::FieldKind::Text || kind == report::FieldKind::Date ||
            kind == report::FieldKind::DateTime || kind == report::FieldKind::Time;
+}
+
+void TF_Listagem5::CriaRelatorio(const ui::Grid& grid) {
+    const std::string classe = grid.ClassName();
+    const TipoGridListagem tipo = classe == "TcxGridDBBandedTableView" ? TipoGridListagem::BandedTableView
+                                  : classe == "TcxGridDBTableView"     ? TipoGridListagem::TableView
+                                                                       : TipoGridListagem::DBGrid;
+    std::vector<ColunaGridListagem> colunas;
+    for (int i = 0; i < grid.ColumnCount(); ++i) {
+        const ui::GridColumn* c = grid.Columns(i);
+        colunas.push_back({c->Caption(), c->Width(), c->FieldName, c->Showing()});
+    }
+    db::DataSet* dataSet = grid.DataSet();
+    registros_ = dataSet ? std::make_unique<report::DataSetRowSource>(*dataSet) : nullptr;
+    CriaRelatorio(tipo, colunas, registros_.get());
 }
 
 void TF_Listagem5::CriaRelatorio(TipoGridListagem tipo, const std::vector<ColunaGridListagem>& colunas,

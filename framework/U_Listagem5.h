@@ -3,9 +3,15 @@
 // A grid wider than the portrait page turns the page to landscape; columns that do not fit
 // even then are left out.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 #include "framework/U_Relatorio_Default5.h"
+#include "platform/report/DataSetRowSource.h"
+
+namespace ui {
+class Grid;
+}
 
 // The three kinds of grid a listing is built from.
 enum class TipoGridListagem {
@@ -29,10 +35,13 @@ public:
     report::Band& ColumnHeaderBand1;
     report::Band& DetailBand1;
 
+    // From a grid of any of the three kinds, over the grid's data set.
+    void CriaRelatorio(const ui::Grid& grid);
     // `dataSet` is not owned; without one the listing stays empty.
     void CriaRelatorio(TipoGridListagem tipo, const std::vector<ColunaGridListagem>& colunas,
                        report::RowSource* dataSet);
 
 private:
+    std::unique_ptr<report::DataSetRowSource> registros_;
     bool AlinhaADireita(TipoGridListagem tipo, const report::RowSource& dataSet, const std::string& field) const;
 };

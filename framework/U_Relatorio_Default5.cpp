@@ -1,5 +1,7 @@
 #include "framework/U_Relatorio_Default5.h"
 
+#include "frame/U_ORVEK.h"
+
 using report::PixelsToMm;
 using report::Rect;
 
@@ -30,6 +32,11 @@ TF_Relatorio_Default5::TF_Relatorio_Default5() : QRBand2(pageHeader()), QRBand4(
                                    static_cast<report::TextElement*>(QRSysData1), static_cast<report::TextElement*>(QRLabel6),
                                    static_cast<report::TextElement*>(QRSysData2)})
         t->font.pointSize = 7;
+
+    Logotipo = [] {
+        std::unique_ptr<QImage> logo = RetornaLogotipoEmpresa();
+        return logo ? *logo : QImage();
+    };
 
     beforePrint = [this](report::Report&) { QuickRepBeforePrint(); };
     QRBand2.beforePrint = [this](report::Band&, const report::RowView&) {

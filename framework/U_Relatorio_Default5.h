@@ -10,8 +10,8 @@ class TF_Relatorio_Default5 : public report::Report {
 public:
     TF_Relatorio_Default5();
 
-    // The company logo (RetornaLogotipoEmpresa); a null picture or an exception leaves the
-    // header without one. Unset: no logo.
+    // The company logo, RetornaLogotipoEmpresa unless replaced; a null picture or an exception
+    // leaves the header without one.
     std::function<QImage()> Logotipo;
 
     // Page header band and its elements.
