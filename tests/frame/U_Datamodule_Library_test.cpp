@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +8,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_ORVEK.h"
 #include "platform/core/Exceptions.h"
-#include "platform/db/oracle/Engine.h"
+#include "server/Database.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -63,15 +62,17 @@ TEST_F(DataModule, SetEmpresaMakesTheCodeTheSessionsCompany) {
 
 // A database file with the role the after-connect step enables.
 struct ArquivoBanco {
-    TempDir dir;
-    std::string path = dir.path + "/banco.db";
+    std::shared_ptr<server::Database> banco;
+    std::string path;
     explicit ArquivoBanco(const std::string& senhaPapel) {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        db::oracle::Engine::InstallCatalog(db);
-        std::string sql = "INSERT INTO ORA_ROLE VALUES ('ORVEK_USER', '" + db::oracle::RolePasswordHash(senhaPapel) + "')";
-        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        server::DatabaseOptions o;
+        o.demoData = false;
+        o.rolePassword = senhaPapel;
+        banco = server::Database::Create(o);
+        path = banco->name();
+        auto c = banco->connect();
+        c->engine().run("INSERT INTO ORVEK_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Matriz')");
+        c->engine().run("INSERT INTO ORVEK_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Filial')");
     }
 };
 
@@ -98,7 +99,6 @@ struct ConfigPapel {
 TEST_F(DataModule, ConnectingByItselfEnablesTheRoleAndSetsTheDefaultCompany) {
     ConfigPapel config("papel123");
     ArquivoBanco arquivo("papel123");
-    framefixture::HostSessao stand_ins;  // registers the server's routines when missing
     struct { const char* company; double expected; const char* why; } cases[] = {
         {"DEFAULT COMPANY=2", 2, "the parameter"},
         {"DEFAULT COMPANY=abc", 1, "not a number"},

@@ -11,7 +11,6 @@
 
 namespace {
 
-using framefixture::ChamadasContabeis;
 using framefixture::HostSessao;
 
 class Erro : public ::testing::Test {
@@ -21,8 +20,10 @@ protected:
         SincronizaBiblioteca(host_.handle());
     }
     void TearDown() override { FinalizaBiblioteca(); }
-    void Inconsistencia(const std::string& chave) {
-        host_.run("INSERT INTO ORVEK_FIS.INCONSISTENCIA_CONTABILIZACAO VALUES (1, SYSDATE, :C, 'NF', '123', 'Conta sem centro de custo')",
+    // What the online bookkeeping left for the session's user to record.
+    void Pendente(const std::string& chave) {
+        host_.run("INSERT INTO ORVEK_FIS.INCONSISTENCIA_CONTABIL_PENDENTE (USERNAME, CODIGO_EMPRESA, DATA, CHAVE, ESPECIE,"
+                  " DOCUMENTO, DESCRICAO_ERRO) VALUES (USER, 1, SYSDATE, :C, 'NF', '123', 'Conta sem centro de custo')",
                   {{"C", core::Variant(chave)}});
     }
     HostSessao host_;
@@ -60,8 +61,8 @@ TEST_F(Erro, WithoutTheServersTranslationTheRawTextIsShown) {
 }
 
 TEST_F(Erro, CtbOnlineListsTheInconsistenciesAndClearsThem) {
-    Inconsistencia("A1");
-    Inconsistencia("A2");
+    Pendente("A1");
+    Pendente("A2");
     testsupport::DialogScript script;
     int linhas = 0;
     std::string empresa;
@@ -73,8 +74,8 @@ TEST_F(Erro, CtbOnlineListsTheInconsistenciesAndClearsThem) {
     F_Erro->Translate(nullptr, core::DatabaseError(20999, "ORA-20999: falha CTB_ONLINE na nota 123"));
     EXPECT_EQ(linhas, 2);
     EXPECT_EQ(empresa, "FRIGORÍFICO MODELO LTDA");
-    EXPECT_EQ(ChamadasContabeis(), (std::vector<std::string>{"GRAVA", "ZERA"}));
-    EXPECT_EQ(host_.count("ORVEK_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
+    EXPECT_EQ(host_.count("ORVEK_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0) << "cleared afterwards";
+    EXPECT_EQ(host_.count("ORVEK_FIS.INCONSISTENCIA_CONTABIL_PENDENTE"), 0);
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr) << "the list is released";
     for (const auto& d : script.Shown()) EXPECT_NE(d.title, "F_Erro") << "the raw text is not shown on this road";
 }
@@ -83,8 +84,8 @@ TEST_F(Erro, CtbOnlineWithoutInconsistenciesStillReportsTheFailure) {
     testsupport::DialogScript script;
     script.Modal("F_Erro", ui::mrOk);
     F_Erro->Translate(nullptr, core::DatabaseError(20999, "ORA-20999: CTB_ONLINE sem lançamento"));
-    EXPECT_EQ(ChamadasContabeis(), (std::vector<std::string>{"GRAVA", "ZERA"}));
     EXPECT_EQ(F_Erro->Memo1->Text(), "CTB_ONLINE sem lançamento");
+    EXPECT_EQ(F_Erro->sMensagemTecnica, "ORA-20999: CTB_ONLINE sem lançamento");
 }
 
 TEST_F(Erro, TheApplicationObjectSendsHandlerErrorsToTheErrorForm) {
