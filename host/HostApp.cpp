@@ -94,6 +94,16 @@ bool OpenScreen(const PluginLibrary& lib, const std::string& nome, bool modal) {
     return false;
 }
 
+// The default demo database is rebuilt when the host was built after it, so a schema that grew
+// since never meets an old file. A database the user named is never touched.
+void RefreshStaleDemo(const std::string& path) {
+    std::error_code ec;
+    const auto db = fs::last_write_time(path, ec);
+    if (ec) return;
+    const auto exe = fs::last_write_time(fs::path(ExecutableDir()) / "corvanta-host", ec);
+    if (!ec && db < exe) fs::remove(path, ec);
+}
+
 }  // namespace
 
 std::string DefaultLibraryPath() {
@@ -116,6 +126,7 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
 
     SessionSettings s;
     s.banco = options.banco.empty() ? DefaultDatabasePath() : options.banco;
+    if (options.banco.empty()) RefreshStaleDemo(s.banco);
     s.usuario = options.usuario;
     if (const char* senha = std::getenv("CORVANTA_SENHA")) s.senha = senha;
     s.idioma = options.idioma;
