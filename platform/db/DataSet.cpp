@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <new>
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/SqlText.h"
@@ -66,6 +67,7 @@ DataSet::DataSet() = default;
 
 DataSet::~DataSet() {
     for (DataSource* s : sources_) s->dataSet_ = nullptr;
+    freeRows();
 }
 
 void DataSet::Error(const std::string& message) const {
@@ -77,17 +79,16 @@ void DataSet::Error(const std::string& message) const {
 void DataSet::Open() {
     if (Active()) return;
     if (BeforeOpen) BeforeOpen(*this);
-    rows_.clear();
-    deleted_.clear();
+    freeRows();
     try {
         OpenCursor();
     } catch (...) {
-        rows_.clear();
+        freeRows();
         CloseCursor();
         throw;
     }
     if (hasComputedFields())
-        for (Record& r : rows_) CalculateFields(r);
+        for (Record* r : rows_) CalculateFields(*r);
     current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -103,8 +104,7 @@ void DataSet::Close() {
     if (!Active()) return;
     if (BeforeClose) BeforeClose(*this);
     CloseCursor();
-    rows_.clear();
-    deleted_.clear();
+    freeRows();
     edit_ = Record{};
     current_ = -1;
     bof_ = eof_ = true;
@@ -209,11 +209,28 @@ Field& DataSet::FieldByName(std::string_view name) const {
     return *f;
 }
 
+DataSet::Record* DataSet::makeRecord() {
+    void* at = arena_.allocate(sizeof(Record), alignof(Record));
+    return new (at) Record(&arena_);
+}
+
+void DataSet::freeRows() {
+    // Records live in the arena; their values may still own heap text, so run destructors.
+    for (Record* r : rows_) r->~Record();
+    for (Deleted& d : deleted_) d.record->~Record();
+    for (Record* r : dropped_) r->~Record();
+    rows_.clear();
+    deleted_.clear();
+    dropped_.clear();
+    arena_.release();
+}
+
 DataSet::Record& DataSet::NewRow() {
-    Record& r = rows_.emplace_back();
-    r.values.resize(fields_.size(), core::Variant(core::Null));
-    r.id = nextId_++;
-    return r;
+    Record* r = makeRecord();
+    rows_.push_back(r);
+    r->values.reserve(fields_.size());
+    r->id = nextId_++;
+    return *r;
 }
 
 void DataSet::CalculateFields(Record& record) {
@@ -244,7 +261,7 @@ DataSet::Record* DataSet::activeRecord() const {
     auto* self = const_cast<DataSet*>(this);
     if (calcRecord_) return calcRecord_;
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return &self->edit_;
-    if (current_ >= 0) return &self->rows_[current_];
+    if (current_ >= 0) return self->rows_[current_];
     return nullptr;
 }
 
@@ -260,10 +277,10 @@ core::Variant DataSet::oldFieldValue(const Field& field) const {
     checkActive();
     const Record* r = activeRecord();
     if (!calcRecord_ && state_ == DataSetState::Insert) return core::Null;
-    if (!calcRecord_ && state_ == DataSetState::Edit) r = &rows_[current_];
+    if (!calcRecord_ && state_ == DataSetState::Edit) r = rows_[current_];
     if (!r) return core::Null;
     if (r->status == UpdateStatus::Inserted) return core::Null;
-    const std::vector<core::Variant>& values = r->original ? *r->original : r->values;
+    const Values& values = r->original ? *r->original : r->values;
     return values[field.index_];
 }
 
@@ -408,7 +425,7 @@ void DataSet::Edit() {
     }
     if (!CanModify()) Error("Cannot modify a read-only dataset");
     if (BeforeEdit) BeforeEdit(*this);
-    edit_ = rows_[current_];
+    edit_ = *rows_[current_];
     blobModified_.assign(fields_.size(), false);
     modified_ = false;
     setState(DataSetState::Edit);
@@ -433,12 +450,14 @@ void DataSet::Post() {
             applyNow(UpdateKind::Insert, edit_);
         }
         insertAt_ = std::clamp(insertAt_, 0, RecordCount());
-        rows_.insert(rows_.begin() + insertAt_, std::move(edit_));
+        Record* r = makeRecord();
+        *r = std::move(edit_);
+        rows_.insert(rows_.begin() + insertAt_, r);
         current_ = insertAt_;
     } else {
-        Record& row = rows_[current_];
+        Record& row = *rows_[current_];
         if (row.status == UpdateStatus::Unmodified) {
-            edit_.original = std::make_shared<const std::vector<core::Variant>>(row.values);
+            edit_.original = std::make_shared<const Values>(row.values);
             edit_.status = UpdateStatus::Modified;
         }
         if (CachedUpdates) {
@@ -496,14 +515,16 @@ void DataSet::Delete() {
     notify(DataEvent::CheckBrowseMode);
     if (BeforeDelete) BeforeDelete(*this);
     if (BeforeScroll) BeforeScroll(*this);
-    Record& row = rows_[current_];
+    Record* row = rows_[current_];
     if (!CachedUpdates) {
-        applyNow(UpdateKind::Delete, row);
-    } else if (row.status != UpdateStatus::Inserted) {
-        Deleted d{std::move(row), current_};
-        d.record.status = UpdateStatus::Deleted;
-        d.record.changeSeq = nextChange_++;
-        deleted_.push_back(std::move(d));
+        applyNow(UpdateKind::Delete, *row);
+        dropped_.push_back(row);
+    } else if (row->status == UpdateStatus::Inserted) {
+        dropped_.push_back(row);
+    } else {
+        row->status = UpdateStatus::Deleted;
+        row->changeSeq = nextChange_++;
+        deleted_.push_back(Deleted{row, current_});
     }
     rows_.erase(rows_.begin() + current_);
     edit_ = Record{};
@@ -528,7 +549,7 @@ int DataSet::findMatch(std::string_view keyFields, const std::vector<core::Varia
     for (int i = 0; i < RecordCount(); ++i) {
         bool all = true;
         for (size_t k = 0; k < keys.size() && all; ++k)
-            all = valueMatches(*keys[k], rows_[i].values[keys[k]->index_], values[k], options);
+            all = valueMatches(*keys[k], rows_[i]->values[keys[k]->index_], values[k], options);
         if (all) return i;
     }
     return -1;
@@ -551,17 +572,17 @@ core::Variant DataSet::Lookup(std::string_view keyFields, const std::vector<core
     int found = findMatch(keyFields, values, {});
     const Field& result = FieldByName(resultField);
     if (found < 0) return core::Null;
-    return rows_[found].values[result.index_];
+    return rows_[found]->values[result.index_];
 }
 
 Bookmark DataSet::GetBookmark() const {
     if (!Active() || current_ < 0) return {};
-    return {rows_[current_].id};
+    return {rows_[current_]->id};
 }
 
 int DataSet::findRow(std::uint64_t id) const {
     for (int i = 0; i < RecordCount(); ++i)
-        if (rows_[i].id == id) return i;
+        if (rows_[i]->id == id) return i;
     return -1;
 }
 
@@ -581,7 +602,7 @@ void DataSet::GotoBookmark(Bookmark bookmark) {
 
 bool DataSet::UpdatesPending() const {
     if (!deleted_.empty()) return true;
-    return std::any_of(rows_.begin(), rows_.end(), [](const Record& r) { return r.status != UpdateStatus::Unmodified; });
+    return std::any_of(rows_.begin(), rows_.end(), [](const Record* r) { return r->status != UpdateStatus::Unmodified; });
 }
 
 UpdateStatus DataSet::GetUpdateStatus() const {
@@ -598,9 +619,9 @@ void DataSet::ApplyUpdates() {
     checkActive();
     CheckBrowseMode();
     std::vector<Record*> pending;
-    for (Record& r : rows_)
-        if (r.status != UpdateStatus::Unmodified) pending.push_back(&r);
-    for (Deleted& d : deleted_) pending.push_back(&d.record);
+    for (Record* r : rows_)
+        if (r->status != UpdateStatus::Unmodified) pending.push_back(r);
+    for (Deleted& d : deleted_) pending.push_back(d.record);
     std::sort(pending.begin(), pending.end(), [](Record* a, Record* b) { return a->changeSeq < b->changeSeq; });
     Record* saved = calcRecord_;
     try {
@@ -620,43 +641,46 @@ void DataSet::ApplyUpdates() {
 
 void DataSet::CommitUpdates() {
     checkActive();
-    for (Record& r : rows_) {
-        r.status = UpdateStatus::Unmodified;
-        r.original.reset();
-        r.changeSeq = 0;
+    for (Record* r : rows_) {
+        r->status = UpdateStatus::Unmodified;
+        r->original.reset();
+        r->changeSeq = 0;
     }
+    for (Deleted& d : deleted_) dropped_.push_back(d.record);
     deleted_.clear();
 }
 
 void DataSet::CancelUpdates() {
     checkActive();
     Cancel();
-    std::vector<Record> kept;
-    kept.reserve(rows_.size() + deleted_.size());
-    for (Record& r : rows_) {
-        if (r.status == UpdateStatus::Inserted) continue;
-        if (r.original) r.values = *r.original;
+    auto restore = [](Record& r) {
+        if (r.original) r.values.assign(r.original->begin(), r.original->end());
         r.original.reset();
         r.status = UpdateStatus::Unmodified;
         r.changeSeq = 0;
-        kept.push_back(std::move(r));
+    };
+    std::vector<Record*> kept;
+    kept.reserve(rows_.size() + deleted_.size());
+    for (Record* r : rows_) {
+        if (r->status == UpdateStatus::Inserted) {
+            dropped_.push_back(r);
+            continue;
+        }
+        restore(*r);
+        kept.push_back(r);
     }
     // Deleted rows go back where they were, the last deleted first.
     std::sort(deleted_.begin(), deleted_.end(),
-              [](const Deleted& a, const Deleted& b) { return a.record.changeSeq > b.record.changeSeq; });
+              [](const Deleted& a, const Deleted& b) { return a.record->changeSeq > b.record->changeSeq; });
     for (Deleted& d : deleted_) {
-        Record r = std::move(d.record);
-        if (r.original) r.values = *r.original;
-        r.original.reset();
-        r.status = UpdateStatus::Unmodified;
-        r.changeSeq = 0;
+        restore(*d.record);
         int at = std::clamp(d.position, 0, static_cast<int>(kept.size()));
-        kept.insert(kept.begin() + at, std::move(r));
+        kept.insert(kept.begin() + at, d.record);
     }
     deleted_.clear();
     rows_ = std::move(kept);
     if (hasComputedFields())
-        for (Record& r : rows_) CalculateFields(r);
+        for (Record* r : rows_) CalculateFields(*r);
     current_ = rows_.empty() ? -1 : std::clamp(current_, 0, RecordCount() - 1);
     bof_ = eof_ = rows_.empty();
     notify(DataEvent::DataSetChange);
@@ -693,7 +717,7 @@ void DataSet::detachSource(DataSource* source) { std::erase(sources_, source); }
 core::Variant DataSet::ValueAt(int row, const Field& field) const {
     checkActive();
     if (row < 0 || row >= RecordCount()) Error("Row out of range (" + std::to_string(row) + ")");
-    return rows_[row].values[field.index_];
+    return rows_[row]->values[field.index_];
 }
 
 std::string DataSet::DisplayTextAt(int row, const Field& field) const {
@@ -701,7 +725,7 @@ std::string DataSet::DisplayTextAt(int row, const Field& field) const {
     if (row < 0 || row >= RecordCount()) Error("Row out of range (" + std::to_string(row) + ")");
     auto* self = const_cast<DataSet*>(this);
     Record* saved = self->calcRecord_;
-    self->calcRecord_ = &self->rows_[row];
+    self->calcRecord_ = self->rows_[row];
     std::string text;
     try {
         text = field.DisplayText();

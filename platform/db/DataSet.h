@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 #include "platform/core/Variant.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowArena.h"
 
 namespace db {
 
@@ -147,17 +149,23 @@ public:
     [[noreturn]] void Error(const std::string& message) const;
 
 protected:
+    // Rows read at open live in the dataset's arena: one allocation per many rows, all freed
+    // together at close.
+    using Values = std::pmr::vector<core::Variant>;
     struct Record {
-        std::vector<core::Variant> values;  // one per field, calculated ones included
+        Record() = default;
+        explicit Record(std::pmr::memory_resource* arena) : values(arena) {}
+        Values values;  // one per field, calculated ones included
         // The values as read, kept when the row is first changed in the cache.
-        std::shared_ptr<const std::vector<core::Variant>> original;
+        std::shared_ptr<const Values> original;
         UpdateStatus status = UpdateStatus::Unmodified;
         std::uint64_t id = 0;
         std::uint64_t changeSeq = 0;
     };
 
     // Derived datasets open their cursor: define the fields (BeginFields / DefineColumn /
-    // EndFields) and add the rows (NewRow + values).
+    // EndFields) and add the rows: NewRow gives a row with room for every field; fill its
+    // values to FieldCount() (columns at their columnSlots(), Null elsewhere).
     virtual void OpenCursor() = 0;
     virtual void CloseCursor() {}
     // Writes one cached change, with the record current for field access. The default runs
@@ -170,7 +178,6 @@ protected:
     void DefineColumn(const std::string& name, FieldType type);
     void EndFields();
     Record& NewRow();
-    std::vector<Record>& rows() { return rows_; }
     const std::vector<int>& columnSlots() const { return columnSlots_; }
     bool hasComputedFields() const { return computedCount_ > 0; }
     void CalculateFields(Record& record);
@@ -179,6 +186,8 @@ private:
     friend class Field;
     friend class DataSource;
 
+    Record* makeRecord();
+    void freeRows();
     Record* activeRecord() const;
     const core::Variant& fieldValue(const Field& field) const;
     core::Variant oldFieldValue(const Field& field) const;
@@ -198,16 +207,18 @@ private:
     void attachSource(DataSource* source);
     void detachSource(DataSource* source);
 
+    RowArena arena_;  // before the rows: it must outlive them
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<int> columnSlots_;
     std::vector<bool> seen_;
     int computedCount_ = 0;
-    std::vector<Record> rows_;
+    std::vector<Record*> rows_;  // in the arena, in display order
     struct Deleted {
-        Record record;
+        Record* record;
         int position;
     };
     std::vector<Deleted> deleted_;
+    std::vector<Record*> dropped_;  // out of the dataset, destroyed at close
     Record edit_;             // the row being edited or inserted
     int insertAt_ = 0;        // where an inserted row goes on post
     std::vector<bool> blobModified_;

@@ -66,9 +66,16 @@ void Query::OpenCursor() {
     for (int c = 0; c < columns; ++c) DefineColumn(statement_->columnName(c), statement_->columnType(c));
     EndFields();
     const std::vector<int>& slots = columnSlots();
+    bool inOrder = FieldCount() == columns;
+    for (int c = 0; c < columns && inOrder; ++c) inOrder = slots[c] == c;
     Statement& s = *statement_;
     while (s.next()) {
         Record& r = NewRow();
+        if (inOrder) {
+            for (int c = 0; c < columns; ++c) r.values.push_back(s.column(c));
+            continue;
+        }
+        r.values.resize(FieldCount(), core::Variant(core::Null));
         for (int c = 0; c < columns; ++c) r.values[slots[c]] = s.column(c);
     }
     openOn_ = &GetDatabase();

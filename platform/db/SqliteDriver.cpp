@@ -59,7 +59,11 @@ bool ParseIsoDateTime(std::string_view text, core::DateTime& out) {
 
 SqliteConnection::SqliteConnection(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                                 // One thread at a time per connection (Driver.h), so SQLite
+                                 // need not lock around every column read.
+                                 SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close_v2(db_);
@@ -248,35 +252,37 @@ bool SqliteStatement::columnIsNull(int index) const {
 
 core::Variant SqliteStatement::column(int index) const {
     if (types_.empty()) learnTypes();
-    int storage = sqlite3_column_type(stmt_, index);
+    // The value object saves an API call (and its checks) per read; reading it directly is
+    // only unsafe across threads, which a connection never is (Driver.h).
+    sqlite3_value* v = sqlite3_column_value(stmt_, index);
+    int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) return core::Null;
     switch (types_[index]) {
     case FieldType::DateTime:
         if (storage == SQLITE_TEXT) {
-            std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index)),
-                                  sqlite3_column_bytes(stmt_, index));
+            std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
             core::DateTime d;
             if (ParseIsoDateTime(text, d)) return d;
             return std::string(text);
         }
-        return core::DateTime(sqlite3_column_double(stmt_, index));
+        return core::DateTime(sqlite3_value_double(v));
     case FieldType::Blob: {
-        const void* p = sqlite3_column_blob(stmt_, index);
-        int size = sqlite3_column_bytes(stmt_, index);
-        return std::string(static_cast<const char*>(p), size);
+        const void* p = sqlite3_value_blob(v);
+        return std::string(static_cast<const char*>(p), sqlite3_value_bytes(v));
     }
     default: break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index);
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
     case SQLITE_BLOB: {
-        const void* p = sqlite3_column_blob(stmt_, index);
-        return std::string(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, index));
+        const void* p = sqlite3_value_blob(v);
+        return std::string(static_cast<const char*>(p), sqlite3_value_bytes(v));
     }
-    default:
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index)),
-                           sqlite3_column_bytes(stmt_, index));
+    default: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return std::string(text, sqlite3_value_bytes(v));
+    }
     }
 }
 

@@ -1,0 +1,196 @@
+// CNAB 400 remittance and return of banks 341 and 653 (one layout, two banks).
+#include "bankslip/gbArquivos.h"
+#include "bankslip/gbBancos.h"
+#include "bankslip/gbCampos.h"
+#include "bankslip/gbCobranca.h"
+#include "platform/core/Exceptions.h"
+
+namespace bankslip {
+
+using namespace campos;
+
+namespace {
+
+std::string Inscricao(TTipoInscricao t) {
+    switch (t) {
+        case tiPessoaFisica: return "01";
+        case tiPessoaJuridica: return "02";
+        default: return "03";
+    }
+}
+
+const char* Ocorrencia(TTipoOcorrencia o) {
+    switch (o) {
+        case toRemessaRegistrar: return "01";
+        case toRemessaBaixar: return "02";
+        case toRemessaConcederAbatimento: return "04";
+        case toRemessaCancelarAbatimento: return "05";
+        case toRemessaAlterarVencimento: return "06";
+        case toRemessaProtestar: return "09";
+        case toRemessaCancelarInstrucaoProtesto: return "18";
+        case toRemessaDispensarJuros: return "47";
+        case toRemessaAlterarNumeroControle: return "08";
+        default: return nullptr;
+    }
+}
+
+const char* Especie(TEspecieDocumento e) {
+    switch (e) {
+        case edDuplicataMercantil: case edDuplicataMercantialIndicacao: return "01";
+        case edNotaPromissoria: case edNotaPromissoriaRural: return "02";
+        case edNotaSeguro: return "03";
+        case edMensalidadeEscolar: return "04";
+        case edRecibo: return "05";
+        case edContrato: return "06";
+        case edCosseguros: return "07";
+        case edDuplicataServico: case edDuplicataServicoIndicacao: return "08";
+        case edLetraCambio: return "09";
+        case edNotaDebito: return "13";
+        default: return "99";
+    }
+}
+
+TTipoOcorrencia OcorrenciaRetorno(std::int64_t c) {
+    switch (c) {
+        case 2: return toRetornoRegistroConfirmado;
+        case 3: return toRetornoRegistroRecusado;
+        case 6: case 8: return toRetornoLiquidado;
+        case 9: return toRetornoBaixado;
+        case 11: return toRetornoTituloEmSer;
+        case 12: return toRetornoAbatimentoConcedido;
+        case 13: return toRetornoAbatimentoCancelado;
+        case 14: return toRetornoVencimentoAlterado;
+        case 16: case 17: return toRetornoComandoRecusado;
+        case 19: return toRetornoRecebimentoInstrucaoProtestar;
+        case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
+        case 23: return toRetornoEncaminhadoACartorio;
+        case 32: return toRetornoProtestado;
+        case 34: case 45: return toRetornoDespesasProtesto;
+        case 35: case 46: return toRetornoDespesasSustacaoProtesto;
+        case 26: case 27: case 28: case 29: case 30: case 33: case 36: case 37: case 38: case 39: case 40:
+        case 41: case 42: case 43: case 44: case 48: case 51: case 52: case 53: case 54: case 55: case 56:
+            return toRetornoDebitoTarifas;
+        default: return toRetornoOutrasOcorrencias;
+    }
+}
+
+TEspecieDocumento EspecieRetorno(const std::string& campo) {
+    if (Trim(campo).empty()) return edOutros;
+    switch (Inteiro(campo)) {
+        case 1: return edDuplicataMercantil;
+        case 2: return edNotaPromissoria;
+        case 3: return edNotaSeguro;
+        case 4: return edMensalidadeEscolar;
+        case 5: return edRecibo;
+        case 6: return edContrato;
+        case 7: return edCosseguros;
+        case 8: return edDuplicataServico;
+        case 9: return edLetraCambio;
+        case 13: return edNotaDebito;
+        default: return edOutros;
+    }
+}
+
+std::string Cabecalho(const TgbCobranca& c) {
+    const TgbTitulo& t = c.Titulos[0];
+    const auto& cb = t.Cedente.ContaBancaria;
+    return "01REMESSA01" + Alfa("COBRANCA", 15) + Num(t, "CodigoAgencia", cb.CodigoAgencia, 4) + "00" +
+           Num(t, "NumeroConta", cb.NumeroConta, 5) + Alfa(cb.DigitoConta, 1) + Brancos(8) + Alfa(t.Cedente.Nome, 30) +
+           Num(t, "Banco.Codigo", cb.Banco.Codigo(), 3) + Alfa(cb.Banco.Nome(), 15) + Data6(c.DataArquivo) +
+           Brancos(294) + "000001";
+}
+
+std::string Detalhe(const TgbTitulo& t, int sequencia) {
+    const auto& cb = t.Cedente.ContaBancaria;
+    const char* ocorrencia = Ocorrencia(t.TipoOcorrencia);
+    if (!ocorrencia)
+        throw core::Exception(Mensagem("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
+                                       {t.NossoNumero, t.SeuNumero}));
+    const auto& e = t.Sacado.Endereco;
+    std::string l;
+    l.reserve(400);
+    l += "1" + Inscricao(t.Cedente.TipoInscricao) + Num(t, "Cedente.NumeroCPFCGC", t.Cedente.NumeroCPFCGC, 14);
+    l += Num(t, "CodigoAgencia", cb.CodigoAgencia, 4) + "00" + Num(t, "NumeroConta", cb.NumeroConta, 5);
+    l += Alfa(cb.DigitoConta, 1) + Brancos(8) + Alfa(t.SeuNumero, 25) + Num(t, "NossoNumero", t.NossoNumero, 8);
+    l += Zeros(13) + Num(t, "Carteira", t.Carteira, 3) + Brancos(21) + "I" + ocorrencia;
+    l += Alfa(t.NumeroDocumento, 10) + Data6(t.DataVencimento) + Valor(t, "ValorDocumento", t.ValorDocumento, 13);
+    l += Num(t, "Banco.Codigo", cb.Banco.Codigo(), 3) + "00000" + Especie(t.EspecieDocumento);
+    l += t.AceiteDocumento == adSim ? "A" : "N";
+    l += Data6(t.DataDocumento) + Brancos(4) + Valor(t, "ValorMoraJuros", t.ValorMoraJuros, 13);
+    l += t.DataDesconto.value != 0 ? Data6(t.DataDesconto) : "000000";
+    l += Valor(t, "ValorDesconto", t.ValorDesconto, 13) + Valor(t, "ValorIOF", t.ValorIOF, 13);
+    l += Valor(t, "ValorAbatimento", t.ValorAbatimento, 13);
+    l += Inscricao(t.Sacado.TipoInscricao) + Num(t, "Sacado.NumeroCPFCGC", t.Sacado.NumeroCPFCGC, 14);
+    l += Alfa(t.Sacado.Nome, 30) + Brancos(10) + Alfa(e.Rua + " " + e.Numero + " " + e.Complemento, 40);
+    l += Alfa(e.Bairro, 12) + Formatar(e.CEP, 8, true, '0') + Alfa(e.Cidade, 15) + Formatar(e.Estado, 2, false, ' ');
+    l += Brancos(43) + Num(t, "sequência", std::to_string(sequencia), 6);
+    return l;
+}
+
+}  // namespace
+
+bool GerarRemessaCnab400Itau(TgbCobranca& ACobranca, std::vector<std::string>& Remessa,
+                             const std::string& codigo, const std::string& nome) {
+    Remessa.clear();
+    Remessa.reserve(ACobranca.Titulos.Count() + 2);
+    Remessa.push_back(Cabecalho(ACobranca));
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        const TgbTitulo& t = ACobranca.Titulos[i];
+        if (Formatar(t.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0') != codigo)
+            throw core::Exception(Mensagem("Titulo não pertence ao banco %s - %s", {codigo, nome}));
+        Remessa.push_back(Detalhe(t, i + 2));
+    }
+    Remessa.push_back("9" + Brancos(393) + Formatar(std::to_string(ACobranca.Titulos.Count() + 2), 6, false, '0'));
+    return true;
+}
+
+bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const std::vector<std::string>& Retorno,
+                           const std::string& codigo, const std::string& nome) {
+    ACobranca.Titulos.Clear();
+    if (Retorno.empty()) throw core::Exception("O retorno está vazio. Não há dados para processar");
+    std::string cab = ParaLatin1(Retorno[0]);
+    if (Campo(cab, 1, 19) != "02RETORNO01COBRANCA")
+        throw core::Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
+    if (Campo(cab, 77, 3) != codigo)
+        throw core::Exception(Mensagem("Este não é um retorno de cobrança do banco %s - %s", {codigo, nome}));
+    std::string cedente = Trim(Campo(cab, 47, 30));
+    std::string banco = Campo(cab, 77, 3);
+    ACobranca.DataArquivo = LerData6(Campo(cab, 95, 6));
+    ACobranca.NumeroArquivo = static_cast<int>(Inteiro(Campo(cab, 109, 5)));
+    TgbTitulo t;
+    ACobranca.Titulos.Reserve(static_cast<int>(Retorno.size()));
+    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
+        std::string l = ParaLatin1(Retorno[i]);
+        if (Caractere(l, 1) != '1') continue;
+        std::string insc = Campo(l, 2, 2);
+        t.Cedente.TipoInscricao = insc == "01" ? tiPessoaFisica : insc == "02" ? tiPessoaJuridica : tiOutro;
+        t.Cedente.NumeroCPFCGC = Campo(l, 4, 14);
+        auto& cb = t.Cedente.ContaBancaria;
+        cb.CodigoAgencia = Campo(l, 18, 4);
+        cb.NumeroConta = Campo(l, 24, 5);
+        t.Cedente.CodigoCedente = cb.NumeroConta;
+        cb.DigitoConta = Campo(l, 29, 1);
+        t.Cedente.DigitoCodigoCedente = cb.DigitoConta;
+        t.SeuNumero = Campo(l, 38, 25);
+        t.NossoNumero = Campo(l, 63, 8);
+        t.Carteira = Campo(l, 83, 3);
+        t.TipoOcorrencia = OcorrenciaRetorno(Inteiro(Campo(l, 109, 2)));
+        t.ValorDocumento = Centavos(Campo(l, 153, 13));
+        t.EspecieDocumento = EspecieRetorno(Campo(l, 174, 2));
+        t.ValorDespesaCobranca = Centavos(Campo(l, 176, 13));
+        t.ValorIOF = Centavos(Campo(l, 215, 13));
+        t.ValorAbatimento = Centavos(Campo(l, 228, 13));
+        t.ValorDesconto = Centavos(Campo(l, 241, 13));
+        t.ValorMoraJuros = Centavos(Campo(l, 267, 13));
+        t.ValorOutrosCreditos = Centavos(Trim(Campo(l, 280, 13)));
+        t.DataCredito = LerData6(Campo(l, 296, 6));
+        t.Sacado.Nome = Campo(l, 325, 30);
+        cb.Banco.SetCodigo(banco);
+        t.Cedente.Nome = cedente;
+        t.Sacado.TipoInscricao = tiOutro;
+        ACobranca.Titulos.Add(t);
+    }
+    return true;
+}
+
+}  // namespace bankslip

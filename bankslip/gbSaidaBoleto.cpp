@@ -1,0 +1,180 @@
+// Slip output: preview, print, PDF file and page images of a title's slip.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bankslip/gbBancos.h"
+#include "bankslip/gbPrepararBoleto.h"
+#include "bankslip/gbTitulo.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Exceptions.h"
+
+namespace bankslip {
+
+namespace {
+
+struct FormPreparado {
+    FormBoleto form;
+    explicit FormPreparado(TgbTitulo& t, ModeloBoleto m) : form(m) { Preparar(t, form); }
+};
+
+void DesenharEm(QPaintDevice& dispositivo, const FormBoleto& form, double escala) {
+    QPainter p;
+    if (!p.begin(&dispositivo)) throw core::Exception("Não foi possível iniciar a impressão do boleto");
+    p.scale(escala, escala);
+    form.Desenhar(p);
+    p.end();
+}
+
+void ImprimirForm(const FormBoleto& form) {
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setPageSize(QPageSize(QPageSize::A4));
+    impressora.setFullPage(true);
+    impressora.setDocName(QString::fromStdString(form.TituloRelatorio));
+    DesenharEm(impressora, form, impressora.resolution() / 96.0);
+}
+
+void VisualizarForm(const FormBoleto& form) {
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setPageSize(QPageSize(QPageSize::A4));
+    impressora.setFullPage(true);
+    QPrintPreviewDialog previa(&impressora);
+    previa.setWindowTitle(QString::fromStdString(form.TituloRelatorio));
+    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, [&form](QPrinter* p) {
+        DesenharEm(*p, form, p->resolution() / 96.0);
+    });
+    previa.exec();
+}
+
+// Only letters, digits, hyphen and underscore reach a file name.
+std::string ParteSegura(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s)
+        if (std::isalnum(c) || c == '-' || c == '_') out += static_cast<char>(c);
+    return out;
+}
+
+// The user's own slip folder under the temporary folder: created 0700, refused when it is not
+// a real directory owned by the user, so no one else can plant or read files in it.
+std::string PastaBoletos() {
+    std::string pasta = QDir::tempPath().toStdString() + "/corvanta-boletos-" + std::to_string(getuid());
+    if (mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST)
+        throw core::Exception("Não foi possível criar a pasta " + pasta + ": " + std::strerror(errno));
+    struct stat st{};
+    if (lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+        throw core::Exception("A pasta " + pasta + " não é uma pasta própria do usuário");
+    if ((st.st_mode & 077) != 0 && chmod(pasta.c_str(), 0700) != 0)
+        throw core::Exception("Não foi possível proteger a pasta " + pasta);
+    return pasta;
+}
+
+// Creates the file exclusively; a name taken within the same second gets a counter.
+std::pair<int, std::string> CriarArquivoExclusivo(const std::string& pasta, const std::string& base) {
+    for (int n = 0; n < 10000; ++n) {
+        std::string caminho = pasta + "/" + base + (n ? "_" + std::to_string(n) : "") + ".pdf";
+        int fd = open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return {fd, caminho};
+        if (errno != EEXIST) throw core::Exception("Não foi possível criar o arquivo " + caminho + ": " + std::strerror(errno));
+    }
+    throw core::Exception("Não foi possível criar o arquivo do boleto em " + pasta);
+}
+
+}  // namespace
+
+std::string NomeArquivoPDF(const TgbTitulo& t) {
+    std::string carimbo;
+    for (char c : core::FormatDateTime("ddddd tt", core::Now()))
+        if (c >= '0' && c <= '9') carimbo += c;
+    return "Tit" + ParteSegura(t.NossoNumero) + ParteSegura(t.NumeroDocumento) + carimbo;
+}
+
+void TgbTitulo::Visualizar() {
+    GarantirAplicacao();
+    FormPreparado f(*this, ModeloDoTitulo(*this));
+    VisualizarForm(f.form);
+}
+
+void TgbTitulo::Imprimir() {
+    GarantirAplicacao();
+    FormPreparado f(*this, ModeloDoTitulo(*this));
+    ImprimirForm(f.form);
+}
+
+std::string TgbTitulo::GerarPDF(const std::string& Operacao, const std::string& OrigemGeracao,
+                                std::vector<std::string>& MensagemInstrucao) {
+    (void)OrigemGeracao;  // the printer choice is the user's: the PDF never goes through a printer
+    GarantirAplicacao();
+    std::string pasta = PastaBoletos();
+    std::string base = NomeArquivoPDF(*this);
+    FormPreparado f(*this, ModeloDoTitulo(*this));
+    MensagemInstrucao.clear();
+    if (auto* memo = f.form.Achar("txtInstrucoes")) MensagemInstrucao = memo->linhas;
+    auto [fd, caminho] = CriarArquivoExclusivo(pasta, base);
+    {
+        QFile arquivo;
+        if (!arquivo.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw core::Exception("Não foi possível gravar o arquivo " + caminho);
+        }
+        QPdfWriter pdf(&arquivo);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(96);
+        pdf.setTitle(QString::fromStdString(f.form.TituloRelatorio));
+        pdf.setCreator("Corvanta");
+        DesenharEm(pdf, f.form, 1.0);
+        arquivo.close();
+        if (arquivo.error() != QFileDevice::NoError) throw core::Exception("Não foi possível gravar o arquivo " + caminho);
+    }
+    char op = Operacao.empty() ? '\0' : Operacao[0];
+    if (op == 'I') ImprimirForm(f.form);
+    else if (op == 'V') VisualizarForm(f.form);
+    return caminho;
+}
+
+namespace {
+
+QImage PaginaPadrao(TgbTitulo& t, int* topoCompensacao) {
+    GarantirAplicacao();
+    FormBoleto form(ModeloBoleto::Padrao);
+    PrepararBoleto(t, form);
+    QImage pagina(FormBoleto::kLarguraPagina, FormBoleto::kAlturaPagina, QImage::Format_RGB32);
+    pagina.fill(Qt::white);
+    DesenharEm(pagina, form, 1.0);
+    if (topoCompensacao) *topoCompensacao = form.TopoDisposto("bandDetalhe");
+    return pagina;
+}
+
+}  // namespace
+
+std::unique_ptr<QImage> TgbTitulo::ImagemBoleto() {
+    QImage pagina = PaginaPadrao(*this, nullptr);
+    return std::make_unique<QImage>(pagina.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
+}
+
+std::unique_ptr<QImage> TgbTitulo::ImagemFichaCompensacao() {
+    int topo = 0;
+    QImage pagina = PaginaPadrao(*this, &topo);
+    QImage mono = pagina.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly);
+    // The cut follows where the compensation slip was laid out, whichever parts are enabled.
+    const int w = mono.width(), h = mono.height() - topo;
+    auto img = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
+    img->fill(Qt::white);
+    QPainter p(img.get());
+    p.drawImage(QRect(0, 0, w, h), mono, QRect(35, topo, 762 - 35, h));
+    p.end();
+    return img;
+}
+
+}  // namespace bankslip

@@ -1,0 +1,210 @@
+#include "bankslip/gbTexto.h"
+
+#include <vector>
+
+namespace bankslip {
+
+namespace {
+
+// Decodes one UTF-8 character; a broken sequence yields its first byte as a Latin-1 code.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (extra == 0 || i + extra >= s.size()) {
+        ++i;
+        return b;
+    }
+    char32_t cp = b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return b;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    i += extra + 1;
+    return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+char32_t Upper(char32_t c) {
+    if (c >= 'a' && c <= 'z') return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+    return c;
+}
+
+char Fold(char32_t c) {
+    if (c >= 32 && c <= 126 && c != '?') return static_cast<char>(c);
+    if (c >= 192 && c <= 196) return 'A';
+    if (c == 199) return 'C';
+    if (c >= 200 && c <= 203) return 'E';
+    if (c >= 204 && c <= 207) return 'I';
+    if (c == 209) return 'N';
+    if (c >= 210 && c <= 214) return 'O';
+    if (c >= 217 && c <= 220) return 'U';
+    return ' ';
+}
+
+bool IsAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+}  // namespace
+
+std::string Formatar(std::string_view texto, int largura, bool esquerda, char preenchimento) {
+    if (largura <= 0) return {};
+    char fill = IsAlnum(preenchimento) ? UpperAscii(preenchimento) : ' ';
+    // Upper case, fold and trim in one pass; the result is plain ASCII, one byte per character.
+    std::string t;
+    t.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size();) {
+        char32_t c = Upper(NextCodePoint(texto, i));
+        // Control characters count as blanks for trimming, as the platform's Trim does.
+        t += c < 32 ? '\x01' : Fold(c);
+    }
+    std::size_t b = 0, e = t.size();
+    while (b < e && (t[b] == ' ' || t[b] == '\x01')) ++b;
+    while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\x01')) --e;
+    t = t.substr(b, e - b);
+    for (char& c : t) {
+        if (c == '\x01') c = ' ';
+    }
+    auto n = static_cast<int>(t.size());
+    if (n >= largura) return esquerda ? t.substr(0, largura) : t.substr(n - largura);
+    std::string pad(largura - n, fill);
+    return esquerda ? t + pad : pad + t;
+}
+
+std::string FormatarMascara(std::string_view mascara, std::string_view texto) {
+    auto semi = mascara.find(';');
+    std::string_view m = mascara.substr(0, semi);
+    bool daDireita = !m.empty() && m[0] == '!';
+    if (daDireita) m.remove_prefix(1);
+    struct Token { bool posicao; char literal; };
+    std::vector<Token> tokens;
+    int posicoes = 0;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        char c = m[i];
+        if (c == '\\' && i + 1 < m.size()) {
+            tokens.push_back({false, m[++i]});
+        } else if (c == '#' || c == '0') {
+            tokens.push_back({true, 0});
+            ++posicoes;
+        } else {
+            tokens.push_back({false, c});
+        }
+    }
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < texto.size();) {
+        std::size_t s = i;
+        NextCodePoint(texto, i);
+        chars.emplace_back(texto.substr(s, i - s));
+    }
+    auto m_ = static_cast<int>(chars.size());
+    std::string antes, depois;
+    std::vector<std::string> entra(posicoes, " ");
+    if (daDireita) {
+        int extra = m_ > posicoes ? m_ - posicoes : 0;
+        for (int k = 0; k < extra; ++k) antes += chars[k];
+        int usados = m_ - extra;
+        for (int k = 0; k < usados; ++k) entra[posicoes - usados + k] = chars[extra + k];
+    } else {
+        for (int k = 0; k < m_ && k < posicoes; ++k) entra[k] = chars[k];
+        for (int k = posicoes; k < m_; ++k) depois += chars[k];
+    }
+    std::string out = antes;
+    int p = 0;
+    for (const auto& t : tokens) {
+        if (t.posicao) out += entra[p++];
+        else out += t.literal;
+    }
+    return out + depois;
+}
+
+std::string TirarZerosEsquerda(std::string_view texto) {
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        char c = texto[i];
+        if (c == '-' || (c >= '1' && c <= '9')) return std::string(texto.substr(i));
+    }
+    return {};
+}
+
+std::string Copy(std::string_view texto, int i, int k) {
+    if (i < 1) i = 1;
+    if (k <= 0 || static_cast<std::size_t>(i) > texto.size()) return {};
+    return std::string(texto.substr(i - 1, k));
+}
+
+std::string Trim(std::string_view texto) {
+    std::size_t b = 0, e = texto.size();
+    while (b < e && static_cast<unsigned char>(texto[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(texto[e - 1]) <= ' ') --e;
+    return std::string(texto.substr(b, e - b));
+}
+
+std::string UpperCase(std::string_view texto) {
+    std::string out;
+    out.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size();) AppendUtf8(out, Upper(NextCodePoint(texto, i)));
+    return out;
+}
+
+int Comprimento(std::string_view texto) {
+    int n = 0;
+    for (std::size_t i = 0; i < texto.size();) {
+        NextCodePoint(texto, i);
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace bankslip
+
+namespace bankslip {
+
+namespace {
+bool SoAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+}  // namespace
+
+std::string ParaLatin1(std::string_view utf8) {
+    if (SoAscii(utf8)) return std::string(utf8);
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c = NextCodePoint(utf8, i);
+        out += c <= 0xFF ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+std::string DeLatin1(std::string_view latin1) {
+    if (SoAscii(latin1)) return std::string(latin1);
+    std::string out;
+    for (char c : latin1) AppendUtf8(out, static_cast<unsigned char>(c));
+    return out;
+}
+
+}  // namespace bankslip

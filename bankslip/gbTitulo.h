@@ -1,0 +1,172 @@
+// The slip data model: address, bank, account, persons, assignor, title and the owning title
+// list. Plain records with public properties; the few normalising setters are named.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "bankslip/gbTipos.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+class QImage;
+
+namespace bankslip {
+
+class TgbCobCodBar;
+
+// A text cut to at most N characters on assignment (state: 2, postal code: 8).
+template <int N>
+class TextoLimitado {
+public:
+    TextoLimitado() = default;
+    TextoLimitado(const std::string& s) { *this = s; }  // NOLINT: assigns like a plain text
+    TextoLimitado(const char* s) { *this = std::string(s); }  // NOLINT
+    TextoLimitado& operator=(const std::string& s);
+    TextoLimitado& operator=(const char* s) { return *this = std::string(s); }
+    operator const std::string&() const { return valor_; }
+    operator std::string_view() const { return valor_; }
+    const std::string& str() const { return valor_; }
+    bool operator==(const std::string& s) const { return valor_ == s; }
+private:
+    std::string valor_;
+};
+
+class TgbEndereco {
+public:
+    std::string Rua, Numero, Complemento, Bairro, Cidade;
+    TextoLimitado<2> Estado;
+    TextoLimitado<8> CEP;
+    std::string EMail;
+
+    void Assign(const TgbEndereco& AEndereco) { *this = AEndereco; }
+};
+
+class TgbBanco {
+public:
+    const std::string& Codigo() const { return codigo_; }
+    // Right-aligned in 3 with zeros; "000" or empty clears the code.
+    void SetCodigo(const std::string& valor);
+    std::string Digito() const;  // Modulo11 base 9 of the code; empty without code
+    std::string Nome() const;    // the registered bank class's display name
+
+    void Assign(const TgbBanco& ABanco) { SetCodigo(ABanco.codigo_); }
+private:
+    std::string codigo_;
+};
+
+class TgbContaBancaria {
+public:
+    TgbBanco Banco;
+    std::string CodigoAgencia, DigitoAgencia, PostoAgencia, NumeroConta, DigitoConta;
+    std::string BancoCorrespondente, CodigoAgenciaCorrespondente, DigitoAgenciaCorrespondente;
+    std::string NumeroContaCorrespondente, DigitoContaCorrespondente;
+    std::string CIP, NomeCliente, TipoConta, UsoBanco, TipoContrato, NumeroContrato, DigitoContrato;
+    int ImprimirDigitoBoleto = 0;
+    int NossoNumeroRegraPadrao = 0;
+    std::string BoletoResponsabilidade;
+
+    // Leaves the correspondent-bank fields, CIP and the slip options of the receiver alone.
+    void Assign(const TgbContaBancaria& AContaBancaria);
+};
+
+class TgbPessoa {
+public:
+    virtual ~TgbPessoa() = default;
+    TTipoInscricao TipoInscricao = tiPessoaFisica;
+    std::string NumeroCPFCGC, Nome, EnderecoCedente, RazaoSocial;
+    TgbEndereco Endereco;
+    TgbContaBancaria ContaBancaria;
+
+    void Assign(const TgbPessoa& APessoa);
+};
+
+class TgbCedente : public TgbPessoa {
+public:
+    std::string CodigoConvenio, IdentificacaoEmpresa, CodigoEmpresaBanco, CodigoCedente;
+    std::string DigitoCodigoCedente, LinhaDigitavelRecibPagador;
+    bool Cedente7posicoes = false;
+
+    // Leaves IdentificacaoEmpresa and CodigoEmpresaBanco of the receiver alone.
+    void Assign(const TgbCedente& ACedente);
+};
+
+class TgbTitulo {
+public:
+    TgbTitulo();
+    virtual ~TgbTitulo();
+    TgbTitulo(const TgbTitulo&) = delete;
+    TgbTitulo& operator=(const TgbTitulo&) = delete;
+
+    TTipoOcorrencia TipoOcorrencia = toRemessaRegistrar;
+    std::string OcorrenciaOriginal, MotivoRejeicaoComando;
+    std::string LocalPagamento = "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO";
+    TgbCedente Cedente;
+    TgbPessoa Sacado, SacadoAvalista;
+    std::string SeuNumero, NossoNumero, NumeroDocumento, Carteira;
+    TAceiteDocumento AceiteDocumento = adNao;
+    TImprimeComprovanteEntrega ImprimeComprovanteEntrega = aNao;
+    TImprimeFichaRegistro ImprimeFichaRegistro = tNao;
+    TEspecieDocumento EspecieDocumento = edRecibo;
+    core::DateTime DataProcessamento, DataDocumento, DataVencimento, DataOcorrencia, DataCredito,
+        DataAbatimento, DataDesconto, DataMoraJuros, DataProtesto, DataBaixa;
+    core::Currency ValorDocumento, ValorDespesaCobranca, ValorAbatimento, ValorDesconto,
+        ValorMoraJuros, ValorIOF, ValorOutrasDespesas, ValorOutrosCreditos;
+    std::vector<std::string> Instrucoes;
+    TEmissaoBoleto EmissaoBoleto = ebClienteEmite;
+    core::Currency DescontoAbatimento, ValorCobrado;
+    std::string Parcela;
+    int TipoIdentificadorBoleto = 4;
+    int CobrancaRegistrada = 1;
+    std::string DataJuliana, ChaveASBACE;
+    int GeraObsevacaoPadraoVariaveis = 0;
+
+    // Copies everything but DataJuliana and ChaveASBACE.
+    void Assign(const TgbTitulo& ATitulo);
+
+    // Dispatched to the bank class of Cedente.ContaBancaria.Banco.
+    std::string CalcularDigitoNossoNumero() const;
+    std::string DigitoNossoNumero() const { return CalcularDigitoNossoNumero(); }
+    // A new bar code for the title, owned by the caller; rewrites ChaveASBACE.
+    std::unique_ptr<TgbCobCodBar> CodigoBarra();
+    // Sum of three decimal texts in the system's number format.
+    static std::string ModuloHsbc(const std::string& Valor1, const std::string& Valor2,
+                                  const std::string& Valor3);
+
+    // Slip output (each prepares a fresh form and frees it, also on failure).
+    void Visualizar();
+    void Imprimir();
+    // Writes the slip PDF into the user's private slip folder and returns its path.
+    std::string GerarPDF(const std::string& Operacao, const std::string& OrigemGeracao,
+                         std::vector<std::string>& MensagemInstrucao);
+    std::unique_ptr<QImage> ImagemBoleto();
+    std::unique_ptr<QImage> ImagemFichaCompensacao();
+};
+
+class TgbTituloList {
+public:
+    int Count() const { return static_cast<int>(itens_.size()); }
+    int Add(const TgbTitulo& ATitulo);                 // appends a copy
+    void Insert(int Index, std::unique_ptr<TgbTitulo> ATitulo);
+    int Remove(const TgbTitulo* ATitulo);              // frees it; -1 when absent
+    int IndexOf(const TgbTitulo* ATitulo) const;
+    template <class T>
+    int FindInstanceOf(bool AExact, int AStartAt = 0) const {
+        for (int i = AStartAt < 0 ? 0 : AStartAt; i < Count(); ++i) {
+            const TgbTitulo* t = itens_[i].get();
+            if (AExact ? typeid(*t) == typeid(T) : dynamic_cast<const T*>(t) != nullptr) return i;
+        }
+        return -1;
+    }
+    TgbTitulo& GetItem(int Index) const;
+    void SetItem(int Index, std::unique_ptr<TgbTitulo> ATitulo);
+    TgbTitulo& operator[](int Index) const { return GetItem(Index); }
+    void Clear() { itens_.clear(); }
+    void Reserve(int n) { itens_.reserve(n); }
+private:
+    std::vector<std::unique_ptr<TgbTitulo>> itens_;
+};
+
+}  // namespace bankslip

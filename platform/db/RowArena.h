@@ -1,0 +1,38 @@
+// Memory for the rows a dataset reads: bump allocation in blocks, everything freed at once
+// when the dataset closes. Freed blocks go to a process-wide pool (up to a cap) so reopening
+// a query reuses warm memory instead of faulting in fresh pages.
+#pragma once
+#include <cstddef>
+#include <memory_resource>
+#include <vector>
+
+namespace db {
+
+class RowArena : public std::pmr::memory_resource {
+public:
+    static constexpr std::size_t kBlockSize = 1 << 20;
+
+    RowArena() = default;
+    ~RowArena() override { release(); }
+    RowArena(const RowArena&) = delete;
+    RowArena& operator=(const RowArena&) = delete;
+
+    // Frees everything allocated so far; the arena stays usable.
+    void release();
+
+private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+    void do_deallocate(void*, std::size_t, std::size_t) override {}  // freed by release()
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::vector<void*> blocks_;
+    struct Large {
+        void* p;
+        std::size_t alignment;
+    };
+    std::vector<Large> large_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+};
+
+}  // namespace db

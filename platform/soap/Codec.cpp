@@ -1,0 +1,723 @@
+#include "platform/soap/Codec.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <pugixml.hpp>
+#include "platform/soap/Base64.h"
+#include "platform/soap/Registry.h"
+#include "platform/soap/XmlWriter.h"
+
+namespace soap {
+
+std::string NamespaceOf(const TypeInfo& type, const Options& options) {
+    if (!HasFirm(type.ns)) return type.ns;
+    if (options.firm.empty())
+        throw MessageError(std::string("The type ") + type.name +
+                           " needs the client-firm namespace segment, and none was set");
+    return WithFirm(type.ns, options.firm);
+}
+
+namespace {
+
+// ---------------------------------------------------------------- scalars as text
+
+std::string IntText(long long v) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string DoubleText(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string_view Trim(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
+        t.remove_suffix(1);
+    return t;
+}
+
+[[noreturn]] void Bad(std::string_view what, std::string_view element, std::string_view text) {
+    throw MessageError("'" + std::string(text) + "' is not a valid " + std::string(what) +
+                       " in element " + std::string(element));
+}
+
+template <class I>
+I ParseInt(std::string_view element, std::string_view raw) {
+    std::string_view t = Trim(raw);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    I v{};
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) Bad("integer", element, raw);
+    return v;
+}
+
+double ParseDouble(std::string_view element, std::string_view raw) {
+    std::string_view t = Trim(raw);
+    if (t == "INF") return HUGE_VAL;
+    if (t == "-INF") return -HUGE_VAL;
+    if (t == "NaN") return NAN;
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) Bad("double", element, raw);
+    return v;
+}
+
+bool ParseBool(std::string_view element, std::string_view raw) {
+    std::string_view t = Trim(raw);
+    if (t == "true" || t == "1") return true;
+    if (t == "false" || t == "0") return false;
+    Bad("boolean", element, raw);
+}
+
+std::string EnumText(const TypeInfo& e, std::int32_t v, const Options& o) {
+    if (v < 0 || static_cast<size_t>(v) >= e.enumInfo.members.size())
+        throw MessageError("Ordinal " + std::to_string(v) + " is not a member of " + e.name);
+    const char* m = e.enumInfo.members[v];
+    if (!HasFirm(m)) return m;
+    if (o.firm.empty())
+        throw MessageError(std::string("The member ") + m + " of " + e.name + " needs the client-firm segment");
+    return WithFirm(m, o.firm);
+}
+
+std::int32_t EnumValue(const TypeInfo& e, std::string_view raw, const Options& o) {
+    std::string_view t = Trim(raw);
+    for (size_t i = 0; i < e.enumInfo.members.size(); ++i) {
+        const char* m = e.enumInfo.members[i];
+        if (HasFirm(m) ? (!o.firm.empty() && WithFirm(m, o.firm) == t) : t == m)
+            return static_cast<std::int32_t>(i);
+    }
+    throw MessageError("Unknown value '" + std::string(raw) + "' for enumeration " + e.xmlName);
+}
+
+// ---------------------------------------------------------------- writing
+
+class Writer {
+public:
+    Writer(XmlWriter& w, const Options& o, bool encoded) : w_(w), o_(o), encoded_(encoded) {}
+
+    void objectContent(const TypeInfo& type, const Remotable& obj, std::string_view ns) {
+        for (const PropInfo& p : type.props) {
+            bool always = type.always || (p.flags & kAlways);
+            if (!always && !p.access->specified(obj)) continue;
+            prop(p, obj, encoded_ ? std::string_view() : ns);
+        }
+    }
+
+    void nil(std::string_view ns, std::string_view name) {
+        w_.open(ns, name);
+        w_.attribute(w_.declare(kXsiNs) + ":nil", "true");
+        w_.close();
+    }
+
+    // xsi:type naming a type of the XML Schema namespace, whatever prefixes are in scope.
+    void xsdType(std::string_view xsdType) {
+        std::string xsd = w_.declare(kXsdNs);
+        w_.attribute(w_.declare(kXsiNs) + ":type", xsd + ":" + std::string(xsdType));
+    }
+    void xsiType(const std::string& prefix, std::string_view local) {
+        w_.attribute(w_.declare(kXsiNs) + ":type", prefix + ":" + std::string(local));
+    }
+
+    void simple(std::string_view ns, std::string_view name, std::string_view xsdType, std::string_view text) {
+        w_.open(ns, name);
+        if (encoded_) this->xsdType(xsdType);
+        w_.text(text);
+        w_.close();
+    }
+
+    void object(std::string_view ns, std::string_view name, const TypeInfo& type, const Remotable* obj) {
+        if (!obj) return nil(ns, name);
+        std::string typeNs = NamespaceOf(type, o_);
+        w_.open(ns, name);
+        if (encoded_) {
+            xsiType(w_.declare(typeNs), type.xmlName);
+        } else {
+            w_.declare(typeNs);
+        }
+        objectContent(type, *obj, typeNs);
+        w_.close();
+    }
+
+    void variant(std::string_view ns, std::string_view name, const core::Variant& v) {
+        using core::VarType;
+        switch (v.type()) {
+            case VarType::Empty:
+            case VarType::Null: return nil(ns, name);
+            case VarType::Boolean: return typed(ns, name, "boolean", v.toBool() ? "true" : "false");
+            case VarType::Integer: return typed(ns, name, "int", IntText(v.toInt64()));
+            case VarType::Int64: return typed(ns, name, "long", IntText(v.toInt64()));
+            case VarType::Double: return typed(ns, name, "double", DoubleText(v.toDouble()));
+            case VarType::Currency:
+                return typed(ns, name, "decimal", XsDecimal::FromCurrency(v.toCurrency()).text());
+            case VarType::Date:
+                return typed(ns, name, "dateTime", XsDateTime::FromDateTime(v.toDateTime()).text());
+            case VarType::String: return typed(ns, name, "string", std::get<std::string>(v.raw()));
+        }
+    }
+
+    // A value of anyType always says its type, in either style.
+    void typed(std::string_view ns, std::string_view name, std::string_view xsdType, std::string_view text) {
+        w_.open(ns, name);
+        this->xsdType(xsdType);
+        w_.text(text);
+        w_.close();
+    }
+
+    template <class V, class F>
+    void items(std::string_view ns, std::string_view name, const V& values, std::string_view itemNs,
+               std::string_view itemName, std::string_view arrayType, F each) {
+        if (values.empty()) return nil(ns, name);
+        w_.open(ns, name);
+        if (encoded_) {
+            std::string prefix = w_.declare(kSoapEncNs);
+            xsiType(prefix, "Array");
+            w_.attribute(prefix + ":arrayType", std::string(arrayType) + "[" + std::to_string(values.size()) + "]");
+        } else {
+            w_.declare(itemNs);
+        }
+        for (size_t i = 0; i < values.size(); ++i) each(encoded_ ? std::string_view() : itemNs,
+                                                        encoded_ ? std::string_view("item") : itemName, i);
+        w_.close();
+    }
+
+    template <class T>
+    static const T& Get(const PropInfo& p, const Remotable& obj) {
+        return static_cast<const Prop<T>*>(p.access->cfield(obj))->get();
+    }
+
+    void prop(const PropInfo& p, const Remotable& obj, std::string_view ns) {
+        const Accessor& a = *p.access;
+        value(p.kind, p.type, p.itemName, p.flags, ns, p.name, [&](Kind k) -> const void* {
+            switch (k) {
+                case Kind::Enum: enumScratch_ = a.getEnum(obj); return &enumScratch_;
+                case Kind::Object: return a.getObject(obj);
+                default: return a.cfield(obj);
+            }
+        }, &obj, &a);
+    }
+
+    // Writes one value of any kind. `fetch` hands the value as WriteRequest's arguments are
+    // addressed, or as a Prop<...> when the value is a property (obj and access set).
+    template <class Fetch>
+    void value(Kind kind, const TypeInfo* type, const char* itemName, std::uint8_t flags, std::string_view ns,
+               std::string_view name, Fetch fetch, const Remotable* obj, const Accessor* a) {
+        const bool isProp = obj != nullptr;
+        const void* raw = fetch(kind);
+        auto val = [&](auto tag) -> const auto& {
+            using T = decltype(tag);
+            if (isProp) return static_cast<const Prop<T>*>(raw)->get();
+            return *static_cast<const T*>(raw);
+        };
+        switch (kind) {
+            case Kind::String: return simple(ns, name, "string", val(std::string()));
+            case Kind::Int: return simple(ns, name, "int", IntText(val(std::int32_t())));
+            case Kind::Long: return simple(ns, name, "long", IntText(val(std::int64_t())));
+            case Kind::Double: return simple(ns, name, "double", DoubleText(val(double())));
+            case Kind::Bool: return simple(ns, name, "boolean", val(bool()) ? "true" : "false");
+            case Kind::Decimal: {
+                const auto& d = val(std::optional<XsDecimal>());
+                if (!d) return nil(ns, name);
+                return simple(ns, name, "decimal", d->text());
+            }
+            case Kind::DateTime: {
+                const auto& d = val(std::optional<XsDateTime>());
+                // An unset date-time that must be written carries the peer's default value.
+                if (!d && (flags & kAlways)) return simple(ns, name, "dateTime", XsDateTime().text());
+                if (!d) return nil(ns, name);
+                return simple(ns, name, "dateTime", d->text());
+            }
+            case Kind::Enum: {
+                std::int32_t v = *static_cast<const std::int32_t*>(raw);
+                std::string text = EnumText(*type, v, o_);
+                w_.open(ns, name);
+                if (encoded_) {
+                    xsiType(w_.declare(NamespaceOf(*type, o_)), type->xmlName);
+                }
+                w_.text(text);
+                return w_.close();
+            }
+            case Kind::Variant: return variant(ns, name, val(core::Variant()));
+            case Kind::Bytes: {
+                const auto& b = val(std::vector<std::uint8_t>());
+                return simple(ns, name, "base64Binary", Base64Encode(b));
+            }
+            case Kind::Object: return object(ns, name, *type, static_cast<const Remotable*>(raw));
+            case Kind::StringArray: {
+                const auto& v = val(std::vector<std::string>());
+                return items(ns, name, v, kArraysNs, itemName, "xsd:string", [&](auto ins, auto iname, size_t i) {
+                    simple(ins, iname, "string", v[i]);
+                });
+            }
+            case Kind::IntArray: {
+                const auto& v = val(std::vector<std::int32_t>());
+                return items(ns, name, v, kArraysNs, itemName, "xsd:int", [&](auto ins, auto iname, size_t i) {
+                    simple(ins, iname, "int", IntText(v[i]));
+                });
+            }
+            case Kind::VariantArray: {
+                const auto& v = val(std::vector<core::Variant>());
+                return items(ns, name, v, kArraysNs, itemName, "xsd:anyType", [&](auto ins, auto iname, size_t i) {
+                    variant(ins, iname, v[i]);
+                });
+            }
+            case Kind::EnumArray: {
+                std::string itemNs = NamespaceOf(*type, o_);
+                if (isProp) {
+                    std::vector<std::int32_t> v(a->enumCount(*obj));
+                    for (size_t i = 0; i < v.size(); ++i) v[i] = a->enumItem(*obj, i);
+                    return enumItems(ns, name, v, itemNs, itemName, *type);
+                }
+                return enumItems(ns, name, *static_cast<const std::vector<std::int32_t>*>(raw), itemNs, itemName, *type);
+            }
+            case Kind::ObjectArray: {
+                std::string itemNs = NamespaceOf(*type, o_);
+                // Parameters of this kind are written by WriteRequest through ParamInfo.
+                std::vector<const Remotable*> v(isProp ? a->objectCount(*obj) : 0);
+                for (size_t i = 0; i < v.size(); ++i) v[i] = a->objectItem(*obj, i);
+                return objectItems(ns, name, v, itemNs, itemName, *type);
+            }
+        }
+    }
+
+    void enumItems(std::string_view ns, std::string_view name, const std::vector<std::int32_t>& v,
+                   const std::string& itemNs, std::string_view itemName, const TypeInfo& type) {
+        items(ns, name, v, itemNs, itemName, "", [&](auto ins, auto iname, size_t i) {
+            w_.open(ins, iname);
+            w_.text(EnumText(type, v[i], o_));
+            w_.close();
+        });
+    }
+
+    void objectItems(std::string_view ns, std::string_view name, const std::vector<const Remotable*>& v,
+                     const std::string& itemNs, std::string_view itemName, const TypeInfo& type) {
+        items(ns, name, v, itemNs, itemName, "", [&](auto ins, auto iname, size_t i) {
+            if (!v[i]) return nil(ins, iname);
+            w_.open(ins, iname);
+            if (encoded_) {
+                xsiType(w_.declare(itemNs), type.xmlName);
+            }
+            objectContent(type, *v[i], itemNs);
+            w_.close();
+        });
+    }
+
+    XmlWriter& w_;
+    const Options& o_;
+    bool encoded_;
+    std::int32_t enumScratch_ = 0;
+};
+
+// ---------------------------------------------------------------- reading
+
+class Reader {
+public:
+    Reader(const Options& o, bool encoded) : o_(o), encoded_(encoded) {}
+
+    struct Scope {
+        std::string_view prefix, uri;
+    };
+
+    // Pushes the element's namespace declarations; returns how many to pop afterwards.
+    size_t push(pugi::xml_node n) {
+        size_t added = 0;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            const char* an = a.name();
+            if (std::strncmp(an, "xmlns", 5) != 0) continue;
+            if (an[5] == 0) scopes_.push_back({std::string_view(), a.value()}), ++added;
+            else if (an[5] == ':') scopes_.push_back({std::string_view(an + 6), a.value()}), ++added;
+        }
+        return added;
+    }
+    void pop(size_t n) { scopes_.resize(scopes_.size() - n); }
+
+    std::string_view resolve(std::string_view prefix) const {
+        for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
+            if (it->prefix == prefix) return it->uri;
+        if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
+        return {};
+    }
+
+    // Splits a qualified name into namespace URI and local name.
+    std::pair<std::string_view, std::string_view> name(const char* qname) const {
+        std::string_view q(qname);
+        size_t colon = q.find(':');
+        if (colon == std::string_view::npos) return {resolve({}), q};
+        return {resolve(q.substr(0, colon)), q.substr(colon + 1)};
+    }
+
+    bool isNil(pugi::xml_node n) const {
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            auto [ns, local] = name(a.name());
+            if (local == "nil" && ns == kXsiNs) return ParseBoolQuiet(a.value());
+        }
+        return false;
+    }
+    static bool ParseBoolQuiet(std::string_view t) { return Trim(t) == "true" || Trim(t) == "1"; }
+
+    std::string_view xsiType(pugi::xml_node n, std::string_view& typeNs) const {
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            auto [ns, local] = name(a.name());
+            if (local != "type" || ns != kXsiNs) continue;
+            auto [tns, tlocal] = name(a.value());
+            typeNs = tns;
+            return tlocal;
+        }
+        return {};
+    }
+
+    static std::string_view Text(pugi::xml_node n) { return n.text().get(); }
+
+    void depth(size_t d, pugi::xml_node n) const {
+        if (d > o_.maxDepth)
+            throw MessageError("The answer nests deeper than " + std::to_string(o_.maxDepth) +
+                               " levels at element " + n.name());
+    }
+
+    void objectContent(pugi::xml_node node, const TypeInfo& type, Remotable& obj, size_t d) {
+        depth(d, node);
+        std::string typeNs = NamespaceOf(type, o_);
+        size_t cursor = 0;
+        const size_t count = type.props.size();
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            size_t pushed = push(c);
+            auto [ns, local] = name(c.name());
+            // Children stand in the type's namespace; anything else is not ours and is skipped.
+            if (encoded_ || ns == typeNs) {
+                for (size_t k = 0; k < count; ++k) {
+                    size_t i = (cursor + k) % count;
+                    if (local == type.props[i].name) {
+                        prop(c, type.props[i], obj, d + 1);
+                        cursor = i + 1;
+                        break;
+                    }
+                }
+            }
+            pop(pushed);
+        }
+    }
+
+    std::unique_ptr<Remotable> object(pugi::xml_node n, const TypeInfo& type, size_t d) {
+        auto obj = type.create();
+        objectContent(n, type, *obj, d);
+        return obj;
+    }
+
+    core::Variant variant(pugi::xml_node n) {
+        if (isNil(n)) return core::Null;
+        std::string_view tns;
+        std::string_view t = xsiType(n, tns);
+        std::string_view text = Text(n);
+        if (t.empty() || tns != kXsdNs || t == "string") return core::Variant(std::string(text));
+        if (t == "int" || t == "short" || t == "byte") return core::Variant(ParseInt<std::int32_t>(n.name(), text));
+        if (t == "long") return core::Variant(ParseInt<std::int64_t>(n.name(), text));
+        if (t == "boolean") return core::Variant(ParseBool(n.name(), text));
+        if (t == "double" || t == "float") return core::Variant(ParseDouble(n.name(), text));
+        if (t == "decimal") {
+            // Exact in a Currency when it fits four decimals; the exact text otherwise.
+            XsDecimal dec{Trim(text)};
+            std::string s = dec.text();
+            size_t dot = s.find('.');
+            if (dot == std::string::npos || s.size() - dot - 1 <= 4) {
+                try {
+                    return core::Variant(core::Currency::fromString(s));
+                } catch (const core::Exception&) {
+                }
+            }
+            return core::Variant(s);
+        }
+        if (t == "dateTime") return core::Variant(XsDateTime(Trim(text)).toDateTime());
+        return core::Variant(std::string(text));
+    }
+
+    template <class T>
+    static Prop<T>& Field(const PropInfo& p, Remotable& obj) {
+        return *static_cast<Prop<T>*>(p.access->field(obj));
+    }
+
+    // Calls each(child) for every item element of an array element.
+    template <class F>
+    void eachItem(pugi::xml_node n, std::string_view itemNs, std::string_view itemName, F each) {
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            size_t pushed = push(c);
+            auto [ns, local] = name(c.name());
+            if (encoded_ || (local == itemName && ns == itemNs)) each(c);
+            pop(pushed);
+        }
+    }
+
+    void prop(pugi::xml_node n, const PropInfo& p, Remotable& obj, size_t d) {
+        depth(d, n);
+        const Accessor& a = *p.access;
+        const bool nil = isNil(n);
+        const char* el = p.name;
+        switch (p.kind) {
+            case Kind::String: return Field<std::string>(p, obj).set(nil ? std::string() : std::string(Text(n)));
+            // A nil value type holds no value: its flag stays down.
+            case Kind::Int: if (!nil) Field<std::int32_t>(p, obj).set(ParseInt<std::int32_t>(el, Text(n))); return;
+            case Kind::Long: if (!nil) Field<std::int64_t>(p, obj).set(ParseInt<std::int64_t>(el, Text(n))); return;
+            case Kind::Double: if (!nil) Field<double>(p, obj).set(ParseDouble(el, Text(n))); return;
+            case Kind::Bool: if (!nil) Field<bool>(p, obj).set(ParseBool(el, Text(n))); return;
+            case Kind::Enum: if (!nil) a.setEnum(obj, EnumValue(*p.type, Text(n), o_)); return;
+            case Kind::Decimal: {
+                auto& f = Field<std::optional<XsDecimal>>(p, obj);
+                if (nil) return f.set(std::nullopt);
+                if (!XsDecimal::IsValid(Trim(Text(n)))) Bad("decimal", el, Text(n));
+                return f.set(XsDecimal(Trim(Text(n))));
+            }
+            case Kind::DateTime: {
+                auto& f = Field<std::optional<XsDateTime>>(p, obj);
+                if (nil) return f.set(std::nullopt);
+                if (!XsDateTime::IsValid(Trim(Text(n)))) Bad("date-time", el, Text(n));
+                return f.set(XsDateTime(Trim(Text(n))));
+            }
+            case Kind::Variant: return Field<core::Variant>(p, obj).set(variant(n));
+            case Kind::Bytes: {
+                auto& f = Field<std::vector<std::uint8_t>>(p, obj);
+                if (nil) return f.set({});
+                std::vector<std::uint8_t> bytes;
+                if (!Base64Decode(Text(n), bytes)) Bad("base64 value", el, "...");
+                return f.set(std::move(bytes));
+            }
+            case Kind::Object:
+                if (nil) return a.setObject(obj, nullptr);
+                return a.setObject(obj, object(n, *p.type, d));
+            default: break;
+        }
+        // Arrays: an element, even an empty or nil one, raises the flag.
+        a.setEmpty(obj);
+        if (nil) return;
+        switch (p.kind) {
+            case Kind::StringArray: {
+                auto& v = Field<std::vector<std::string>>(p, obj).edit();
+                return eachItem(n, kArraysNs, p.itemName, [&](pugi::xml_node c) { v.emplace_back(Text(c)); });
+            }
+            case Kind::IntArray: {
+                auto& v = Field<std::vector<std::int32_t>>(p, obj).edit();
+                return eachItem(n, kArraysNs, p.itemName,
+                                [&](pugi::xml_node c) { v.push_back(ParseInt<std::int32_t>(p.itemName, Text(c))); });
+            }
+            case Kind::VariantArray: {
+                auto& v = Field<std::vector<core::Variant>>(p, obj).edit();
+                return eachItem(n, kArraysNs, p.itemName, [&](pugi::xml_node c) { v.push_back(variant(c)); });
+            }
+            case Kind::EnumArray: {
+                std::string ins = NamespaceOf(*p.type, o_);
+                return eachItem(n, ins, p.itemName,
+                                [&](pugi::xml_node c) { a.appendEnum(obj, EnumValue(*p.type, Text(c), o_)); });
+            }
+            case Kind::ObjectArray: {
+                std::string ins = NamespaceOf(*p.type, o_);
+                return eachItem(n, ins, p.itemName, [&](pugi::xml_node c) {
+                    depth(d + 1, c);
+                    a.appendObject(obj, isNil(c) ? nullptr : object(c, *p.type, d + 1));
+                });
+            }
+            default: return;
+        }
+    }
+
+    const Options& o_;
+    bool encoded_;
+    std::vector<Scope> scopes_;
+};
+
+void Parse(pugi::xml_document& doc, std::string_view xml, const Options& o) {
+    if (xml.size() > o.maxAnswerBytes)
+        throw MessageError("The answer has " + std::to_string(xml.size()) + " bytes, more than the limit of " +
+                           std::to_string(o.maxAnswerBytes));
+    // parse_doctype keeps a DOCTYPE as a node so it can be refused; pugixml never expands
+    // entities beyond the five predefined ones and character references.
+    unsigned flags = (pugi::parse_default | pugi::parse_doctype) & ~pugi::parse_wconv_attribute;
+    pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size(), flags, pugi::encoding_utf8);
+    if (!r) throw MessageError(std::string("The answer is not well-formed XML: ") + r.description());
+    for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_doctype) throw MessageError("The answer carries a DTD, which is refused");
+}
+
+pugi::xml_node FirstElement(pugi::xml_node n) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) return c;
+    return {};
+}
+
+}  // namespace
+
+std::string WriteElement(const TypeInfo& type, const Remotable* object, std::string_view ns,
+                         std::string_view element, const Options& options) {
+    std::string out;
+    XmlWriter w(out);
+    Writer writer(w, options, false);
+    w.bind("xsi", kXsiNs);
+    w.bind("", ns);
+    if (!object) {
+        writer.nil(ns, element);
+        return out;
+    }
+    std::string typeNs = NamespaceOf(type, options);
+    w.open(ns, element);
+    w.declare(typeNs);
+    writer.objectContent(type, *object, typeNs);
+    w.close();
+    return out;
+}
+
+std::unique_ptr<Remotable> ReadElement(std::string_view xml, const TypeInfo& type, const Options& options) {
+    pugi::xml_document doc;
+    Parse(doc, xml, options);
+    Reader reader(options, false);
+    pugi::xml_node root = FirstElement(doc);
+    if (!root) throw MessageError("The message has no element");
+    reader.push(root);
+    if (reader.isNil(root)) return nullptr;
+    return reader.object(root, type, 1);
+}
+
+std::string WriteRequest(const ServiceInfo& service, const OperationInfo& op, std::span<const void* const> args,
+                         const Options& options) {
+    const bool encoded = service.style == Style::RpcEncoded;
+    std::string out;
+    out.reserve(1024);
+    out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    XmlWriter w(out);
+    Writer writer(w, options, encoded);
+    w.bind("soap", kSoapEnvNs);
+    w.bind("xsi", kXsiNs);
+    w.bind("xsd", kXsdNs);
+    w.open(kSoapEnvNs, "Envelope");
+    w.open(kSoapEnvNs, "Body");
+    if (encoded) {
+        w.bind("ns1", service.ns);
+        w.open(service.ns, op.name);
+        w.attribute("soap:encodingStyle", kSoapEncNs);
+    } else {
+        w.bind("", service.ns);
+        w.open(service.ns, op.name);
+    }
+    const std::string_view paramNs = encoded ? std::string_view() : std::string_view(service.ns);
+    for (size_t i = 0; i < op.params.size(); ++i) {
+        const ParamInfo& p = op.params[i];
+        const void* arg = i < args.size() ? args[i] : nullptr;
+        if (p.kind == Kind::ObjectArray) {
+            const TypeInfo& item = *p.type;
+            std::vector<const Remotable*> v(arg ? p.count(arg) : 0);
+            for (size_t k = 0; k < v.size(); ++k) v[k] = p.item(arg, k);
+            writer.objectItems(paramNs, p.name, v, NamespaceOf(item, options), p.itemName, item);
+            continue;
+        }
+        if (p.kind != Kind::Object && p.kind != Kind::Decimal && p.kind != Kind::DateTime && !arg)
+            throw MessageError(std::string("No argument for parameter ") + p.name + " of " + op.name);
+        writer.value(p.kind, p.type, p.itemName, p.flags, paramNs, p.name, [&](Kind) { return arg; }, nullptr,
+                     nullptr);
+    }
+    w.close();
+    w.close();
+    w.close();
+    return out;
+}
+
+Result ReadResponse(std::string_view xml, const ServiceInfo& service, const OperationInfo& op,
+                    const Options& options) {
+    const bool encoded = service.style == Style::RpcEncoded;
+    pugi::xml_document doc;
+    Parse(doc, xml, options);
+    Reader r(options, encoded);
+    pugi::xml_node env = FirstElement(doc);
+    if (!env) throw MessageError("The answer has no element");
+    r.push(env);
+    auto [envNs, envLocal] = r.name(env.name());
+    if (envLocal != "Envelope" || envNs != kSoapEnvNs) throw MessageError("The answer is not a SOAP 1.1 envelope");
+    pugi::xml_node body;
+    for (pugi::xml_node c = env.first_child(); c && !body; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        r.push(c);
+        auto [ns, local] = r.name(c.name());
+        if (local == "Body" && ns == kSoapEnvNs) body = c;
+    }
+    if (!body) throw MessageError("The SOAP answer has no Body");
+    pugi::xml_node first = FirstElement(body);
+    Result result;
+    if (!first) return result;
+    r.push(first);
+    auto [fns, flocal] = r.name(first.name());
+    if (flocal == "Fault" && fns == kSoapEnvNs) {
+        // Fault children are unqualified in SOAP 1.1; the detail is kept as its text.
+        std::string code, text, detail;
+        for (pugi::xml_node c = first.first_child(); c; c = c.next_sibling()) {
+            std::string_view n = c.name();
+            n = n.substr(n.find(':') == std::string_view::npos ? 0 : n.find(':') + 1);
+            if (n == "faultcode") code = Trim(c.text().get());
+            else if (n == "faultstring") text = c.text().get();
+            else if (n == "detail") detail = c.child_value();
+        }
+        throw Fault(code, text, detail);
+    }
+    // The result element: by name in document style, the first child in rpc style.
+    pugi::xml_node res;
+    for (pugi::xml_node c = first.first_child(); c && !res; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        size_t pushed = r.push(c);
+        auto [ns, local] = r.name(c.name());
+        if (encoded || (local == op.resultName && ns == service.ns)) res = c;
+        else r.pop(pushed);
+    }
+    if (!res || r.isNil(res)) return result;
+    result.present = true;
+    switch (op.resultKind) {
+        case Kind::Object: result.object = r.object(res, *op.resultType, 2); break;
+        case Kind::ObjectArray: {
+            std::string ins = NamespaceOf(*op.resultType, options);
+            std::string_view itemName = op.resultType->xmlName;
+            r.eachItem(res, ins, itemName, [&](pugi::xml_node c) {
+                result.objects.push_back(r.isNil(c) ? nullptr : r.object(c, *op.resultType, 3));
+            });
+            break;
+        }
+        default: result.text = Reader::Text(res); break;
+    }
+    return result;
+}
+
+std::string RedactForLog(std::string_view xml) {
+    std::string out;
+    out.reserve(xml.size());
+    size_t i = 0;
+    while (i < xml.size()) {
+        size_t lt = xml.find('<', i);
+        if (lt == std::string_view::npos) {
+            out.append(xml.substr(i));
+            break;
+        }
+        size_t gt = xml.find('>', lt);
+        if (gt == std::string_view::npos) {
+            out.append(xml.substr(i));
+            break;
+        }
+        out.append(xml.substr(i, gt + 1 - i));
+        i = gt + 1;
+        std::string_view tag = xml.substr(lt + 1, gt - lt - 1);
+        if (tag.empty() || tag[0] == '/' || tag[0] == '?' || tag[0] == '!' || tag.back() == '/') continue;
+        std::string name(tag.substr(0, tag.find_first_of(" \t\r\n")));
+        std::string lower;
+        for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (lower.find("senha") == std::string::npos && lower.find("password") == std::string::npos) continue;
+        size_t end = xml.find("</" + name, i);
+        if (end == std::string_view::npos) continue;
+        out += "***";
+        i = end;
+    }
+    return out;
+}
+
+}  // namespace soap

@@ -1,0 +1,44 @@
+// The runtime's value classes for xsd:decimal and xsd:dateTime (the original's TXSDecimal and
+// TXSDateTime). Both keep the exact lexical text: a decimal never passes through a double, and
+// neither depends on the machine's locale or the Portuguese format settings.
+#pragma once
+#include <string>
+#include <string_view>
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+namespace soap {
+
+class XsDecimal {
+public:
+    XsDecimal() : text_("0") {}
+    // Throws core::ConvertError naming the text when it is not an xsd:decimal.
+    explicit XsDecimal(std::string_view text);
+    static bool IsValid(std::string_view text);
+    static XsDecimal FromInt(long long value);
+    static XsDecimal FromCurrency(core::Currency value);  // exact, up to four decimals
+
+    const std::string& text() const { return text_; }
+    friend bool operator==(const XsDecimal& a, const XsDecimal& b) { return a.text_ == b.text_; }
+
+private:
+    std::string text_;
+};
+
+class XsDateTime {
+public:
+    XsDateTime() = default;  // the peer's default value, "0001-01-01T00:00:00"
+    // Throws core::ConvertError naming the text when it is not an xsd:dateTime.
+    explicit XsDateTime(std::string_view text);
+    static bool IsValid(std::string_view text);
+    static XsDateTime FromDateTime(core::DateTime value);  // local time, no zone, milliseconds
+    core::DateTime toDateTime() const;                      // the zone, if any, is ignored
+
+    const std::string& text() const { return text_; }
+    friend bool operator==(const XsDateTime& a, const XsDateTime& b) { return a.text_ == b.text_; }
+
+private:
+    std::string text_ = "0001-01-01T00:00:00";
+};
+
+}  // namespace soap

@@ -1,0 +1,46 @@
+// A streaming XML writer with namespace scopes: an element in a namespace bound in scope takes
+// its prefix, otherwise it binds a new one ("q1", "q2" ...) on itself. Text is escaped; the
+// output is UTF-8 exactly as given.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace soap {
+
+class XmlWriter {
+public:
+    explicit XmlWriter(std::string& out) : out_(out) {}
+
+    // Binds a prefix ("" for the default namespace) on the element about to be opened.
+    void bind(std::string_view prefix, std::string_view ns);
+    void open(std::string_view ns, std::string_view local);
+    void attribute(std::string_view qname, std::string_view value);
+    // Binds ns on the open element (for its children) unless it is bound already; returns
+    // its prefix.
+    std::string declare(std::string_view ns);
+    void text(std::string_view value);
+    void close();
+
+    static void Escape(std::string& out, std::string_view text);
+
+private:
+    struct Binding {
+        std::string prefix, ns;
+        size_t depth;
+    };
+    struct Open {
+        std::string qname;
+    };
+    const std::string* prefixOf(std::string_view ns) const;
+    void endStartTag();
+
+    std::string& out_;
+    std::vector<Binding> bindings_;
+    std::vector<Binding> pending_;
+    std::vector<Open> stack_;
+    bool startOpen_ = false;
+    int next_ = 1;
+};
+
+}  // namespace soap

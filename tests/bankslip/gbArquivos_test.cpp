@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "TituloExemplo.h"
+#include "bankslip/gbBancos.h"
+#include "bankslip/gbCobranca.h"
+#include "platform/core/Exceptions.h"
+
+using namespace bankslip;
+
+namespace {
+
+std::string Ler(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void Gravar(const std::string& caminho, const std::string& bytes) {
+    std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+std::string Fixture(const std::string& nome) { return Ler(std::string(BANKSLIP_DATA) + "/" + nome); }
+
+// Compares two files position by position and names the first difference.
+::testing::AssertionResult MesmoConteudo(const std::string& obtido, const std::string& esperado) {
+    int linha = 1, coluna = 1;
+    for (std::size_t i = 0; i < std::min(obtido.size(), esperado.size()); ++i) {
+        if (obtido[i] != esperado[i])
+            return ::testing::AssertionFailure() << "line " << linha << ", position " << coluna << ": got '"
+                                                 << obtido.substr(i, 20) << "', expected '" << esperado.substr(i, 20) << "'";
+        if (esperado[i] == '\n') ++linha, coluna = 0;
+        ++coluna;
+    }
+    if (obtido.size() != esperado.size())
+        return ::testing::AssertionFailure() << "sizes differ: " << obtido.size() << " vs " << esperado.size();
+    return ::testing::AssertionSuccess();
+}
+
+std::string Erro(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const core::Exception& e) {
+        return e.what();
+    }
+    return "(nenhum erro)";
+}
+
+void SegundoTitulo(TgbTitulo& t) {
+    t.SeuNumero = "PED-0002";
+    t.NossoNumero = "87654321";
+    t.ValorDocumento = core::Currency::fromString("99,90");
+    t.ValorMoraJuros = core::Currency::fromString("0,50");
+    t.DataDesconto = core::EncodeDate(2026, 12, 20);
+    t.ValorDesconto = core::Currency::fromUnits(10);
+    t.TipoOcorrencia = toRemessaBaixar;
+    t.AceiteDocumento = adSim;
+    t.EspecieDocumento = edRecibo;
+    t.Sacado.TipoInscricao = tiPessoaJuridica;
+    t.Sacado.NumeroCPFCGC = "98765432000110";
+    t.Sacado.Nome = "Açougue Boa Carne";
+    t.ValorIOF = core::Currency::fromString("0,01");
+    t.ValorAbatimento = core::Currency::fromString("1,25");
+}
+
+void TituloCaixa(TgbTitulo& t, bool segundo) {
+    teste::PreencherTitulo(t, "104");
+    t.Carteira = "1";
+    t.Cedente.ContaBancaria.DigitoAgencia = "0";
+    t.Cedente.CodigoCedente = "123456";
+    t.Cedente.DigitoCodigoCedente = "7";
+    t.NossoNumero = "1400000123";
+    t.SeuNumero = "1001";
+    t.Instrucoes = {"Não receber após o vencimento", "Multa de 2%"};
+    if (!segundo) return;
+    t.NossoNumero = "1400000456";
+    t.SeuNumero = "1002";
+    t.ValorDocumento = core::Currency::fromString("99,90");
+    t.ValorMoraJuros = core::Currency::fromString("1,50");
+    t.DataMoraJuros = core::EncodeDate(2027, 1, 1);
+    t.ValorDesconto = core::Currency::fromUnits(5);
+    t.DataDesconto = core::EncodeDate(2026, 12, 25);
+    t.DataProtesto = core::EncodeDate(2027, 1, 5);
+    t.DataBaixa = core::EncodeDate(2027, 1, 30);
+    t.TipoOcorrencia = toRemessaProtestar;
+    t.EmissaoBoleto = ebBancoEmite;
+    t.EspecieDocumento = edRecibo;
+    t.AceiteDocumento = adSim;
+    t.Sacado.TipoInscricao = tiPessoaJuridica;
+    t.Sacado.NumeroCPFCGC = "98765432000110";
+    t.Sacado.Nome = "Açougue Boa Carne";
+    t.Instrucoes.clear();
+}
+
+class Arquivos : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    TgbCobranca cobranca;
+    std::string Caminho(const char* nome) { return dir.filePath(nome).toStdString(); }
+    void SetUp() override {
+        cobranca.DataArquivo = core::EncodeDateTime(2026, 12, 1, 14, 30, 15);
+        cobranca.NumeroArquivo = 42;
+    }
+};
+
+}  // namespace
+
+TEST_F(Arquivos, Remittance341MatchesTheLayoutPositionByPosition) {
+    TgbTitulo t1, t2;
+    teste::PreencherTitulo(t1, "341");
+    teste::PreencherTitulo(t2, "341");
+    SegundoTitulo(t2);
+    cobranca.Titulos.Add(t1);
+    cobranca.Titulos.Add(t2);
+    cobranca.NomeArquivo = Caminho("remessa.txt");
+    cobranca.TipoMovimento = tmRetornoTeste;
+    ASSERT_TRUE(cobranca.GerarRemessa());
+    EXPECT_EQ(cobranca.TipoMovimento, tmRemessa);
+    EXPECT_TRUE(MesmoConteudo(Ler(cobranca.NomeArquivo), Fixture("remessa341.txt")));
+}
+
+TEST_F(Arquivos, Remittance653MatchesTheLayoutPositionByPosition) {
+    TgbTitulo t;
+    teste::PreencherTitulo(t, "653");
+    cobranca.Titulos.Add(t);
+    cobranca.NomeArquivo = Caminho("remessa.txt");
+    ASSERT_TRUE(cobranca.GerarRemessa());
+    EXPECT_TRUE(MesmoConteudo(Ler(cobranca.NomeArquivo), Fixture("remessa653.txt")));
+}
+
+TEST_F(Arquivos, Remittance104InBothLayoutsMatchesTheFixtures) {
+    TgbTitulo c1, c2;
+    TituloCaixa(c1, false);
+    TituloCaixa(c2, true);
+    cobranca.Titulos.Add(c1);
+    cobranca.Titulos.Add(c2);
+    cobranca.NomeArquivo = Caminho("remessa240.txt");
+    cobranca.LayoutArquivo = laCNAB240;
+    cobranca.TipoMovimento = tmRemessaTeste;
+    ASSERT_TRUE(cobranca.GerarRemessa());
+    EXPECT_EQ(cobranca.TipoMovimento, tmRemessaTeste);
+    EXPECT_TRUE(MesmoConteudo(Ler(cobranca.NomeArquivo), Fixture("remessa104_240.txt")));
+
+    cobranca.NomeArquivo = Caminho("remessa400.txt");
+    cobranca.LayoutArquivo = laCNAB400;
+    ASSERT_TRUE(cobranca.GerarRemessa());
+    EXPECT_TRUE(MesmoConteudo(Ler(cobranca.NomeArquivo), Fixture("remessa104_400.txt")));
+}
+
+TEST_F(Arquivos, RemittancesRefuseWhatTheLayoutCannotCarry) {
+    struct Caso {
+        const char* banco;
+        TLayoutArquivo layout;
+        std::function<void(TgbTitulo&)> muda;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {"341", laCNAB400, [](TgbTitulo& t) { t.TipoOcorrencia = toRemessaConcederDesconto; },
+         "Ocorrência inválida em remessa - Nosso número: 12345678 / Seu número: PED-0001"},
+        {"341", laCNAB400, [](TgbTitulo& t) { t.Cedente.ContaBancaria.Banco.SetCodigo("237"); },
+         "Titulo não pertence ao banco 341 - Banco Itaú S.A."},
+        {"653", laCNAB400, [](TgbTitulo& t) { t.Cedente.ContaBancaria.Banco.SetCodigo("341"); },
+         "Titulo não pertence ao banco 653 - Banco Indusval S. A. - Voiter"},
+        {"104", laCNAB240, [](TgbTitulo& t) { t.Cedente.ContaBancaria.Banco.SetCodigo("341"); },
+         "O título (Nosso Número: 1400000123) não pertence ao banco 104 (Caixa Econ. Federal)"},
+        {"104", laCNAB240, [](TgbTitulo& t) { t.TipoOcorrencia = toRemessaOutrasOcorrencias; },
+         "Ocorrência inválida em remessa - Nosso número: 1400000123 / Seu número: 1001"},
+        {"104", laCNAB240, [](TgbTitulo& t) { t.EmissaoBoleto = static_cast<TEmissaoBoleto>(9); },
+         "Identificação inválida de emissão de boleto em remessa - Nosso número: 1400000123 / Seu número: 1001"},
+        {"104", laCNAB240, [](TgbTitulo& t) { t.DataProtesto = t.DataVencimento + 120; },
+         "O valor '120' de dias para protesto (DataProtesto) não cabe no campo de 2 posições do arquivo - Nosso número: 1400000123 / Seu número: 1001"},
+        {"104", laCNAB240, [](TgbTitulo& t) { t.DataBaixa = t.DataVencimento + 1000; },
+         "O valor '1000' de dias para baixa (DataBaixa) não cabe no campo de 3 posições do arquivo - Nosso número: 1400000123 / Seu número: 1001"},
+        {"104", laCNAB400, [](TgbTitulo& t) { t.NossoNumero = "14000000000000123"; },
+         "O valor '14000000000000123' de NossoNumero não cabe no campo de 10 posições do arquivo - Nosso número: 14000000000000123 / Seu número: 1001"},
+        {"341", laCNAB400, [](TgbTitulo& t) { t.ValorDocumento = core::Currency::fromString("-1,00"); },
+         "O valor '-1,00' de ValorDocumento não cabe no campo de 13 posições do arquivo - Nosso número: 12345678 / Seu número: PED-0001"},
+    };
+    for (const auto& c : casos) {
+        TgbCobranca col;
+        TgbTitulo primeiro, t;
+        if (std::string(c.banco) == "104") {
+            TituloCaixa(primeiro, false);
+            TituloCaixa(t, false);
+        } else {
+            teste::PreencherTitulo(primeiro, c.banco);
+            teste::PreencherTitulo(t, c.banco);
+        }
+        c.muda(t);
+        col.Titulos.Add(primeiro);
+        col.Titulos.Add(t);
+        col.LayoutArquivo = c.layout;
+        col.NomeArquivo = Caminho("recusado.txt");
+        EXPECT_EQ(Erro([&] { col.GerarRemessa(); }), c.mensagem);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(col.NomeArquivo))) << "no partial file";
+    }
+}
+
+TEST_F(Arquivos, CollectionChecksBeforeDispatch) {
+    cobranca.NomeArquivo = Caminho("x.txt");
+    cobranca.TipoMovimento = tmOutro;
+    EXPECT_EQ(Erro([&] { cobranca.GerarRemessa(); }),
+              "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
+    EXPECT_EQ(cobranca.TipoMovimento, tmOutro);
+    TgbTitulo t;
+    teste::PreencherTitulo(t, "707");
+    cobranca.Titulos.Add(t);
+    Gravar(cobranca.NomeArquivo, "antigo");
+    EXPECT_FALSE(cobranca.GerarRemessa());
+    EXPECT_EQ(Ler(cobranca.NomeArquivo), "antigo") << "a bank without layout writes nothing";
+    TgbTitulo caixa;
+    TituloCaixa(caixa, false);
+    cobranca.Titulos.Clear();
+    cobranca.Titulos.Add(caixa);
+    cobranca.LayoutArquivo = laOutro;
+    EXPECT_FALSE(cobranca.GerarRemessa());
+}
+
+TEST_F(Arquivos, Return341ReadsBackIntoTitles) {
+    cobranca.NomeArquivo = std::string(BANKSLIP_DATA) + "/retorno341.txt";
+    ASSERT_TRUE(cobranca.LerRetorno());
+    EXPECT_EQ(cobranca.LayoutArquivo, laCNAB400);
+    EXPECT_EQ(cobranca.TipoMovimento, tmRetorno);
+    EXPECT_EQ(cobranca.NumeroArquivo, 123);
+    EXPECT_EQ(cobranca.DataArquivo, core::EncodeDate(1970, 1, 15)) << "year 70 is 1970";
+    ASSERT_EQ(cobranca.Titulos.Count(), 2);
+    const TgbTitulo& a = cobranca.Titulos[0];
+    EXPECT_EQ(a.Cedente.TipoInscricao, tiPessoaJuridica);
+    EXPECT_EQ(a.Cedente.NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(a.Cedente.ContaBancaria.CodigoAgencia, "0057");
+    EXPECT_EQ(a.Cedente.CodigoCedente, "12345");
+    EXPECT_EQ(a.Cedente.DigitoCodigoCedente, "7");
+    EXPECT_EQ(a.Cedente.Nome, "FRIGORIFICO EXEMPLO LTDA");
+    EXPECT_EQ(a.Cedente.ContaBancaria.Banco.Codigo(), "341");
+    EXPECT_EQ(a.SeuNumero, "PED-0001                 ") << "texts as they stand";
+    EXPECT_EQ(a.NossoNumero, "12345678");
+    EXPECT_EQ(a.TipoOcorrencia, toRetornoLiquidado);
+    EXPECT_EQ(a.ValorDocumento, core::Currency::fromString("1234,50"));
+    EXPECT_EQ(a.EspecieDocumento, edDuplicataMercantil);
+    EXPECT_EQ(a.ValorDespesaCobranca, core::Currency::fromString("2,50"));
+    EXPECT_EQ(a.ValorOutrosCreditos, core::Currency::fromString("5,00"));
+    EXPECT_EQ(a.DataCredito, core::EncodeDate(2026, 12, 31));
+    EXPECT_EQ(a.Sacado.TipoInscricao, tiOutro);
+    const TgbTitulo& b = cobranca.Titulos[1];
+    EXPECT_EQ(b.TipoOcorrencia, toRetornoOutrasOcorrencias);
+    EXPECT_EQ(b.EspecieDocumento, edOutros) << "a blank species";
+    EXPECT_EQ(b.DataCredito, core::DateTime()) << "zeros mean no credit date";
+    EXPECT_EQ(b.Cedente.TipoInscricao, tiPessoaFisica);
+}
+
+TEST_F(Arquivos, ReturnOfAnotherBankIsRefused) {
+    std::vector<std::string> linhas;
+    std::stringstream ss(Fixture("retorno341.txt"));
+    for (std::string l; std::getline(ss, l);) linhas.push_back(l.substr(0, l.size() - 1));
+    linhas[0].replace(76, 3, "653");
+    EXPECT_EQ(Erro([&] { CriarBanco("TgbBanco341")->LerRetorno(cobranca, linhas); }),
+              "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A.");
+    linhas[0].replace(76, 3, "341");
+    linhas[0].replace(94, 6, "010169");
+    std::vector<std::string> soCabecalho{linhas.front(), linhas.back()};
+    EXPECT_TRUE(CriarBanco("TgbBanco341")->LerRetorno(cobranca, soCabecalho));
+    EXPECT_EQ(cobranca.Titulos.Count(), 0);
+    EXPECT_EQ(cobranca.DataArquivo, core::EncodeDate(2069, 1, 1)) << "year 69 is 2069";
+    EXPECT_EQ(Erro([&] { CriarBanco("TgbBanco341")->LerRetorno(cobranca, {}); }),
+              "O retorno está vazio. Não há dados para processar");
+}
+
+TEST_F(Arquivos, Return104InBothLayoutsReadsBackIntoTitles) {
+    cobranca.NomeArquivo = std::string(BANKSLIP_DATA) + "/retorno104_240.txt";
+    ASSERT_TRUE(cobranca.LerRetorno());
+    EXPECT_EQ(cobranca.LayoutArquivo, laCNAB240);
+    EXPECT_EQ(cobranca.NumeroArquivo, 77);
+    EXPECT_EQ(cobranca.DataArquivo, core::EncodeDate(2027, 1, 2));
+    ASSERT_EQ(cobranca.Titulos.Count(), 2);
+    const TgbTitulo& a = cobranca.Titulos[0];
+    EXPECT_EQ(a.Cedente.Nome, "FRIGORIFICO EXEMPLO LTDA");
+    EXPECT_EQ(a.Cedente.CodigoCedente, "0000000000123456");
+    EXPECT_EQ(a.Cedente.ContaBancaria.NumeroConta, "000000012345");
+    EXPECT_EQ(a.TipoOcorrencia, toRetornoLiquidado);
+    EXPECT_EQ(a.NossoNumero, "1400000123");
+    EXPECT_EQ(a.DataVencimento, core::EncodeDate(2026, 12, 31));
+    EXPECT_EQ(a.ValorDocumento, core::Currency::fromString("1234,50"));
+    EXPECT_EQ(a.Sacado.Nome, "JOSE DA CONCEICAO");
+    EXPECT_EQ(a.ValorMoraJuros, core::Currency::fromString("1,00"));
+    EXPECT_EQ(a.ValorOutrasDespesas, core::Currency::fromString("4,00"));
+    EXPECT_EQ(a.DataCredito, core::EncodeDate(2027, 1, 2));
+    const TgbTitulo& b = cobranca.Titulos[1];
+    EXPECT_EQ(b.TipoOcorrencia, toRetornoRegistroRecusado);
+    EXPECT_EQ(b.MotivoRejeicaoComando, "A1B2C3    ");
+    EXPECT_EQ(b.Sacado.TipoInscricao, tiPessoaJuridica);
+
+    cobranca.NomeArquivo = std::string(BANKSLIP_DATA) + "/retorno104_400.txt";
+    ASSERT_TRUE(cobranca.LerRetorno());
+    EXPECT_EQ(cobranca.LayoutArquivo, laCNAB400);
+    EXPECT_EQ(cobranca.NumeroArquivo, 77);
+    ASSERT_EQ(cobranca.Titulos.Count(), 2) << "each title once";
+    EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, toRetornoLiquidado);
+    EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, toRetornoRegistroRecusado);
+    EXPECT_EQ(cobranca.Titulos[1].MotivoRejeicaoComando, "099");
+    EXPECT_EQ(cobranca.Titulos[0].Cedente.ContaBancaria.NumeroConta, "00000012345");
+}
+
+TEST_F(Arquivos, ReturnRecognitionByFirstLine) {
+    struct Caso { std::string primeira; int linhas; std::string mensagem; TLayoutArquivo layout; const char* porque; };
+    const std::string r240 = std::string(142, '0') + "1" + std::string(97, ' ');
+    const std::string r400 = "01REMESSA01" + std::string(389, ' ');
+    const Caso casos[] = {
+        {r240, 3, " não é um arquivo de retorno de cobrança com layout CNAB240", laCNAB240, "a CNAB 240 remittance"},
+        {r400, 3, " não é um arquivo de retorno de cobrança com layout CNAB400", laCNAB400, "a CNAB 400 remittance"},
+        {std::string(399, 'x'), 3, " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400", laOutro, "399"},
+        {std::string(401, 'x'), 3, " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400", laOutro, "401"},
+        {"02RETORNO01COBRANCA" + std::string(57, ' ') + "ABC" + std::string(321, ' '), 3,
+         "Processamento de arquivos remessa / retorno para o banco ABC não está disponível", laCNAB400, "unknown bank"},
+        {"02RETORNO01COBRANCA" + std::string(57, ' ') + "707" + std::string(321, ' '), 3, "", laCNAB400,
+         "a bank that reads nothing"},
+    };
+    for (const auto& c : casos) {
+        cobranca.LayoutArquivo = laCNAB400;
+        cobranca.NomeArquivo = Caminho("retorno.txt");
+        std::string bytes;
+        for (int i = 0; i < c.linhas; ++i) bytes += (i ? std::string(400, ' ') : c.primeira) + "\r\n";
+        Gravar(cobranca.NomeArquivo, bytes);
+        std::string esperado = c.mensagem.empty() || c.mensagem[0] != ' ' ? c.mensagem : cobranca.NomeArquivo + c.mensagem;
+        if (esperado.empty()) {
+            EXPECT_FALSE(cobranca.LerRetorno()) << c.porque << ": the bank's own result";
+        } else {
+            EXPECT_EQ(Erro([&] { cobranca.LerRetorno(); }), esperado) << c.porque;
+        }
+        EXPECT_EQ(cobranca.LayoutArquivo, c.layout) << c.porque;
+    }
+    Gravar(cobranca.NomeArquivo, "a\r\nb\r\n");
+    cobranca.LayoutArquivo = laCNAB240;
+    EXPECT_FALSE(cobranca.LerRetorno()) << "two lines";
+    EXPECT_EQ(cobranca.LayoutArquivo, laCNAB240);
+    cobranca.NomeArquivo = Caminho("nao-existe.txt");
+    EXPECT_EQ(Erro([&] { cobranca.LerRetorno(); }), "O arquivo " + cobranca.NomeArquivo + " não foi localizado");
+    EXPECT_EQ(cobranca.Titulos.Count(), 0);
+}
+
+TEST_F(Arquivos, Cnab240ReturnSkipsAndCountsOtherSegments) {
+    std::string bytes = Fixture("retorno104_240.txt");
+    std::vector<std::string> linhas;
+    std::stringstream ss(bytes);
+    for (std::string l; std::getline(ss, l);) linhas.push_back(l);
+    std::string outro = linhas[2];
+    outro[13] = 'Y';
+    linhas.insert(linhas.begin() + 2, outro);
+    linhas.insert(linhas.begin() + 5, "short");
+    std::string junto;
+    for (const auto& l : linhas) junto += l + "\n";
+    cobranca.NomeArquivo = Caminho("retorno.txt");
+    Gravar(cobranca.NomeArquivo, junto);
+    ASSERT_TRUE(cobranca.LerRetorno());
+    EXPECT_EQ(cobranca.Titulos.Count(), 2);
+    EXPECT_EQ(cobranca.LinhasIgnoradas, 2);
+}
+
+// Malformed returns: every mutation either reads or raises a platform error; nothing crashes,
+// hangs or reads past a line.
+TEST_F(Arquivos, MalformedReturnsNeverCrashOrLoop) {
+    const char* fixtures[] = {"retorno341.txt", "retorno104_240.txt", "retorno104_400.txt"};
+    std::mt19937 aleatorio(20261217);
+    cobranca.NomeArquivo = Caminho("retorno.txt");
+    int lidos = 0, recusados = 0;
+    for (const char* nome : fixtures) {
+        std::string original = Fixture(nome);
+        std::vector<std::string> linhas;
+        std::stringstream ss(original);
+        for (std::string l; std::getline(ss, l);) linhas.push_back(l.substr(0, l.size() - 1));
+        for (int rodada = 0; rodada < 300; ++rodada) {
+            std::vector<std::string> m = linhas;
+            std::size_t alvo = 1 + aleatorio() % (m.size() - 1);
+            switch (rodada % 6) {
+                case 0: m[alvo] = m[alvo].substr(0, aleatorio() % m[alvo].size()); break;         // short line
+                case 1: m[alvo][aleatorio() % m[alvo].size()] = "X -/\xE7"[aleatorio() % 5]; break;  // non-digit
+                case 2: if (m[alvo].size() > 13) m[alvo][13] = "TUPQ "[aleatorio() % 5]; break;      // wrong segment
+                case 3: m.insert(m.begin() + alvo, m[alvo]); break;                                  // repeated line
+                case 4: m.erase(m.begin() + alvo); break;                                            // lost line
+                case 5: m[alvo] = ""; break;                                                         // empty line
+            }
+            std::string junto;
+            for (const auto& l : m) junto += l + "\r\n";
+            Gravar(cobranca.NomeArquivo, junto);
+            try {
+                cobranca.LerRetorno();
+                ++lidos;
+            } catch (const core::Exception&) {
+                ++recusados;
+            }
+        }
+    }
+    EXPECT_GT(lidos, 0);
+    EXPECT_GT(recusados, 0);
+}

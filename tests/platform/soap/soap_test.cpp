@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+
+#include "support/XmlCanon.h"
+#include "platform/soap/Access.h"
+#include "platform/soap/Base64.h"
+#include "platform/soap/Codec.h"
+#include "platform/soap/Registry.h"
+
+namespace {
+
+using testsupport::XmlCanon;
+
+// A small message family that uses every kind the runtime knows.
+enum class Colour : std::int32_t { Red, Green, Azul };
+
+struct Part : soap::Remotable {
+    soap::Prop<std::string> Code;
+    soap::Prop<std::unique_ptr<Part>> Inner;  // recursive
+};
+
+struct Item : soap::Remotable {
+    soap::Prop<bool> Active;
+    soap::Prop<std::vector<std::uint8_t>> Blob;
+    soap::Prop<std::vector<std::unique_ptr<Part>>> Children;
+    soap::Prop<Colour> Cor;
+    soap::Prop<std::vector<Colour>> Cores;
+    soap::Prop<std::optional<soap::XsDateTime>> Date;
+    soap::Prop<std::optional<soap::XsDecimal>> Price;
+    soap::Prop<std::int32_t> Qty;
+    soap::Prop<std::int64_t> Big;
+    soap::Prop<double> Ratio;
+    soap::Prop<std::string> Name;
+    soap::Prop<std::vector<std::int32_t>> Numbers;
+    soap::Prop<std::unique_ptr<Part>> Piece;
+    soap::Prop<std::string> SenhaCertificado;
+    soap::Prop<std::vector<std::string>> Tags;
+    soap::Prop<core::Variant> Value;
+};
+
+struct Booking : soap::Remotable {
+    soap::Prop<std::string> Name;
+    soap::Prop<std::int32_t> Number;
+    soap::Prop<std::optional<soap::XsDateTime>> When;
+    soap::Prop<std::unique_ptr<Part>> Piece;
+};
+
+constexpr const char* kNsA = "http://example.com/a";
+constexpr const char* kNsB = "http://example.com/b";
+constexpr const char* kColourMembers[] = {"Red", "Green", "{firm}Azul"};
+
+extern const soap::TypeInfo kPart;
+const soap::TypeInfo kColour{soap::TypeInfo::Form::Enum, "Colour", "Colour", kNsB, {}, nullptr, {kColourMembers}};
+const soap::PropInfo kPartProps[] = {
+    {"Code", soap::Kind::String, soap::kOptional | soap::kNillable, nullptr, nullptr, soap::Access<&Part::Code>()},
+    {"Inner", soap::Kind::Object, soap::kOptional | soap::kNillable, &kPart, nullptr, soap::Access<&Part::Inner>()},
+};
+const soap::TypeInfo kPart{soap::TypeInfo::Form::Class, "Part2", "Part", kNsB, kPartProps, &soap::Create<Part>, {}};
+
+constexpr auto O = soap::kOptional;
+constexpr auto ON = soap::kOptional | soap::kNillable;
+const soap::PropInfo kItemProps[] = {
+    {"Active", soap::Kind::Bool, O, nullptr, nullptr, soap::Access<&Item::Active>()},
+    {"Blob", soap::Kind::Bytes, ON, nullptr, nullptr, soap::Access<&Item::Blob>()},
+    {"Children", soap::Kind::ObjectArray, ON, &kPart, "Part", soap::Access<&Item::Children>()},
+    {"Cor", soap::Kind::Enum, O, &kColour, nullptr, soap::Access<&Item::Cor>()},
+    {"Cores", soap::Kind::EnumArray, ON, &kColour, "Colour", soap::Access<&Item::Cores>()},
+    {"Date", soap::Kind::DateTime, ON, nullptr, nullptr, soap::Access<&Item::Date>()},
+    {"Price", soap::Kind::Decimal, O, nullptr, nullptr, soap::Access<&Item::Price>()},
+    {"Qty", soap::Kind::Int, O, nullptr, nullptr, soap::Access<&Item::Qty>()},
+    {"Big", soap::Kind::Long, O, nullptr, nullptr, soap::Access<&Item::Big>()},
+    {"Ratio", soap::Kind::Double, O, nullptr, nullptr, soap::Access<&Item::Ratio>()},
+    {"Name", soap::Kind::String, ON, nullptr, nullptr, soap::Access<&Item::Name>()},
+    {"Numbers", soap::Kind::IntArray, ON, nullptr, "int", soap::Access<&Item::Numbers>()},
+    {"Piece", soap::Kind::Object, ON, &kPart, nullptr, soap::Access<&Item::Piece>()},
+    {"SenhaCertificado", soap::Kind::String, ON, nullptr, nullptr, soap::Access<&Item::SenhaCertificado>()},
+    {"Tags", soap::Kind::StringArray, ON, nullptr, "string", soap::Access<&Item::Tags>()},
+    {"Value", soap::Kind::Variant, ON, nullptr, nullptr, soap::Access<&Item::Value>()},
+};
+const soap::TypeInfo kItem{soap::TypeInfo::Form::Class, "Item2", "Item", kNsA, kItemProps, &soap::Create<Item>, {}};
+
+const soap::PropInfo kBookingProps[] = {
+    {"Name", soap::Kind::String, soap::kAlways | soap::kNillable, nullptr, nullptr, soap::Access<&Booking::Name>()},
+    {"Number", soap::Kind::Int, soap::kAlways, nullptr, nullptr, soap::Access<&Booking::Number>()},
+    {"When", soap::Kind::DateTime, soap::kAlways, nullptr, nullptr, soap::Access<&Booking::When>()},
+    {"Piece", soap::Kind::Object, soap::kAlways | soap::kNillable, &kPart, nullptr, soap::Access<&Booking::Piece>()},
+};
+const soap::TypeInfo kBooking{soap::TypeInfo::Form::Class, "Booking2", "Booking", kNsA, kBookingProps,
+                              &soap::Create<Booking>, {}, nullptr, nullptr, true};
+
+soap::Options Firm() {
+    soap::Options o;
+    o.firm = "Acme";
+    return o;
+}
+
+std::string Write(const Item& item, const soap::Options& o = Firm()) {
+    return soap::WriteElement(kItem, &item, kNsA, "Item", o);
+}
+
+// A fixture: the element Item of namespace A with the given children, in A unless they say.
+std::string Fixture(const std::string& children) {
+    return "<a:Item xmlns:a=\"http://example.com/a\" xmlns:b=\"http://example.com/b\""
+           " xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\""
+           " xmlns:x=\"http://www.w3.org/2001/XMLSchema\""
+           " xmlns:arr=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\">" +
+           children + "</a:Item>";
+}
+
+TEST(SoapValues, DecimalsAndDateTimesKeepTheirExactText) {
+    struct Case {
+        const char* text;
+        bool decimal, dateTime;
+        const char* why;
+    } cases[] = {
+        {"0", true, false, "zero"},
+        {"-12345678901234567890.123456789", true, false, "beyond double precision"},
+        {"+1.50", true, false, "sign and trailing zero kept"},
+        {".5", true, false, "no integer digits"},
+        {"1,5", false, false, "Portuguese comma is not xsd"},
+        {"1e3", false, false, "no exponent in xsd:decimal"},
+        {"", false, false, "empty"},
+        {"2024-02-29T23:59:59", false, true, "leap day"},
+        {"2024-02-29T23:59:59.123-03:00", false, true, "fraction and zone"},
+        {"0001-01-01T00:00:00", false, true, "the peer's default"},
+        {"2024-13-01T00:00:00", false, false, "month 13"},
+        {"2024-01-01", false, false, "date only"},
+        {"2024-01-01T10:00:00+25:00", false, false, "zone out of range"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(soap::XsDecimal::IsValid(c.text), c.decimal) << c.why;
+        EXPECT_EQ(soap::XsDateTime::IsValid(c.text), c.dateTime) << c.why;
+        if (c.decimal) {
+            EXPECT_EQ(soap::XsDecimal(c.text).text(), c.text) << c.why;
+        }
+    }
+    EXPECT_THROW(soap::XsDecimal("1,5"), core::ConvertError);
+    EXPECT_EQ(soap::XsDecimal::FromCurrency(core::Currency::fromRaw(-12345)).text(), "-1.2345");
+    EXPECT_EQ(soap::XsDecimal::FromCurrency(core::Currency::fromUnits(7)).text(), "7");
+    EXPECT_EQ(soap::XsDateTime::FromDateTime(core::EncodeDateTime(2025, 3, 4, 5, 6, 7, 8)).text(),
+              "2025-03-04T05:06:07.008");
+    EXPECT_EQ(soap::XsDateTime("2025-03-04T05:06:07.5Z").toDateTime(),
+              core::EncodeDateTime(2025, 3, 4, 5, 6, 7, 500));
+}
+
+TEST(SoapValues, Base64RoundTrips) {
+    for (std::string s : {"", "a", "ab", "abc", "abcd", "\xff\x00\x10"}) {
+        std::vector<std::uint8_t> bytes(s.begin(), s.end()), back;
+        ASSERT_TRUE(soap::Base64Decode(soap::Base64Encode(bytes), back));
+        EXPECT_EQ(back, bytes) << s;
+    }
+    std::vector<std::uint8_t> out;
+    EXPECT_FALSE(soap::Base64Decode("ab$c", out));
+}
+
+TEST(SoapWriter, WritesSetPropertiesInOrderWithTheirNamespaces) {
+    struct Case {
+        std::function<void(Item&)> fill;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {[](Item&) {}, "", "nothing set: an empty element"},
+        {[](Item& i) { i.Name.set(""); }, "<a:Name/>", "an empty string raises the flag"},
+        {[](Item& i) { i.Qty.set(0); i.Active.set(false); },
+         "<a:Active>false</a:Active><a:Qty>0</a:Qty>", "zero and false are written, in declared order"},
+        {[](Item& i) { i.Piece.set(nullptr); }, "<a:Piece i:nil=\"true\"/>", "no object writes nil"},
+        {[](Item& i) { i.Tags.set({}); i.Children.set({}); },
+         "<a:Children i:nil=\"true\"/><a:Tags i:nil=\"true\"/>", "an empty array writes nil"},
+        {[](Item& i) { i.Tags.set({"x", "<&>"}); },
+         "<a:Tags><arr:string>x</arr:string><arr:string>&lt;&amp;&gt;</arr:string></a:Tags>",
+         "string items in the arrays namespace, escaped"},
+        {[](Item& i) { i.Numbers.set({0, -7}); },
+         "<a:Numbers><arr:int>0</arr:int><arr:int>-7</arr:int></a:Numbers>", "int items"},
+        {[](Item& i) {
+             auto p = std::make_unique<Part>();
+             p->Code.set("P1");
+             auto q = std::make_unique<Part>();
+             q->Code.set("P2");
+             p->Inner.set(std::move(q));
+             i.Piece.set(std::move(p));
+         },
+         "<a:Piece><b:Code>P1</b:Code><b:Inner><b:Code>P2</b:Code></b:Inner></a:Piece>",
+         "a nested object's children stand in its own type's namespace"},
+        {[](Item& i) {
+             std::vector<std::unique_ptr<Part>> v;
+             v.push_back(std::make_unique<Part>());
+             v.push_back(nullptr);
+             i.Children.set(std::move(v));
+         },
+         "<a:Children><b:Part/><b:Part i:nil=\"true\"/></a:Children>", "object items, a missing one as nil"},
+        {[](Item& i) { i.Cor.set(Colour::Red); }, "<a:Cor>Red</a:Cor>", "first member by name, never a number"},
+        {[](Item& i) { i.Cores.set({Colour::Green, Colour::Azul}); },
+         "<a:Cores><b:Colour>Green</b:Colour><b:Colour>AcmeAzul</b:Colour></a:Cores>",
+         "enum items in the enumeration's namespace; the firm member"},
+        {[](Item& i) { i.Price.set(soap::XsDecimal("1234567890.0000000001")); },
+         "<a:Price>1234567890.0000000001</a:Price>", "decimal exact"},
+        {[](Item& i) { i.Price.set(std::nullopt); }, "<a:Price i:nil=\"true\"/>", "decimal set to no object"},
+        {[](Item& i) { i.Date.set(soap::XsDateTime("2024-05-06T07:08:09")); },
+         "<a:Date>2024-05-06T07:08:09</a:Date>", "date-time text"},
+        {[](Item& i) { i.Big.set(9007199254740993LL); i.Ratio.set(0.1); },
+         "<a:Big>9007199254740993</a:Big><a:Ratio>0.1</a:Ratio>", "64-bit and shortest double"},
+        {[](Item& i) { i.Value.set(core::Variant(42)); },
+         "<a:Value i:type=\"x:int\">42</a:Value>", "a variant says its type"},
+        {[](Item& i) { i.Value.set(core::Variant(std::string("t"))); },
+         "<a:Value i:type=\"x:string\">t</a:Value>", "variant text"},
+        {[](Item& i) { i.Value.set(core::Variant(core::Currency::fromRaw(15000))); },
+         "<a:Value i:type=\"x:decimal\">1.5</a:Value>", "variant currency as decimal, no locale"},
+        {[](Item& i) { i.Value.set(core::Variant(core::Null)); }, "<a:Value i:nil=\"true\"/>", "variant null"},
+        {[](Item& i) { i.Blob.set({'h', 'i'}); }, "<a:Blob>aGk=</a:Blob>", "bytes as base64"},
+    };
+    for (const auto& c : cases) {
+        Item item;
+        c.fill(item);
+        std::string xml = Write(item);
+        EXPECT_EQ(XmlCanon::Of(xml), XmlCanon::Of(Fixture(c.expected))) << c.why << "\n" << xml;
+        EXPECT_EQ(Write(item), xml) << "writing twice gives the same XML: " << c.why;
+    }
+}
+
+TEST(SoapWriter, AlwaysWrittenTypesWriteEveryPropertyWithDefaults) {
+    Booking b;
+    std::string xml = soap::WriteElement(kBooking, &b, kNsA, "Booking");
+    EXPECT_EQ(XmlCanon::Of(xml),
+              XmlCanon::Of("<a:Booking xmlns:a=\"http://example.com/a\" "
+                           "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                           "<a:Name/><a:Number>0</a:Number><a:When>0001-01-01T00:00:00</a:When>"
+                           "<a:Piece i:nil=\"true\"/></a:Booking>"))
+        << xml;
+}
+
+TEST(SoapWriter, FirmMembersNeedTheSegment) {
+    Item item;
+    item.Cor.set(Colour::Azul);
+    try {
+        Write(item, soap::Options{});
+        FAIL() << "no error";
+    } catch (const soap::MessageError& e) {
+        EXPECT_NE(std::string(e.what()).find("{firm}Azul"), std::string::npos) << e.what();
+    }
+}
+
+TEST(SoapReader, ReadsBackWhatWasWritten) {
+    Item item;
+    item.Name.set("Ação & cia");
+    item.Qty.set(-3);
+    item.Active.set(true);
+    item.Price.set(soap::XsDecimal("-0.001"));
+    item.Cores.set({Colour::Azul, Colour::Red});
+    item.Tags.set({"a", ""});
+    item.Numbers.set({1, 2});
+    item.Blob.set({0, 255});
+    item.Value.set(core::Variant(std::int64_t(1) << 40));
+    auto p = std::make_unique<Part>();
+    p->Code.set("c");
+    item.Piece.set(std::move(p));
+    std::string xml = Write(item);
+    auto back = soap::ReadElement(xml, kItem, Firm());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Write(static_cast<Item&>(*back)), xml);
+    const auto& b = static_cast<Item&>(*back);
+    EXPECT_EQ(b.Name.get(), "Ação & cia");
+    EXPECT_EQ(b.Price.get()->text(), "-0.001");
+    EXPECT_FALSE(b.Date.specified()) << "an absent element leaves the flag down";
+    EXPECT_FALSE(b.Children.specified());
+    EXPECT_EQ(b.Value.get().type(), core::VarType::Int64);
+}
+
+TEST(SoapReader, NilUnknownAndAbsentElements) {
+    std::string xml = Fixture(
+        "<a:Unknown><a:Deep/></a:Unknown>"
+        "<b:Name>other namespace, ignored</b:Name>"
+        "<a:Piece i:nil=\"true\"/><a:Qty i:nil=\"true\"/><a:Tags i:nil=\"true\"/>"
+        "<a:Name>n</a:Name>");
+    auto obj = soap::ReadElement(xml, kItem, Firm());
+    const auto& item = static_cast<Item&>(*obj);
+    EXPECT_EQ(item.Name.get(), "n");
+    EXPECT_TRUE(item.Piece.specified());
+    EXPECT_EQ(item.Piece.get(), nullptr);
+    EXPECT_FALSE(item.Qty.specified()) << "a nil value type holds no value";
+    EXPECT_TRUE(item.Tags.specified());
+    EXPECT_TRUE(item.Tags.get().empty());
+}
+
+TEST(SoapReader, RefusesBadAnswers) {
+    std::string deep = "<a:Piece>";
+    std::string close = "</a:Piece>";
+    for (int i = 0; i < 80; ++i) deep += "<b:Inner>", close = "</b:Inner>" + close;
+    struct Case {
+        std::string xml;
+        const char* expectedText;
+        const char* why;
+    } cases[] = {
+        {Fixture("<a:Cor>Blue</a:Cor>"), "Unknown value 'Blue' for enumeration Colour", "unknown enumeration text"},
+        {Fixture("<a:Qty>1.5</a:Qty>"), "'1.5' is not a valid integer in element Qty", "bad integer"},
+        {Fixture("<a:Price>1,5</a:Price>"), "'1,5' is not a valid decimal in element Price", "Portuguese decimal"},
+        {Fixture(deep + close), "nests deeper than 64 levels", "depth limit"},
+        {"<!DOCTYPE a [<!ENTITY e \"boom\">]>" + Fixture("<a:Name>&e;</a:Name>"), "DTD", "DTD refused"},
+        {Fixture("<a:Name>"), "not well-formed", "broken XML"},
+    };
+    for (const auto& c : cases) {
+        try {
+            soap::ReadElement(c.xml, kItem, Firm());
+            ADD_FAILURE() << "no error: " << c.why;
+        } catch (const soap::MessageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expectedText), std::string::npos) << c.why << ": " << e.what();
+        }
+    }
+    soap::Options small = Firm();
+    small.maxAnswerBytes = 100;
+    EXPECT_THROW(soap::ReadElement(Fixture(std::string(200, ' ')), kItem, small), soap::MessageError);
+}
+
+// A service of one operation, to check envelopes in both styles.
+const soap::ParamInfo kEchoParams[] = {
+    {"texto", soap::Kind::String, soap::kNillable, nullptr, nullptr},
+    {"numero", soap::Kind::Int, 0, nullptr, nullptr},
+    {"item", soap::Kind::Object, soap::kNillable, &kPart, nullptr},
+    {"valor", soap::Kind::Decimal, soap::kNillable, nullptr, nullptr},
+};
+const soap::OperationInfo kEcho[] = {{"Echo", "EchoResult", soap::Kind::Object, &kPart, kEchoParams}};
+const soap::ServiceInfo kDocService{"IEcho", "http://tempuri.org/", "http://tempuri.org/IEcho/%operationName%",
+                                    soap::Style::Document, kEcho};
+const soap::ServiceInfo kRpcService{"IEcho", "urn:echo", "urn:echo#%operationName%", soap::Style::RpcEncoded, kEcho};
+
+TEST(SoapEnvelope, DocumentAndRpcRequests) {
+    std::string text = "t";
+    std::int32_t number = 0;
+    std::optional<soap::XsDecimal> value;
+    const void* args[] = {&text, &number, nullptr, &value};
+    std::string doc = soap::WriteRequest(kDocService, kEcho[0], args);
+    EXPECT_EQ(XmlCanon::Of(doc),
+              XmlCanon::Of("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                           "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><s:Body>"
+                           "<Echo xmlns=\"http://tempuri.org/\"><texto>t</texto><numero>0</numero>"
+                           "<item i:nil=\"true\"/><valor i:nil=\"true\"/></Echo></s:Body></s:Envelope>"))
+        << doc;
+    Part part;
+    part.Code.set("c");
+    value = soap::XsDecimal("2.50");
+    const void* args2[] = {&text, &number, &part, &value};
+    std::string rpc = soap::WriteRequest(kRpcService, kEcho[0], args2);
+    EXPECT_EQ(XmlCanon::Of(rpc),
+              XmlCanon::Of("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                           "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                           "xmlns:x=\"http://www.w3.org/2001/XMLSchema\" xmlns:b=\"http://example.com/b\"><s:Body>"
+                           "<e:Echo xmlns:e=\"urn:echo\" "
+                           "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+                           "<texto i:type=\"x:string\">t</texto><numero i:type=\"x:int\">0</numero>"
+                           "<item i:type=\"b:Part\"><Code i:type=\"x:string\">c</Code></item>"
+                           "<valor i:type=\"x:decimal\">2.50</valor></e:Echo></s:Body></s:Envelope>"))
+        << rpc;
+}
+
+std::string Envelope(const std::string& body) {
+    return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><s:Body>" + body + "</s:Body></s:Envelope>";
+}
+
+TEST(SoapEnvelope, ReadsResultsNilAndFaults) {
+    auto result = soap::ReadResponse(
+        Envelope("<EchoResponse xmlns=\"http://tempuri.org/\"><EchoResult xmlns:b=\"http://example.com/b\">"
+                 "<b:Code>x</b:Code><b:Extra>ignored</b:Extra></EchoResult></EchoResponse>"),
+        kDocService, kEcho[0]);
+    ASSERT_TRUE(result.object);
+    EXPECT_EQ(static_cast<Part&>(*result.object).Code.get(), "x");
+
+    auto nil = soap::ReadResponse(
+        Envelope("<EchoResponse xmlns=\"http://tempuri.org/\"><EchoResult i:nil=\"true\"/></EchoResponse>"),
+        kDocService, kEcho[0]);
+    EXPECT_FALSE(nil.present);
+    EXPECT_FALSE(nil.object);
+    auto absent = soap::ReadResponse(Envelope("<EchoResponse xmlns=\"http://tempuri.org/\"/>"), kDocService, kEcho[0]);
+    EXPECT_FALSE(absent.object);
+
+    try {
+        soap::ReadResponse(Envelope("<s:Fault><faultcode>s:Client</faultcode><faultstring>Protocolo inválido"
+                                    "</faultstring><detail>d</detail></s:Fault>"),
+                           kDocService, kEcho[0]);
+        FAIL() << "no fault";
+    } catch (const soap::Fault& f) {
+        EXPECT_EQ(f.faultCode(), "s:Client");
+        EXPECT_EQ(f.faultString(), "Protocolo inválido");
+        EXPECT_STREQ(f.what(), "Protocolo inválido");
+    }
+    EXPECT_THROW(soap::ReadResponse("<Envelope/>", kDocService, kEcho[0]), soap::MessageError);
+}
+
+TEST(SoapEnvelope, RpcResultIsTheFirstChild) {
+    auto r = soap::ReadResponse(
+        Envelope("<e:EchoResponse xmlns:e=\"urn:echo\"><return><Code>r</Code></return></e:EchoResponse>"),
+        kRpcService, kEcho[0]);
+    ASSERT_TRUE(r.object);
+    EXPECT_EQ(static_cast<Part&>(*r.object).Code.get(), "r");
+}
+
+TEST(SoapLog, PasswordsAreBlankedOut) {
+    Item item;
+    item.SenhaCertificado.set("s3cret");
+    item.Name.set("visible");
+    std::string log = soap::RedactForLog(Write(item));
+    EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
+    EXPECT_NE(log.find("***"), std::string::npos) << log;
+    EXPECT_NE(log.find("visible"), std::string::npos) << log;
+}
+
+TEST(SoapRegistry, FindsTypesByNamespaceAndXmlName) {
+    auto& r = soap::Registry::Instance();
+    const soap::TypeInfo firmType{soap::TypeInfo::Form::Class, "FirmPart", "Part",
+                                  "http://example.com/{firm}", kPartProps, &soap::Create<Part>, {}};
+    EXPECT_TRUE(r.addType(kPart));
+    EXPECT_TRUE(r.addType(kPart)) << "the same descriptor again changes nothing";
+    r.addType(firmType);
+    EXPECT_EQ(r.findType(kNsB, "Part"), &kPart);
+    EXPECT_EQ(r.findType(kNsA, "Part"), nullptr);
+    EXPECT_EQ(r.findType(kNsB, "Part2"), nullptr) << "the class name is not the XML name";
+    EXPECT_EQ(r.findType("http://example.com/Acme", "Part", "Acme"), &firmType);
+}
+
+}  // namespace
