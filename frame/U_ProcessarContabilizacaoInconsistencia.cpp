@@ -26,6 +26,16 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     ds_ = std::make_unique<db::DataSource>(Q_Inconsistencia);
     DS_Inconsistencia = ds_.get();
 
+    cxGrid1 = new ui::Grid(this, this, "cxGrid1", ui::GridKind::TableView);
+    cxGrid1->SetAlign(ui::Align::Client);
+    cxGrid1->SetDataSource(DS_Inconsistencia);
+    cxGrid1->AddColumn("cxGrid1DBTableView1CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa", 60);
+    cxGrid1->AddColumn("cxGrid1DBTableView1DATA", "DATA", "Data", 80);
+    cxGrid1->AddColumn("cxGrid1DBTableView1CHAVE", "CHAVE", "Chave", 110);
+    cxGrid1->AddColumn("cxGrid1DBTableView1ESPECIE", "ESPECIE", "Espécie", 60);
+    cxGrid1->AddColumn("cxGrid1DBTableView1DOCUMENTO", "DOCUMENTO", "Documento", 90);
+    cxGrid1->AddColumn("cxGrid1DBTableView1DESCRICAO", "DESCRICAO", "Descrição", 340);
+
     B_Imprime = AddToolBarButton("B_Imprime", "&Imprime");
 
     OnCreate = [this] { FormCreate(); };

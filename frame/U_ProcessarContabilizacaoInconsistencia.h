@@ -6,6 +6,7 @@
 #include "frame/C_Form5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Grid.h"
 
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
 public:
@@ -16,6 +17,7 @@ public:
 
     db::Query* Q_Inconsistencia;
     db::DataSource* DS_Inconsistencia;
+    ui::Grid* cxGrid1;
     ui::SpeedButton* B_Imprime;
 
     // Texts of the report's header labels "Empresa:" and "Período:".

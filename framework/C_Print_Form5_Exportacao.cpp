@@ -6,6 +6,7 @@
 #include <QStringList>
 #include "framework/C_Print_Form5.h"
 #include "framework/C_Print_Form5_Planilhas.h"
+#include "framework/U_RelatorioExportar.h"
 #include "platform/report/DataSetRowSource.h"
 #include "platform/sheet/SheetFile.h"
 #include "platform/ui/Dialogs.h"
@@ -66,6 +67,23 @@ void TF_Print_Form5::exportar_pdf(report::Report& relatorio, const std::string& 
     if (!PodeGravar(arquivo)) return;
     relatorio.prepare().savePdf(arquivo);
     ui::MessageDlg(kExportado, ui::MsgDlgType::Information, ui::mbOK);
+}
+
+void TF_Print_Form5::exportar_relatorio(db::DataSet& query, report::Report& relatorio, int numeroColunas) {
+    F_RelatorioExportar = ui::CreateForm<TF_RelatorioExportar>(DonoDosFormularios(this));
+    TF_RelatorioExportar* dialogo = F_RelatorioExportar;
+    dialogo->Q_Registro = &query;
+    dialogo->ppRelatorio = &relatorio;
+    dialogo->NumeroTotalColunas = numeroColunas;
+    try {
+        dialogo->ShowModal();
+    } catch (...) {
+        F_RelatorioExportar = nullptr;
+        dialogo->Free();
+        throw;
+    }
+    F_RelatorioExportar = nullptr;
+    dialogo->Free();
 }
 
 void TF_Print_Form5::AbrePlanilha(const std::string& arquivo) {

@@ -177,3 +177,30 @@ TEST(CompoundFile, LargeStreamReadsBackWhole) {
 }
 
 }  // namespace
+
+#include "platform/sheet/GridSnapshotWriter.h"
+#include "platform/ui/Grid.h"
+
+namespace {
+
+TEST(GridSnapshotWriter, GridExportWritesBandsCaptionsRowsAndFooters) {
+    ui::GridSnapshot table;
+    table.bands = {"Pedido", "Pedido"};
+    table.captions = {"Número", "Cliente"};
+    table.widths = {core::Variant(75), core::Variant(215)};
+    table.rows = {{"1", "Açougue"}, {"2", ""}};
+    table.footers = {"2", ""};
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("grid.xls").toStdString();
+    sheet::WriteGridSnapshot(table, path);
+    const auto lines = ReadBack(path);
+    const std::set<std::string> expected = {
+        "cell|Plan1|0|0|s|Pedido", "cell|Plan1|0|1|s|Pedido", "cell|Plan1|1|0|s|Número", "cell|Plan1|1|1|s|Cliente",
+        "cell|Plan1|2|0|s|1", "cell|Plan1|2|1|s|Açougue", "cell|Plan1|3|0|s|2", "cell|Plan1|4|0|s|2",
+    };
+    EXPECT_EQ(CellsOnly(lines), expected);
+    EXPECT_TRUE(lines.count("width|Plan1|0|10"));
+    EXPECT_TRUE(lines.count("width|Plan1|1|30"));
+}
+
+}  // namespace
