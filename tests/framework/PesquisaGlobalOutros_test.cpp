@@ -4,6 +4,7 @@
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"
 #include "framework/C_PesquisaGlobalXE.h"
+#include "framework/PesquisasPermanentes.h"
 #include "support/DialogScript.h"
 
 using namespace frameworktest;
@@ -70,4 +71,19 @@ TEST_F(OutrasPesquisasTest, TheXEDialogNeedsAConnectionThisLibraryDoesNotHave) {
     testsupport::DialogScript script;
     EXPECT_THROW(dialog->Open("SELECT 1 X FROM DUAL", 1, result, "", pgSingle, 1, 1), core::Exception);
     dialog->Free();
+}
+
+TEST_F(OutrasPesquisasTest, TheLibraryCreatesTheSearchDialogsInOrder) {
+    std::vector<std::string> names;
+    for (auto& o : ObjetosPermanentesPesquisa()) {
+        o.cria(&app);
+        names.push_back(o.atual()->Name());
+    }
+    EXPECT_EQ(names, (Strings{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_PesquisaGlobalXE"}));
+    EXPECT_EQ(F_PesquisaGlobal5->Owner(), &app);
+    for (auto& o : ObjetosPermanentesPesquisa()) {
+        o.atual()->Free();
+        o.limpa();
+    }
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
 }
