@@ -334,3 +334,18 @@ TEST_F(EntryGridTest, RendersTheDemoListToAPicture) {
     ASSERT_FALSE(image.isNull());
     EXPECT_GE(image.width(), 700);
 }
+
+TEST_F(EntryGridTest, EditorKeysMoveOnWithEnterAndLeaveWithEscape) {
+    open();
+    testsupport::DialogScript script;
+    script.Modal("F_DemoClienteDetalhe", [this](ui::Form&) {
+        auto* e = list->F_DemoClienteDetalhe;
+        EXPECT_TRUE(e->E_Nome->Focused()) << "the show focuses the first field";
+        ui::PressKey(e->E_Nome, ui::VK_RETURN);
+        EXPECT_TRUE(e->E_Uf->Focused()) << "Enter moves to the next field";
+        ui::PressKey(e->E_Uf, ui::VK_ESCAPE);
+        return ui::mrNone;
+    });
+    userClick(list->B_Altera);
+    EXPECT_EQ(script.Shown().size(), 1u) << "nothing changed, nothing asked";
+}
