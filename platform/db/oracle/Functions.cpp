@@ -400,7 +400,7 @@ void fnAscii(const Call& c) {
 void fnConcat(const Call& c) {
     std::string out;
     for (int i = 0; i < c.argc; ++i)
-        if (!c.null(i)) out += c.isText(i) ? c.text(i) : c.text(i);
+        if (!c.null(i)) out += c.text(i);
     c.resultText(out);
 }
 
@@ -540,6 +540,7 @@ const Builtin kBuiltins[] = {
     {"RTRIM", 1, trampoline<fnRtrim>, true},
     {"RTRIM", 2, trampoline<fnRtrim>, true},
     {"TRIM", 1, trampoline<fnTrim>, true},
+    {"TRIM", 2, trampoline<fnTrim>, true},
     {"REPLACE", 2, trampoline<fnReplace>, true},
     {"REPLACE", 3, trampoline<fnReplace>, true},
     {"UPPER", 1, trampoline<fnUpper>, true},

@@ -41,7 +41,6 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
     for (std::size_t i = 0; i < in.size(); ++i) {
         const Token& t = in[i];
         if (drop.count(i)) continue;
-        if (t.isSymbol("(+)")) throw Unsupported("outer join operator (+)", ctx.tag);
         if (t.kind == TokenKind::String) {
             out.push_back(t.text == "''" ? word("NULL") : t);
             continue;
@@ -141,10 +140,13 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
             i = j;
             continue;
         }
-        if (n == 1 && !quoted[0] && !callFollows) {
-            if (parts[0] == "SYSDATE") { out.push_back(word("ORA_SYSDATE")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
-            if (parts[0] == "USER") { out.push_back(word("ORA_USER")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
-            if (parts[0] == "UID") { out.push_back(word("ORA_UID")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
+        if (n == 1 && !quoted[0] && !callFollows && (parts[0] == "SYSDATE" || parts[0] == "USER" || parts[0] == "UID")) {
+            // A column DEFAULT takes an expression only in parentheses.
+            bool inDefault = p != npos && in[p].is("DEFAULT");
+            if (inDefault) out.push_back(sym("("));
+            out.insert(out.end(), {word("ORA_" + parts[0]), sym("("), sym(")")});
+            if (inDefault) out.push_back(sym(")"));
+            continue;
         }
         for (std::size_t k2 = 0; k2 < n; ++k2) {
             if (k2) out.push_back(sym("."));
@@ -153,6 +155,156 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
         i = j;
     }
     return out;
+}
+
+// ---- Oracle's outer join: WHERE a.x = b.y(+) -> FROM ... LEFT JOIN b ON a.x = b.y ----------
+
+bool isLevelEnd(const Token& t) {
+    return t.isSymbol(";") || t.is("GROUP") || t.is("ORDER") || t.is("HAVING") || t.is("UNION") || t.is("EXCEPT") ||
+           t.is("INTERSECT") || t.is("LIMIT");
+}
+
+// Rewrites the SELECT level holding the first (+); false when there is none.
+bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
+    std::size_t plus = npos;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i].isSymbol("(+)")) { plus = i; break; }
+    if (plus == npos) return false;
+    auto fail = [&]() { return Unsupported("outer join operator (+) in this form", ctx.tag); };
+    // The WHERE of this level, then its FROM, found walking back at the same depth.
+    int depth = 0;
+    std::size_t where = npos, from = npos;
+    for (std::size_t k = plus; k-- > 0;) {
+        if (t[k].isSymbol(")")) ++depth;
+        else if (t[k].isSymbol("(")) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && t[k].is("WHERE") && where == npos) where = k;
+        else if (depth == 0 && t[k].is("FROM") && where != npos) { from = k; break; }
+    }
+    if (where == npos || from == npos) throw fail();
+    std::size_t end = where + 1;
+    depth = 0;
+    for (; end < t.size(); ++end) {
+        if (t[end].isSymbol("(")) ++depth;
+        else if (t[end].isSymbol(")")) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && isLevelEnd(t[end])) break;
+    }
+    // Split FROM items and WHERE conditions at this depth.
+    auto split = [&](std::size_t a, std::size_t b, bool byAnd) {
+        std::vector<std::pair<std::size_t, std::size_t>> parts;
+        int d = 0;
+        std::size_t start = a;
+        for (std::size_t k = a; k < b; ++k) {
+            if (t[k].isSymbol("(")) ++d;
+            else if (t[k].isSymbol(")")) --d;
+            else if (d == 0 && byAnd && t[k].is("OR")) throw fail();
+            else if (d == 0 && byAnd && t[k].is("BETWEEN")) {  // its AND is not a separator
+                for (++k; k < b && !t[k].is("AND"); ++k) {}
+            } else if (d == 0 && (byAnd ? t[k].is("AND") : t[k].isSymbol(","))) {
+                parts.emplace_back(start, k);
+                start = k + 1;
+            }
+        }
+        parts.emplace_back(start, b);
+        return parts;
+    };
+    auto items = split(from + 1, where, false);
+    auto conds = split(where + 1, end, true);
+    auto text = [&](std::size_t a, std::size_t b, bool dropPlus) {
+        std::size_t first = NextSig(t, a), last = PrevSig(t, b);
+        std::string out;
+        for (std::size_t k = first; last != npos && k <= last && k < b; ++k)
+            if (!(dropPlus && t[k].isSymbol("(+)"))) out += t[k].text;
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    };
+    // The alias an item is known by: its last name.
+    auto aliasOf = [&](std::size_t a, std::size_t b) {
+        std::size_t last = PrevSig(t, b);
+        for (std::size_t k = a; k < b; ++k)
+            if (t[k].is("JOIN")) throw fail();
+        return last != npos && last >= a && isName(t[last]) ? t[last].name() : std::string();
+    };
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<std::string>> onConds;
+    std::vector<bool> moved(conds.size(), false);
+    for (std::size_t c = 0; c < conds.size(); ++c) {
+        std::string outer;
+        for (std::size_t k = conds[c].first; k < conds[c].second; ++k) {
+            if (!t[k].isSymbol("(+)")) continue;
+            std::size_t col = PrevSig(t, k), dot = PrevSig(t, col), alias = PrevSig(t, dot);
+            if (alias == npos || !t[dot].isSymbol(".")) throw fail();
+            if (!outer.empty() && outer != t[alias].name()) throw fail();
+            outer = t[alias].name();
+        }
+        if (outer.empty()) continue;
+        if (!onConds.count(outer)) order.push_back(outer);
+        onConds[outer].push_back(text(conds[c].first, conds[c].second, true));
+        moved[c] = true;
+    }
+    std::string fromText, joins;
+    for (const auto& outer : order) {
+        bool found = false;
+        for (const auto& it : items)
+            if (aliasOf(it.first, it.second) == outer) {
+                std::string on;
+                for (const auto& cnd : onConds[outer]) on += (on.empty() ? "" : " AND ") + std::string("(") + cnd + ")";
+                joins += " LEFT JOIN " + text(it.first, it.second, false) + " ON " + on;
+                found = true;
+            }
+        if (!found) throw fail();
+    }
+    for (const auto& it : items) {
+        if (std::find(order.begin(), order.end(), aliasOf(it.first, it.second)) != order.end()) continue;
+        fromText += (fromText.empty() ? "" : ", ") + text(it.first, it.second, false);
+    }
+    if (fromText.empty()) throw fail();
+    std::string whereText;
+    for (std::size_t c = 0; c < conds.size(); ++c)
+        whereText += (c ? " AND " : "") + (moved[c] ? std::string("1 = 1") : text(conds[c].first, conds[c].second, false));
+    std::string rebuilt = Join(t, 0, from + 1) + " " + fromText + joins + " " + Join(t, where, where + 1) + " " + whereText + " " +
+                          Join(t, end, t.size());
+    t = Tokenize(rebuilt);
+    return true;
+}
+
+void rewriteOuterJoins(Tokens& t, const Ctx& ctx) {
+    while (rewriteOneOuterJoin(t, ctx)) {}
+}
+
+// ---- TRIM([LEADING|TRAILING|BOTH] [c] FROM s) -> LTRIM/RTRIM/TRIM(s, c) -------------------
+
+void rewriteTrimFrom(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("TRIM")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open), from = npos;
+        int depth = 0;
+        for (std::size_t k = open + 1; k < close; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].is("FROM")) { from = k; break; }
+        }
+        if (from == npos) continue;
+        std::size_t a = NextSig(t, open + 1);
+        std::string fn = "TRIM";
+        if (t[a].is("LEADING")) fn = "LTRIM";
+        else if (t[a].is("TRAILING")) fn = "RTRIM";
+        if (t[a].is("LEADING") || t[a].is("TRAILING") || t[a].is("BOTH")) a = NextSig(t, a + 1);
+        Tokens chars(t.begin() + static_cast<long>(a), t.begin() + static_cast<long>(from));
+        if (NextSig(chars, 0) >= chars.size()) chars = {Token{TokenKind::String, "' '", 0}};
+        Tokens repl{word(fn), sym("(")};
+        repl.insert(repl.end(), t.begin() + static_cast<long>(from) + 1, t.begin() + static_cast<long>(close));
+        repl.push_back(sym(","));
+        repl.insert(repl.end(), chars.begin(), chars.end());
+        repl.push_back(sym(")"));
+        t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(close) + 1);
+        t.insert(t.begin() + static_cast<long>(i), repl.begin(), repl.end());
+    }
 }
 
 // ---- DELETE without FROM ---------------------------------------------------------------
@@ -209,9 +361,10 @@ void wrapBind(Tokens& t, std::size_t at, const std::string& type) {
     t.insert(t.begin() + static_cast<long>(at), {word(fn), sym("("), b, sym(")")});
 }
 
+// A bind or a text literal alone: what Oracle converts implicitly to the column's type.
 bool loneBind(const Tokens& t, std::size_t first, std::size_t last) {  // [first, last)
     std::size_t a = NextSig(t, first);
-    return a < last && t[a].kind == TokenKind::Bind && NextSig(t, a + 1) >= last;
+    return a < last && (t[a].kind == TokenKind::Bind || t[a].kind == TokenKind::String) && NextSig(t, a + 1) >= last;
 }
 
 void convertBinds(Tokens& t, const Catalog& catalog) {
@@ -260,7 +413,7 @@ void convertBinds(Tokens& t, const Catalog& catalog) {
             else if (depth == 0 && t[k].isSymbol("=")) {
                 std::size_t c = PrevSig(t, k), b = NextSig(t, k + 1);
                 std::size_t after = NextSig(t, b + 1);
-                if (c != npos && isName(t[c]) && b < t.size() && t[b].kind == TokenKind::Bind &&
+                if (c != npos && isName(t[c]) && b < t.size() && (t[b].kind == TokenKind::Bind || t[b].kind == TokenKind::String) &&
                     (after >= t.size() || t[after].isSymbol(",") || t[after].is("WHERE")))
                     targets.emplace_back(t[c].name(), b);
             }
@@ -573,7 +726,9 @@ void rewriteDateText(Tokens& t) {
 
 // ---- select list: Oracle's column names and date columns --------------------------------
 
-bool isPseudo(const Token& t) { return t.is("SYSDATE") || t.is("USER") || t.is("UID") || t.is("ROWNUM"); }
+bool isPseudo(const Token& t) {
+    return t.is("SYSDATE") || t.is("USER") || t.is("UID") || t.is("ROWNUM") || t.is("NEXTVAL") || t.is("CURRVAL");
+}
 
 struct Item { std::size_t first, last; };  // significant token range, inclusive
 
@@ -632,6 +787,8 @@ void addColumnAliases(Tokens& t) {
         std::string name;
         for (std::size_t k = it->first; k <= it->last; ++k)
             if (!t[k].isTrivia()) name += t[k].kind == TokenKind::Word ? Upper(t[k].text) : t[k].text;
+        // Oracle heads a sequence column NEXTVAL or CURRVAL.
+        if (t[it->last].is("NEXTVAL") || t[it->last].is("CURRVAL")) name = Upper(t[it->last].text);
         std::string q;
         for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
         t.insert(t.begin() + static_cast<long>(it->last) + 1, {space(), Token{TokenKind::Quoted, "\"" + q + "\"", 0}});
@@ -792,6 +949,8 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         addColumnAliases(tokens);
     }
     Tokens t = rewriteNames(tokens, ctx);
+    rewriteOuterJoins(t, ctx);
+    rewriteTrimFrom(t);
     addDeleteFrom(t);
     fixDmlAliases(t);
     if (tr.kind == StatementKind::Dml) convertBinds(t, catalog);
