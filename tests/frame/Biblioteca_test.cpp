@@ -207,3 +207,15 @@ TEST_F(Biblioteca, LibExitFreesTheScreensLeftOpenBeforeTheDataModule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Biblioteca, ALongLivedObjectFreedElsewhereLeavesNoDanglingVariable) {
+    Inicia();
+    F_Erro->Free();
+    EXPECT_EQ(F_Erro, nullptr);
+    FinalizaBiblioteca();
+    EXPECT_EQ(DataModule_Library, nullptr);
+}
+
+}  // namespace
