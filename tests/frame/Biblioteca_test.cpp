@@ -7,6 +7,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Translation.h"
 
@@ -216,6 +217,24 @@ TEST_F(Biblioteca, ALongLivedObjectFreedElsewhereLeavesNoDanglingVariable) {
     EXPECT_EQ(F_Erro, nullptr);
     FinalizaBiblioteca();
     EXPECT_EQ(DataModule_Library, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Biblioteca, AFailedLoadIsRaisedByDBSyncInsteadOfEndingTheHost) {
+    framefixture::HostSessao host;
+    Inicia();
+    RegistraFalhaCarga("Arquivo de tradução ilegível");
+    try {
+        SincronizaBiblioteca(host.handle());
+        ADD_FAILURE() << "DBSync went through";
+    } catch (const core::Exception& e) {
+        EXPECT_STREQ(e.what(), "Arquivo de tradução ilegível");
+    }
+    RegistraFalhaCarga("");
+    EXPECT_NO_THROW(SincronizaBiblioteca(host.handle()));
 }
 
 }  // namespace
