@@ -7,6 +7,7 @@
 #include "frame/U_Erro.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Input.h"
 #include "support/DialogScript.h"
 
 namespace {
@@ -101,6 +102,23 @@ TEST_F(Erro, TheApplicationObjectSendsHandlerErrorsToTheErrorForm) {
     ui::Application::Dispatch(F_Erro, [] { throw core::DatabaseError(20001, "ORA-20001: Cliente bloqueado"); });
     EXPECT_EQ(F_Erro->Memo1->Text(), "Cliente bloqueado");
     ui::Application::Dispatch(F_Erro, [] { throw core::Abort(); });  // silent: no dialog expected
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Erro, EnterInTheMessageClosesTheDialogWithOk) {
+    testsupport::DialogScript script;
+    int resultado = -1;
+    script.Modal("F_Erro", [&](ui::Form& f) {
+        F_Erro->Memo1->SetFocus();
+        ui::PressKey(F_Erro->Memo1, ui::VK_RETURN);
+        resultado = f.ModalResult();
+        return ui::mrNone;
+    });
+    F_Erro->Translate(nullptr, core::Exception("x"));
+    EXPECT_EQ(resultado, ui::mrOk);
 }
 
 }  // namespace
