@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QStyle>
 
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/Database.h"
@@ -38,6 +39,7 @@ TF_Erro::TF_Erro(ui::Component* owner, std::string name) : ui::Form(owner, std::
     Image1->SetAlign(ui::Align::Client);
     Image2 = new ui::Image(this, this, "Image2");
     Image2->SetBounds(16, 16, 48, 48);
+    Image2->SetPicture(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
 
     Memo1 = new ui::Memo(this, this, "Memo1");
     Memo1->SetBounds(76, 16, 328, 150);
@@ -111,8 +113,13 @@ void TF_Erro::ProcessaContabilizacao(const std::string& mensagem) {
     if (!mostrouLista) MostraMensagem(mensagem);
 }
 
+// Closes with the OK result: a modal run ends on the result itself (Close would turn it into
+// Cancel).
 void TF_Erro::SpeedButton1Click() {
-    SetModalResult(ui::mrOk);
+    if (IsModal()) {
+        SetModalResult(ui::mrOk);
+        return;
+    }
     Close();
 }
 

@@ -13,11 +13,11 @@
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Variant.h"
+#include "platform/db/Params.h"
 
 class QImage;
 namespace db {
 class DataSet;
-class Params;
 class Query;
 }  // namespace db
 namespace ui {

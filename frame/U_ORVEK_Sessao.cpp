@@ -1,13 +1,10 @@
-// The routines of U_ORVEK that run on the session: identity, clock, lookups, configuration,
-// sequences, key lists, records and preferences.
+// The routines of U_ORVEK that run on the session: the host's parameters, identity, clock,
+// lookups, configuration, sequences and key lists.
 #include <QImage>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <QString>
 
 #include "frame/U_ORVEK.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/Number.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 

@@ -139,7 +139,8 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
     try {
         session = std::make_unique<HostSession>(s);
         std::cout << (session->BancoCriado() ? "Banco de demonstração criado: " : "Banco aberto: ") << s.banco << "\n";
-        std::cout << "Sessão aberta como " << session->Usuario() << ", empresa " << s.empresa << ".\n";
+        // The user name and password are the plug-in's connection parameters: never shown.
+        std::cout << "Sessão aberta na empresa " << s.empresa << ".\n";
         session->GravaParametrosSessao();
 
         const std::string path = options.biblioteca.empty() ? DefaultLibraryPath() : options.biblioteca;

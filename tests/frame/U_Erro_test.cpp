@@ -7,6 +7,7 @@
 #include "frame/U_Erro.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Input.h"
 #include "support/DialogScript.h"
 
 namespace {
@@ -65,15 +66,22 @@ TEST_F(Erro, CtbOnlineListsTheInconsistenciesAndClearsThem) {
     Pendente("A2");
     testsupport::DialogScript script;
     int linhas = 0;
-    std::string empresa;
+    std::string empresa, impresso;
     script.Modal("F_ProcessarContabilizacaoInconsistencia", [&](ui::Form&) {
-        linhas = F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->RecordCount();
-        empresa = F_ProcessarContabilizacaoInconsistencia->sEmpresaContabil;
+        auto* f = F_ProcessarContabilizacaoInconsistencia;
+        linhas = f->Q_Inconsistencia->RecordCount();
+        empresa = f->sEmpresaContabil;
+        impresso = f->Relatorio.prepare().pageText(0);
+        f->B_Imprime->Click();  // the printer dialog, cancelled below
         return ui::mrOk;
     });
+    script.Printer("");
     F_Erro->Translate(nullptr, core::DatabaseError(20999, "ORA-20999: falha CTB_ONLINE na nota 123"));
     EXPECT_EQ(linhas, 2);
     EXPECT_EQ(empresa, "FRIGORÍFICO MODELO LTDA");
+    for (const char* texto : {"Relação Inconsistências Contabilização", "Empresa:", "FRIGORÍFICO MODELO LTDA", "Período:",
+                              "A1", "A2", "Conta sem centro de custo", "Pag.: 1"})
+        EXPECT_NE(impresso.find(texto), std::string::npos) << texto << " in\n" << impresso;
     EXPECT_EQ(host_.count("ORVEK_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0) << "cleared afterwards";
     EXPECT_EQ(host_.count("ORVEK_FIS.INCONSISTENCIA_CONTABIL_PENDENTE"), 0);
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr) << "the list is released";
@@ -94,6 +102,23 @@ TEST_F(Erro, TheApplicationObjectSendsHandlerErrorsToTheErrorForm) {
     ui::Application::Dispatch(F_Erro, [] { throw core::DatabaseError(20001, "ORA-20001: Cliente bloqueado"); });
     EXPECT_EQ(F_Erro->Memo1->Text(), "Cliente bloqueado");
     ui::Application::Dispatch(F_Erro, [] { throw core::Abort(); });  // silent: no dialog expected
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Erro, EnterInTheMessageClosesTheDialogWithOk) {
+    testsupport::DialogScript script;
+    int resultado = -1;
+    script.Modal("F_Erro", [&](ui::Form& f) {
+        F_Erro->Memo1->SetFocus();
+        ui::PressKey(F_Erro->Memo1, ui::VK_RETURN);
+        resultado = f.ModalResult();
+        return ui::mrNone;
+    });
+    F_Erro->Translate(nullptr, core::Exception("x"));
+    EXPECT_EQ(resultado, ui::mrOk);
 }
 
 }  // namespace

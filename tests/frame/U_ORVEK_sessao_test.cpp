@@ -157,3 +157,17 @@ TEST_F(Sessao, PreferencesRoundTripThroughThePrivateFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sessao, LookupsOnTheServersTablesBindTheKeyAsText) {
+    EXPECT_EQ(RetornaValorCampo("ORVEK_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", 10), core::Variant("Ativa"));
+    EXPECT_EQ(RetornaValorCampo("ORVEK_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", 10.0, "ATIVA = 1"), core::Variant("Ativa"));
+    EXPECT_TRUE(RetornaValorCampo("ORVEK_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", 11, "ATIVA = 1").isNull());
+    auto r = RetornaRegistro("ORVEK_VEN.ENTIDADE", "NOME, ATIVA", "ID_ENTIDADE", 11);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->ParamByName("NOME").AsString(), "Inativa");
+    EXPECT_EQ(r->ParamByName("ATIVA").AsString(), "0");
+}
+
+}  // namespace

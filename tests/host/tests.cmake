@@ -2,3 +2,4 @@
 if(TARGET DiziviRador)
   add_dependencies(test_host DiziviRador)
 endif()
+add_dependencies(test_host corvanta-host)
