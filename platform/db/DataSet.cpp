@@ -265,7 +265,7 @@ DataSet::Record* DataSet::activeRecord() const {
     return nullptr;
 }
 
-const core::Variant& DataSet::fieldValue(const Field& field) const {
+const core::Variant& DataSet::fieldValueSlow(const Field& field) const {
     static const core::Variant null(core::Null);
     checkActive();
     Record* r = activeRecord();
@@ -348,7 +348,7 @@ void DataSet::Last() {
 
 int DataSet::MoveBy(int distance) {
     checkActive();
-    CheckBrowseMode();
+    if (state_ != DataSetState::Browse) CheckBrowseMode();
     if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
     if (BeforeScroll) BeforeScroll(*this);
     bof_ = eof_ = false;
@@ -699,6 +699,7 @@ void DataSet::EnableControls() {
 }
 
 void DataSet::notify(DataEvent event, Field* field) {
+    if (sources_.empty()) return;
     if (disableCount_ > 0) {
         pendingChange_ = true;
         return;

@@ -189,7 +189,12 @@ private:
     Record* makeRecord();
     void freeRows();
     Record* activeRecord() const;
-    const core::Variant& fieldValue(const Field& field) const;
+    // Reading a field of the current row while browsing is the hot path of every walk.
+    const core::Variant& fieldValue(const Field& field) const {
+        if (state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0) return rows_[current_]->values[field.index_];
+        return fieldValueSlow(field);
+    }
+    const core::Variant& fieldValueSlow(const Field& field) const;
     core::Variant oldFieldValue(const Field& field) const;
     void setFieldValue(Field& field, core::Variant value);
     bool blobModified(const Field& field) const;

@@ -72,11 +72,12 @@ void Query::OpenCursor() {
     while (s.next()) {
         Record& r = NewRow();
         if (inOrder) {
-            for (int c = 0; c < columns; ++c) r.values.push_back(s.column(c));
+            r.values.resize(columns);
+            for (int c = 0; c < columns; ++c) s.readColumn(c, r.values[c]);
             continue;
         }
         r.values.resize(FieldCount(), core::Variant(core::Null));
-        for (int c = 0; c < columns; ++c) r.values[slots[c]] = s.column(c);
+        for (int c = 0; c < columns; ++c) s.readColumn(c, r.values[slots[c]]);
     }
     openOn_ = &GetDatabase();
     openOn_->RegisterDataSet(this);
