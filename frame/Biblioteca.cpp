@@ -39,7 +39,11 @@ struct GuardaDescarga {
             // destructor would end the host, so the complaint goes to standard error instead.
             std::fputs("Need call dxFinalize before free library!\n", stderr);
             // Widgets may be freed only while Qt lives; at process exit it may be gone already.
-            if (QCoreApplication::instance()) FinalizaBiblioteca();
+            try {
+                if (QCoreApplication::instance()) FinalizaBiblioteca();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
         }
         if (g_estado.app && QCoreApplication::instance()) {
             delete g_estado.app;

@@ -34,7 +34,12 @@ struct ObjetoPermanente {
 // The entry for a variable of a component class T created as new T(owner).
 template <class T>
 ObjetoPermanente Permanente(std::string nome, T*& variavel) {
-    return {std::move(nome), [&variavel](ui::Application* owner) { variavel = CriaPermanente<T>(owner); },
+    return {std::move(nome),
+            [&variavel](ui::Application* owner) {
+                variavel = CriaPermanente<T>(owner);
+                // Freed by anyone else, the object leaves no dangling variable behind.
+                variavel->ClearOnFree(variavel);
+            },
             [&variavel]() -> ui::Component* { return variavel; }, [&variavel] { variavel = nullptr; }};
 }
 

@@ -120,8 +120,8 @@ double ProximaSequencia(const std::string& sequencia);
 // --- Key lists of ORVEK.CLAUSULA_IN (statements run at once, no commit) --------------------
 
 void LimpaClausulaIn(int chave);
-// Integer, real and currency values go to NUMERO, dates to DATA, texts to CARACTER, as text
-// under the library's format settings; any other type raises "Tipo de dado inválido!".
+// Integer, real and currency values go to NUMERO, dates to DATA, texts to CARACTER, each bound
+// with its type; any other type raises "Tipo de dado inválido!" before anything runs.
 void InsereClausulaIn(int chave, const core::Variant& valor);
 
 // Applies SubstituiTexto to each line of the query's SQL.

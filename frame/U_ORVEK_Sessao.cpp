@@ -173,7 +173,20 @@ void LimpaClausulaIn(int chave) {
 void InsereClausulaIn(int chave, const core::Variant& valor) {
     Consulta c{ComandoInsereClausulaIn(valor)};
     c.q.ParamByName("CHAVE").SetAsInteger(chave);
-    c.q.ParamByName("DADOS").SetAsString(valor.toString());
+    // Bound with its own type rather than as text: the stored value then never depends on the
+    // session's national-language settings reading "2,5" or "05/03/2026" back.
+    db::Param& dados = c.q.ParamByName("DADOS");
+    switch (valor.type()) {
+    case core::VarType::Date:
+        dados.SetAsDateTime(valor.toDateTime());
+        break;
+    case core::VarType::String:
+        dados.SetAsString(valor.toString());
+        break;
+    default:
+        dados.SetAsFloat(valor.toDouble());
+        break;
+    }
     c.q.ExecSQL();
 }
 

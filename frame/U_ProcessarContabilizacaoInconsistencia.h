@@ -6,6 +6,9 @@
 #include "frame/C_Form5.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/report/DataSetRowSource.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Grid.h"
 
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
 public:
@@ -16,7 +19,12 @@ public:
 
     db::Query* Q_Inconsistencia;
     db::DataSource* DS_Inconsistencia;
+    ui::Grid* cxGrid1;
     ui::SpeedButton* B_Imprime;
+    // The printed list over the same rows (pipeline Q_Relatorio on the grid's data source).
+    report::Report Relatorio;
+    report::Label* pplbEmpresa;
+    report::Label* pplbPeriodo;
 
     // Texts of the report's header labels "Empresa:" and "Período:".
     std::string sEmpresaContabil;
@@ -25,10 +33,13 @@ public:
     void FormCreate();
     void FormShow();
     void B_ImprimeClick();
+    void RelatorioBeforePrint();
 
 private:
     std::unique_ptr<db::Query> q_;
     std::unique_ptr<db::DataSource> ds_;
+    std::unique_ptr<report::DataSetRowSource> Q_Relatorio;
+    void MontaRelatorio();
 };
 
 extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;

@@ -3,13 +3,16 @@
 #include <cstdio>
 
 #include "frame/Biblioteca.h"
+#include "framework/C_PesquisaGlobal5.h"
 
 namespace {
 
 struct Carga {
     Carga() {
-        // The search dialogs come first in the list, in front of the frame's own objects.
+        // The search dialogs come first, in front of the frame's own objects: F_PesquisaGlobal,
+        // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, as far as they exist.
         std::vector<ObjetoPermanente> objetos;
+        objetos.push_back(Permanente("F_PesquisaGlobal5", F_PesquisaGlobal5));
         for (auto& o : ObjetosPermanentesFrame()) objetos.push_back(std::move(o));
         try {
             IniciaBiblioteca("DiziviRador", std::move(objetos));

@@ -7,6 +7,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Translation.h"
 
@@ -204,6 +205,36 @@ TEST_F(Biblioteca, LibExitFreesTheScreensLeftOpenBeforeTheDataModule) {
     EXPECT_EQ(lista, nullptr);
     EXPECT_TRUE(moduloVivo) << "the modeless screen went while the data module still existed";
     EXPECT_EQ(host.value("SELECT 1 FROM DUAL").toInt(), 1) << "the host's connection stays open";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Biblioteca, ALongLivedObjectFreedElsewhereLeavesNoDanglingVariable) {
+    Inicia();
+    F_Erro->Free();
+    EXPECT_EQ(F_Erro, nullptr);
+    FinalizaBiblioteca();
+    EXPECT_EQ(DataModule_Library, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Biblioteca, AFailedLoadIsRaisedByDBSyncInsteadOfEndingTheHost) {
+    framefixture::HostSessao host;
+    Inicia();
+    RegistraFalhaCarga("Arquivo de tradução ilegível");
+    try {
+        SincronizaBiblioteca(host.handle());
+        ADD_FAILURE() << "DBSync went through";
+    } catch (const core::Exception& e) {
+        EXPECT_STREQ(e.what(), "Arquivo de tradução ilegível");
+    }
+    RegistraFalhaCarga("");
+    EXPECT_NO_THROW(SincronizaBiblioteca(host.handle()));
 }
 
 }  // namespace

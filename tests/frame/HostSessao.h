@@ -1,25 +1,24 @@
-// A host's session for the frame's tests: a fresh embedded database holding the tables the
-// frame reads and writes, with stand-ins for the server routines it calls when the embedded
-// server does not provide them. The connection is what a host hands to DBSync.
+// A host's session for the frame's tests: a fresh embedded database built by the server
+// (schema and packages, no demo data) with a few rows of the test's own. The connection is what
+// a host hands to DBSync.
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/core/Variant.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
+#include "server/Database.h"
 
 namespace framefixture {
-
-// Calls of the stand-in accounting procedures, in order ("GRAVA", "ZERA").
-std::vector<std::string>& ChamadasContabeis();
 
 class HostSessao {
 public:
     explicit HostSessao(const std::string& usuario = "VENDAS01");
 
+    std::shared_ptr<server::Database> banco;
     std::shared_ptr<db::Connection> conexao;
     db::oracle::Engine& engine() { return static_cast<db::oracle::EmbeddedConnection&>(*conexao).engine(); }
+    db::oracle::Session& sessao() { return engine().session(); }
     // The address DBSync receives.
     void* handle() { return &conexao; }
 

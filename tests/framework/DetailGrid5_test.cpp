@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DemoForms.h"
 #include "FrameworkFixture.h"
 #include "framework/C_DetailGrid5.h"
 #include "platform/ui/Grid.h"
@@ -8,27 +9,6 @@
 using namespace frameworktest;
 
 namespace {
-
-// The demo record editor: the base with a commit hook that records what it saw.
-class TF_DemoClienteDetalhe : public TF_DetailGrid5 {
-public:
-    explicit TF_DemoClienteDetalhe(ui::Component* owner) : TF_DetailGrid5(owner, "F_DemoClienteDetalhe") {
-        DBGrid1 = new ui::Grid(this, this, "DBGrid1");
-        OnCreate = [this] { FormCreate(); };
-    }
-    void FormCreate() {
-        TF_DetailGrid5::FormCreate();
-        OnCommit = [this](bool deleting) {
-            commits.push_back(deleting);
-            inTransaction.push_back(MainTable->GetDatabase().InTransaction());
-            if (failHook) throw core::Exception("Falha no gancho");
-        };
-    }
-    ui::Grid* DBGrid1;
-    std::vector<bool> commits;
-    std::vector<bool> inTransaction;
-    bool failHook = false;
-};
 
 class DetailGridTest : public FrameworkTest {
 protected:

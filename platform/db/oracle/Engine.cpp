@@ -49,6 +49,7 @@ void Engine::InstallCatalog(sqlite3* db) {
         "CREATE TABLE IF NOT EXISTS ORA_SEQUENCE (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL,"
         " INCREMENT_BY INTEGER NOT NULL DEFAULT 1);"
         "CREATE TABLE IF NOT EXISTS ORA_ROLE (NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT);"
+        "CREATE TABLE IF NOT EXISTS ORA_USER (USERNAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL, PASSWORD_HASH TEXT);"
         "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1));"
         "INSERT INTO DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);";
     char* err = nullptr;
@@ -81,10 +82,28 @@ void Engine::registerRoutines() {
     }
 }
 
+namespace {
+
+// The server's routines and this database's column types.
+class EngineCatalog : public Catalog {
+public:
+    explicit EngineCatalog(Engine& e) : engine_(e) {}
+    RoutineKind routineKind(const std::string& qualified) const override { return Routines::Instance().routineKind(qualified); }
+    std::string columnType(const std::string& storedTable, const std::string& column) const override {
+        return engine_.columnType(storedTable, column);
+    }
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace
+
 std::shared_ptr<const Translation> Engine::translate(const std::string& sql) {
     auto it = translations_.find(sql);
     if (it != translations_.end()) return it->second;
-    auto tr = std::make_shared<const Translation>(Translate(sql, Routines::Instance()));
+    EngineCatalog catalog(*this);
+    auto tr = std::make_shared<const Translation>(Translate(sql, catalog));
     if (translations_.size() > 4000) translations_.clear();
     translations_.emplace(sql, tr);
     return tr;
@@ -234,6 +253,8 @@ Result Engine::runDdl(const Translation& tr, const std::string&) {
     std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
     columnTypes_.clear();
     exec(tr.sql.c_str());
+    // Cached translations may have seen the old columns (implicit conversions).
+    translations_.clear();
     return {};
 }
 
@@ -326,6 +347,6 @@ std::string Engine::columnType(const std::string& table, const std::string& colu
     return type;
 }
 
-std::string RolePasswordHash(const std::string& password) { return passwordHash(password); }
+std::string PasswordHash(const std::string& password) { return passwordHash(password); }
 
 }  // namespace db::oracle

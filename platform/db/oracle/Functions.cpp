@@ -170,6 +170,16 @@ void fnToDate(const Call& c) {
     c.resultDouble(ToDate(Variant(text), c.nls()).value);
 }
 
+// A bind written into a NUMBER or DATE column: text converts by the session's NLS.
+void fnAsNumber(const Call& c) {
+    if (!c.isText(0)) return c.result(c.arg(0));
+    c.resultNumber(ParseNumber(c.text(0), "", c.nls()));
+}
+void fnAsDate(const Call& c) {
+    if (!c.isText(0)) return c.result(c.arg(0));
+    c.resultDouble(c.date(0).value);
+}
+
 void fnToNumber(const Call& c) {
     if (c.null(0)) return c.resultNull();
     int t = sqlite3_value_type(c.argv[0]);
@@ -505,6 +515,8 @@ const Builtin kBuiltins[] = {
     {"TO_DATE", 2, trampoline<fnToDate>, true},
     {"TO_DATE", 3, trampoline<fnToDate>, true},
     {"TO_NUMBER", 1, trampoline<fnToNumber>, true},
+    {"ORA_AS_NUMBER", 1, trampoline<fnAsNumber>, true},
+    {"ORA_AS_DATE", 1, trampoline<fnAsDate>, true},
     {"TO_NUMBER", 2, trampoline<fnToNumber>, true},
     {"SUBSTR", 2, trampoline<fnSubstr>, true},
     {"SUBSTR", 3, trampoline<fnSubstr>, true},

@@ -195,6 +195,80 @@ void fixDmlAliases(Tokens& t) {
     }
 }
 
+// ---- INSERT ... VALUES (:B) / UPDATE SET c = :B: text binds into NUMBER and DATE columns ------
+
+// Wraps a lone bind so a text converts by the session's NLS ("31/12/2026", "1,5").
+void wrapBind(Tokens& t, std::size_t at, const std::string& type) {
+    std::string u = Upper(type);
+    const char* fn = u.rfind("DATE", 0) == 0 || u.rfind("TIMESTAMP", 0) == 0 ? "ORA_AS_DATE"
+                     : u.rfind("NUMBER", 0) == 0 || u.rfind("INTEGER", 0) == 0 || u.rfind("FLOAT", 0) == 0 ? "ORA_AS_NUMBER"
+                                                                                                             : nullptr;
+    if (!fn) return;
+    Token b = t[at];
+    t.erase(t.begin() + static_cast<long>(at));
+    t.insert(t.begin() + static_cast<long>(at), {word(fn), sym("("), b, sym(")")});
+}
+
+bool loneBind(const Tokens& t, std::size_t first, std::size_t last) {  // [first, last)
+    std::size_t a = NextSig(t, first);
+    return a < last && t[a].kind == TokenKind::Bind && NextSig(t, a + 1) >= last;
+}
+
+void convertBinds(Tokens& t, const Catalog& catalog) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size()) return;
+    if (t[v].is("INSERT")) {
+        std::size_t into = NextSig(t, v + 1), table = NextSig(t, into + 1), open = NextSig(t, table + 1);
+        if (table >= t.size() || open >= t.size() || !t[open].isSymbol("(")) return;
+        std::string stored = t[table].name();
+        std::size_t close = MatchClose(t, open);
+        std::vector<std::string> cols;
+        for (std::size_t k = open + 1; k < close; ++k)
+            if (isName(t[k])) cols.push_back(t[k].name());
+        std::size_t values = NextSig(t, close + 1);
+        if (values >= t.size() || !t[values].is("VALUES")) return;
+        std::size_t vo = NextSig(t, values + 1);
+        if (vo >= t.size() || !t[vo].isSymbol("(")) return;
+        // Walk the values backwards so insertions keep the earlier positions valid.
+        std::size_t vc = MatchClose(t, vo);
+        std::vector<std::pair<std::size_t, std::size_t>> items;
+        int depth = 0;
+        std::size_t start = vo + 1;
+        for (std::size_t k = vo + 1; k <= vc; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")") && depth > 0) --depth;
+            else if ((t[k].isSymbol(",") && depth == 0) || k == vc) {
+                items.emplace_back(start, k);
+                start = k + 1;
+            }
+        }
+        for (std::size_t i = items.size(); i-- > 0;)
+            if (i < cols.size() && loneBind(t, items[i].first, items[i].second))
+                wrapBind(t, NextSig(t, items[i].first), catalog.columnType(stored, cols[i]));
+        return;
+    }
+    if (t[v].is("UPDATE")) {
+        std::size_t table = NextSig(t, v + 1);
+        if (table >= t.size()) return;
+        std::string stored = t[table].name();
+        int depth = 0;
+        std::vector<std::pair<std::string, std::size_t>> targets;  // column, bind position
+        for (std::size_t k = table + 1; k < t.size(); ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].is("WHERE")) break;
+            else if (depth == 0 && t[k].isSymbol("=")) {
+                std::size_t c = PrevSig(t, k), b = NextSig(t, k + 1);
+                std::size_t after = NextSig(t, b + 1);
+                if (c != npos && isName(t[c]) && b < t.size() && t[b].kind == TokenKind::Bind &&
+                    (after >= t.size() || t[after].isSymbol(",") || t[after].is("WHERE")))
+                    targets.emplace_back(t[c].name(), b);
+            }
+        }
+        for (std::size_t i = targets.size(); i-- > 0;) wrapBind(t, targets[i].second, catalog.columnType(stored, targets[i].first));
+    }
+}
+
 // ---- FOR UPDATE ------------------------------------------------------------------------
 
 // SQLite locks the whole file for a writer, so row locks have nothing to add.
@@ -619,6 +693,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     Tokens t = rewriteNames(tokens, ctx);
     addDeleteFrom(t);
     fixDmlAliases(t);
+    if (tr.kind == StatementKind::Dml) convertBinds(t, catalog);
     rewriteListagg(t, ctx);
     rewriteRownum(t, ctx);
     if (tr.kind != StatementKind::Ddl) addNullOrdering(t);
