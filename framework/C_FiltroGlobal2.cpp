@@ -132,7 +132,8 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::Component* owner, std::string name) : ui:
     DBEdit2->OnClick = [this] { DBEdit2Click(); };
     DBEdit2->OnDblClick = [this] { DBEdit2Click(); };
     DBEdit2->OnEnter = [this] { DBEdit2Click(); };
-    DBComboBox2->OnChange = [this] { DBComboBox2Change(); };
+    // The combo writes OPERADOR as the user picks; the values follow the stored choice.
+    Q_Criterio.FieldByName("OPERADOR").OnChange = [this](db::Field&) { DBComboBox2Change(); };
 }
 
 void TF_FiltroGlobal2::Filtro(db::Query& lista) {
@@ -213,10 +214,8 @@ void TF_FiltroGlobal2::DBEdit2Click() {
 }
 
 void TF_FiltroGlobal2::DBComboBox2Change() {
-    if (!Q_Criterio.Active() || Q_Criterio.IsEmpty()) return;
-    const std::string operador = DBComboBox2->Text();
+    const std::string operador = Trim(Q_Criterio.FieldByName("OPERADOR").AsString());
     if (operador == "ENTRE") return;
-    DS_Criterio->Edit();
     if (operador == "NULO") Q_Criterio.FieldByName("VALOR1").Clear();
     Q_Criterio.FieldByName("VALOR2").Clear();
 }

@@ -1,32 +1,12 @@
 #include "FrameworkFixture.h"
 
-#include "platform/db/oracle/Engine.h"
-#include "platform/db/oracle/Routines.h"
 #include "platform/ui/Control.h"
 
 namespace frameworktest {
 
 namespace {
 
-// The server package's record-rights functions: the session user's row of ORVEK.USUARIO.
-void InstallRightsFunctions() {
-    using namespace db::oracle;
-    for (const char* column : {"NO_INSERT", "NO_UPDATE", "NO_DELETE"}) {
-        Routine r;
-        r.name = std::string("ORVEK.PKG_ORVEK.GET_") + column;
-        r.kind = RoutineKind::Function;
-        r.call = [column = std::string(column)](Engine& e, Args&) {
-            return e.value("SELECT " + column + " FROM ORVEK.USUARIO WHERE USERNAME = :U",
-                           {{"U", e.session().user}});
-        };
-        Routines::Instance().add(r);
-    }
-}
-
 const char* const kSchema[] = {
-    "CREATE TABLE ORVEK.USUARIO (USERNAME VARCHAR2(30) NOT NULL PRIMARY KEY, NOME VARCHAR2(60),"
-    " NO_INSERT NUMBER(1) DEFAULT 0, NO_UPDATE NUMBER(1) DEFAULT 0, NO_DELETE NUMBER(1) DEFAULT 0)",
-    "INSERT INTO ORVEK.USUARIO (USERNAME, NOME) VALUES ('VENDAS01', 'Vendedor Um')",
     "CREATE TABLE ORVEK_VEN.CLIENTE_DEMO (CODIGO NUMBER(10) PRIMARY KEY, NOME VARCHAR2(60) NOT NULL,"
     " UF VARCHAR2(2), LIMITE NUMBER(15,2), CADASTRO DATE)",
     "INSERT INTO ORVEK_VEN.CLIENTE_DEMO VALUES (1, 'Frigorífico Alfa', 'GO', 1500.5, TO_DATE('15/01/2024', 'DD/MM/YYYY'))",
@@ -40,17 +20,24 @@ const char* const kSchema[] = {
 void FrameworkTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     path = dir.filePath("orvek.db").toStdString();
-    InstallRightsFunctions();
+    server::DatabaseOptions options;
+    options.path = path;
+    options.userPasswords = {{"VENDAS01", "vendas01"}, {"ORVEK", "orvek"}, {"CONSULTA", "consulta"}};
+    server = server::Database::Create(options);
     database = std::make_unique<db::Database>("Data_Base");
     database->DriverName = "embedded";
-    database->Params.add("DATABASE NAME=" + path);
-    database->Params.add("USER NAME=VENDAS01");
+    for (const auto& [name, value] : server->params("VENDAS01", "vendas01")) database->Params.add(name + "=" + value);
     database->Open();
+    // The demo test table: customers with a registration date, so dates can be filtered.
     for (const char* s : kSchema) exec(s);
+    setRights(0, 0, 0);
     app.OnException = [this](const std::exception& e) { errors.push_back(e.what()); };
 }
 
-void FrameworkTest::TearDown() { database.reset(); }
+void FrameworkTest::TearDown() {
+    database.reset();
+    server.reset();
+}
 
 core::Variant FrameworkTest::scalar(const std::string& sql) {
     db::Query q("Data_Base");

@@ -1,5 +1,5 @@
-// A fresh embedded "Data_Base" per test (a file in a temporary folder, so a second connection
-// can log in to it), the library's application object with its exception handler recording
+// A fresh embedded database built by the server (its packages, users with passwords and demo
+// data) in a temporary folder, "Data_Base" connected as VENDAS01, the library's application object with its exception handler recording
 // what reaches the error form, and a small customer table with a list query over it.
 #pragma once
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "server/Database.h"
 
 namespace frameworktest {
 
@@ -35,6 +36,7 @@ protected:
 
     QTemporaryDir dir;
     std::string path;
+    std::shared_ptr<server::Database> server;
     ui::Application app{"Teste"};
     std::unique_ptr<db::Database> database;
     std::vector<std::string> errors;  // messages that reached the error form

@@ -404,6 +404,14 @@ void fnConcat(const Call& c) {
     c.resultText(out);
 }
 
+// The right operand of "/": as a REAL so 7 / 2 is 3.5, and zero refused as Oracle does.
+void fnDivisor(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    double d = c.num(0);
+    if (d == 0) throw OraError(1476, "divisor is equal to zero");
+    c.resultDouble(d);
+}
+
 void fnSysdate(const Call& c) { c.resultDouble(c.session().sysdate().value); }
 void fnUser(const Call& c) { c.resultText(c.session().user); }
 void fnUid(const Call& c) { c.resultNumber(static_cast<double>(c.session().uid)); }
@@ -553,6 +561,7 @@ const Builtin kBuiltins[] = {
     {"CHR", 1, trampoline<fnChr>, true},
     {"ASCII", 1, trampoline<fnAscii>, true},
     {"ORA_CONCAT", -1, trampoline<fnConcat>, true},
+    {"ORA_DIVISOR", 1, trampoline<fnDivisor>, true},
     {"ORA_SYSDATE", 0, trampoline<fnSysdate>, false},
     {"ORA_USER", 0, trampoline<fnUser>, false},
     {"ORA_UID", 0, trampoline<fnUid>, false},

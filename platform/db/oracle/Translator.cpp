@@ -442,7 +442,7 @@ void addNullOrdering(Tokens& t) {
 
 // ---- a || b: Oracle ignores NULL operands, SQLite would give NULL ------------------------
 
-std::size_t operandStart(const Tokens& t, std::size_t opIndex) {
+std::size_t primaryStart(const Tokens& t, std::size_t opIndex) {
     std::size_t k = PrevSig(t, opIndex);
     if (k == npos) throw OraError(936, "missing expression");
     if (t[k].isSymbol(")")) {
@@ -468,7 +468,7 @@ std::size_t operandStart(const Tokens& t, std::size_t opIndex) {
     return k;
 }
 
-std::size_t operandEnd(const Tokens& t, std::size_t opIndex) {  // one past the operand
+std::size_t primaryEnd(const Tokens& t, std::size_t opIndex) {  // one past the operand
     std::size_t k = NextSig(t, opIndex + 1);
     if (k >= t.size()) throw OraError(936, "missing expression");
     if (t[k].isSymbol("-") || t[k].isSymbol("+")) k = NextSig(t, k + 1);
@@ -486,6 +486,24 @@ std::size_t operandEnd(const Tokens& t, std::size_t opIndex) {  // one past the 
     if (n < t.size() && t[n].isSymbol("(")) return MatchClose(t, n) + 1;
     return k + 1;
 }
+
+bool isMulDiv(const Tokens& t, std::size_t k) { return k < t.size() && (t[k].isSymbol("*") || t[k].isSymbol("/")); }
+
+// Oracle binds * and / tighter than ||, SQLite the other way: an operand of || takes in the
+// products and quotients next to it.
+std::size_t operandStart(const Tokens& t, std::size_t opIndex) {
+    std::size_t s = primaryStart(t, opIndex);
+    for (std::size_t p = PrevSig(t, s); p != npos && isMulDiv(t, p); p = PrevSig(t, s)) s = primaryStart(t, p);
+    return s;
+}
+
+std::size_t operandEnd(const Tokens& t, std::size_t opIndex) {
+    std::size_t e = primaryEnd(t, opIndex);
+    for (std::size_t n = NextSig(t, e); isMulDiv(t, n); n = NextSig(t, e)) e = primaryEnd(t, n);
+    return e;
+}
+
+bool startsDate(const Tokens& t, std::size_t k);
 
 void rewriteConcat(Tokens& t) {
     for (;;) {
@@ -506,12 +524,50 @@ void rewriteConcat(Tokens& t) {
         Tokens repl{word("ORA_CONCAT"), sym("(")};
         for (std::size_t k = 0; k < operands.size(); ++k) {
             if (k) repl.push_back(sym(","));
+            // A date joins the text in the session's date format, not as its day number.
+            bool date = startsDate(t, NextSig(t, operands[k].first));
+            if (date) repl.insert(repl.end(), {word("ORA_DATE_TEXT"), sym("(")});
             repl.insert(repl.end(), t.begin() + static_cast<long>(operands[k].first), t.begin() + static_cast<long>(operands[k].second));
+            if (date) repl.push_back(sym(")"));
         }
         repl.push_back(sym(")"));
         std::size_t end = operands.back().second;
         t.erase(t.begin() + static_cast<long>(start), t.begin() + static_cast<long>(end));
         t.insert(t.begin() + static_cast<long>(start), repl.begin(), repl.end());
+    }
+}
+
+// ---- a / b: Oracle divides exactly and refuses zero; SQLite divides integers and gives NULL --
+
+void guardDivision(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].isSymbol("/")) continue;
+        std::size_t p = PrevSig(t, i);
+        if (p == npos) continue;
+        bool binary = t[p].kind == TokenKind::Number || t[p].kind == TokenKind::Bind || t[p].kind == TokenKind::String ||
+                      t[p].kind == TokenKind::Quoted || t[p].isSymbol(")") || t[p].kind == TokenKind::Word;
+        if (!binary) continue;
+        std::size_t s = NextSig(t, i + 1), e = primaryEnd(t, i);
+        t.insert(t.begin() + static_cast<long>(e), sym(")"));
+        t.insert(t.begin() + static_cast<long>(s), {word("ORA_DIVISOR"), sym("(")});
+    }
+}
+
+// TO_CHAR(date) without a model: the session's date format.
+void rewriteDateText(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("TO_CHAR")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open);
+        int depth = 0;
+        bool oneArg = true;
+        for (std::size_t k = open + 1; k < close; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].isSymbol(",")) oneArg = false;
+        }
+        if (oneArg && startsDate(t, NextSig(t, open + 1))) t[i] = word("ORA_DATE_TEXT");
     }
 }
 
@@ -582,16 +638,61 @@ void addColumnAliases(Tokens& t) {
     }
 }
 
-bool startsDate(const Tokens& t, std::size_t k) {
-    static const std::set<std::string> kDate{"ORA_SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
-    if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
-    std::string w = Upper(t[k].text);
-    if (kDate.count(w)) return true;
-    if (w == "TRUNC" || w == "ROUND" || w == "NVL" || w == "GREATEST" || w == "LEAST") {
-        std::size_t o = NextSig(t, k + 1);
-        return o < t.size() && t[o].isSymbol("(") && startsDate(t, NextSig(t, o + 1));
+// The tables the statement reads, by alias and by name, so a column's declared type can tell
+// a DATE from a number (both are REAL days in SQLite). Set while one statement is translated.
+struct DateContext {
+    const Catalog* catalog = nullptr;
+    std::map<std::string, std::string> tables;  // alias or stored name -> stored name
+};
+thread_local DateContext* tDates = nullptr;
+
+void collectTables(const Tokens& t, DateContext& ctx) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!(t[i].is("FROM") || t[i].is("JOIN") || (t[i].isSymbol(",") && !ctx.tables.empty()))) continue;
+        std::size_t n = NextSig(t, i + 1);
+        if (n >= t.size() || !isName(t[n]) || t[n].name().find("__") == std::string::npos) continue;
+        std::string table = t[n].name();
+        ctx.tables[table] = table;
+        std::size_t a = NextSig(t, n + 1);
+        if (a < t.size() && t[a].is("AS")) a = NextSig(t, a + 1);
+        if (a < t.size() && t[a].kind == TokenKind::Word && !t[a].is("WHERE") && !t[a].is("ON") && !t[a].is("JOIN") &&
+            !t[a].is("LEFT") && !t[a].is("INNER") && !t[a].is("ORDER") && !t[a].is("GROUP") && !t[a].is("UNION") && !t[a].is("SET"))
+            ctx.tables[t[a].name()] = table;
+    }
+}
+
+bool isDateColumn(const Tokens& t, std::size_t k) {
+    if (!tDates || !tDates->catalog || k >= t.size() || !isName(t[k])) return false;
+    auto isDate = [](const std::string& type) {
+        std::string u = Upper(type);
+        return u == "DATE" || u.rfind("TIMESTAMP", 0) == 0;
+    };
+    if (k + 2 < t.size() && t[k + 1].isSymbol(".") && isName(t[k + 2])) {
+        auto it = tDates->tables.find(t[k].name());
+        return it != tDates->tables.end() && isDate(tDates->catalog->columnType(it->second, t[k + 2].name()));
+    }
+    std::size_t p = PrevSig(t, k);
+    if (p != npos && t[p].isSymbol(".")) return false;
+    std::size_t n = NextSig(t, k + 1);
+    if (n < t.size() && t[n].isSymbol("(")) return false;
+    for (const auto& [alias, table] : tDates->tables) {
+        std::string type = tDates->catalog->columnType(table, t[k].name());
+        if (!type.empty()) return isDate(type);
     }
     return false;
+}
+
+bool startsDate(const Tokens& t, std::size_t k) {
+    static const std::set<std::string> kDate{"ORA_SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "ORA_AS_DATE"};
+    static const std::set<std::string> kSameType{"TRUNC", "ROUND", "NVL", "GREATEST", "LEAST", "MAX", "MIN", "COALESCE"};
+    if (k >= t.size() || !isName(t[k])) return false;
+    std::string w = Upper(t[k].text);
+    if (t[k].kind == TokenKind::Word && kDate.count(w)) return true;
+    if (t[k].kind == TokenKind::Word && kSameType.count(w)) {
+        std::size_t o = NextSig(t, k + 1);
+        if (o < t.size() && t[o].isSymbol("(")) return startsDate(t, NextSig(t, o + 1));
+    }
+    return isDateColumn(t, k);
 }
 
 // A date expression, unless a date is subtracted from it (date - date is a number of days).
@@ -697,7 +798,15 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     rewriteListagg(t, ctx);
     rewriteRownum(t, ctx);
     if (tr.kind != StatementKind::Ddl) addNullOrdering(t);
+    DateContext dates{&catalog, {}};
+    collectTables(t, dates);
+    tDates = &dates;
+    struct Reset {
+        ~Reset() { tDates = nullptr; }
+    } reset;
+    rewriteDateText(t);
     rewriteConcat(t);
+    guardDivision(t);
     if (tr.kind == StatementKind::Query) tr.dateColumns = dateColumns(t);
     tr.sql = Join(t, 0, t.size());
     return tr;
