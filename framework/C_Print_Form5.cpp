@@ -5,8 +5,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Application.h"
 
-TF_Preview* F_Preview = nullptr;
-
 TF_Print_Form5::TF_Print_Form5(ui::Component* owner, std::string name) : ui::Form(owner, std::move(name)) {
     SetCaption("Relatorio");
     SetClientSize(520, 300);
@@ -99,15 +97,5 @@ ui::Component* DonoDosFormularios(const ui::Component* form) {
 }
 
 void TF_Print_Form5::Preview(ui::Component* /*sender*/, report::Report& relatorio) {
-    F_Preview = ui::CreateForm<TF_Preview>(DonoDosFormularios(this));
-    TF_Preview* preview = F_Preview;
-    try {
-        preview->Execute(relatorio);
-    } catch (...) {
-        F_Preview = nullptr;
-        preview->Free();
-        throw;
-    }
-    F_Preview = nullptr;
-    preview->Free();
+    VisualizaRelatorio(relatorio, DonoDosFormularios(this));
 }

@@ -72,9 +72,6 @@ private:
     int proximoBotao_ = 1;
 };
 
-// The one preview of the library while it runs (the original's form variable).
-extern TF_Preview* F_Preview;
-
 // The owner of the forms the framework creates for a moment (previews, dialogs): the library's
 // application object, or the one the form belongs to before the library started.
 ui::Component* DonoDosFormularios(const ui::Component* form);

@@ -41,8 +41,11 @@ sheet::Workbook PlanilhaExportarExcel(report::RowSource& registros, int numeroCo
     int linha = 1;
     for (registros.first(); !registros.eof(); registros.next(), ++linha) {
         for (int c = 0; c < colunas; ++c) {
-            if (registros.value(c).isNullOrEmpty()) continue;
-            const std::string texto = registros.displayText(c);
+            const core::Variant valor = registros.value(c);
+            if (valor.isNullOrEmpty()) continue;
+            // The field's own text (AsString): display formats would hide numbers behind
+            // thousand separators.
+            const std::string texto = report::FormatValue(valor, registros.fieldKind(c), "");
             if (larguras[c] < Comprimento(texto)) larguras[c] = Comprimento(texto) + 5;
             double numero = 0;
             core::DateTime data;

@@ -12,6 +12,22 @@ constexpr int kPassosPagina = 10;
 
 }  // namespace
 
+TF_Preview* F_Preview = nullptr;
+
+void VisualizaRelatorio(report::Report& relatorio, ui::Component* dono) {
+    F_Preview = ui::CreateForm<TF_Preview>(dono);
+    TF_Preview* preview = F_Preview;
+    try {
+        preview->Execute(relatorio);
+    } catch (...) {
+        F_Preview = nullptr;
+        preview->Free();
+        throw;
+    }
+    F_Preview = nullptr;
+    preview->Free();
+}
+
 TppViewer::TppViewer(ui::Component* owner, ui::Control* parent, std::string name)
     : report::PreviewWidget(ParentWidget(parent)), ui::Control(owner, this, std::move(name)) {}
 

@@ -72,3 +72,10 @@ private:
 
     report::Report* report_ = nullptr;
 };
+
+// The one preview of the library while it runs (the original's form variable).
+extern TF_Preview* F_Preview;
+
+// Creates a TF_Preview owned by `dono` into F_Preview, shows the report in it and releases it
+// afterwards, also when showing fails. What list screens and report screens call.
+void VisualizaRelatorio(report::Report& relatorio, ui::Component* dono);

@@ -23,6 +23,8 @@ public:
     bool enabled = true;
     // Runs before each printing of the band, with the row of that moment; false skips it.
     std::function<bool(Band&, const RowView&)> beforePrint;
+    // Runs after each printing of the band (a group's new-page rule for the next group).
+    std::function<void(Band&)> afterPrint;
 
     template <class T, class... Args>
     T& add(Args&&... args) {

@@ -4,11 +4,14 @@
 #include <QImage>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include "platform/core/Variant.h"
 
 namespace report {
+
+class Report;
 
 // Screen pixels at 96 per inch, the unit designers and grids give widths in.
 constexpr double PixelsToMm(double pixels) { return pixels * 25.4 / 96.0; }
@@ -63,6 +66,9 @@ public:
     Font font;
     Align align = Align::Left;
     bool wordWrap = false;
+    // A word-wrapped text taller than its rectangle grows it, and its band with it (memos).
+    // Measuring needs the application object's fonts.
+    bool autoStretch = false;
     bool frame = false;            // a thin box around the text's rectangle
     Color color = kBlack;
     bool transparent = true;
@@ -144,6 +150,21 @@ public:
     QImage picture;     // null: nothing prints
     bool stretch = true;  // fit into the rectangle keeping the proportions; false: natural size
     bool center = false;
+};
+
+// Another report printed inline, right after the band that holds it, once per printing of
+// that band: its title, column header, groups, detail and summary flow in the page of the
+// report that holds it (whose page header and footer frame them). Its beforePrint runs before
+// each run: the place to reopen its rows for the current row of the outer report.
+class SubReport : public Element {
+public:
+    SubReport(std::string n, Rect r);
+    ~SubReport() override;
+    Report& report() { return *report_; }
+    const Report& report() const { return *report_; }
+
+private:
+    std::unique_ptr<Report> report_;
 };
 
 }  // namespace report

@@ -1,7 +1,11 @@
 #include "platform/report/Report.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <Qt>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include "platform/core/Clock.h"
@@ -12,6 +16,9 @@
 namespace report {
 
 Report::Report() : title("Relatório") {}
+
+SubReport::SubReport(std::string n, Rect r) : Element(std::move(n), r), report_(std::make_unique<Report>()) {}
+SubReport::~SubReport() = default;
 
 Group& Report::addGroup(std::string field) {
     auto g = std::make_unique<Group>();
@@ -87,61 +94,28 @@ int QtAlign(Align a) {
     return Qt::AlignLeft;
 }
 
+// One run of a report's rows: the top report's, or a subreport's inside a band of its outer
+// report. Its rows, totals and open groups are its own.
+struct Walk {
+    explicit Walk(Report& r) : rep(r), cur(r.rowSource()), prev(r.rowSource()) {}
+    Report& rep;
+    Snapshot cur, prev;
+    std::unordered_map<const Aggregate*, Accumulator> acc;
+    int openGroups = 0;
+};
+
 class Engine {
 public:
     explicit Engine(Report& r)
-        : r_(r), src_(r.rowSource()), cur_(src_), prev_(src_), printed_(core::Now()),
-          doc_(r.page.pageWidth(), r.page.pageHeight(), r.page.orientation, r.title) {
-        collectAggregates();
-    }
+        : top_(r), printed_(core::Now()),
+          doc_(r.page.pageWidth(), r.page.pageHeight(), r.page.orientation, r.title) {}
 
     Document run() {
-        const auto& groups = r_.groups();
-        const int n = static_cast<int>(groups.size());
+        Walk walk(top_);
+        topWalk_ = &walk;
+        collectAggregates(walk);
         startPage();
-        if (src_) {
-            src_->first();
-            bool first = true;
-            std::vector<std::string> prevKeys(n), keys(n);
-            while (!src_->eof()) {
-                cur_.capture();
-                for (int g = 0; g < n; ++g) keys[g] = keyOf(*groups[g], cur_);
-                int change = -1;
-                if (first) {
-                    change = 0;
-                } else {
-                    for (int g = 0; g < n && change < 0; ++g)
-                        if (keys[g] != prevKeys[g]) change = g;
-                }
-                if (change >= 0 && n > 0) {
-                    if (!first)
-                        for (int g = n - 1; g >= change; --g) {
-                            openGroups_ = g;
-                            placeFlow(groups[g]->footer, prev_);
-                        }
-                    for (int g = change; g < n; ++g) {
-                        resetAggregates(g);
-                        openGroups_ = g;
-                        if (groups[g]->newPage && !first && flowOnPage_) newPage();
-                        placeFlow(groups[g]->header, cur_);
-                    }
-                    openGroups_ = n;
-                }
-                accumulate();
-                placeFlow(r_.detail(), cur_);
-                std::swap(prevKeys, keys);
-                std::swap(prev_, cur_);
-                first = false;
-                src_->next();
-            }
-            if (!first) {
-                for (int g = n - 1; g >= 0; --g) {
-                    openGroups_ = g;
-                    placeFlow(groups[g]->footer, prev_);
-                }
-            }
-        }
-        placeFlow(r_.summary(), prev_);
+        walkRows(walk, true);
         endPage(true);
         for (const auto& slot : pageCountSlots_)
             doc_.pages()[slot.page].ops[slot.op].text =
@@ -155,36 +129,103 @@ private:
         std::string prefix;
     };
 
+    // Title (of a subreport: the top report's title sits in the page flow), groups, detail,
+    // summary.
+    void walkRows(Walk& w, bool isTop) {
+        Report& rep = w.rep;
+        RowSource* src = rep.rowSource();
+        if (!isTop) {
+            placeFlow(rep.titleBand(), w.cur, w);
+            placeFlow(rep.columnHeader(), w.cur, w);
+        }
+        const auto& groups = rep.groups();
+        const int n = static_cast<int>(groups.size());
+        bool first = true;
+        if (src) {
+            src->first();
+            std::vector<std::string> prevKeys(n), keys(n);
+            while (!src->eof()) {
+                w.cur.capture();
+                for (int g = 0; g < n; ++g) keys[g] = keyOf(*groups[g], w.cur);
+                int change = -1;
+                if (first) {
+                    change = 0;
+                } else {
+                    for (int g = 0; g < n && change < 0; ++g)
+                        if (keys[g] != prevKeys[g]) change = g;
+                }
+                if (change >= 0 && n > 0) {
+                    if (!first)
+                        for (int g = n - 1; g >= change; --g) {
+                            w.openGroups = g;
+                            placeFlow(groups[g]->footer, w.prev, w);
+                        }
+                    for (int g = change; g < n; ++g) {
+                        resetAggregates(w, g);
+                        w.openGroups = g;
+                        if (groups[g]->newPage && !first && flowOnPage_) newPage();
+                        placeFlow(groups[g]->header, w.cur, w);
+                    }
+                    w.openGroups = n;
+                }
+                accumulate(w);
+                placeFlow(rep.detail(), w.cur, w);
+                std::swap(prevKeys, keys);
+                std::swap(w.prev, w.cur);
+                first = false;
+                src->next();
+            }
+        }
+        if (!first)
+            for (int g = n - 1; g >= 0; --g) {
+                w.openGroups = g;
+                placeFlow(groups[g]->footer, w.prev, w);
+            }
+        placeFlow(rep.summary(), w.prev, w);
+    }
+
+    void runSubReports(const Band& band) {
+        for (const auto& e : band.elements()) {
+            auto* sub = dynamic_cast<SubReport*>(e.get());
+            if (!sub || !sub->visible) continue;
+            Report& child = sub->report();
+            if (child.beforePrint) child.beforePrint(child);
+            Walk walk(child);
+            collectAggregates(walk);
+            walkRows(walk, false);
+        }
+    }
+
     std::string keyOf(const Group& g, const Snapshot& row) const {
         return g.key ? g.key(row) : row.text(g.field);
     }
 
-    void collectAggregates() {
-        auto scan = [this](const Band& b) {
+    static void collectAggregates(Walk& w) {
+        auto scan = [&w](const Band& b) {
             for (const auto& e : b.elements())
-                if (auto* a = dynamic_cast<const Aggregate*>(e.get())) acc_[a] = Accumulator{};
+                if (auto* a = dynamic_cast<const Aggregate*>(e.get())) w.acc[a] = Accumulator{};
         };
-        for (Band* b : {&r_.titleBand(), &r_.pageHeader(), &r_.columnHeader(), &r_.detail(),
-                        &r_.summary(), &r_.pageFooter()})
+        Report& r = w.rep;
+        for (Band* b : {&r.titleBand(), &r.pageHeader(), &r.columnHeader(), &r.detail(), &r.summary(), &r.pageFooter()})
             scan(*b);
-        for (const auto& g : r_.groups()) {
+        for (const auto& g : r.groups()) {
             scan(g->header);
             scan(g->footer);
         }
     }
 
-    void resetAggregates(int fromGroup) {
-        for (auto& [a, acc] : acc_)
+    static void resetAggregates(Walk& w, int fromGroup) {
+        for (auto& [a, acc] : w.acc)
             if (a->resetGroup >= fromGroup) acc = Accumulator{};
     }
 
-    void accumulate() {
-        for (auto& [a, acc] : acc_) {
+    static void accumulate(Walk& w) {
+        for (auto& [a, acc] : w.acc) {
             if (a->field.empty()) {
                 ++acc.count;
                 continue;
             }
-            core::Variant v = cur_.value(a->field);
+            core::Variant v = w.cur.value(a->field);
             if (v.isNullOrEmpty()) continue;
             const double d = v.toDouble();
             acc.sum += d;
@@ -194,8 +235,10 @@ private:
         }
     }
 
-    std::string aggregateText(const Aggregate& a) const {
-        const Accumulator& acc = acc_.at(&a);
+    static std::string aggregateText(const Aggregate& a, const Walk& w) {
+        auto it = w.acc.find(&a);
+        if (it == w.acc.end()) return {};
+        const Accumulator& acc = it->second;
         double v = 0;
         switch (a.kind) {
         case AggregateKind::Sum: v = acc.sum; break;
@@ -219,25 +262,30 @@ private:
     void startPage() {
         doc_.addPage();
         ++pageNo_;
-        y_ = r_.page.marginTop;
+        y_ = top_.page.marginTop;
         flowOnPage_ = false;
-        const Band& footer = r_.pageFooter();
+        const Band& footer = top_.pageFooter();
         footerHeight_ = footer.enabled ? footer.height : 0;
-        bottom_ = r_.page.pageHeight() - r_.page.marginBottom - footerHeight_;
-        if (pageNo_ > 1 || r_.printFirstPageHeader) placeFixed(r_.pageHeader(), cur_);
-        if (pageNo_ == 1) placeFixed(r_.titleBand(), cur_);
-        placeFixed(r_.columnHeader(), cur_);
-        const auto& groups = r_.groups();
-        for (int g = 0; g < openGroups_ && g < static_cast<int>(groups.size()); ++g)
-            if (groups[g]->repeatHeaderOnNewPage) placeFixed(groups[g]->header, cur_);
+        bottom_ = top_.page.pageHeight() - top_.page.marginBottom - footerHeight_;
+        Walk& w = *topWalk_;
+        if (pageNo_ > 1 || top_.printFirstPageHeader) placeFixed(top_.pageHeader(), w.cur, w);
+        if (pageNo_ == 1) placeFixed(top_.titleBand(), w.cur, w);
+        placeFixed(top_.columnHeader(), w.cur, w);
+        const auto& groups = top_.groups();
+        for (int g = 0; g < w.openGroups && g < static_cast<int>(groups.size()); ++g)
+            if (groups[g]->repeatHeaderOnNewPage) placeFixed(groups[g]->header, w.cur, w);
     }
 
     void endPage(bool last) {
-        Band& footer = r_.pageFooter();
-        if (!footer.enabled || (last && !r_.printLastPageFooter)) return;
-        const Snapshot& row = last ? prev_ : cur_;
+        Band& footer = top_.pageFooter();
+        if (!footer.enabled || (last && !top_.printLastPageFooter)) return;
+        Walk& w = *topWalk_;
+        const Snapshot& row = last ? w.prev : w.cur;
         if (footer.beforePrint && !footer.beforePrint(footer, row)) return;
-        emitBand(footer, row, r_.page.pageHeight() - r_.page.marginBottom - footerHeight_);
+        Stretch fixed;
+        fixed.height = footer.height;  // the footer's place is fixed: it never stretches
+        emitBand(footer, row, top_.page.pageHeight() - top_.page.marginBottom - footerHeight_, w, fixed);
+        if (footer.afterPrint) footer.afterPrint(footer);
     }
 
     void newPage() {
@@ -246,22 +294,77 @@ private:
     }
 
     // Header-type bands: placed where the page has room for them, never breaking a page.
-    void placeFixed(Band& band, const Snapshot& row) {
+    void placeFixed(Band& band, const Snapshot& row, Walk& w) {
         if (!band.enabled) return;
         if (band.beforePrint && !band.beforePrint(band, row)) return;
-        emitBand(band, row, y_);
-        y_ += band.height;
+        const Stretch st = stretchOf(band, row, w);
+        emitBand(band, row, y_, w, st);
+        y_ += st.height;
+        if (band.afterPrint) band.afterPrint(band);
     }
 
-    void placeFlow(Band& band, const Snapshot& row) {
+    void placeFlow(Band& band, const Snapshot& row, Walk& w) {
         if (!band.enabled) return;
         if (band.beforePrint && !band.beforePrint(band, row)) return;
+        const Stretch st = stretchOf(band, row, w);
         // A band taller than an empty page prints anyway (cut at the bottom) rather than
         // asking for pages forever.
-        if (y_ + band.height > bottom_ + 1e-6 && flowOnPage_) newPage();
-        emitBand(band, row, y_);
-        y_ += band.height;
+        if (y_ + st.height > bottom_ + 1e-6 && flowOnPage_) newPage();
+        emitBand(band, row, y_, w, st);
+        y_ += st.height;
         flowOnPage_ = true;
+        if (band.afterPrint) band.afterPrint(band);
+        runSubReports(band);
+    }
+
+    std::string textOf(const TextElement& e, const Snapshot& row, const Walk& w) const {
+        if (auto* l = dynamic_cast<const Label*>(&e)) return l->text;
+        if (auto* d = dynamic_cast<const DataText*>(&e))
+            return d->displayFormat.empty() ? row.text(d->field) : row.formatted(d->field, d->displayFormat);
+        if (auto* c = dynamic_cast<const ComputedText*>(&e)) return c->compute ? c->compute(row) : std::string();
+        if (auto* s = dynamic_cast<const SysData*>(&e)) return s->text + sysValue(s->variable);
+        if (auto* a = dynamic_cast<const Aggregate*>(&e)) return aggregateText(*a, w);
+        return {};
+    }
+
+    // The height a stretching text needs, in mm, measured at a fixed high resolution.
+    double measuredHeight(const TextElement& e, const std::string& text) const {
+        static const QImage device = [] {
+            QImage img(1, 1, QImage::Format_RGB32);
+            img.setDotsPerMeterX(23622);  // 600 dpi
+            img.setDotsPerMeterY(23622);
+            return img;
+        }();
+        QFont font(QString::fromStdString(e.font.family));
+        font.setPointSizeF(e.font.pointSize);
+        font.setBold(e.font.bold);
+        font.setItalic(e.font.italic);
+        QFontMetricsF fm(font, &device);
+        const double pxPerMm = 600 / 25.4;
+        const QRectF box = fm.boundingRect(QRectF(0, 0, e.rect.width * pxPerMm, 1e6),
+                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(text));
+        return box.height() / pxPerMm;
+    }
+
+    // A band's height once its stretching texts have their room, and their heights.
+    struct Stretch {
+        double height = 0;
+        std::unordered_map<const TextElement*, double> sizes;
+    };
+
+    Stretch stretchOf(const Band& band, const Snapshot& row, const Walk& w) const {
+        Stretch st;
+        st.height = band.height;
+        for (const auto& ptr : band.elements()) {
+            auto* t = dynamic_cast<const TextElement*>(ptr.get());
+            if (!t || !t->visible || !t->autoStretch || !t->wordWrap) continue;
+            const double need = measuredHeight(*t, textOf(*t, row, w));
+            if (need <= t->rect.height) continue;
+            st.sizes[t] = need;
+            // The band grows by what the text grew, keeping what lies below it.
+            st.height = std::max(st.height, band.height + need - t->rect.height);
+        }
+        return st;
     }
 
     void emitText(const TextElement& e, const QRectF& rect, const std::string& text) {
@@ -278,25 +381,20 @@ private:
         doc_.pages().back().ops.push_back(std::move(op));
     }
 
-    void emitBand(const Band& band, const Snapshot& row, double top) {
-        const double left = r_.page.marginLeft;
+    void emitBand(const Band& band, const Snapshot& row, double top, const Walk& w, const Stretch& st) {
+        const double height = st.height;
+        const double left = top_.page.marginLeft;
         auto& ops = doc_.pages().back().ops;
         for (const auto& ptr : band.elements()) {
             const Element& e = *ptr;
             if (!e.visible) continue;
-            const QRectF rect(left + e.rect.left, top + e.rect.top, e.rect.width, e.rect.height);
-            if (auto* l = dynamic_cast<const Label*>(&e)) {
-                emitText(*l, rect, l->text);
-            } else if (auto* d = dynamic_cast<const DataText*>(&e)) {
-                emitText(*d, rect, d->displayFormat.empty() ? row.text(d->field) : row.formatted(d->field, d->displayFormat));
-            } else if (auto* c = dynamic_cast<const ComputedText*>(&e)) {
-                emitText(*c, rect, c->compute ? c->compute(row) : std::string());
-            } else if (auto* s = dynamic_cast<const SysData*>(&e)) {
-                emitText(*s, rect, s->text + sysValue(s->variable));
-                if (s->variable == SysVar::PageCount)
+            QRectF rect(left + e.rect.left, top + e.rect.top, e.rect.width, e.rect.height);
+            if (auto* t = dynamic_cast<const TextElement*>(&e)) {
+                auto it = st.sizes.find(t);
+                if (it != st.sizes.end()) rect.setHeight(it->second);
+                emitText(*t, rect, textOf(*t, row, w));
+                if (auto* s = dynamic_cast<const SysData*>(t); s && s->variable == SysVar::PageCount)
                     pageCountSlots_.push_back({doc_.pages().size() - 1, ops.size() - 1, s->text});
-            } else if (auto* a = dynamic_cast<const Aggregate*>(&e)) {
-                emitText(*a, rect, aggregateText(*a));
             } else if (auto* ln = dynamic_cast<const Line*>(&e)) {
                 Document::Op op;
                 op.kind = Document::Op::Kind::Line;
@@ -305,6 +403,9 @@ private:
                 op.color = ln->color;
                 ops.push_back(std::move(op));
             } else if (auto* sh = dynamic_cast<const Shape*>(&e)) {
+                // A shape as tall as its band follows the band when a text stretches it.
+                if (height > band.height && std::abs(e.rect.top + e.rect.height - band.height) < 1e-6)
+                    rect.setHeight(height - e.rect.top);
                 emitShape(*sh, rect);
             } else if (auto* im = dynamic_cast<const Image*>(&e)) {
                 if (im->picture.isNull()) continue;
@@ -352,20 +453,17 @@ private:
         case SysVar::Date: return core::DateToStr(printed_);
         case SysVar::Time: return core::TimeToStr(printed_);
         case SysVar::DateTime: return core::FormatDateTime("dd/mm/yyyy hh:nn:ss", printed_);
-        case SysVar::ReportTitle: return r_.title;
+        case SysVar::ReportTitle: return top_.title;
         }
         return {};
     }
 
-    Report& r_;
-    RowSource* src_;
-    Snapshot cur_, prev_;
+    Report& top_;
     core::DateTime printed_;
     Document doc_;
-    std::unordered_map<const Aggregate*, Accumulator> acc_;
+    Walk* topWalk_ = nullptr;
     std::vector<PageCountSlot> pageCountSlots_;
     int pageNo_ = 0;
-    int openGroups_ = 0;
     double y_ = 0, bottom_ = 0, footerHeight_ = 0;
     bool flowOnPage_ = false;
 };

@@ -5,7 +5,9 @@
 // Page flow: page header (on the first page only when printFirstPageHeader), the title (first
 // page), the column header, then per row the group headers whose key changed, the detail, and
 // before the next key change the group footers; the summary after the last row; the page
-// footer at the bottom of every page (the last one only when printLastPageFooter).
+// footer at the bottom of every page (the last one only when printLastPageFooter). A band may
+// hold subreports (SubReport), which print their own rows right after it; word-wrapped texts
+// may stretch their band; bands have beforePrint and afterPrint events.
 #pragma once
 #include <functional>
 #include <memory>

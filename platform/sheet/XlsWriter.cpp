@@ -109,7 +109,9 @@ Bytes Font(bool bold) {
     return b;
 }
 
-Bytes Xf(std::uint16_t font, std::uint16_t format, bool style) {
+// Style XFs 1-14 mark every attribute as not set by the style (0xF4), as Excel's own files do;
+// a cell XF marks the number format when it has its own.
+Bytes Xf(std::uint16_t font, std::uint16_t format, bool style, bool plainStyle = false) {
     Bytes b;
     b.u16(font);
     b.u16(format);
@@ -117,7 +119,7 @@ Bytes Xf(std::uint16_t font, std::uint16_t format, bool style) {
     b.u8(0x20);                       // bottom aligned, general horizontal
     b.u8(0);
     b.u8(0);
-    b.u8(style ? 0 : (format ? 0x04 : 0));  // the cell's own number format differs from its style
+    b.u8(style ? (plainStyle ? 0xF4 : 0) : (format ? 0x04 : 0));
     b.u32(0);
     b.u32(0);
     b.u16(0x20C0);  // automatic pattern colours
@@ -263,7 +265,7 @@ std::string BuildXls(const Workbook& inBook) {
         PutUnicode16(b, Utf16(f));
         globals.record(rFORMAT, b);
     }
-    for (int i = 0; i < 15; ++i) globals.record(rXF, Xf(i == 0 ? 0 : (i < 3 ? 1 : (i < 5 ? 2 : 0)), 0, true));
+    for (int i = 0; i < 15; ++i) globals.record(rXF, Xf(i == 0 ? 0 : (i < 3 ? 1 : (i < 5 ? 2 : 0)), 0, true, i > 0));
     globals.record(rXF, Xf(0, 0, false));
     for (const std::string& f : formatOrder) globals.record(rXF, Xf(0, formatIds[f], false));
     { Bytes b; b.u16(0x8000); b.u8(0); b.u8(0xFF); globals.record(rSTYLE, b); }  // "Normal"

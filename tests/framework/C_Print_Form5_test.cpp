@@ -140,6 +140,7 @@ TEST_F(PrintFormTest, AFailingPreviewIsReleasedAndTheErrorPassesOn) {
 
 TEST_F(PrintFormTest, ExcelExportTypesCellsByWhatTheirTextReadsAs) {
     const std::string file = path("dados.xlsx");
+    q.FieldByName("PRECO").DisplayFormat = "#,##0.00";  // "1.234,50" on screen is still a number
     script.Answer("Relatório exportado com sucesso", ui::mrOk);
     form->exportar_excel(q, file, 0);
     const auto lines = LePlanilha(file);
