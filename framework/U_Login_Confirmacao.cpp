@@ -32,7 +32,8 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(ui::Component* owner, std::string nam
     PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");
     BitBtn1 = new ui::MenuItem(PopupMenu1, "BitBtn1", "Ok", ui::TextToShortCut("Enter"));
     BitBtn2 = new ui::MenuItem(PopupMenu1, "BitBtn2", "Cancel", ui::TextToShortCut("Esc"));
-    ui::SetPopupMenu(this, PopupMenu1);
+    // Not the form's menu: its "Ok" item (Enter, no action) would swallow the Enter that the
+    // password field turns into OK; Escape is the edits' own.
     Query1.SQL().add("SELECT /*PRG #4760*/ * FROM DUAL");
     Database_Login = std::make_unique<db::Database>("Database_Senha");
 

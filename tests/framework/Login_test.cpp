@@ -111,3 +111,16 @@ TEST_F(LoginTest, ShippingLoginReportsTheUserItProved) {
     EXPECT_FALSE(hasPassword(*dialog->Database_Login));
     dialog->Free();
 }
+
+TEST_F(LoginTest, EnterInThePasswordTriesIt) {
+    auto* dialog = ui::CreateForm<TF_Login_Confirmacao>(&app);
+    testsupport::DialogScript script;
+    script.Modal("F_Login_Confirmacao", [&](ui::Form&) {
+        typeInto(dialog->Senha, "vendas01");
+        ui::PressKey(dialog->Senha, ui::VK_RETURN);
+        return ui::mrNone;
+    });
+    dialog->ShowModal();
+    EXPECT_TRUE(dialog->conectou);
+    dialog->Free();
+}
