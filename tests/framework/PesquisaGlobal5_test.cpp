@@ -5,6 +5,7 @@
 
 #include "FrameworkFixture.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "support/DialogScript.h"
 
@@ -195,4 +196,22 @@ TEST_F(PesquisaTest, RendersTheSearchDialogToAPicture) {
     QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
     EXPECT_GE(image.width(), 600);
+}
+
+TEST_F(PesquisaTest, EnterSearchesAndEscapeCancels) {
+    core::Variant result = 1;
+    testsupport::DialogScript script;
+    script.Modal("F_PesquisaGlobal5", [&](ui::Form&) {
+        EXPECT_TRUE(dialog->Word_Search->Focused());
+        EXPECT_FALSE(dialog->B_Localiza->Enabled()) << "nothing typed yet";
+        dialog->ComboBox1->SetItemIndex(2);  // UF
+        ui::TypeText(dialog->Word_Search, "go");
+        EXPECT_TRUE(dialog->B_Localiza->Enabled());
+        ui::PressKey(dialog->Word_Search, ui::VK_RETURN);
+        EXPECT_EQ(gridNames(), (Strings{"Frigorífico Alfa", "Casa Gama"}));
+        ui::PressKey(dialog->DBGrid1, ui::VK_ESCAPE);
+        return ui::mrNone;
+    });
+    dialog->Open(kClientes, 1, result, "", pgWordSearch, 4, 2);
+    EXPECT_TRUE(result.isNull());
 }
