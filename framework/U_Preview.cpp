@@ -58,9 +58,10 @@ TF_Preview::TF_Preview(ui::Component* owner, std::string name) : ui::Form(owner,
     L_Paginacao = new ui::Label(this, Panel_ToolBar, "L_Paginacao", "Paginação");
     L_Paginacao->SetBounds(left, 9, 60, 16);
     left += 62;
-    NumEdit1 = new ui::Edit(this, Panel_ToolBar, "NumEdit1");
+    NumEdit1 = new TNumEdit(this, Panel_ToolBar, "NumEdit1");
     NumEdit1->SetBounds(left, 5, 50, 22);
     NumEdit1->SetAlignment(ui::Alignment::Center);
+    NumEdit1->SetDecimals(0);
     NumEdit1->SetHint("Ir para a página ...");
     left += 60;
     L_Zoom = new ui::Label(this, Panel_ToolBar, "L_Zoom", "Zoom");
@@ -140,9 +141,8 @@ void TF_Preview::NumEdit1Enter() { ProduzRelatorio(); }
 void TF_Preview::NumEdit1Exit() { IrParaPagina(); }
 
 void TF_Preview::IrParaPagina() {
-    const std::int64_t pagina = core::StrToIntDef(NumEdit1->Text(), ppViewer1->currentPage());
-    ppViewer1->gotoPage(static_cast<int>(pagina));
-    NumEdit1->SetText(std::to_string(ppViewer1->currentPage()));
+    ppViewer1->gotoPage(static_cast<int>(NumEdit1->Value()));
+    NumEdit1->SetValue(ppViewer1->currentPage());
 }
 
 void TF_Preview::NumEdit1KeyDown(ui::Word& key, ui::ShiftState shift) {
@@ -188,7 +188,7 @@ void TF_Preview::NumEdit1KeyDown(ui::Word& key, ui::ShiftState shift) {
     key = 0;
 }
 
-void TF_Preview::ppViewer1PageChange(int page) { NumEdit1->SetText(std::to_string(page)); }
+void TF_Preview::ppViewer1PageChange(int page) { NumEdit1->SetValue(page); }
 
 void TF_Preview::ppViewer1StatusChange(const std::string& text) { L_Status->SetCaption(text); }
 

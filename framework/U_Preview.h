@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include "framework/NumEdit.h"
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Form.h"
@@ -34,7 +35,7 @@ public:
     ui::SpeedButton* B_Proxima;
     ui::SpeedButton* B_Ultima;
     ui::Label* L_Paginacao;
-    ui::Edit* NumEdit1;
+    TNumEdit* NumEdit1;
     ui::Label* L_Zoom;
     ui::ComboBox* AdrockComboBox1;
     ui::Label* L_Status;
