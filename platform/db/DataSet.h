@@ -199,7 +199,6 @@ private:
     void setFieldValue(Field& field, core::Variant value);
     bool blobModified(const Field& field) const;
     void checkActive() const;
-    void checkBrowse() const;
     void setState(DataSetState state);
     void beginInsert(bool append);
     void moveTo(int index);
@@ -207,7 +206,6 @@ private:
     int findMatch(std::string_view keyFields, const std::vector<core::Variant>& values,
                   LocateOptions options) const;
     void applyNow(UpdateKind kind, Record& record);
-    void markChanged(Record& record, UpdateStatus status);
     void notify(DataEvent event, Field* field = nullptr);
     void attachSource(DataSource* source);
     void detachSource(DataSource* source);
