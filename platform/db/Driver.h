@@ -9,9 +9,8 @@
 //      driver's .cpp is enough because the platform library's static objects all run at load:
 //          static const bool registered = (db::RegisterDriver(std::make_shared<MyDriver>()), true);
 //   3. Databases pick a driver by its name (Database::DriverName, an alias, or the parameter
-//      "DRIVER NAME"),
-//      matched without regard to case. DefaultDriverName() is "embedded" once a driver of that
-//      name is registered, else "sqlite".
+//      "DRIVER NAME"), matched without regard to case. DefaultDriverName() is "embedded" once a
+//      driver of that name is registered, else "sqlite".
 //
 // Contract every driver keeps
 //   - SQL text reaches the driver exactly as the caller wrote it. Binds are ":NAME" (letters,
