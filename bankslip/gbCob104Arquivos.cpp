@@ -309,41 +309,42 @@ bool Retorno240(TgbCobranca& c, const std::vector<std::string>& linhas) {
     c.DataArquivo = LerData8(Campo(lote, 192, 8));
     c.Titulos.Reserve(static_cast<int>(linhas.size() / 2));
     // Lines 3 .. count-2 (from 1): the batch and file trailers are not read. A T line and the U
-    // line after it make one title; a line of any other segment is skipped and counted.
+    // line after it make one title; a line of any other segment, or a U line without its T, is
+    // skipped and counted, so a stray line never repeats the previous title.
     std::size_t i = 2;
     const std::size_t ultimo = linhas.size() >= 2 ? linhas.size() - 2 : 0;  // index from 0, exclusive
     while (i < ultimo) {
-        std::string l = ParaLatin1(linhas[i]);
-        char segmento = Caractere(l, 14);
-        if (segmento != 'T' && segmento != 'U') {
+        std::string l = ParaLatin1(linhas[i++]);
+        if (Caractere(l, 14) != 'T') {
             ++c.LinhasIgnoradas;
-            ++i;
             continue;
         }
-        if (segmento == 'T') {
-            t.TipoOcorrencia = Ocorrencia240Retorno(Inteiro(Campo(l, 16, 2)));
-            t.NossoNumero = Campo(l, 47, 10);
-            t.SeuNumero = Campo(l, 59, 11);
-            t.DataVencimento = LerData8(Campo(l, 74, 8));
-            t.ValorDocumento = Centavos(Campo(l, 82, 15));
-            t.Sacado.TipoInscricao = Inscricao(Caractere(l, 133));
-            t.Sacado.NumeroCPFCGC = Campo(l, 134, 15);
-            t.Sacado.Nome = Trim(Campo(l, 149, 40));
-            t.ValorDespesaCobranca = Centavos(Campo(l, 199, 15));
-            t.MotivoRejeicaoComando = Campo(l, 214, 10);
-            cb.Banco.SetCodigo(banco);
+        t.TipoOcorrencia = Ocorrencia240Retorno(Inteiro(Campo(l, 16, 2)));
+        t.NossoNumero = Campo(l, 47, 10);
+        t.SeuNumero = Campo(l, 59, 11);
+        t.DataVencimento = LerData8(Campo(l, 74, 8));
+        t.ValorDocumento = Centavos(Campo(l, 82, 15));
+        t.Sacado.TipoInscricao = Inscricao(Caractere(l, 133));
+        t.Sacado.NumeroCPFCGC = Campo(l, 134, 15);
+        t.Sacado.Nome = Trim(Campo(l, 149, 40));
+        t.ValorDespesaCobranca = Centavos(Campo(l, 199, 15));
+        t.MotivoRejeicaoComando = Campo(l, 214, 10);
+        cb.Banco.SetCodigo(banco);
+        std::string u = i < ultimo ? ParaLatin1(linhas[i]) : std::string();
+        if (Caractere(u, 14) == 'U') {
+            t.ValorMoraJuros = Centavos(Campo(u, 18, 15));
+            t.ValorDesconto = Centavos(Campo(u, 33, 15));
+            t.ValorAbatimento = Centavos(Campo(u, 48, 15));
+            t.ValorIOF = Centavos(Campo(u, 63, 15));
+            t.ValorOutrasDespesas = Centavos(Trim(Campo(u, 108, 15)));
+            t.ValorOutrosCreditos = Centavos(Trim(Campo(u, 123, 15)));
+            t.DataCredito = LerData8(Campo(u, 146, 8));
             ++i;
-            l = i < ultimo ? ParaLatin1(linhas[i]) : std::string();
-        }
-        if (i < ultimo && Caractere(l, 14) == 'U') {
-            t.ValorMoraJuros = Centavos(Campo(l, 18, 15));
-            t.ValorDesconto = Centavos(Campo(l, 33, 15));
-            t.ValorAbatimento = Centavos(Campo(l, 48, 15));
-            t.ValorIOF = Centavos(Campo(l, 63, 15));
-            t.ValorOutrasDespesas = Centavos(Trim(Campo(l, 108, 15)));
-            t.ValorOutrosCreditos = Centavos(Trim(Campo(l, 123, 15)));
-            t.DataCredito = LerData8(Campo(l, 146, 8));
-            ++i;
+        } else {
+            // Without its U line a title must not carry the previous title's amounts.
+            t.ValorMoraJuros = t.ValorDesconto = t.ValorAbatimento = t.ValorIOF = core::Currency();
+            t.ValorOutrasDespesas = t.ValorOutrosCreditos = core::Currency();
+            t.DataCredito = core::DateTime();
         }
         c.Titulos.Add(t);
     }

@@ -398,21 +398,44 @@ void FormBoleto::Figura(const std::string& nome, const QImage& imagem) {
     if (auto* e = Achar(nome)) e->imagem = imagem;
 }
 
-int FormBoleto::TopoDisposto(const std::string& parte) const {
-    int y = partes_.front().topo;
-    for (const auto& p : partes_) {
-        if (p.nome == parte) return y;
-        if (p.habilitada) y += p.altura;
+namespace {
+
+template <class Fn>
+void Dispor(const std::vector<Parte>& partes, Fn&& cada) {
+    const int margem = partes.front().topo;
+    int pagina = 0, y = margem;
+    for (const auto& p : partes) {
+        if (!p.habilitada) continue;
+        if (y + p.altura > FormBoleto::kAlturaPagina && y > margem) {
+            ++pagina;
+            y = margem;
+        }
+        cada(p, pagina, y);
+        y += p.altura;
     }
-    return -1;
 }
 
-void FormBoleto::Desenhar(QPainter& pintor) const {
+}  // namespace
+
+FormBoleto::Lugar FormBoleto::Disposicao(const std::string& parte) const {
+    Lugar l;
+    Dispor(partes_, [&](const Parte& p, int pagina, int y) {
+        if (p.nome == parte) l = {pagina, y};
+    });
+    return l;
+}
+
+int FormBoleto::Paginas() const {
+    int n = 1;
+    Dispor(partes_, [&n](const Parte&, int pagina, int) { n = pagina + 1; });
+    return n;
+}
+
+void FormBoleto::Desenhar(QPainter& pintor, int pagina) const {
     pintor.save();
     pintor.fillRect(QRect(0, 0, kLarguraPagina, kAlturaPagina), Qt::white);
-    int topo = partes_.front().topo;
-    for (const auto& p : partes_) {
-        if (!p.habilitada) continue;
+    Dispor(partes_, [&](const Parte& p, int naPagina, int topo) {
+        if (naPagina != pagina) return;
         std::vector<const Elemento*> ordem;
         for (const auto& e : p.elementos) ordem.push_back(&e);
         std::stable_sort(ordem.begin(), ordem.end(), [](auto* a, auto* b) { return a->camada < b->camada; });
@@ -466,8 +489,7 @@ void FormBoleto::Desenhar(QPainter& pintor) const {
                 }
             }
         }
-        topo += p.altura;
-    }
+    });
     pintor.restore();
 }
 
@@ -480,7 +502,7 @@ QImage LogoBanco(const std::string& codigo) {
     p.drawRoundedRect(QRectF(1, 1, 130, 30), 6, 6);
     p.fillRect(QRect(6, 6, 20, 20), Qt::black);
     QFont f("DejaVu Sans");
-    f.setPixelSize(18);
+    f.setPixelSize(14);
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRect(30, 0, 98, 32), Qt::AlignCenter, QString::fromStdString("BANCO " + codigo));

@@ -59,10 +59,14 @@ public:
     void Figura(const std::string& nome, const QImage& imagem);
     Parte* AcharParte(const std::string& nome);
 
-    // The top of a part on the page once disabled parts have given up their room.
-    int TopoDisposto(const std::string& parte) const;
-    // Paints the page in form pixels; the caller scales the painter to its device.
-    void Desenhar(QPainter& p) const;
+    // Where a part lands once disabled parts have given up their room: its page (from 0) and
+    // its top on that page. A part that does not fit below the one before starts a new page.
+    struct Lugar { int pagina = -1; int topo = 0; };
+    Lugar Disposicao(const std::string& parte) const;
+    int TopoDisposto(const std::string& parte) const { return Disposicao(parte).topo; }
+    int Paginas() const;
+    // Paints one page in form pixels; the caller scales the painter to its device.
+    void Desenhar(QPainter& p, int pagina = 0) const;
 
 private:
     ModeloBoleto modelo_;

@@ -317,7 +317,7 @@ struct Preparacao {
         ValorLocal("Entrega", false);
         f.Texto("txtCodigoBancoEntrega", CodigoBanco());
         f.Texto("txtDataVencimentoEntrega", Data(t.DataVencimento));
-        f.Texto("txtNomeCedenteEntrega", NomeCedente(false));
+        f.Texto("txtNomeCedenteEntrega", m == ModeloBoleto::Banestes ? UpperCase(t.Cedente.Nome) : NomeCedente(false));
         f.Texto("txtAgenciaCodigoCedenteEntrega", ag);
         f.Texto("txtNumeroDocumentoEntrega", t.NumeroDocumento);
         f.Texto("txtDataProcessamentoEntrega", Data(core::Date()));
@@ -398,6 +398,8 @@ ModeloBoleto ModeloDoTitulo(const TgbTitulo& titulo) {
     return ModeloBoleto::Padrao;
 }
 
+// One preparation serves the four forms: where a variant differs, the form's model decides, so
+// each entry point fills whichever form it is given the way that form is laid out.
 void PrepararBoleto(TgbTitulo& titulo, FormBoleto& form) { Preparacao(titulo, form).Executar(); }
 void PrepararBoleto021(TgbTitulo& titulo, FormBoleto& form) { Preparacao(titulo, form).Executar(); }
 void PrepararBoleto104(TgbTitulo& titulo, FormBoleto& form) { Preparacao(titulo, form).Executar(); }

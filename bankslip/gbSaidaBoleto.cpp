@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -29,11 +30,15 @@ struct FormPreparado {
     explicit FormPreparado(TgbTitulo& t, ModeloBoleto m) : form(m) { Preparar(t, form); }
 };
 
-void DesenharEm(QPaintDevice& dispositivo, const FormBoleto& form, double escala) {
+// Every page of the form; a printer or PDF writer gets a new page between them.
+void DesenharEm(QPagedPaintDevice& dispositivo, const FormBoleto& form, double escala) {
     QPainter p;
     if (!p.begin(&dispositivo)) throw core::Exception("Não foi possível iniciar a impressão do boleto");
     p.scale(escala, escala);
-    form.Desenhar(p);
+    for (int pagina = 0; pagina < form.Paginas(); ++pagina) {
+        if (pagina > 0) dispositivo.newPage();
+        form.Desenhar(p, pagina);
+    }
     p.end();
 }
 
@@ -145,15 +150,23 @@ std::string TgbTitulo::GerarPDF(const std::string& Operacao, const std::string& 
 
 namespace {
 
+// Page `pagina` of the standard form, or, with `topoCompensacao`, the page the compensation
+// slip was laid out on, with that slip's top.
 QImage PaginaPadrao(TgbTitulo& t, int* topoCompensacao) {
-    GarantirAplicacao();
     FormBoleto form(ModeloBoleto::Padrao);
     PrepararBoleto(t, form);
-    QImage pagina(FormBoleto::kLarguraPagina, FormBoleto::kAlturaPagina, QImage::Format_RGB32);
-    pagina.fill(Qt::white);
-    DesenharEm(pagina, form, 1.0);
-    if (topoCompensacao) *topoCompensacao = form.TopoDisposto("bandDetalhe");
-    return pagina;
+    int pagina = 0;
+    if (topoCompensacao) {
+        auto lugar = form.Disposicao("bandDetalhe");
+        pagina = lugar.pagina;
+        *topoCompensacao = lugar.topo;
+    }
+    QImage imagem(FormBoleto::kLarguraPagina, FormBoleto::kAlturaPagina, QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    QPainter p(&imagem);
+    form.Desenhar(p, pagina);
+    p.end();
+    return imagem;
 }
 
 }  // namespace

@@ -343,6 +343,17 @@ TEST_F(Arquivos, ReturnRecognitionByFirstLine) {
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
 }
 
+TEST_F(Arquivos, Bank104ReaderRefusesOtherRecordSizes) {
+    std::vector<std::string> linhas{std::string(401, '1'), "", ""};
+    try {
+        CriarBanco("TgbBanco104")->LerRetorno(cobranca, linhas);
+        ADD_FAILURE();
+    } catch (const core::Exception& e) {
+        EXPECT_STREQ(e.what(), "Tamanho de registro inválido: 401");
+    }
+    EXPECT_EQ(cobranca.LayoutArquivo, laOutro);
+}
+
 TEST_F(Arquivos, Cnab240ReturnSkipsAndCountsOtherSegments) {
     std::string bytes = Fixture("retorno104_240.txt");
     std::vector<std::string> linhas;
@@ -352,13 +363,15 @@ TEST_F(Arquivos, Cnab240ReturnSkipsAndCountsOtherSegments) {
     outro[13] = 'Y';
     linhas.insert(linhas.begin() + 2, outro);
     linhas.insert(linhas.begin() + 5, "short");
+    linhas.insert(linhas.begin() + 6, linhas[4]);  // a U line with no T before it
     std::string junto;
     for (const auto& l : linhas) junto += l + "\n";
     cobranca.NomeArquivo = Caminho("retorno.txt");
     Gravar(cobranca.NomeArquivo, junto);
     ASSERT_TRUE(cobranca.LerRetorno());
     EXPECT_EQ(cobranca.Titulos.Count(), 2);
-    EXPECT_EQ(cobranca.LinhasIgnoradas, 2);
+    EXPECT_EQ(cobranca.LinhasIgnoradas, 3);
+    EXPECT_EQ(cobranca.Titulos[1].NossoNumero, "1400000456");
 }
 
 // Malformed returns: every mutation either reads or raises a platform error; nothing crashes,

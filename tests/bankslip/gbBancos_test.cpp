@@ -166,7 +166,7 @@ TEST(RegrasDosBancos, SlipTexts) {
          {"  12-3/012345-6", "1/00012345679/2", "5  ", "DM", ""}, "bank 409: both digits"},
         {"341", [](TgbTitulo&) {}, {"0057/12345-6", "109/12345678-0", "109", "DM", ""}, "bank 341"},
         {"745", [](TgbTitulo& t) { t.EspecieDocumento = edRecibo; t.Cedente.CodigoConvenio = "123"; },
-         {"0057/000000123", "0012345678-" + std::string(""), "CART", "ESP", ""}, "bank 745 keeps portfolio and species"},
+         {"0057/000000123", "0012345678-9", "CART", "ESP", ""}, "bank 745 keeps portfolio and species"},
         {"347", [](TgbTitulo& t) { t.EspecieDocumento = edDuplicataServico; },
          {"", "0000012345678", "10", "08", ""}, "bank 347 species code"},
         {"104", [](TgbTitulo& t) { t.EspecieDocumento = edFatura; t.Carteira = "1"; },
@@ -181,7 +181,7 @@ TEST(RegrasDosBancos, SlipTexts) {
         if (!c.esperado.ag.empty()) {
             EXPECT_EQ(x.ag, c.esperado.ag) << c.porque;
         }
-        if (!c.esperado.nn.empty() && c.esperado.nn.back() != '-') {
+        if (!c.esperado.nn.empty()) {
             EXPECT_EQ(x.nn, c.esperado.nn) << c.porque;
         }
         EXPECT_EQ(x.cart, c.esperado.cart) << c.porque;

@@ -28,6 +28,12 @@ std::string Executar(const std::string& comando) {
     return saida;
 }
 
+int PaginasPdf(const std::string& caminho) {
+    std::string info = Executar("pdfinfo '" + caminho + "' 2>/dev/null");
+    auto p = info.find("Pages:");
+    return p == std::string::npos ? -1 : std::atoi(info.c_str() + p + 6);
+}
+
 // Points the temporary folder at a directory of the test's own.
 class PastaTemporaria {
 public:
@@ -212,7 +218,14 @@ TEST(Boleto, GerarPdfWritesTheSlipIntoThePrivateFolder) {
     EXPECT_NE(texto.find("1.234,50"), std::string::npos);
     EXPECT_NE(texto.find("109/12345678-0"), std::string::npos);
 
+    EXPECT_EQ(PaginasPdf(caminho), 1);
+
+    t.ImprimeComprovanteEntrega = aSim;
+    t.ImprimeFichaRegistro = tSim;
     std::string segundo = t.GerarPDF("", "A", mensagens);
+    EXPECT_EQ(PaginasPdf(segundo), 2) << "all four parts take two A4 pages";
+    texto = Executar(std::string(PDFTOTEXT) + " -layout '" + segundo + "' - 2>/dev/null");
+    EXPECT_NE(texto.find(linha), std::string::npos) << "the typeable line is on the second page";
     EXPECT_NE(segundo, caminho) << "the same second gets a counter, never overwrites";
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(caminho)));
     EXPECT_EQ(QFileInfo(QString::fromStdString(segundo)).fileName().toStdString(), "Tit12345678NF1202122026102030_1.pdf");
@@ -241,7 +254,10 @@ TEST(Boleto, PageAndCompensationImages) {
     t.ImprimeComprovanteEntrega = aSim;
     t.ImprimeFichaRegistro = tSim;
     ficha = t.ImagemFichaCompensacao();
-    EXPECT_EQ(ficha->size(), QSize(794, 1123 - 912)) << "the cut follows the laid-out slip";
+    EXPECT_EQ(ficha->size(), QSize(794, 1123 - 19)) << "four parts overflow: the slip starts page 2";
+    t.ImprimeFichaRegistro = tNao;
+    ficha = t.ImagemFichaCompensacao();
+    EXPECT_EQ(ficha->size(), QSize(794, 1123 - 573)) << "the cut follows the laid-out slip";
 
     QTemporaryDir dir;
     const QString arquivo = dir.filePath("pagina.png");

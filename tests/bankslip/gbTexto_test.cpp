@@ -3,6 +3,7 @@
 #include "bankslip/gbBancos.h"
 #include "bankslip/gbTexto.h"
 #include "bankslip/gbTitulo.h"
+#include "platform/core/Exceptions.h"
 
 using namespace bankslip;
 
@@ -125,4 +126,9 @@ TEST(TgbTituloList, OwnsItsItemsAndCopiesOnAdd) {
     EXPECT_EQ(lista.Remove(p), 0);
     EXPECT_EQ(lista.Count(), 1);
     EXPECT_THROW(lista.GetItem(5), core::Exception);
+}
+
+TEST(TgbTitulo, ModuloHsbcAddsThreeDecimalTexts) {
+    EXPECT_EQ(TgbTitulo::ModuloHsbc("1,5", "2", "0,25"), "3,75");
+    EXPECT_THROW(TgbTitulo::ModuloHsbc("x", "2", "0"), core::ConvertError);
 }

@@ -170,6 +170,16 @@ void fnToDate(const Call& c) {
     c.resultDouble(ToDate(Variant(text), c.nls()).value);
 }
 
+// A bind written into a NUMBER or DATE column: text converts by the session's NLS.
+void fnAsNumber(const Call& c) {
+    if (!c.isText(0)) return c.result(c.arg(0));
+    c.resultNumber(ParseNumber(c.text(0), "", c.nls()));
+}
+void fnAsDate(const Call& c) {
+    if (!c.isText(0)) return c.result(c.arg(0));
+    c.resultDouble(c.date(0).value);
+}
+
 void fnToNumber(const Call& c) {
     if (c.null(0)) return c.resultNull();
     int t = sqlite3_value_type(c.argv[0]);
@@ -390,8 +400,16 @@ void fnAscii(const Call& c) {
 void fnConcat(const Call& c) {
     std::string out;
     for (int i = 0; i < c.argc; ++i)
-        if (!c.null(i)) out += c.isText(i) ? c.text(i) : c.text(i);
+        if (!c.null(i)) out += c.text(i);
     c.resultText(out);
+}
+
+// The right operand of "/": as a REAL so 7 / 2 is 3.5, and zero refused as Oracle does.
+void fnDivisor(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    double d = c.num(0);
+    if (d == 0) throw OraError(1476, "divisor is equal to zero");
+    c.resultDouble(d);
 }
 
 void fnSysdate(const Call& c) { c.resultDouble(c.session().sysdate().value); }
@@ -505,6 +523,8 @@ const Builtin kBuiltins[] = {
     {"TO_DATE", 2, trampoline<fnToDate>, true},
     {"TO_DATE", 3, trampoline<fnToDate>, true},
     {"TO_NUMBER", 1, trampoline<fnToNumber>, true},
+    {"ORA_AS_NUMBER", 1, trampoline<fnAsNumber>, true},
+    {"ORA_AS_DATE", 1, trampoline<fnAsDate>, true},
     {"TO_NUMBER", 2, trampoline<fnToNumber>, true},
     {"SUBSTR", 2, trampoline<fnSubstr>, true},
     {"SUBSTR", 3, trampoline<fnSubstr>, true},
@@ -520,6 +540,7 @@ const Builtin kBuiltins[] = {
     {"RTRIM", 1, trampoline<fnRtrim>, true},
     {"RTRIM", 2, trampoline<fnRtrim>, true},
     {"TRIM", 1, trampoline<fnTrim>, true},
+    {"TRIM", 2, trampoline<fnTrim>, true},
     {"REPLACE", 2, trampoline<fnReplace>, true},
     {"REPLACE", 3, trampoline<fnReplace>, true},
     {"UPPER", 1, trampoline<fnUpper>, true},
@@ -541,6 +562,7 @@ const Builtin kBuiltins[] = {
     {"CHR", 1, trampoline<fnChr>, true},
     {"ASCII", 1, trampoline<fnAscii>, true},
     {"ORA_CONCAT", -1, trampoline<fnConcat>, true},
+    {"ORA_DIVISOR", 1, trampoline<fnDivisor>, true},
     {"ORA_SYSDATE", 0, trampoline<fnSysdate>, false},
     {"ORA_USER", 0, trampoline<fnUser>, false},
     {"ORA_UID", 0, trampoline<fnUid>, false},

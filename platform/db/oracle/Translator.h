@@ -22,6 +22,13 @@ public:
     virtual ~Catalog() = default;
     // `qualified` is upper case, dot-separated: "ORVEK.PKG_ORVEK.GET_EMPRESA", "ORVEK.SO_NUMERO".
     virtual RoutineKind routineKind(const std::string& qualified) const = 0;
+    // Declared type of a stored table's column ("NUMBER(15,2)", "DATE"), empty when unknown:
+    // a text bound into a NUMBER or DATE column converts by the session's NLS, as in Oracle.
+    virtual std::string columnType(const std::string& storedTable, const std::string& column) const {
+        (void)storedTable;
+        (void)column;
+        return {};
+    }
 };
 
 enum class StatementKind {
