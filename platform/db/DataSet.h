@@ -78,7 +78,16 @@ public:
     // ---- navigation ----
     void First();
     void Last();
-    void Next() { MoveBy(1); }
+    void Next() {
+        // A plain walk (nothing to tell, no scroll handlers) just steps; MoveBy does the rest.
+        if (state_ == DataSetState::Browse && !eof_ && sources_.empty() && !BeforeScroll && !AfterScroll &&
+            current_ + 1 < RecordCount()) {
+            ++current_;
+            bof_ = false;
+            return;
+        }
+        MoveBy(1);
+    }
     void Prior() { MoveBy(-1); }
     int MoveBy(int distance);
     bool Eof() const { return eof_; }
