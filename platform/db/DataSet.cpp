@@ -118,12 +118,6 @@ void DataSet::checkActive() const {
     if (!Active()) Error("Cannot perform this operation on a closed dataset");
 }
 
-void DataSet::checkBrowse() const {
-    checkActive();
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
-        Error("Dataset in edit or insert mode");
-}
-
 void DataSet::setState(DataSetState state) {
     if (state_ == state) return;
     state_ = state;

@@ -78,7 +78,16 @@ public:
     // ---- navigation ----
     void First();
     void Last();
-    void Next() { MoveBy(1); }
+    void Next() {
+        // A plain walk (nothing to tell, no scroll handlers) just steps; MoveBy does the rest.
+        if (state_ == DataSetState::Browse && !eof_ && sources_.empty() && !BeforeScroll && !AfterScroll &&
+            current_ + 1 < RecordCount()) {
+            ++current_;
+            bof_ = false;
+            return;
+        }
+        MoveBy(1);
+    }
     void Prior() { MoveBy(-1); }
     int MoveBy(int distance);
     bool Eof() const { return eof_; }
@@ -199,7 +208,6 @@ private:
     void setFieldValue(Field& field, core::Variant value);
     bool blobModified(const Field& field) const;
     void checkActive() const;
-    void checkBrowse() const;
     void setState(DataSetState state);
     void beginInsert(bool append);
     void moveTo(int index);
@@ -207,7 +215,6 @@ private:
     int findMatch(std::string_view keyFields, const std::vector<core::Variant>& values,
                   LocateOptions options) const;
     void applyNow(UpdateKind kind, Record& record);
-    void markChanged(Record& record, UpdateStatus status);
     void notify(DataEvent event, Field* field = nullptr);
     void attachSource(DataSource* source);
     void detachSource(DataSource* source);

@@ -8,9 +8,9 @@
 //   2. Register an instance once, before any Database connects; a file-scope registrar in the
 //      driver's .cpp is enough because the platform library's static objects all run at load:
 //          static const bool registered = (db::RegisterDriver(std::make_shared<MyDriver>()), true);
-//   3. Databases pick a driver by its name (parameter "DRIVER NAME" or Database::setDriverName),
-//      matched without regard to case. DefaultDriverName() is "embedded" once a driver of that
-//      name is registered, else "sqlite".
+//   3. Databases pick a driver by its name (Database::DriverName, an alias, or the parameter
+//      "DRIVER NAME"), matched without regard to case. DefaultDriverName() is "embedded" once a
+//      driver of that name is registered, else "sqlite".
 //
 // Contract every driver keeps
 //   - SQL text reaches the driver exactly as the caller wrote it. Binds are ":NAME" (letters,
