@@ -45,6 +45,17 @@ core::DateTime Session::sysdate() const {
 }
 
 void Engine::InstallCatalog(sqlite3* db) {
+    // Opening a session must not write: another session may hold the write lock.
+    sqlite3_stmt* st = nullptr;
+    int present = 0;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"
+                           " AND name IN ('ORA_SEQUENCE', 'ORA_ROLE', 'ORA_USER', 'DUAL')",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        present = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (present == 4) return;
     const char* ddl =
         "CREATE TABLE IF NOT EXISTS ORA_SEQUENCE (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL,"
         " INCREMENT_BY INTEGER NOT NULL DEFAULT 1);"

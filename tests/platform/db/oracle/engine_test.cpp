@@ -114,6 +114,8 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT TO_CHAR(1234.5, 'L999G999D00'), TO_CHAR(1234.5, 'FML999G999D00') FROM DUAL", "           R$1.234,50|R$1.234,50",
          "currency model"},
         {"SELECT TO_CHAR(123456, '9G999') FROM DUAL", "######", "overflow shows #"},
+        {"SELECT TO_CHAR(0.5, '990D00'), TO_CHAR(5, '000'), TO_CHAR(0, 'FM9999990D0000'), TO_CHAR(-1234.567, 'FM999G990D00') FROM DUAL",
+         "   0,50| 005|0,0000|-1.234,57", "leading zeros, blanks and signs"},
         {"SELECT TO_CHAR(0.5), TO_CHAR(15), TO_CHAR(-1.25) FROM DUAL", ",5|15|-1,25", "numbers as text"},
         {"SELECT TO_NUMBER('1.234,56', '9G999D99'), TO_NUMBER('12,5') FROM DUAL", "1234.56|12.5", "TO_NUMBER by NLS"},
         {"SELECT TO_NUMBER('abc') FROM DUAL", "ORA-01722: invalid number", "bad number"},
