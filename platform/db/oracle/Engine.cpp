@@ -281,7 +281,7 @@ void Engine::createSequence(const std::string& sql) {
     for (auto& k : t)
         if (!k.isTrivia() && !k.isSymbol(";")) sig.push_back(k);
     // CREATE SEQUENCE [schema.]name [START WITH n] [INCREMENT BY n] [other options ignored]
-    if (sig.size() < 3) throw OraError(2286, "no options specified for ALTER SEQUENCE");
+    if (sig.size() < 3 || !(sig[2].kind == TokenKind::Word || sig[2].kind == TokenKind::Quoted)) throw OraError(2277, "invalid sequence name");
     std::string name = sig[2].name();
     std::size_t i = 3;
     if (i + 1 < sig.size() && sig[i].isSymbol(".")) {
