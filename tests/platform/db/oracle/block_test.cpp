@@ -161,6 +161,8 @@ TEST_F(Blocks, BlocksRunAsOracleRunsThem) {
         {"SELECT SUM(QUADRADO) FROM TABLE(ORVEK_VEN.PKG_TESTE.SERIE(1, 3))", "SELECT 1 FROM DUAL", "1", "", "pipelined function"},
         {"BEGIN ORVEK_VEN.PKG_TESTE.NADA(1); END;", "SELECT 1 FROM DUAL", "1",
          "ORA-06550: PLS-00201: identifier 'ORVEK_VEN.PKG_TESTE.NADA' must be declared", "unknown procedure"},
+        {"BEGIN IF THEN NULL; END IF; END;", "SELECT 1 FROM DUAL", "1", "ORA-06550: PLS-00103: Encountered the symbol \"THEN\"",
+         "a condition is required"},
         {"BEGIN EXECUTE IMMEDIATE 'DROP TABLE X'; END;", "SELECT 1 FROM DUAL", "1",
          "ORA-03001: unimplemented feature: EXECUTE statement in a block (statement without program tag)", "unsupported statement"},
     };
