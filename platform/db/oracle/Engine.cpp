@@ -144,12 +144,19 @@ sqlite3_stmt* Engine::acquire(const std::string& sqliteSql) {
         std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
     }
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v3(db_, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         throw SqliteError(db_, rc, "");
     }
     if (!st) throw OraError(900, "invalid SQL statement");
+    // One statement per call, as Oracle takes it: anything after the first is an error.
+    for (const auto& k : Tokenize(tail ? tail : ""))
+        if (!k.isTrivia() && !k.isSymbol(";")) {
+            sqlite3_finalize(st);
+            throw OraError(911, "invalid character");
+        }
     statements_.emplace(sqliteSql, Cached{st, true});
     return st;
 }

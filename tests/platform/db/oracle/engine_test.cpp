@@ -157,6 +157,7 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT NOME FROM ORVEK_VEN.CLIENTE WHERE CODIGO = :COD", "Mercado Beta", "named bind"},
         {"SELECT COUNT(*) FROM ORVEK_VEN.CLIENTE C WHERE C.CADASTRO BETWEEN :DE AND :ATE AND LIMITE > :LIM", "1",
          "text binds compared with DATE and NUMBER columns convert by NLS"},
+        {"SELECT 1 FROM DUAL; DELETE ORVEK_VEN.PEDIDO", "ORA-00911: invalid character", "one statement at a time"},
         {"SELECT COUNT(*) FROM ORVEK_VEN.NADA", "ORA-00942: table or view does not exist (ORVEK_VEN.NADA)", "unknown table"},
         {"INSERT INTO ORVEK_VEN.CLIENTE (CODIGO, NOME) VALUES (1, 'Repetido')", "ORA-00001: unique constraint (ORVEK_VEN.CLIENTE) violated",
          "unique key"},
