@@ -136,6 +136,9 @@ TEST_F(Server, SessionsHaveTheirOwnUserAndCompanyAndSeeCommittedDataOnly) {
     session_->begin();
     ask("UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
     EXPECT_EQ(other->engine().value("SELECT FECHADO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toInt(), 0);
+    // A session opened meanwhile does not wait for the writer either.
+    auto third = database_->connect("CONSULTA");
+    EXPECT_EQ(third->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE FECHADO = 1").toInt(), 3);
     session_->rollback();
     EXPECT_THROW(database_->connect("VENDAS01", "errada"), core::DatabaseError);
 }

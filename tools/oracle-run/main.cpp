@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
         std::shared_ptr<db::oracle::EmbeddedConnection> session;
         if (!openFile.empty()) {
             server::InstallPackages();
-            session = std::make_shared<db::oracle::EmbeddedConnection>(openFile);
-            session->session().user = db::UpperCase(user);
+            auto c = db::FindDriver("embedded")->connect({{"DATABASE NAME", openFile}, {"USER NAME", user}});
+            session = std::dynamic_pointer_cast<db::oracle::EmbeddedConnection>(c);
         } else {
             server::DatabaseOptions o;
             o.path = newFile;

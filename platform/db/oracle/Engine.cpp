@@ -45,6 +45,17 @@ core::DateTime Session::sysdate() const {
 }
 
 void Engine::InstallCatalog(sqlite3* db) {
+    // Opening a session must not write: another session may hold the write lock.
+    sqlite3_stmt* st = nullptr;
+    int present = 0;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"
+                           " AND name IN ('ORA_SEQUENCE', 'ORA_ROLE', 'ORA_USER', 'DUAL')",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        present = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (present == 4) return;
     const char* ddl =
         "CREATE TABLE IF NOT EXISTS ORA_SEQUENCE (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL,"
         " INCREMENT_BY INTEGER NOT NULL DEFAULT 1);"
@@ -133,12 +144,19 @@ sqlite3_stmt* Engine::acquire(const std::string& sqliteSql) {
         std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
     }
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v3(db_, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         throw SqliteError(db_, rc, "");
     }
     if (!st) throw OraError(900, "invalid SQL statement");
+    // One statement per call, as Oracle takes it: anything after the first is an error.
+    for (const auto& k : Tokenize(tail ? tail : ""))
+        if (!k.isTrivia() && !k.isSymbol(";")) {
+            sqlite3_finalize(st);
+            throw OraError(911, "invalid character");
+        }
     statements_.emplace(sqliteSql, Cached{st, true});
     return st;
 }
@@ -270,7 +288,7 @@ void Engine::createSequence(const std::string& sql) {
     for (auto& k : t)
         if (!k.isTrivia() && !k.isSymbol(";")) sig.push_back(k);
     // CREATE SEQUENCE [schema.]name [START WITH n] [INCREMENT BY n] [other options ignored]
-    if (sig.size() < 3) throw OraError(2286, "no options specified for ALTER SEQUENCE");
+    if (sig.size() < 3 || !(sig[2].kind == TokenKind::Word || sig[2].kind == TokenKind::Quoted)) throw OraError(2277, "invalid sequence name");
     std::string name = sig[2].name();
     std::size_t i = 3;
     if (i + 1 < sig.size() && sig[i].isSymbol(".")) {

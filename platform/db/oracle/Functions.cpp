@@ -85,6 +85,7 @@ void fnNvl(const Call& c) { c.result(c.null(0) ? c.arg(1) : c.arg(0)); }
 void fnNvl2(const Call& c) { c.result(c.null(0) ? c.arg(2) : c.arg(1)); }
 
 void fnDecode(const Call& c) {
+    if (c.argc < 3) throw OraError(938, "not enough arguments for function");
     Variant e = c.arg(0);
     int i = 1;
     for (; i + 1 < c.argc; i += 2) {
@@ -336,6 +337,7 @@ void fnMonthsBetween(const Call& c) {
 }
 
 void extreme(const Call& c, int sign) {
+    if (c.argc < 1) throw OraError(938, "not enough arguments for function");
     for (int i = 0; i < c.argc; ++i)
         if (c.null(i)) return c.resultNull();
     Variant best = c.arg(0);

@@ -786,6 +786,8 @@ void addColumnAliases(Tokens& t) {
     auto items = topSelectItems(t, fromAt);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (hasAlias(t, *it) || isPlainColumn(t, *it)) continue;
+        // An item ending in an operator is incomplete: leave it for the error.
+        if (t[it->last].kind == TokenKind::Symbol && !t[it->last].isSymbol(")") && !t[it->last].isSymbol("*")) continue;
         std::string name;
         for (std::size_t k = it->first; k <= it->last; ++k)
             if (!t[k].isTrivia()) name += t[k].kind == TokenKind::Word ? Upper(t[k].text) : t[k].text;
