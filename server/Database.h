@@ -1,6 +1,10 @@
 // Builds the embedded database: the DDL of every schema, the engine's catalog (sequences,
 // users, the application role), the server packages and, when asked, the demo data. One call
 // serves the host's demo and every test.
+//
+// Growing it: tables, views and sequences go into server/sql/<SCHEMA>/*.sql (schemas run in
+// a fixed order, files by name), demo rows into server/sql/demo/NN_*.sql, and server packages
+// into C++ routines registered from InstallPackages (server/Packages.h).
 #pragma once
 #include <map>
 #include <memory>

@@ -82,13 +82,13 @@ void DataSet::Open() {
     freeRows();
     try {
         OpenCursor();
+        if (hasComputedFields())
+            for (Record* r : rows_) CalculateFields(*r);
     } catch (...) {
         freeRows();
         CloseCursor();
         throw;
     }
-    if (hasComputedFields())
-        for (Record* r : rows_) CalculateFields(*r);
     current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -210,8 +210,14 @@ Field& DataSet::FieldByName(std::string_view name) const {
 }
 
 DataSet::Record* DataSet::makeRecord() {
-    void* at = arena_.allocate(sizeof(Record), alignof(Record));
-    return new (at) Record(&arena_);
+    // Room for records is taken from the arena a batch at a time.
+    constexpr int kBatch = 256;
+    if (spareRecords_ == 0) {
+        nextRecord_ = static_cast<Record*>(arena_.allocate(sizeof(Record) * kBatch, alignof(Record)));
+        spareRecords_ = kBatch;
+    }
+    --spareRecords_;
+    return new (nextRecord_++) Record(&arena_);
 }
 
 void DataSet::freeRows() {
@@ -219,10 +225,11 @@ void DataSet::freeRows() {
     for (Record* r : rows_) r->~Record();
     for (Deleted& d : deleted_) d.record->~Record();
     for (Record* r : dropped_) r->~Record();
-    rows_.clear();
+    rows_ = std::pmr::vector<Record*>(&arena_);  // gives up its buffer before the arena goes
     deleted_.clear();
     dropped_.clear();
     arena_.release();
+    spareRecords_ = 0;
 }
 
 DataSet::Record& DataSet::NewRow() {
@@ -265,7 +272,7 @@ DataSet::Record* DataSet::activeRecord() const {
     return nullptr;
 }
 
-const core::Variant& DataSet::fieldValue(const Field& field) const {
+const core::Variant& DataSet::fieldValueSlow(const Field& field) const {
     static const core::Variant null(core::Null);
     checkActive();
     Record* r = activeRecord();
@@ -348,7 +355,7 @@ void DataSet::Last() {
 
 int DataSet::MoveBy(int distance) {
     checkActive();
-    CheckBrowseMode();
+    if (state_ != DataSetState::Browse) CheckBrowseMode();
     if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
     if (BeforeScroll) BeforeScroll(*this);
     bof_ = eof_ = false;
@@ -659,7 +666,7 @@ void DataSet::CancelUpdates() {
         r.status = UpdateStatus::Unmodified;
         r.changeSeq = 0;
     };
-    std::vector<Record*> kept;
+    std::pmr::vector<Record*> kept(&arena_);
     kept.reserve(rows_.size() + deleted_.size());
     for (Record* r : rows_) {
         if (r->status == UpdateStatus::Inserted) {
@@ -699,6 +706,7 @@ void DataSet::EnableControls() {
 }
 
 void DataSet::notify(DataEvent event, Field* field) {
+    if (sources_.empty()) return;
     if (disableCount_ > 0) {
         pendingChange_ = true;
         return;

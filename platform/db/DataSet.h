@@ -189,7 +189,12 @@ private:
     Record* makeRecord();
     void freeRows();
     Record* activeRecord() const;
-    const core::Variant& fieldValue(const Field& field) const;
+    // Reading a field of the current row while browsing is the hot path of every walk.
+    const core::Variant& fieldValue(const Field& field) const {
+        if (state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0) return rows_[current_]->values[field.index_];
+        return fieldValueSlow(field);
+    }
+    const core::Variant& fieldValueSlow(const Field& field) const;
     core::Variant oldFieldValue(const Field& field) const;
     void setFieldValue(Field& field, core::Variant value);
     bool blobModified(const Field& field) const;
@@ -212,13 +217,16 @@ private:
     std::vector<int> columnSlots_;
     std::vector<bool> seen_;
     int computedCount_ = 0;
-    std::vector<Record*> rows_;  // in the arena, in display order
+    // In display order; the list itself also lives in the arena.
+    std::pmr::vector<Record*> rows_{&arena_};
     struct Deleted {
         Record* record;
         int position;
     };
     std::vector<Deleted> deleted_;
     std::vector<Record*> dropped_;  // out of the dataset, destroyed at close
+    Record* nextRecord_ = nullptr;
+    int spareRecords_ = 0;
     Record edit_;             // the row being edited or inserted
     int insertAt_ = 0;        // where an inserted row goes on post
     std::vector<bool> blobModified_;

@@ -97,6 +97,9 @@ public:
     // The current row's value; NULL is core::Null. A BLOB column gives its bytes as a String.
     virtual core::Variant column(int index) const = 0;
     virtual bool columnIsNull(int index) const = 0;
+    // column() written into `out`: what the layer calls for every cell it reads, so a driver
+    // may override it to skip the temporary.
+    virtual void readColumn(int index, core::Variant& out) const { out = column(index); }
 
     // The value an anonymous block assigned to a bind (an OUT or IN OUT parameter), after
     // execute(); nullopt when the statement did not assign it (plain SQL never does).

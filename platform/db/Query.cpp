@@ -17,6 +17,7 @@ Query::~Query() {
     AfterClose = nullptr;
     SetDataSource(nullptr);
     Close();
+    CloseCursor();
 }
 
 void Query::sqlChanged() {
@@ -72,11 +73,11 @@ void Query::OpenCursor() {
     while (s.next()) {
         Record& r = NewRow();
         if (inOrder) {
-            for (int c = 0; c < columns; ++c) r.values.push_back(s.column(c));
+            for (int c = 0; c < columns; ++c) s.readColumn(c, r.values.emplace_back());
             continue;
         }
         r.values.resize(FieldCount(), core::Variant(core::Null));
-        for (int c = 0; c < columns; ++c) r.values[slots[c]] = s.column(c);
+        for (int c = 0; c < columns; ++c) s.readColumn(c, r.values[slots[c]]);
     }
     openOn_ = &GetDatabase();
     openOn_->RegisterDataSet(this);

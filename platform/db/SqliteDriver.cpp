@@ -180,6 +180,7 @@ void SqliteStatement::execute() {
     done_ = true;
     rowsAffected_ = 0;
     types_.clear();
+    readTypes_.clear();
     if (!stmt_) return;  // only comments
     sqlite3_reset(stmt_);
     int rc = sqlite3_step(stmt_);
@@ -251,38 +252,53 @@ bool SqliteStatement::columnIsNull(int index) const {
 }
 
 core::Variant SqliteStatement::column(int index) const {
-    if (types_.empty()) learnTypes();
+    core::Variant v;
+    readColumn(index, v);
+    return v;
+}
+
+void SqliteStatement::readColumn(int index, core::Variant& out) const {
+    // Through the virtual columnType, so a driver built on this one (knowing which expression
+    // columns are dates) reads its cells the same way it types them.
+    if (readTypes_.empty()) {
+        int n = columnCount();
+        readTypes_.resize(n);
+        for (int i = 0; i < n; ++i) readTypes_[i] = columnType(i);
+    }
     // The value object saves an API call (and its checks) per read; reading it directly is
     // only unsafe across threads, which a connection never is (Driver.h).
     sqlite3_value* v = sqlite3_column_value(stmt_, index);
     int storage = sqlite3_value_type(v);
-    if (storage == SQLITE_NULL) return core::Null;
-    switch (types_[index]) {
+    if (storage == SQLITE_NULL) {
+        out = core::Null;
+        return;
+    }
+    auto text = [v] {
+        return std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    };
+    auto blob = [v] {
+        return std::string_view(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    };
+    switch (readTypes_[index]) {
     case FieldType::DateTime:
         if (storage == SQLITE_TEXT) {
-            std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
             core::DateTime d;
-            if (ParseIsoDateTime(text, d)) return d;
-            return std::string(text);
+            if (ParseIsoDateTime(text(), d))
+                out = d;
+            else
+                out = core::Variant(text());
+            return;
         }
-        return core::DateTime(sqlite3_value_double(v));
-    case FieldType::Blob: {
-        const void* p = sqlite3_value_blob(v);
-        return std::string(static_cast<const char*>(p), sqlite3_value_bytes(v));
-    }
+        out = core::DateTime(sqlite3_value_double(v));
+        return;
+    case FieldType::Blob: out = core::Variant(blob()); return;
     default: break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_BLOB: {
-        const void* p = sqlite3_value_blob(v);
-        return std::string(static_cast<const char*>(p), sqlite3_value_bytes(v));
-    }
-    default: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return std::string(text, sqlite3_value_bytes(v));
-    }
+    case SQLITE_INTEGER: out = static_cast<std::int64_t>(sqlite3_value_int64(v)); return;
+    case SQLITE_FLOAT: out = sqlite3_value_double(v); return;
+    case SQLITE_BLOB: out = core::Variant(blob()); return;
+    default: out = core::Variant(text()); return;  // the text is built once, in the value
     }
 }
 

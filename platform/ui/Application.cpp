@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+#include <cstdio>
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
@@ -28,6 +29,18 @@ void Application::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+namespace {
+// The last resort of error reporting: a report that fails itself (a dialog refused by a test's
+// script, say) must not unwind into the event loop.
+void Report(const std::string& text) {
+    try {
+        ShowException(text);
+    } catch (...) {
+        fprintf(stderr, "%s\n", text.c_str());
+    }
+}
+}  // namespace
+
 void Application::HandleException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -35,17 +48,20 @@ void Application::HandleException(std::exception_ptr error) {
         // silent by definition
     } catch (const std::exception& e) {
         if (!OnException) {
-            ShowException(e.what());
+            Report(e.what());
             return;
         }
         try {
             OnException(e);
+        } catch (const core::Abort&) {
         } catch (const std::exception& again) {
-            // The handler itself failed (its own dialog refused, say): show the plain text.
-            ShowException(std::string(e.what()) + "\n" + again.what());
+            // The handler itself failed: show the plain texts.
+            Report(std::string(e.what()) + "\n" + again.what());
+        } catch (...) {
+            Report(e.what());
         }
     } catch (...) {
-        ShowException("Erro desconhecido");
+        Report("Erro desconhecido");
     }
 }
 
@@ -67,9 +83,9 @@ void Application::Dispatch(const Component* sender, const std::function<void()>&
             throw;
         } catch (const core::Abort&) {
         } catch (const std::exception& e) {
-            ShowException(e.what());
+            Report(e.what());
         } catch (...) {
-            ShowException("Erro desconhecido");
+            Report("Erro desconhecido");
         }
     }
 }

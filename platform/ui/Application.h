@@ -32,6 +32,10 @@ public:
     std::function<void(const std::exception&)> OnException;
     void HandleException(std::exception_ptr error);
 
+    // Creates a form owned by this application and runs its OnCreate (defined in Form.h).
+    template <class T, class... Args>
+    T* CreateForm(Args&&... args);
+
     // The application object at the root of a component's owner chain, or nullptr.
     static Application* Of(const Component* c);
 

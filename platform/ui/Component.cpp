@@ -10,16 +10,22 @@ Component::Component(Component* owner, std::string name) : owner_(owner), name_(
 }
 
 Component::~Component() {
-    auto notices = std::move(onFree_);
-    for (auto& n : notices) n();
+    notifyFree();
     destroyComponents();
     if (owner_) owner_->removeComponent(this);
+}
+
+void Component::notifyFree() {
+    auto notices = std::move(onFree_);
+    onFree_.clear();
+    for (auto& n : notices) n();
 }
 
 void Component::Free() {
     if (destroying_) return;
     destroying_ = true;
     BeforeDestruction();
+    notifyFree();
     delete this;
 }
 

@@ -38,8 +38,9 @@ public:
     // Sets a form or component variable to nullptr when this component dies.
     template <class T>
     void ClearOnFree(T*& variable) {
-        FreeNotification([&variable, this] {
-            if (static_cast<Component*>(variable) == this) variable = nullptr;
+        T* expected = variable;
+        FreeNotification([&variable, expected] {
+            if (variable == expected) variable = nullptr;
         });
     }
 
@@ -50,6 +51,8 @@ protected:
     virtual void BeforeDestruction() {}
     // Frees the owned components now (a derived destructor that needs them gone first).
     void destroyComponents();
+    // Tells the free notifications now, while the derived object is whole.
+    void notifyFree();
 
 private:
     void insertComponent(Component* c) { components_.push_back(c); }

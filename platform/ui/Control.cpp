@@ -45,12 +45,16 @@ Control::Control(Component* owner, QWidget* self, std::string name)
     Application::EnsureQApplication();
     self_->setObjectName(QString::fromStdString(Name()));
     Input::Install();
+    // Controls are visible unless hidden, also when made on a parent already on the screen
+    // (Qt leaves those hidden). Only the Qt widget part exists yet, so no handler of ours runs.
+    if (!self_->isWindow() && self_->parentWidget() && self_->parentWidget()->isVisible()) self_->show();
 }
 
 Control::~Control() {
     // While the owned controls go, focus moves inside this half-destroyed control must not
     // reach it as a live one.
     Input::Dying(this);
+    notifyFree();
     destroyComponents();
     Input::Forget(this);
 }

@@ -98,6 +98,8 @@ public:
     // Enter-as-Tab in this control: true when the control dealt with Enter itself (a memo keeps
     // it for a new line, a grid moves its column); false lets the form move the focus.
     virtual bool EnterAsTab() { return false; }
+    // Whether Enter belongs to the control rather than to the form's default button.
+    virtual bool WantsReturn() const { return false; }
 
 private:
     QWidget* self_;

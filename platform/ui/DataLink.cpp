@@ -15,7 +15,10 @@ DataSource::DataSource(Component* owner, std::string name, db::DataSet* dataSet)
     Registry()[this] = this;
 }
 
-DataSource::~DataSource() { Registry().erase(this); }
+DataSource::~DataSource() {
+    notifyFree();
+    Registry().erase(this);
+}
 
 DataSource* DataSource::Of(db::DataSource* source) {
     auto it = Registry().find(source);

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace ui {
 
@@ -235,6 +236,16 @@ void Form::EnterAsTab(char16_t& key) {
     SelectNext(true);
 }
 
+Button* Form::DialogButton(bool isDefault) const {
+    for (QPushButton* pb : findChildren<QPushButton*>()) {
+        auto* b = dynamic_cast<Button*>(pb);
+        if (!b) continue;
+        bool wanted = isDefault ? b->Default : b->Cancel;
+        if (wanted && b->isVisibleTo(this) && b->isEnabled()) return b;
+    }
+    return nullptr;
+}
+
 bool Form::RouteKeyPress(QWidget* target, QKeyEvent* event) {
     Word key = VirtualKeyOf(event->key(), event->modifiers());
     ShiftState shift = 0;
@@ -273,6 +284,12 @@ bool Form::RouteKeyPress(QWidget* target, QKeyEvent* event) {
         if (ch != typed) {
             Reroute(target, *event, ch);
             return;
+        }
+        if ((ch == u'\r' && !(control && control->WantsReturn())) || ch == 27) {
+            if (Button* b = DialogButton(ch == u'\r')) {
+                b->Click();
+                return;
+            }
         }
         consumed = false;
     });

@@ -10,10 +10,14 @@
 #include <QWidget>
 
 class QEventLoop;
+namespace ui {
+class Button;
+}
 class QKeyEvent;
 #include <functional>
 #include <string>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Dialogs.h"
 
@@ -96,6 +100,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    Button* DialogButton(bool isDefault) const;
     bool CloseQuery();
     bool DoCloseQueryAndClose(bool modal);
     void Activate();
@@ -115,6 +120,11 @@ T* CreateForm(Component* owner, Args&&... args) {
     T* form = new T(owner, std::forward<Args>(args)...);
     form->DoCreate();
     return form;
+}
+
+template <class T, class... Args>
+T* Application::CreateForm(Args&&... args) {
+    return ui::CreateForm<T>(this, std::forward<Args>(args)...);
 }
 
 }  // namespace ui

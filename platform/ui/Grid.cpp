@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -55,27 +57,47 @@ public:
         beginResetModel();
         endResetModel();
     }
+    void begin() { beginResetModel(); }
+    void end() { endResetModel(); }
     void rowChanged(int row) {
         if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : grid_->RowCount(); }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : grid_->ViewRowCount(); }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : grid_->ColumnCount();
     }
     QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid() || i.row() >= grid_->RowCount()) return {};
+        // Painting asks for data and cannot report a failure: a cell whose text cannot be made
+        // (a display hook that throws) shows empty; code reading it through the grid sees the error.
+        try {
+            return dataOf(i, role);
+        } catch (...) {
+            return {};
+        }
+    }
+    QVariant dataOf(const QModelIndex& i, int role) const {
+        if (!i.isValid() || i.row() >= grid_->ViewRowCount()) return {};
         GridColumn* c = grid_->Columns(i.column());
+        const Grid::Shown& shown = grid_->rows_[static_cast<size_t>(i.row())];
+        if (shown.kind != GridRowKind::Data) {
+            if (role == Qt::TextAlignmentRole && shown.kind == GridRowKind::GroupFooter)
+                return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+            if (role != Qt::DisplayRole) return {};
+            if (shown.kind == GridRowKind::GroupFooter) return QString::fromStdString(grid_->GroupFooterValue(i.row(), c));
+            return i.column() == grid_->firstShownColumn() ? QString::fromStdString(grid_->groupText(shown)) : QVariant();
+        }
+        int record = shown.record;
         switch (role) {
             case Qt::DisplayRole:
-                return c->IsCheckBox() ? QVariant() : QString::fromStdString(grid_->CellText(i.row(), c));
+                return c->IsCheckBox() ? QVariant() : QString::fromStdString(grid_->CellText(record, c));
             case Qt::EditRole: {
                 db::Field* f = c->Field();
                 if (!f) return {};
-                return QString::fromStdString(grid_->Value(i.row(), c->FieldName).toString());
+                return QString::fromStdString(grid_->Value(record, c->FieldName).toString());
             }
             case Qt::CheckStateRole: {
                 if (!c->IsCheckBox()) return {};
-                std::string v = grid_->Value(i.row(), c->FieldName).toString();
+                std::string v = grid_->Value(record, c->FieldName).toString();
                 return strcasecmp(v.c_str(), c->ValueChecked.c_str()) == 0 ? Qt::Checked : Qt::Unchecked;
             }
             case Qt::TextAlignmentRole: {
@@ -94,6 +116,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& i) const override {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (!i.isValid()) return f;
+        if (grid_->rows_[static_cast<size_t>(i.row())].kind != GridRowKind::Data) return f;
         GridColumn* c = grid_->Columns(i.column());
         db::Field* field = c->Field();
         bool editable = !grid_->ReadOnly() && !c->ReadOnly && field && !field->ReadOnly && grid_->DataSet()->CanModify();
@@ -103,10 +126,11 @@ public:
     }
     bool setData(const QModelIndex& i, const QVariant& value, int role) override {
         GridColumn* c = grid_->Columns(i.column());
+        int record = grid_->rows_[static_cast<size_t>(i.row())].record;
         bool ok = false;
         Application::Dispatch(grid_, [&] {
-            if (role == Qt::CheckStateRole) grid_->ToggleCheck(i.row(), c);
-            else if (role == Qt::EditRole) grid_->EditCell(i.row(), c, value.toString().toStdString());
+            if (role == Qt::CheckStateRole) grid_->ToggleCheck(record, c);
+            else if (role == Qt::EditRole) grid_->EditCell(record, c, value.toString().toStdString());
             ok = true;
         });
         return ok;
@@ -122,9 +146,15 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(Grid* grid) : QStyledItemDelegate(grid->view_), grid_(grid) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        GridCell cell = grid_->cellFor(index.row(), index.column());
+        GridCell cell;
+        try {
+            cell = grid_->cellFor(index.row(), index.column());
+        } catch (...) {
+            return;  // as in data(): painting cannot report
+        }
         cell.focused = option.state & QStyle::State_HasFocus;
-        if (grid_->OnCustomDrawCell) Application::Dispatch(grid_, [&] { grid_->OnCustomDrawCell(cell); });
+        bool data = grid_->rows_[static_cast<size_t>(index.row())].kind == GridRowKind::Data;
+        if (data && grid_->OnCustomDrawCell) Application::Dispatch(grid_, [&] { grid_->OnCustomDrawCell(cell); });
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         opt.state &= ~QStyle::State_Selected;  // the cell's own colours show the selection
@@ -162,7 +192,12 @@ protected:
                 QRect r(offset + h->sectionViewportPosition(i), 1, h->sectionSize(i), height() - 2);
                 p.setPen(palette().color(QPalette::Mid));
                 p.drawRect(r.adjusted(0, 0, -1, -1));
-                std::string text = grid_->FooterValue(c);
+                std::string text;
+                try {
+                    text = grid_->FooterValue(c);
+                } catch (...) {
+                    // painting cannot report; FooterValue from code raises the same error
+                }
                 if (text.empty()) continue;
                 p.setPen(palette().color(QPalette::ButtonText));
                 db::Field* f = c->Field();
@@ -225,10 +260,11 @@ private:
 GridBand::GridBand(Grid* grid, std::string name, const std::string& caption)
     : Component(grid->Owner(), std::move(name)), grid_(grid), caption_(caption) {
     grid_->bands_.push_back(this);
-    FreeNotification([this] {
-        if (grid_) grid_->removeBand(this);
-    });
     grid_->layoutChanged();
+}
+
+GridBand::~GridBand() {
+    if (grid_) grid_->removeBand(this);
 }
 
 void GridBand::SetCaption(const std::string& caption) {
@@ -250,11 +286,12 @@ GridColumn::GridColumn(Grid* grid, std::string name, const std::string& fieldNam
     : Component(grid->Owner(), std::move(name)), FieldName(fieldName), grid_(grid), caption_(caption), width_(width) {
     grid_->model_->reset();
     grid_->columns_.push_back(this);
-    grid_->model_->reset();
-    FreeNotification([this] {
-        if (grid_) grid_->removeColumn(this);
-    });
+    grid_->rebuildRows();
     grid_->layoutChanged();
+}
+
+GridColumn::~GridColumn() {
+    if (grid_) grid_->removeColumn(this);
 }
 
 void GridColumn::SetCaption(const std::string& caption) {
@@ -280,6 +317,19 @@ void GridColumn::SetBand(GridBand* band) {
 void GridColumn::SetSortOrder(ui::SortOrder order) {
     sort_ = order;
     grid_->layoutChanged();
+}
+
+void GridColumn::SetGroupIndex(int index) {
+    groupIndex_ = index;
+    grid_->rebuildRows();
+    grid_->layoutChanged();
+}
+
+void GridColumn::SetFilterValues(std::vector<std::string> values) {
+    filter_ = std::move(values);
+    grid_->rebuildRows();
+    grid_->layoutChanged();
+    grid_->syncCurrent();
 }
 
 void GridColumn::SetCheckBox(const std::string& valueChecked, const std::string& valueUnchecked, bool immediatePost) {
@@ -330,10 +380,44 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
     setFocusProxy(view_);
     setFocusPolicy(Qt::StrongFocus);
     view_->installEventFilter(new GridKeys(this));
+    emptyNote_ = new QLabel(view_->viewport());
+    emptyNote_->setAlignment(Qt::AlignCenter);
+    emptyNote_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emptyNote_->setGeometry(0, 8, 400, 20);
 
     QHeaderView* h = view_->horizontalHeader();
     QObject::connect(h, &QHeaderView::sectionClicked, [this](int section) {
         if (section >= 0 && section < ColumnCount()) ClickTitle(Columns(section));
+    });
+    h->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(h, &QHeaderView::customContextMenuRequested, [this, h](const QPoint& at) {
+        int section = h->logicalIndexAt(at);
+        if (section < 0 || section >= ColumnCount()) return;
+        GridColumn* c = Columns(section);
+        // The column's filter: its distinct texts, ticked when shown.
+        QMenu menu;
+        QAction* all = menu.addAction(QString::fromStdString(GridLocalizer::Instance().Text("GridFilterAll", "(Todos)")));
+        menu.addSeparator();
+        std::vector<std::string> texts = DistinctTexts(c);
+        for (const std::string& t : texts) {
+            QAction* a = menu.addAction(QString::fromStdString(t));
+            a->setCheckable(true);
+            a->setChecked(c->FilterValues().empty() ||
+                          std::find(c->FilterValues().begin(), c->FilterValues().end(), t) != c->FilterValues().end());
+        }
+        QAction* chosen = menu.exec(h->mapToGlobal(at));
+        if (!chosen) return;
+        Application::Dispatch(this, [&] {
+            if (chosen == all) return c->SetFilterValues({});
+            std::vector<std::string> keep;
+            for (QAction* a : menu.actions())
+                if (a->isCheckable() && a->isChecked()) keep.push_back(a->text().toStdString());
+            c->SetFilterValues(keep.size() == texts.size() ? std::vector<std::string>{} : keep);
+        });
+    });
+    QObject::connect(h, &QHeaderView::sectionDoubleClicked, [this](int section) {
+        if (section >= 0 && section < ColumnCount() && OnTitleDblClick)
+            Application::Dispatch(this, [&] { OnTitleDblClick(Columns(section)); });
     });
     QObject::connect(h, &QHeaderView::sectionResized, [this](int section, int, int size) {
         if (section < ColumnCount()) Columns(section)->width_ = size;
@@ -349,7 +433,15 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
                          if (now.isValid()) userMovedTo(now.row(), now.column());
                      });
     QObject::connect(view_, &QTableView::doubleClicked, [this] { Application::Dispatch(this, OnDblClick); });
-    QObject::connect(view_, &QTableView::clicked, [this] { Application::Dispatch(this, OnCellClick); });
+    QObject::connect(view_, &QTableView::clicked, [this](const QModelIndex& i) {
+        // A click on a group row opens or closes it.
+        if (i.isValid() && rows_[static_cast<size_t>(i.row())].kind == GridRowKind::Group) {
+            if (expanded_.count(rows_[static_cast<size_t>(i.row())].key)) Collapse(i.row());
+            else Expand(i.row());
+            return;
+        }
+        Application::Dispatch(this, OnCellClick);
+    });
 }
 
 Grid::~Grid() {
@@ -374,7 +466,7 @@ void Grid::removeColumn(GridColumn* c) {
     if (!*alive_) return;
     model_->reset();
     columns_.erase(std::remove(columns_.begin(), columns_.end(), c), columns_.end());
-    model_->reset();
+    rebuildRows();
     layoutChanged();
 }
 
@@ -410,12 +502,12 @@ void Grid::SetDataSource(db::DataSource* source) {
                 if (auto a = alive.lock(); a && *a && static_cast<db::DataSource*>(component) == source_) {
                     source_ = nullptr;
                     subscription_ = 0;
-                    model_->reset();
+                    rebuildRows();
                 }
             });
         }
     }
-    model_->reset();
+    rebuildRows();
     layoutChanged();
     syncCurrent();
 }
@@ -440,6 +532,10 @@ void Grid::layoutChanged() {
         }
     }
     h->setSortIndicatorShown(anySort);
+    // An empty grid says so, in the localizer's words when there is one.
+    emptyNote_->setText(QString::fromStdString(GridLocalizer::Instance().Text("GridNoData", "<Não há dados para exibir>")));
+    emptyNote_->setGeometry(0, 8, std::max(view_->viewport()->width(), 200), 20);
+    emptyNote_->setVisible(order_.empty());
     bandStrip_->setVisible(!bands_.empty());
     footerStrip_->setVisible(showFooter_);
     Invalidate();
@@ -477,6 +573,7 @@ void Grid::SetFocusedRow(int row) {
     db::DataSet* ds = DataSet();
     if (!ds || !ds->Active()) return;
     ds->SetRecNo(row + 1);
+    ensureShown(row);
     syncCurrent();
 }
 
@@ -486,8 +583,9 @@ GridColumn* Grid::FocusedColumn() const {
 }
 
 void Grid::SetFocusedColumn(GridColumn* column) {
-    int row = std::max(FocusedRow(), 0);
-    if (RowCount() == 0 || !column) {
+    int row = ViewRowOfRecord(std::max(FocusedRow(), 0));
+    if (row < 0) row = std::max(view_->currentIndex().row(), 0);
+    if (ViewRowCount() == 0 || !column) {
         lastColumn_ = column ? column->Index() : -1;
         return;
     }
@@ -496,7 +594,10 @@ void Grid::SetFocusedColumn(GridColumn* column) {
 
 std::vector<int> Grid::SelectedRows() const {
     std::vector<int> rows;
-    for (const QModelIndex& i : view_->selectionModel()->selectedRows()) rows.push_back(i.row());
+    for (const QModelIndex& i : view_->selectionModel()->selectedRows()) {
+        const Shown& r = rows_[static_cast<size_t>(i.row())];
+        if (r.kind == GridRowKind::Data) rows.push_back(r.record);
+    }
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -505,7 +606,9 @@ void Grid::SelectRow(int row, bool selected) {
     QItemSelectionModel::SelectionFlags f = (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                                             QItemSelectionModel::Rows;
     if (!multiSelect_ && selected) f |= QItemSelectionModel::Clear;
-    view_->selectionModel()->select(model_->index(row, 0), f);
+    if (selected) ensureShown(row);
+    int viewRow = ViewRowOfRecord(row);
+    if (viewRow >= 0) view_->selectionModel()->select(model_->index(viewRow, 0), f);
 }
 
 void Grid::SelectAll() {
@@ -541,42 +644,250 @@ std::string Grid::CellText(int row, const GridColumn* c) const {
     return format(c, v, own);
 }
 
-std::string Grid::FooterValue(const GridColumn* c) const {
-    std::string text = c->FooterText;
-    // A summary of no rows (a closed dataset) is 0, as the user would read it.
-    if (c->FooterKind != SummaryKind::None) {
-        double sum = 0, lo = 0, hi = 0;
-        int count = 0;
-        for (int row = 0; row < RowCount(); ++row) {
-            core::Variant v = Value(row, c->FieldName);
-            if (v.isNullOrEmpty()) continue;
-            double d = c->FooterKind == SummaryKind::Count ? 0 : v.toDouble();
-            if (count == 0) lo = hi = d;
-            lo = std::min(lo, d);
-            hi = std::max(hi, d);
-            sum += d;
-            ++count;
-        }
-        double result = 0;
-        switch (c->FooterKind) {
-            case SummaryKind::Sum: result = sum; break;
-            case SummaryKind::Count: result = count; break;
-            case SummaryKind::Min: result = lo; break;
-            case SummaryKind::Max: result = hi; break;
-            case SummaryKind::Average: result = count ? sum / count : 0; break;
-            case SummaryKind::None: break;
-        }
-        text = c->FooterFormat.empty() ? core::FloatToStr(result) : core::FormatFloat(c->FooterFormat, result);
+std::string Grid::summary(const GridColumn* c, SummaryKind kind, const std::string& mask, int from, int to) const {
+    if (kind == SummaryKind::None) return {};
+    double sum = 0, lo = 0, hi = 0;
+    int count = 0;
+    for (int p = from; p <= to && c->Field(); ++p) {
+        core::Variant v = Value(order_[static_cast<size_t>(p)], c->FieldName);
+        if (v.isNullOrEmpty()) continue;
+        double d = kind == SummaryKind::Count ? 0 : v.toDouble();
+        if (count == 0) lo = hi = d;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+        sum += d;
+        ++count;
     }
+    double result = 0;
+    switch (kind) {
+        case SummaryKind::Sum: result = sum; break;
+        case SummaryKind::Count: result = count; break;
+        case SummaryKind::Min: result = lo; break;
+        case SummaryKind::Max: result = hi; break;
+        case SummaryKind::Average: result = count ? sum / count : 0; break;
+        case SummaryKind::None: return {};
+    }
+    return mask.empty() ? core::FloatToStr(result) : core::FormatFloat(mask, result);
+}
+
+std::string Grid::FooterValue(const GridColumn* c) const {
+    // A summary of no rows (a closed dataset) is 0, as the user would read it.
+    std::string text = c->FooterKind == SummaryKind::None
+                           ? c->FooterText
+                           : summary(c, c->FooterKind, c->FooterFormat, 0, static_cast<int>(order_.size()) - 1);
     if (OnGetFooterText) OnGetFooterText(*const_cast<GridColumn*>(c), text);
     return text;
 }
 
-GridCell Grid::cellFor(int row, int column) const {
+std::string Grid::GroupFooterValue(int viewRow, const GridColumn* c) const {
+    const Shown& r = rows_.at(static_cast<size_t>(viewRow));
+    if (r.kind == GridRowKind::Data) return {};
+    return summary(c, c->GroupFooterKind, c->GroupFooterFormat, r.first, r.last);
+}
+
+// ---- grouping
+
+namespace {
+int Compare(const core::Variant& a, const core::Variant& b) {
+    if (a.isNullOrEmpty() || b.isNullOrEmpty()) return (b.isNullOrEmpty() ? 0 : -1) + (a.isNullOrEmpty() ? 0 : 1);
+    if (a.isNumeric() && b.isNumeric()) return a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble() ? 1 : 0;
+    if (a.type() == core::VarType::Date && b.type() == core::VarType::Date)
+        return a.toDateTime() < b.toDateTime() ? -1 : a.toDateTime() > b.toDateTime() ? 1 : 0;
+    return a.toString().compare(b.toString()) < 0 ? -1 : a.toString() == b.toString() ? 0 : 1;
+}
+}  // namespace
+
+std::vector<GridColumn*> Grid::groupColumns() const {
+    std::vector<GridColumn*> g;
+    for (GridColumn* c : columns_)
+        if (c->GroupIndex() >= 0 && c->Field()) g.push_back(c);
+    std::stable_sort(g.begin(), g.end(), [](GridColumn* a, GridColumn* b) { return a->GroupIndex() < b->GroupIndex(); });
+    return g;
+}
+
+bool Grid::IsGrouped() const { return !groupColumns().empty(); }
+
+void Grid::rebuildRows() {
+    model_->begin();
+    order_.clear();
+    rows_.clear();
+    std::vector<GridColumn*> filtered;
+    for (GridColumn* c : columns_)
+        if (!c->filter_.empty() && c->Field()) filtered.push_back(c);
+    for (int i = 0; i < RowCount(); ++i) {
+        bool shown = std::all_of(filtered.begin(), filtered.end(), [&](GridColumn* c) {
+            return std::find(c->filter_.begin(), c->filter_.end(), CellText(i, c)) != c->filter_.end();
+        });
+        if (shown) order_.push_back(i);
+    }
+    std::vector<GridColumn*> groups = groupColumns();
+    if (groups.empty()) {
+        for (int i = 0; i < static_cast<int>(order_.size()); ++i)
+            rows_.push_back({GridRowKind::Data, 0, order_[static_cast<size_t>(i)], i, i, {}});
+    } else {
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+            for (GridColumn* c : groups) {
+                int r = Compare(Value(a, c->FieldName), Value(b, c->FieldName));
+                if (r) return r < 0;
+            }
+            return false;
+        });
+        bool footers = std::any_of(columns_.begin(), columns_.end(),
+                                   [](GridColumn* c) { return c->GroupFooterKind != SummaryKind::None; });
+        std::function<void(size_t, int, int, const std::string&)> build = [&](size_t level, int from, int to,
+                                                                             const std::string& prefix) {
+            if (level == groups.size()) {
+                for (int p = from; p <= to; ++p)
+                    rows_.push_back({GridRowKind::Data, static_cast<int>(level), order_[static_cast<size_t>(p)], p, p, {}});
+                return;
+            }
+            GridColumn* c = groups[level];
+            for (int p = from; p <= to;) {
+                core::Variant v = Value(order_[static_cast<size_t>(p)], c->FieldName);
+                int q = p;
+                while (q + 1 <= to && Compare(Value(order_[static_cast<size_t>(q + 1)], c->FieldName), v) == 0) ++q;
+                std::string key = prefix + "\x1f" + v.toString();
+                int record = order_[static_cast<size_t>(p)];
+                rows_.push_back({GridRowKind::Group, static_cast<int>(level), record, p, q, key});
+                if (expanded_.count(key)) build(level + 1, p, q, key);
+                // Group footers show whether the group is open or not.
+                if (footers) rows_.push_back({GridRowKind::GroupFooter, static_cast<int>(level), record, p, q, key});
+                p = q + 1;
+            }
+        };
+        build(0, 0, static_cast<int>(order_.size()) - 1, {});
+    }
+    model_->end();
+    view_->clearSpans();
+    int first = firstShownColumn();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].kind == GridRowKind::Group && first >= 0)
+            view_->setSpan(static_cast<int>(i), first, 1, ColumnCount() - first);
+}
+
+void Grid::ClearFilter() {
+    for (GridColumn* c : columns_) c->filter_.clear();
+    rebuildRows();
+    layoutChanged();
+    syncCurrent();
+}
+
+std::vector<std::string> Grid::DistinctTexts(const GridColumn* column) const {
+    std::set<std::string> texts;
+    for (int i = 0; i < RowCount(); ++i) texts.insert(CellText(i, column));
+    return {texts.begin(), texts.end()};
+}
+
+int Grid::firstShownColumn() const {
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (Columns(i)->Showing()) return i;
+    return -1;
+}
+
+std::string Grid::groupText(const Shown& r) const {
+    std::vector<GridColumn*> groups = groupColumns();
+    if (static_cast<size_t>(r.level) >= groups.size()) return {};
+    GridColumn* c = groups[static_cast<size_t>(r.level)];
+    std::string text(static_cast<size_t>(r.level) * 4, ' ');
+    text += expanded_.count(r.key) ? "\u25BE " : "\u25B8 ";
+    return text + c->Caption() + " : " + CellText(r.record, c);
+}
+
+GridRowInfo Grid::ViewRow(int viewRow) const {
+    const Shown& r = rows_.at(static_cast<size_t>(viewRow));
+    return {r.kind, r.level, r.record, r.kind == GridRowKind::Group && expanded_.count(r.key) > 0};
+}
+
+int Grid::ViewRowOfRecord(int record) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].kind == GridRowKind::Data && rows_[i].record == record) return static_cast<int>(i);
+    return -1;
+}
+
+void Grid::ensureShown(int record) {
+    if (ViewRowOfRecord(record) >= 0 || std::find(order_.begin(), order_.end(), record) == order_.end()) return;
+    std::string key;
+    for (GridColumn* c : groupColumns()) {
+        key += "\x1f" + Value(record, c->FieldName).toString();
+        expanded_.insert(key);
+    }
+    rebuildRows();
+}
+
+void Grid::Expand(int viewRow) {
+    if (rows_.at(static_cast<size_t>(viewRow)).kind != GridRowKind::Group) return;
+    std::string key = rows_[static_cast<size_t>(viewRow)].key;
+    expanded_.insert(key);
+    int column = std::max(view_->currentIndex().column(), 0);
+    rebuildRows();
+    syncing_ = true;
+    view_->setCurrentIndex(model_->index(viewRow, column));
+    syncing_ = false;
+}
+
+void Grid::Collapse(int viewRow) {
+    if (rows_.at(static_cast<size_t>(viewRow)).kind != GridRowKind::Group) return;
+    std::string key = rows_[static_cast<size_t>(viewRow)].key;
+    // Closing a group closes the groups inside it too.
+    for (auto it = expanded_.begin(); it != expanded_.end();)
+        it = it->rfind(key, 0) == 0 ? expanded_.erase(it) : std::next(it);
+    int column = std::max(view_->currentIndex().column(), 0);
+    rebuildRows();
+    syncing_ = true;
+    view_->setCurrentIndex(model_->index(viewRow, column));
+    syncing_ = false;
+}
+
+void Grid::ExpandAll() {
+    for (;;) {
+        bool opened = false;
+        for (const Shown& r : rows_)
+            if (r.kind == GridRowKind::Group && expanded_.insert(r.key).second) opened = true;
+        if (!opened) break;
+        rebuildRows();
+    }
+    syncCurrent();
+}
+
+void Grid::CollapseAll() {
+    expanded_.clear();
+    rebuildRows();
+    syncCurrent();
+}
+
+int Grid::TopViewRow() const { return view_->rowAt(0); }
+
+void Grid::SetTopViewRow(int viewRow) {
+    if (viewRow >= 0 && viewRow < ViewRowCount())
+        view_->scrollTo(model_->index(viewRow, std::max(firstShownColumn(), 0)), QAbstractItemView::PositionAtTop);
+}
+
+std::vector<core::Variant> Grid::KeyValues(int record) const {
+    std::vector<core::Variant> out;
+    QStringList names = QString::fromStdString(KeyFieldNames).split(';', Qt::SkipEmptyParts);
+    for (const QString& n : names) out.push_back(Value(record, n.trimmed().toStdString()));
+    return out;
+}
+
+int Grid::FindRecordByKey(const std::vector<core::Variant>& keyValues) const {
+    for (int record = 0; record < RowCount(); ++record)
+        if (KeyValues(record) == keyValues) return record;
+    return -1;
+}
+
+GridCell Grid::cellFor(int viewRow, int column) const {
     GridColumn* c = Columns(column);
-    bool selected = view_->selectionModel()->isRowSelected(row, QModelIndex());
+    const Shown& shown = rows_[static_cast<size_t>(viewRow)];
+    int row = shown.record;
+    bool selected = view_->selectionModel()->isRowSelected(viewRow, QModelIndex());
     QColor bg = ContentColor;
-    if (AlternateColor.isValid() && row % 2 == 1) bg = AlternateColor;
+    if (AlternateColor.isValid() && viewRow % 2 == 1) bg = AlternateColor;
+    if (shown.kind != GridRowKind::Data) {
+        // Group and group-footer rows: the view's own grey, never the colouring hook's business.
+        GridCell cell{row, c, core::Null, {}, selected, false, palette().color(QPalette::Button), ContentFontColor,
+                      shown.kind == GridRowKind::Group};
+        return cell;
+    }
     GridCell cell{row, c, core::Null, CellText(row, c), selected, false, bg, ContentFontColor, false};
     if (db::DataSet* ds = DataSet(); ds && ds->Active() && c->Field()) cell.value = Value(row, c->FieldName);
     if (selected) {
@@ -591,16 +902,17 @@ void Grid::dataEvent(db::DataEvent e, db::Field*) {
     switch (e) {
         case db::DataEvent::DataSetChange:
         case db::DataEvent::LayoutChange:
-            model_->reset();
+            rebuildRows();
             layoutChanged();
             syncCurrent();
             break;
         case db::DataEvent::RecordChange:
         case db::DataEvent::FieldChange:
-            model_->rowChanged(FocusedRow());
+            model_->rowChanged(ViewRowOfRecord(FocusedRow()));
             footerStrip_->update();
             break;
         case db::DataEvent::DataSetScroll:
+            ensureShown(FocusedRow());
             syncCurrent();
             break;
         case db::DataEvent::UpdateState:
@@ -611,8 +923,10 @@ void Grid::dataEvent(db::DataEvent e, db::Field*) {
 }
 
 void Grid::syncCurrent() {
-    int row = FocusedRow();
-    if (row < 0 || RowCount() == 0) return;
+    int record = FocusedRow();
+    if (record < 0 || RowCount() == 0) return;
+    int row = ViewRowOfRecord(record);
+    if (row < 0) return;
     int column = view_->currentIndex().column();
     if (column < 0) column = lastColumn_ >= 0 ? lastColumn_ : 0;
     for (int c = column; c < ColumnCount() && view_->isColumnHidden(c); ++c) column = c + 1;
@@ -627,11 +941,13 @@ void Grid::syncCurrent() {
 }
 
 void Grid::userMovedTo(int row, int column) {
-    if (!syncing_ && row != FocusedRow()) {
+    int record = row < ViewRowCount() && rows_[static_cast<size_t>(row)].kind == GridRowKind::Data
+                     ? rows_[static_cast<size_t>(row)].record : -1;
+    if (!syncing_ && record >= 0 && record != FocusedRow()) {
         db::DataSet* ds = DataSet();
         bool moved = false;
         Application::Dispatch(this, [&] {
-            ds->SetRecNo(row + 1);
+            ds->SetRecNo(record + 1);
             moved = true;
         });
         if (!moved) {  // the row could not be left (a refused post): stay on it
@@ -676,7 +992,7 @@ bool Grid::IncrementalFind(const std::string& text) {
     if (!c) c = columns_.empty() ? nullptr : columns_.front();
     if (!c || text.empty()) return false;
     QString wanted = QString::fromStdString(text);
-    for (int row = 0; row < RowCount(); ++row) {
+    for (int row : order_) {
         if (QString::fromStdString(CellText(row, c)).startsWith(wanted, Qt::CaseInsensitive)) {
             SetFocusedRow(row);
             return true;
@@ -718,7 +1034,7 @@ bool Grid::EnterAsTab() {
     for (int step = 1; step <= n; ++step) {
         int c = (current + step) % n;
         if (!view_->isColumnHidden(c)) {
-            if (RowCount() > 0) view_->setCurrentIndex(model_->index(std::max(FocusedRow(), 0), c));
+            if (ViewRowCount() > 0) view_->setCurrentIndex(model_->index(std::max(view_->currentIndex().row(), 0), c));
             else lastColumn_ = c;
             break;
         }
@@ -737,7 +1053,7 @@ GridSnapshot Grid::Snapshot() const {
         s.widths.emplace_back(c->Width());
         s.footers.push_back(showFooter_ ? FooterValue(c) : std::string());
     }
-    for (int row = 0; row < RowCount(); ++row) {
+    for (int row : order_) {
         std::vector<std::string> line;
         for (GridColumn* c : shown)
             line.push_back(c->IsCheckBox() ? Value(row, c->FieldName).toString() : CellText(row, c));

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 class QTableView;
 class QKeyEvent;
+class QLabel;
 
 namespace ui {
 
@@ -32,6 +34,7 @@ enum class GridKind { DBGrid, TableView, BandedTableView };
 class GridBand : public Component {
 public:
     GridBand(Grid* grid, std::string name, const std::string& caption);
+    ~GridBand() override;
     std::string ClassName() const override { return "TcxGridBand"; }
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -49,6 +52,7 @@ private:
 class GridColumn : public Component {
 public:
     GridColumn(Grid* grid, std::string name, const std::string& fieldName, const std::string& caption, int width);
+    ~GridColumn() override;
     std::string ClassName() const override { return "TcxGridColumn"; }
 
     std::string FieldName;
@@ -84,7 +88,20 @@ public:
     std::string ValueUnchecked = "0";
     bool ImmediatePost = false;
 
-    // The footer item under the column: a summary of every row, or a fixed text.
+    // Grouping: columns with a group index >= 0 group the rows, in the order of their indexes
+    // (ascending values); such columns are usually hidden.
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int index);
+    // The summary in the footer of each group under this column.
+    SummaryKind GroupFooterKind = SummaryKind::None;
+    std::string GroupFooterFormat;
+
+    // The grid's own filter on this column: only records whose text in the column is one of
+    // these are shown (empty: no filter). The user sets it from the title's context menu.
+    const std::vector<std::string>& FilterValues() const { return filter_; }
+    void SetFilterValues(std::vector<std::string> values);
+
+    // The footer item under the column: a summary of every shown row, or a fixed text.
     SummaryKind FooterKind = SummaryKind::None;
     std::string FooterFormat;  // FormatFloat mask
     std::string FooterText;    // shown when FooterKind is None
@@ -98,16 +115,28 @@ private:
     GridBand* band_ = nullptr;
     ui::SortOrder sort_ = ui::SortOrder::None;
     bool checkBox_ = false;
+    int groupIndex_ = -1;
+    std::vector<std::string> filter_;
 };
+
+// One row as the view shows it: a group row, a data row (a record of the dataset) or the footer
+// row of a group.
+enum class GridRowKind { Group, Data, GroupFooter };
+struct GridRowInfo {
+    GridRowKind kind;
+    int level;      // group level (0 = outermost); data rows lie one below the deepest group
+    int record;     // the dataset row (0-based); for a group, its first record
+    bool expanded;  // groups only
+}; 
 
 // One cell about to be painted; the hook reads it and sets the colours.
 struct GridCell {
-    int row;
-    GridColumn* column;
+    int row = -1;
+    GridColumn* column = nullptr;
     core::Variant value;
     std::string text;
-    bool selected;
-    bool focused;
+    bool selected = false;
+    bool focused = false;
     QColor background;
     QColor fontColor;
     bool bold = false;
@@ -153,7 +182,8 @@ public:
     void SetShowFooter(bool show);
     bool IncSearch = false;
 
-    // Rows (0-based); the focused row is the dataset's current row.
+    // Records are the dataset's rows (0-based); the focused record is the dataset's current row.
+    // Grouped grids show records under group rows; ViewRow* tell the rows as shown.
     int RowCount() const;
     int FocusedRow() const;
     void SetFocusedRow(int row);
@@ -164,6 +194,29 @@ public:
     void SelectRow(int row, bool selected = true);
     void SelectAll();
     void ClearSelection();
+
+    int ViewRowCount() const { return static_cast<int>(rows_.size()); }
+    // The records the grid shows after its own filter, in display order (closed groups included).
+    const std::vector<int>& ShownRecords() const { return order_; }
+    void ClearFilter();
+    // The distinct texts of a column over all records, sorted (the filter menu's choices).
+    std::vector<std::string> DistinctTexts(const GridColumn* column) const;
+    GridRowInfo ViewRow(int viewRow) const;
+    int ViewRowOfRecord(int record) const;  // -1 inside a collapsed group
+    bool IsGrouped() const;
+    void Expand(int viewRow);  // one level
+    void Collapse(int viewRow);
+    void ExpandAll();
+    void CollapseAll();
+    int TopViewRow() const;
+    void SetTopViewRow(int viewRow);
+    // Key fields (';'-separated) name records across reloads: their values for a record, and the
+    // first record that has given values (-1 when none).
+    std::string KeyFieldNames;
+    std::vector<core::Variant> KeyValues(int record) const;
+    int FindRecordByKey(const std::vector<core::Variant>& keyValues) const;
+    // The text of a group footer item: the column's group summary over the group's records.
+    std::string GroupFooterValue(int viewRow, const GridColumn* column) const;
 
     std::string CellText(int row, const GridColumn* column) const;
     core::Variant Value(int row, const std::string& fieldName) const;
@@ -191,12 +244,14 @@ public:
 
     std::function<void(GridCell& cell)> OnCustomDrawCell;
     std::function<void(GridColumn* column)> OnTitleClick;
+    std::function<void(GridColumn* column)> OnTitleDblClick;
     std::function<void(GridColumn& column, std::string& text)> OnGetFooterText;
     NotifyEvent OnFocusedRecordChanged;
     NotifyEvent OnFocusedColumnChanged;
     NotifyEvent OnCellClick;
 
     bool EnterAsTab() override;
+    bool WantsReturn() const override { return true; }
     bool ClicksOnMouseRelease() const override { return false; }
     QTableView* View() const { return view_; }
     // Repaints everything (after changing colours, formats or footers).
@@ -216,7 +271,23 @@ private:
     bool handleKey(QKeyEvent* e);
     void removeColumn(GridColumn* c);
     void removeBand(GridBand* b);
-    GridCell cellFor(int row, int column) const;
+    GridCell cellFor(int viewRow, int column) const;
+    struct Shown {
+        GridRowKind kind;
+        int level;
+        int record;
+        int first, last;  // positions in order_ of the group's records
+        std::string key;  // a group's identity across rebuilds
+    };
+    void rebuildRows();
+    int firstShownColumn() const;
+    void ensureShown(int record);
+    std::string summary(const GridColumn* c, SummaryKind kind, const std::string& mask, int from, int to) const;
+    std::string groupText(const Shown& r) const;
+    std::vector<GridColumn*> groupColumns() const;
+    std::vector<int> order_;    // records in display order (sorted by the group columns)
+    std::vector<Shown> rows_;   // what the view shows
+    std::set<std::string> expanded_;
     std::string format(const GridColumn* column, const core::Variant& value, const std::string& fallback) const;
 
     GridKind kind_;
@@ -236,6 +307,7 @@ private:
     GridModel* model_;
     QWidget* bandStrip_;
     QWidget* footerStrip_;
+    QLabel* emptyNote_;
 };
 
 // Colours given as the original's colour numbers (blue, green, red bytes: 16762052).

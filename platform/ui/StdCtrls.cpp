@@ -289,8 +289,9 @@ ComboBox::ComboBox(Component* owner, Control* parent, std::string name, ComboSty
 }
 
 void ComboBox::SetStyle(ComboStyle style) {
+    bool wasEditable = isEditable();
     setEditable(style == ComboStyle::DropDown);
-    if (!isEditable()) return;
+    if (!isEditable() || wasEditable) return;
     setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(lineEdit(), &QLineEdit::textEdited, [this](const QString& t) {
         QString c = Cased(t, charCase_);

@@ -107,6 +107,7 @@ public:
     void SetWordWrap(bool wrap);
     void SetWrapColumn(int columns);
     bool EnterAsTab() override { return true; }  // Enter starts a new line
+    bool WantsReturn() const override { return true; }
 
     NotifyEvent OnChange;
 };
@@ -119,6 +120,10 @@ public:
     void SetCaption(const std::string& caption) override { setText(QString::fromStdString(caption)); }
     // Clicking sets the form's modal result to this (0 = none), before OnClick runs.
     int ModalResult = 0;
+    // Enter anywhere in the form (but a memo or grid) clicks the default button; Escape the
+    // cancel button.
+    bool Default = false;
+    bool Cancel = false;
     void Click() override;
     bool ClicksOnMouseRelease() const override { return false; }
 };

@@ -14,6 +14,15 @@ public:
     EmbeddedSqlStatement(SqliteConnection& c, const std::string& sql, std::shared_ptr<const Translation> tr)
         : SqliteStatement(c, sql, tr->sql), tr_(std::move(tr)) {}
 
+    // A statement that ran to its end must be reset before it takes new binds.
+    void bind(std::string_view name, const core::Variant& value) override {
+        sqlite3_reset(handle());
+        SqliteStatement::bind(name, value);
+    }
+    void bindBlob(std::string_view name, std::string_view bytes) override {
+        sqlite3_reset(handle());
+        SqliteStatement::bindBlob(name, bytes);
+    }
     void execute() override {
         try {
             SqliteStatement::execute();

@@ -62,7 +62,8 @@ void Engine::InstallCatalog(sqlite3* db) {
 
 Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     : db_(db), session_(session ? std::move(session) : std::make_shared<Session>()) {
-    sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    // Oracle's LIKE tells upper from lower case; SQLite's does not unless asked.
+    sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
     registerRoutines();
 }
@@ -126,6 +127,11 @@ sqlite3_stmt* Engine::acquire(const std::string& sqliteSql) {
             it->second.busy = true;
             return it->second.stmt;
         }
+    if (statements_.size() > 1000) {  // texts with literals would pile up: drop the idle ones
+        for (auto& [text, c] : statements_)
+            if (!c.busy) sqlite3_finalize(c.stmt);
+        std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
+    }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v3(db_, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -318,7 +324,13 @@ void Engine::setRole(const std::string& sql) {
     // SET ROLE name [IDENTIFIED BY password]
     if (sig.size() < 3) throw OraError(1919, "role does not exist");
     std::string role = sig[2].name();
-    std::string password = sig.size() >= 6 && sig[3].is("IDENTIFIED") ? sig[5].kind == TokenKind::Quoted ? sig[5].name() : sig[5].text : "";
+    // The password as written after BY (case kept); "quoted" when it holds blanks.
+    std::string password;
+    if (sig.size() >= 6 && sig[3].is("IDENTIFIED")) {
+        if (sig[5].kind == TokenKind::Quoted) password = sig[5].name();
+        else
+            for (std::size_t k = 5; k < sig.size(); ++k) password += sig[k].text;
+    }
     Binds b{{"R", role}};
     Result r = runQueryOrDml(*translate("SELECT PASSWORD_HASH FROM ORA_ROLE WHERE NAME = :R"), b);
     if (r.rows.empty()) throw OraError(1919, "role '" + role + "' does not exist");

@@ -96,7 +96,6 @@ private:
         bool busy;
     };
     std::unordered_multimap<std::string, Cached> statements_;
-    std::unordered_map<sqlite3_stmt*, std::string> busyText_;
     std::map<std::string, std::string> columnTypes_;
     int blockDepth_ = 0;
 };

@@ -400,8 +400,16 @@ void fnAscii(const Call& c) {
 void fnConcat(const Call& c) {
     std::string out;
     for (int i = 0; i < c.argc; ++i)
-        if (!c.null(i)) out += c.isText(i) ? c.text(i) : c.text(i);
+        if (!c.null(i)) out += c.text(i);
     c.resultText(out);
+}
+
+// The right operand of "/": as a REAL so 7 / 2 is 3.5, and zero refused as Oracle does.
+void fnDivisor(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    double d = c.num(0);
+    if (d == 0) throw OraError(1476, "divisor is equal to zero");
+    c.resultDouble(d);
 }
 
 void fnSysdate(const Call& c) { c.resultDouble(c.session().sysdate().value); }
@@ -532,6 +540,7 @@ const Builtin kBuiltins[] = {
     {"RTRIM", 1, trampoline<fnRtrim>, true},
     {"RTRIM", 2, trampoline<fnRtrim>, true},
     {"TRIM", 1, trampoline<fnTrim>, true},
+    {"TRIM", 2, trampoline<fnTrim>, true},
     {"REPLACE", 2, trampoline<fnReplace>, true},
     {"REPLACE", 3, trampoline<fnReplace>, true},
     {"UPPER", 1, trampoline<fnUpper>, true},
@@ -553,6 +562,7 @@ const Builtin kBuiltins[] = {
     {"CHR", 1, trampoline<fnChr>, true},
     {"ASCII", 1, trampoline<fnAscii>, true},
     {"ORA_CONCAT", -1, trampoline<fnConcat>, true},
+    {"ORA_DIVISOR", 1, trampoline<fnDivisor>, true},
     {"ORA_SYSDATE", 0, trampoline<fnSysdate>, false},
     {"ORA_USER", 0, trampoline<fnUser>, false},
     {"ORA_UID", 0, trampoline<fnUid>, false},

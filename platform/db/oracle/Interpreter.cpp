@@ -65,7 +65,6 @@ void parseDeclType(const std::string& decl, Var& v) {
     v.type = d.substr(0, p);
     while (!v.type.empty() && v.type.back() == ' ') v.type.pop_back();
     if (p != std::string::npos) v.length = std::atoi(d.c_str() + p + 1);
-    if (v.type == "NUMBER" && d.find(',') == std::string::npos && p != std::string::npos) v.type = "NUMBER";
 }
 
 }  // namespace

@@ -122,3 +122,29 @@ TEST(Registry, DefaultIsSqliteUntilTheEmbeddedEngineRegisters) {
     }
     EXPECT_THROW(FindDriver("odbc"), core::Exception);
 }
+
+namespace {
+
+// A driver built on the SQLite one that knows an expression column is a date.
+class DatedStatement : public SqliteStatement {
+public:
+    using SqliteStatement::SqliteStatement;
+    FieldType columnType(int index) const override {
+        return columnName(index) == "HOJE" ? FieldType::DateTime : SqliteStatement::columnType(index);
+    }
+};
+
+}  // namespace
+
+TEST(SqliteDriver, CellsAreReadAsTheDerivedDriverTypesThem) {
+    SqliteConnection c(":memory:");
+    DatedStatement s(c, "select 46022.5 as HOJE, 46022.5 as N", "select 46022.5 as HOJE, 46022.5 as N");
+    s.execute();
+    ASSERT_TRUE(s.next());
+    core::Variant hoje, n;
+    s.readColumn(0, hoje);
+    s.readColumn(1, n);
+    EXPECT_EQ(hoje.type(), core::VarType::Date);
+    EXPECT_EQ(core::FormatDateTime("dd/mm/yyyy hh:nn", hoje.toDateTime()), "31/12/2025 12:00");
+    EXPECT_EQ(n.type(), core::VarType::Double);
+}

@@ -8,6 +8,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
+#include "support/DialogScript.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Screen.h"
@@ -143,6 +145,35 @@ TEST_F(ControlsTest, TimersRunTheirHandler) {
     }
     EXPECT_EQ(fired, 2) << "the interval elapsed once the loop ran";
     t->SetEnabled(false);
+}
+
+TEST_F(ControlsTest, DatesTimesPicturesAndScrolling) {
+    auto* d = new DateEdit(f, f, "Data");
+    d->SetDate(core::EncodeDate(2026, 12, 17));
+    EXPECT_EQ(d->Caption(), "17/12/2026");
+    EXPECT_EQ(d->Date(), core::EncodeDate(2026, 12, 17));
+    auto* t = new TimeEdit(f, f, "Hora");
+    t->SetTime(core::EncodeTime(14, 30, 0));
+    EXPECT_EQ(t->Caption(), "14:30");
+    auto* img = new Image(f, f, "Image1");
+    EXPECT_THROW(img->LoadFromFile("/nao/existe.png"), core::Exception);
+    auto* box = new ScrollBox(f, f, "ScrollBox1");
+    box->SetBounds(0, 0, 100, 100);
+    auto* far = new Label(f, box, "Label_Longe", "longe");
+    far->SetBounds(10, 400, 50, 20);
+    box->UpdateRange();
+    EXPECT_GE(box->ClientWidget()->height(), 420);
+}
+
+TEST_F(ControlsTest, SaveDialogsRunThroughTheDialogService) {
+    testsupport::DialogScript script;
+    script.File("/tmp/pedidos.xlsx");
+    SaveDialog dlg(f, "SaveDialog1");
+    dlg.Title = "Exportar";
+    dlg.Filter = "Excel 2007 (*.xlsx)|*.xlsx";
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.FileName, "/tmp/pedidos.xlsx");
+    EXPECT_EQ(script.Last().text, "Exportar");
 }
 
 TEST_F(ControlsTest, ColourNumbersReadBlueGreenRed) {

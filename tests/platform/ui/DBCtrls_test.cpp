@@ -74,6 +74,26 @@ TEST_F(DBCtrlsTest, ARefusedTextKeepsTheFocusAndTheText) {
     EXPECT_EQ(E_Cliente->Text(), "X");
 }
 
+// The record editor's pending-exit step on a data-aware edit: with its exit handler detached,
+// taking the focus away writes the typed text into the field and runs nothing else.
+TEST_F(DBCtrlsTest, TakingTheFocusAwayWritesTheTextWithTheExitHandlerDetached) {
+    int exits = 0;
+    E_Cliente->OnExit = [&] { ++exits; };
+    E_Cliente->SetFocus();
+    E_Cliente->selectAll();
+    TypeText(form, "Casa Nova");
+    Control* focused = form->ActiveControl();
+    NotifyEvent handler = std::exchange(E_Cliente->OnExit, nullptr);
+    form->SetActiveControl(nullptr);
+    EXPECT_EQ(query->FieldByName("CLIENTE").AsString(), "Casa Nova");
+    EXPECT_EQ(exits, 0);
+    handler();
+    E_Cliente->OnExit = handler;
+    focused->SetFocus();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(form->ActiveControl(), E_Cliente);
+}
+
 TEST_F(DBCtrlsTest, CheckBoxesAndCombosWriteTheirFields) {
     auto* cb = new DBCheckBox(form, form, "cb_Imprime", "Imprime");
     cb->SetDataSource(DS_MainTable);

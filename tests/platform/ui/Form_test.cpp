@@ -173,6 +173,17 @@ TEST_F(FormTest, ExceptionsOfHandlersRunFromTheEventLoopReachTheApplicationsHand
     f->Free();
 }
 
+TEST_F(FormTest, WithoutAHandlerTheErrorIsShownInAnErrorBox) {
+    testsupport::DialogScript script;
+    script.Answer("ORA-20001: Pedido bloqueado", mrOk);
+    auto* f = CreateForm<BaseForm>(&app, "F_Err", &log);
+    f->B_Sair->OnClick = [] { throw core::DatabaseError(20001, "ORA-20001: Pedido bloqueado"); };
+    f->B_Sair->click();
+    EXPECT_EQ(script.Last().title, "Erro");
+    EXPECT_EQ(script.Last().type, MsgDlgType::Error);
+    f->Free();
+}
+
 TEST_F(FormTest, ShowModalReturnsTheModalResultAndOnlyClosesWhenAllowed) {
     testsupport::DialogScript script;
     auto* f = CreateForm<BaseForm>(&app, "F_Modal", &log);

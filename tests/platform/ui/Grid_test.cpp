@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QTableView>
 #include <set>
 #include <string>
@@ -178,6 +179,21 @@ TEST_F(GridTest, TitleClicksReachTheHandlerWithTheirColumn) {
     EXPECT_EQ(grid->View()->horizontalHeader()->sortIndicatorSection(), 3);
 }
 
+TEST_F(GridTest, TitleDoubleClicksReachTheirHandlerToo) {
+    GridColumn* got = nullptr;
+    grid->OnTitleDblClick = [&](GridColumn* c) { got = c; };
+    emit grid->View()->horizontalHeader()->sectionDoubleClicked(3);
+    EXPECT_EQ(got, colValor);
+}
+
+TEST_F(GridTest, AnEmptyGridSaysSoInTheLocalizersWords) {
+    auto note = [this] { return grid->View()->viewport()->findChild<QLabel*>(); };
+    EXPECT_FALSE(note()->isVisibleTo(grid));
+    query->Close();
+    EXPECT_TRUE(note()->isVisibleTo(grid));
+    EXPECT_EQ(note()->text().toStdString(), "<Não há dados para exibir>");
+}
+
 TEST_F(GridTest, IncrementalFindMovesToTheFirstMatchingRow) {
     grid->IncSearch = true;
     form->Show();
@@ -206,6 +222,67 @@ TEST_F(GridTest, BandsHideTheirColumnsAndTheExportSeesWhatIsShown) {
     grid->ExportToFile("pedidos.xlsx");
     SetGridExporter(nullptr);
     EXPECT_EQ(written, "pedidos.xlsx:Boteco do Zé");
+}
+
+TEST_F(GridTest, GroupedRowsOpenAndCloseAndSumPerGroup) {
+    colSituacao->SetVisible(false);
+    colSituacao->SetGroupIndex(0);
+    colValor->GroupFooterKind = SummaryKind::Sum;
+    colValor->GroupFooterFormat = ",0.00";
+    grid->KeyFieldNames = "ID";
+    form->Show();
+    grid->CollapseAll();
+    // Three closed groups in ascending order, each with its footer.
+    ASSERT_EQ(grid->ViewRowCount(), 6);
+    EXPECT_EQ(grid->ViewRow(0).kind, GridRowKind::Group);
+    EXPECT_EQ(grid->CellText(grid->ViewRow(0).record, colSituacao), "Aprovado");
+    EXPECT_EQ(grid->ViewRow(4).kind, GridRowKind::Group);
+    EXPECT_EQ(grid->CellText(grid->ViewRow(4).record, colSituacao), "Pendente");
+    EXPECT_EQ(grid->GroupFooterValue(5, colValor), "1.545,50");
+
+    grid->ExpandAll();
+    struct Row {
+        GridRowKind kind;
+        int level;
+        int id;  // the record's ID (of its first record for a group)
+    };
+    const Row expected[] = {
+        {GridRowKind::Group, 0, 2}, {GridRowKind::Data, 1, 2}, {GridRowKind::GroupFooter, 0, 2},
+        {GridRowKind::Group, 0, 3}, {GridRowKind::Data, 1, 3}, {GridRowKind::GroupFooter, 0, 3},
+        {GridRowKind::Group, 0, 1}, {GridRowKind::Data, 1, 1}, {GridRowKind::Data, 1, 4},
+        {GridRowKind::GroupFooter, 0, 1},
+    };
+    ASSERT_EQ(grid->ViewRowCount(), 10);
+    for (int i = 0; i < 10; ++i) {
+        GridRowInfo r = grid->ViewRow(i);
+        EXPECT_EQ(r.kind, expected[i].kind) << "row " << i;
+        EXPECT_EQ(r.level, expected[i].level) << "row " << i;
+        EXPECT_EQ(grid->KeyValues(r.record)[0].toInt(), expected[i].id) << "row " << i;
+    }
+    EXPECT_EQ(grid->FindRecordByKey({core::Variant(4)}), 3);
+    EXPECT_EQ(grid->FindRecordByKey({core::Variant(99)}), -1);
+
+    grid->Collapse(6);
+    EXPECT_EQ(grid->ViewRowCount(), 8);
+    EXPECT_FALSE(grid->ViewRow(6).expanded);
+    // Focusing a record inside a closed group opens it.
+    grid->SetFocusedRow(3);
+    EXPECT_EQ(grid->ViewRowOfRecord(3), 8);
+    EXPECT_EQ(grid->View()->currentIndex().row(), 8);
+    EXPECT_EQ(grid->FooterValue(colValor), "1.945,75") << "the view footer still sums every record";
+    EXPECT_EQ(grid->Snapshot().rows[0][1], "Mercado Central") << "the export follows the grouped order";
+}
+
+TEST_F(GridTest, TheGridsOwnFilterLimitsRowsSummariesAndExport) {
+    EXPECT_EQ(grid->DistinctTexts(colSituacao), (std::vector<std::string>{"Aprovado", "Cancelado", "Pendente"}));
+    colSituacao->SetFilterValues({"Pendente"});
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(grid->ViewRowCount(), 2);
+    EXPECT_EQ(grid->FooterValue(colValor), "1.545,50");
+    EXPECT_EQ(grid->Snapshot().rows.size(), 2u);
+    EXPECT_EQ(grid->CellText(grid->ViewRow(1).record, colCliente), "Boteco do Zé");
+    grid->ClearFilter();
+    EXPECT_EQ(grid->ViewRowCount(), 4);
 }
 
 TEST_F(GridTest, ARowThatCannotBeLeftKeepsTheFocus) {

@@ -158,6 +158,24 @@ TEST_F(KeysTest, AnExitHandlerCanBeDetachedAndReattached) {
     EXPECT_EQ(exits, 2) << "attached again: leaving runs it";
 }
 
+TEST_F(KeysTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
+    f->KeyPreview = false;  // no Enter-as-Tab here
+    f->Sair1->SetEnabled(false);
+    auto* ok = new Button(f, f, "B_OK", "&OK");
+    ok->Default = true;
+    auto* cancel = new Button(f, f, "B_Cancela", "&Cancela");
+    cancel->Cancel = true;
+    std::vector<std::string> clicks;
+    ok->OnClick = [&] { clicks.push_back("ok"); };
+    cancel->OnClick = [&] { clicks.push_back("cancel"); };
+    f->E_Um->SetFocus();
+    PressKey(f, VK_RETURN);
+    f->M_Obs->SetFocus();
+    PressKey(f, VK_RETURN);  // a memo keeps its Enter
+    PressKey(f, VK_ESCAPE);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"ok", "cancel"}));
+}
+
 TEST_F(KeysTest, AnEditKeepsItsCharacterCaseAndLength) {
     f->E_Um->SetCharCase(CharCase::Upper);
     f->E_Um->SetMaxLength(4);
