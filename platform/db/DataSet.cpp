@@ -137,7 +137,7 @@ void DataSet::BeginFields() {
     seen_.assign(fields_.size(), false);
 }
 
-void DataSet::DefineColumn(const std::string& name, FieldType type) {
+void DataSet::DefineColumn(const std::string& name, FieldType type, int size) {
     // A name the result already used ("select a.id, b.id") gets a suffix, as the original does.
     std::string candidate = name;
     for (int n = 1;; ++n) {
@@ -145,7 +145,10 @@ void DataSet::DefineColumn(const std::string& name, FieldType type) {
         if (!f) break;
         size_t i = static_cast<size_t>(f->index_);
         if (f->kind_ == FieldKind::Data && !seen_[i]) {
-            if (!f->declared_) f->type_ = type;
+            if (!f->declared_) {
+                f->type_ = type;
+                f->Size = size;
+            }
             seen_[i] = true;
             columnSlots_.push_back(static_cast<int>(i));
             return;
@@ -154,6 +157,7 @@ void DataSet::DefineColumn(const std::string& name, FieldType type) {
     }
     fields_.push_back(std::make_unique<Field>(*this, candidate, type, FieldKind::Data));
     fields_.back()->index_ = static_cast<int>(fields_.size()) - 1;
+    fields_.back()->Size = size;
     seen_.push_back(true);
     columnSlots_.push_back(static_cast<int>(fields_.size()) - 1);
 }

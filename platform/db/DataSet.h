@@ -175,7 +175,7 @@ protected:
     void BeginFields();
     // Binds the next result column to the field of that name (made when missing); after
     // EndFields, columnSlots()[column] is the column's slot in Record::values.
-    void DefineColumn(const std::string& name, FieldType type);
+    void DefineColumn(const std::string& name, FieldType type, int size = 0);
     void EndFields();
     Record& NewRow();
     const std::vector<int>& columnSlots() const { return columnSlots_; }

@@ -54,6 +54,8 @@ const char* FieldTypeName(FieldType t);
 // "INTEGER", "REAL", "TEXT" ...) to a field type; both drivers use it so they agree. Unknown
 // for an empty declaration (an expression column).
 FieldType FieldTypeFromDecl(std::string_view declaredType);
+// The length of a declared text type ("VARCHAR2(40)" -> 40); 0 when it gives none.
+int FieldSizeFromDecl(std::string_view declaredType);
 
 // Connection parameters: NAME=VALUE pairs in their order; a lookup finds the first match, names
 // matched without regard to case.

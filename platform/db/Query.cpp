@@ -64,7 +64,11 @@ void Query::OpenCursor() {
     int columns = statement_->columnCount();
     if (columns == 0) Error("Cursor not returned from Query");
     BeginFields();
-    for (int c = 0; c < columns; ++c) DefineColumn(statement_->columnName(c), statement_->columnType(c));
+    for (int c = 0; c < columns; ++c) {
+        FieldType type = statement_->columnType(c);
+        int size = type == FieldType::String ? FieldSizeFromDecl(statement_->columnDeclType(c)) : 0;
+        DefineColumn(statement_->columnName(c), type, size);
+    }
     EndFields();
     const std::vector<int>& slots = columnSlots();
     bool inOrder = FieldCount() == columns;

@@ -36,6 +36,9 @@ TEST(FieldTypeFromDecl, MapsOracleAndSqliteDeclarations) {
         {"BLOB", FieldType::Blob}, {"CLOB", FieldType::Memo}, {"", FieldType::Unknown},
     };
     for (const Case& c : cases) EXPECT_EQ(FieldTypeFromDecl(c.decl), c.type) << c.decl;
+    EXPECT_EQ(FieldSizeFromDecl("VARCHAR2(40)"), 40);
+    EXPECT_EQ(FieldSizeFromDecl("CHAR (2)"), 2);
+    EXPECT_EQ(FieldSizeFromDecl("TEXT"), 0);
 }
 
 TEST(SqliteDriver, RoundTripsValuesAndDates) {
