@@ -351,6 +351,8 @@ void fixDmlAliases(Tokens& t) {
 
 // Wraps a lone bind so a text converts by the session's NLS ("31/12/2026", "1,5").
 void wrapBind(Tokens& t, std::size_t at, const std::string& type) {
+    std::size_t open = PrevSig(t, at), wrapper = open == npos ? npos : PrevSig(t, open);
+    if (wrapper != npos && (t[wrapper].is("ORA_AS_DATE") || t[wrapper].is("ORA_AS_NUMBER"))) return;
     std::string u = Upper(type);
     const char* fn = u.rfind("DATE", 0) == 0 || u.rfind("TIMESTAMP", 0) == 0 ? "ORA_AS_DATE"
                      : u.rfind("NUMBER", 0) == 0 || u.rfind("INTEGER", 0) == 0 || u.rfind("FLOAT", 0) == 0 ? "ORA_AS_NUMBER"
@@ -818,25 +820,65 @@ void collectTables(const Tokens& t, DateContext& ctx) {
     }
 }
 
-bool isDateColumn(const Tokens& t, std::size_t k) {
-    if (!tDates || !tDates->catalog || k >= t.size() || !isName(t[k])) return false;
-    auto isDate = [](const std::string& type) {
-        std::string u = Upper(type);
-        return u == "DATE" || u.rfind("TIMESTAMP", 0) == 0;
-    };
+// The declared type of the column reference starting at k (alias.COL or COL), empty when it
+// is not one or is unknown.
+std::string columnTypeAt(const Tokens& t, std::size_t k) {
+    if (!tDates || !tDates->catalog || k >= t.size() || !isName(t[k])) return {};
     if (k + 2 < t.size() && t[k + 1].isSymbol(".") && isName(t[k + 2])) {
         auto it = tDates->tables.find(t[k].name());
-        return it != tDates->tables.end() && isDate(tDates->catalog->columnType(it->second, t[k + 2].name()));
+        return it == tDates->tables.end() ? std::string() : tDates->catalog->columnType(it->second, t[k + 2].name());
     }
     std::size_t p = PrevSig(t, k);
-    if (p != npos && t[p].isSymbol(".")) return false;
+    if (p != npos && t[p].isSymbol(".")) return {};
     std::size_t n = NextSig(t, k + 1);
-    if (n < t.size() && t[n].isSymbol("(")) return false;
+    if (n < t.size() && t[n].isSymbol("(")) return {};
     for (const auto& [alias, table] : tDates->tables) {
         std::string type = tDates->catalog->columnType(table, t[k].name());
-        if (!type.empty()) return isDate(type);
+        if (!type.empty()) return type;
     }
-    return false;
+    return {};
+}
+
+bool isDateColumn(const Tokens& t, std::size_t k) {
+    std::string u = Upper(columnTypeAt(t, k));
+    return u == "DATE" || u.rfind("TIMESTAMP", 0) == 0;
+}
+
+// col = :B, :B < col, col BETWEEN :A AND :B: a text bind compared with a NUMBER or DATE column
+// converts by the session's NLS first, as Oracle does ("14/03/2026", "1,5").
+void convertComparedBinds(Tokens& t) {
+    auto isCmp = [&](std::size_t k) {
+        return k < t.size() && (t[k].isSymbol("=") || t[k].isSymbol("<>") || t[k].isSymbol("!=") || t[k].isSymbol("<") ||
+                                t[k].isSymbol("<=") || t[k].isSymbol(">") || t[k].isSymbol(">="));
+    };
+    // The column reference that ends at token e (COL or alias.COL): its first token.
+    auto columnEndingAt = [&](std::size_t e) -> std::size_t {
+        if (e == npos || !isName(t[e])) return npos;
+        std::size_t d = PrevSig(t, e);
+        if (d != npos && t[d].isSymbol(".")) {
+            std::size_t a = PrevSig(t, d);
+            return a != npos && isName(t[a]) ? a : npos;
+        }
+        return e;
+    };
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (t[i].kind != TokenKind::Bind) continue;
+        std::size_t p = PrevSig(t, i), n = NextSig(t, i + 1);
+        std::size_t col = npos;
+        if (isCmp(p)) col = columnEndingAt(PrevSig(t, p));
+        else if (p != npos && t[p].is("BETWEEN")) col = columnEndingAt(PrevSig(t, p));
+        else if (p != npos && t[p].is("AND")) {
+            std::size_t lo = PrevSig(t, p), bw = lo == npos ? npos : PrevSig(t, lo);
+            if (bw != npos && t[bw].is("BETWEEN")) col = columnEndingAt(PrevSig(t, bw));
+        }
+        if (col == npos && isCmp(n)) {
+            std::size_t c = NextSig(t, n + 1);
+            if (c < t.size() && isName(t[c])) col = c;
+        }
+        if (col == npos) continue;
+        std::string type = columnTypeAt(t, col);
+        if (!type.empty()) wrapBind(t, i, type);
+    }
 }
 
 bool startsDate(const Tokens& t, std::size_t k) {
@@ -963,6 +1005,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     struct Reset {
         ~Reset() { tDates = nullptr; }
     } reset;
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) convertComparedBinds(t);
     rewriteDateText(t);
     rewriteConcat(t);
     guardDivision(t);

@@ -153,6 +153,8 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT ORVEK_VEN.SQ_PEDIDO.NEXTVAL, SQ_PEDIDO.CURRVAL FROM DUAL", "100|100", "sequences with and without schema"},
         {"SELECT ORVEK_VEN.SQ_NADA.NEXTVAL FROM DUAL", "ORA-02289: sequence does not exist (ORVEK_VEN.SQ_NADA)", "unknown sequence"},
         {"SELECT NOME FROM ORVEK_VEN.CLIENTE WHERE CODIGO = :COD", "Mercado Beta", "named bind"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.CLIENTE C WHERE C.CADASTRO BETWEEN :DE AND :ATE AND LIMITE > :LIM", "1",
+         "text binds compared with DATE and NUMBER columns convert by NLS"},
         {"SELECT COUNT(*) FROM ORVEK_VEN.NADA", "ORA-00942: table or view does not exist (ORVEK_VEN.NADA)", "unknown table"},
         {"INSERT INTO ORVEK_VEN.CLIENTE (CODIGO, NOME) VALUES (1, 'Repetido')", "ORA-00001: unique constraint (ORVEK_VEN.CLIENTE) violated",
          "unique key"},
@@ -168,7 +170,7 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
          "string aggregation"},
     };
     for (const auto& c : cases) {
-        Binds b{{"COD", 2}};
+        Binds b{{"COD", 2}, {"DE", "01/01/2026"}, {"ATE", "20/01/2026"}, {"LIM", "1000,5"}};
         EXPECT_EQ(ask(c.sql, b), c.expected) << c.why << "\n  " << c.sql;
     }
 }
