@@ -1,6 +1,7 @@
 #include "platform/ui/Grid.h"
 
 #include <QAbstractTableModel>
+#include <QCursor>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -80,16 +81,23 @@ public:
         GridColumn* c = grid_->Columns(i.column());
         const Grid::Shown& shown = grid_->rows_[static_cast<size_t>(i.row())];
         if (shown.kind != GridRowKind::Data) {
-            if (role == Qt::TextAlignmentRole && shown.kind == GridRowKind::GroupFooter)
-                return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+            bool right = shown.kind == GridRowKind::GroupFooter || shown.kind == GridRowKind::DetailFooter ||
+                         (shown.kind == GridRowKind::Detail && grid_->detailNumeric(i.column()));
+            if (role == Qt::TextAlignmentRole && right) return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
             if (role != Qt::DisplayRole) return {};
             if (shown.kind == GridRowKind::GroupFooter) return QString::fromStdString(grid_->GroupFooterValue(i.row(), c));
-            return i.column() == grid_->firstShownColumn() ? QString::fromStdString(grid_->groupText(shown)) : QVariant();
+            if (shown.kind == GridRowKind::Group)
+                return i.column() == grid_->firstShownColumn() ? QString::fromStdString(grid_->groupText(shown)) : QVariant();
+            return grid_->rowText(shown, i.column());
         }
         int record = shown.record;
         switch (role) {
             case Qt::DisplayRole:
-                return c->IsCheckBox() ? QVariant() : QString::fromStdString(grid_->CellText(record, c));
+                if (c->IsCheckBox()) return {};
+                if (grid_->Detail() && i.column() == grid_->firstShownColumn())
+                    return QString::fromStdString((grid_->DetailExpanded(record) ? "\u229F " : "\u229E ") +
+                                                  grid_->CellText(record, c));
+                return QString::fromStdString(grid_->CellText(record, c));
             case Qt::EditRole: {
                 db::Field* f = c->Field();
                 if (!f) return {};
@@ -440,6 +448,15 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
             else Expand(i.row());
             return;
         }
+        // A click on a master row's box opens or closes its details.
+        if (i.isValid() && detail_ && i.column() == firstShownColumn()) {
+            const Shown& r = rows_[static_cast<size_t>(i.row())];
+            QPoint at = view_->viewport()->mapFromGlobal(QCursor::pos());
+            if (r.kind == GridRowKind::Data && at.x() < view_->visualRect(i).left() + 18) {
+                ExpandDetail(r.record, !DetailExpanded(r.record));
+                return;
+            }
+        }
         Application::Dispatch(this, OnCellClick);
     });
 }
@@ -447,6 +464,7 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
 Grid::~Grid() {
     *alive_ = false;
     if (source_ && subscription_) source_->Unsubscribe(subscription_);
+    if (detail_ && detail_->Source && detailSubscription_) detail_->Source->Unsubscribe(detailSubscription_);
     for (GridColumn* c : columns_) c->grid_ = nullptr;
     for (GridBand* b : bands_) b->grid_ = nullptr;
     columns_.clear();
@@ -720,10 +738,21 @@ void Grid::rebuildRows() {
         });
         if (shown) order_.push_back(i);
     }
+    // A data row, then its details when they are open.
+    auto addData = [this](int level, int position) {
+        int record = order_[static_cast<size_t>(position)];
+        rows_.push_back({GridRowKind::Data, level, record, position, position, {}});
+        if (!detail_ || !DetailExpanded(record)) return;
+        rows_.push_back({GridRowKind::DetailHeader, level, record, position, position, {}});
+        for (int d : DetailRecords(record))
+            rows_.push_back({GridRowKind::Detail, level, record, position, position, {}, d});
+        bool sums = std::any_of(detail_->Columns.begin(), detail_->Columns.end(),
+                                [](const GridDetail::Column& c) { return c.FooterKind != SummaryKind::None; });
+        if (sums) rows_.push_back({GridRowKind::DetailFooter, level, record, position, position, {}});
+    };
     std::vector<GridColumn*> groups = groupColumns();
     if (groups.empty()) {
-        for (int i = 0; i < static_cast<int>(order_.size()); ++i)
-            rows_.push_back({GridRowKind::Data, 0, order_[static_cast<size_t>(i)], i, i, {}});
+        for (int i = 0; i < static_cast<int>(order_.size()); ++i) addData(0, i);
     } else {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             for (GridColumn* c : groups) {
@@ -737,8 +766,7 @@ void Grid::rebuildRows() {
         std::function<void(size_t, int, int, const std::string&)> build = [&](size_t level, int from, int to,
                                                                              const std::string& prefix) {
             if (level == groups.size()) {
-                for (int p = from; p <= to; ++p)
-                    rows_.push_back({GridRowKind::Data, static_cast<int>(level), order_[static_cast<size_t>(p)], p, p, {}});
+                for (int p = from; p <= to; ++p) addData(static_cast<int>(level), p);
                 return;
             }
             GridColumn* c = groups[level];
@@ -778,6 +806,114 @@ std::vector<std::string> Grid::DistinctTexts(const GridColumn* column) const {
     return {texts.begin(), texts.end()};
 }
 
+GridDetail* Grid::SetDetail(db::DataSource* source, const std::string& masterKeyField, const std::string& detailKeyField) {
+    if (detail_ && detail_->Source && detailSubscription_) detail_->Source->Unsubscribe(detailSubscription_);
+    detailSubscription_ = 0;
+    detail_.reset();
+    detailOpen_.clear();
+    if (source) {
+        detail_ = std::make_unique<GridDetail>();
+        detail_->Source = source;
+        detail_->MasterKeyField = masterKeyField;
+        detail_->DetailKeyField = detailKeyField;
+        detailSubscription_ = source->Subscribe([this](db::DataEvent e, db::Field*) {
+            if (e != db::DataEvent::DataSetChange && e != db::DataEvent::LayoutChange && e != db::DataEvent::RecordChange)
+                return;
+            rebuildRows();
+            syncCurrent();
+        });
+    }
+    rebuildRows();
+    return detail_.get();
+}
+
+std::string Grid::masterKey(int record) const {
+    return detail_ ? Value(record, detail_->MasterKeyField).toString() : std::string();
+}
+
+bool Grid::DetailExpanded(int record) const { return detail_ && detailOpen_.count(masterKey(record)) > 0; }
+
+void Grid::ExpandDetail(int record, bool expand) {
+    if (!detail_) return;
+    if (expand) detailOpen_.insert(masterKey(record));
+    else detailOpen_.erase(masterKey(record));
+    rebuildRows();
+    syncCurrent();
+}
+
+void Grid::ExpandAllDetails(bool expand) {
+    if (!detail_) return;
+    detailOpen_.clear();
+    if (expand)
+        for (int record : order_) detailOpen_.insert(masterKey(record));
+    rebuildRows();
+    syncCurrent();
+}
+
+std::vector<int> Grid::DetailRecords(int record) const {
+    std::vector<int> out;
+    db::DataSet* ds = detail_ && detail_->Source ? detail_->Source->GetDataSet() : nullptr;
+    if (!ds || !ds->Active()) return out;
+    db::Field* key = ds->FindField(detail_->DetailKeyField);
+    if (!key) return out;
+    std::string master = masterKey(record);
+    for (int r = 0; r < ds->RecordCount(); ++r)
+        if (ds->ValueAt(r, *key).toString() == master) out.push_back(r);
+    return out;
+}
+
+std::string Grid::DetailText(int detailRecord, const GridDetail::Column& column) const {
+    db::DataSet* ds = detail_->Source->GetDataSet();
+    db::Field& f = ds->FieldByName(column.FieldName);
+    core::Variant v = ds->ValueAt(detailRecord, f);
+    if (column.DisplayFormat.empty() || v.isNullOrEmpty()) return ds->DisplayTextAt(detailRecord, f);
+    if (v.type() == core::VarType::Date) return core::FormatDateTime(column.DisplayFormat, v.toDateTime());
+    return v.isNumeric() ? core::FormatFloat(column.DisplayFormat, v.toDouble()) : ds->DisplayTextAt(detailRecord, f);
+}
+
+std::string Grid::DetailFooterValue(int record, const GridDetail::Column& column) const {
+    if (column.FooterKind == SummaryKind::None) return {};
+    db::DataSet* ds = detail_->Source->GetDataSet();
+    db::Field& f = ds->FieldByName(column.FieldName);
+    double sum = 0;
+    int count = 0;
+    for (int d : DetailRecords(record)) {
+        core::Variant v = ds->ValueAt(d, f);
+        if (v.isNullOrEmpty()) continue;
+        sum += column.FooterKind == SummaryKind::Count ? 0 : v.toDouble();
+        ++count;
+    }
+    double result = column.FooterKind == SummaryKind::Count ? count
+                    : column.FooterKind == SummaryKind::Average ? (count ? sum / count : 0)
+                                                                 : sum;
+    return column.FooterFormat.empty() ? core::FloatToStr(result) : core::FormatFloat(column.FooterFormat, result);
+}
+
+bool Grid::detailNumeric(int column) const {
+    int position = 0;
+    for (int i = 0; i < column; ++i)
+        if (Columns(i)->Showing()) ++position;
+    db::DataSet* ds = detail_ && detail_->Source ? detail_->Source->GetDataSet() : nullptr;
+    if (!ds || !ds->Active() || position >= static_cast<int>(detail_->Columns.size())) return false;
+    db::Field* f = ds->FindField(detail_->Columns[static_cast<size_t>(position)].FieldName);
+    return f && IsNumeric(f->DataType());
+}
+
+QString Grid::rowText(const Shown& r, int column) const {
+    // Detail columns take the master's shown columns in order.
+    int position = 0;
+    for (int i = 0; i < column; ++i)
+        if (Columns(i)->Showing()) ++position;
+    if (!Columns(column)->Showing() || position >= static_cast<int>(detail_->Columns.size())) return {};
+    const GridDetail::Column& c = detail_->Columns[static_cast<size_t>(position)];
+    switch (r.kind) {
+        case GridRowKind::DetailHeader: return QString::fromStdString(c.Caption);
+        case GridRowKind::Detail: return QString::fromStdString(DetailText(r.detailRecord, c));
+        case GridRowKind::DetailFooter: return QString::fromStdString(DetailFooterValue(r.record, c));
+        default: return {};
+    }
+}
+
 int Grid::firstShownColumn() const {
     for (int i = 0; i < ColumnCount(); ++i)
         if (Columns(i)->Showing()) return i;
@@ -795,7 +931,9 @@ std::string Grid::groupText(const Shown& r) const {
 
 GridRowInfo Grid::ViewRow(int viewRow) const {
     const Shown& r = rows_.at(static_cast<size_t>(viewRow));
-    return {r.kind, r.level, r.record, r.kind == GridRowKind::Group && expanded_.count(r.key) > 0};
+    bool open = r.kind == GridRowKind::Group ? expanded_.count(r.key) > 0
+                                             : r.kind == GridRowKind::Data && detail_ && DetailExpanded(r.record);
+    return {r.kind, r.level, r.record, open, r.detailRecord};
 }
 
 int Grid::ViewRowOfRecord(int record) const {
@@ -883,9 +1021,10 @@ GridCell Grid::cellFor(int viewRow, int column) const {
     QColor bg = ContentColor;
     if (AlternateColor.isValid() && viewRow % 2 == 1) bg = AlternateColor;
     if (shown.kind != GridRowKind::Data) {
-        // Group and group-footer rows: the view's own grey, never the colouring hook's business.
-        GridCell cell{row, c, core::Null, {}, selected, false, palette().color(QPalette::Button), ContentFontColor,
-                      shown.kind == GridRowKind::Group};
+        // Group, footer and detail rows: the view's own colours, never the colouring hook's business.
+        bool plain = shown.kind == GridRowKind::Detail;
+        GridCell cell{row, c, core::Null, {}, selected, false, plain ? ContentColor : palette().color(QPalette::Button),
+                      ContentFontColor, shown.kind == GridRowKind::Group || shown.kind == GridRowKind::DetailHeader};
         return cell;
     }
     GridCell cell{row, c, core::Null, CellText(row, c), selected, false, bg, ContentFontColor, false};

@@ -121,12 +121,35 @@ private:
 
 // One row as the view shows it: a group row, a data row (a record of the dataset) or the footer
 // row of a group.
-enum class GridRowKind { Group, Data, GroupFooter };
+enum class GridRowKind { Group, Data, GroupFooter, DetailHeader, Detail, DetailFooter };
 struct GridRowInfo {
     GridRowKind kind;
     int level;      // group level (0 = outermost); data rows lie one below the deepest group
-    int record;     // the dataset row (0-based); for a group, its first record
-    bool expanded;  // groups only
+    int record;     // the dataset row (0-based); for a group, its first record; for detail rows, the master's
+    bool expanded;  // groups and master rows
+    int detailRecord = -1;  // detail rows: the row of the detail dataset
+};
+
+// The detail level of a grid: the rows of another dataset whose key matches the master row's,
+// shown read-only under each opened master row, with their own titles and footer sums. Its
+// columns take the cells of the master's shown columns in order.
+class GridDetail {
+public:
+    struct Column {
+        std::string FieldName;
+        std::string Caption;
+        std::string DisplayFormat;
+        SummaryKind FooterKind = SummaryKind::None;
+        std::string FooterFormat;
+    };
+    std::vector<Column> Columns;
+    std::string MasterKeyField;
+    std::string DetailKeyField;
+    db::DataSource* Source = nullptr;
+    Column& AddColumn(const std::string& fieldName, const std::string& caption, const std::string& format = {}) {
+        Columns.push_back({fieldName, caption, format, SummaryKind::None, {}});
+        return Columns.back();
+    }
 }; 
 
 // One cell about to be painted; the hook reads it and sets the colours.
@@ -218,6 +241,17 @@ public:
     // The text of a group footer item: the column's group summary over the group's records.
     std::string GroupFooterValue(int viewRow, const GridColumn* column) const;
 
+    // The detail level (nullptr: none); the grid keeps following its data source.
+    GridDetail* SetDetail(db::DataSource* source, const std::string& masterKeyField, const std::string& detailKeyField);
+    GridDetail* Detail() const { return detail_.get(); }
+    bool DetailExpanded(int record) const;
+    void ExpandDetail(int record, bool expand = true);
+    void ExpandAllDetails(bool expand = true);
+    // The detail dataset's rows of one master record, in their order.
+    std::vector<int> DetailRecords(int record) const;
+    std::string DetailText(int detailRecord, const GridDetail::Column& column) const;
+    std::string DetailFooterValue(int record, const GridDetail::Column& column) const;
+
     std::string CellText(int row, const GridColumn* column) const;
     core::Variant Value(int row, const std::string& fieldName) const;
     std::string FooterValue(const GridColumn* column) const;
@@ -278,6 +312,7 @@ private:
         int record;
         int first, last;  // positions in order_ of the group's records
         std::string key;  // a group's identity across rebuilds
+        int detailRecord = -1;
     };
     void rebuildRows();
     int firstShownColumn() const;
@@ -288,6 +323,12 @@ private:
     std::vector<int> order_;    // records in display order (sorted by the group columns)
     std::vector<Shown> rows_;   // what the view shows
     std::set<std::string> expanded_;
+    std::unique_ptr<GridDetail> detail_;
+    int detailSubscription_ = 0;
+    std::set<std::string> detailOpen_;  // master keys whose details show
+    std::string masterKey(int record) const;
+    QString rowText(const Shown& r, int column) const;
+    bool detailNumeric(int column) const;
     std::string format(const GridColumn* column, const core::Variant& value, const std::string& fallback) const;
 
     GridKind kind_;

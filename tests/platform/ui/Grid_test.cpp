@@ -285,6 +285,49 @@ TEST_F(GridTest, TheGridsOwnFilterLimitsRowsSummariesAndExport) {
     EXPECT_EQ(grid->ViewRowCount(), 4);
 }
 
+TEST_F(GridTest, ADetailLevelShowsTheItemsOfOpenedOrders) {
+    database->Execute("create table item (pedido number(10), produto varchar2(20), quantidade number(15,3))");
+    database->Execute("insert into item values (1, 'Picanha', 10.5)");
+    database->Execute("insert into item values (1, 'Alcatra', 4)");
+    database->Execute("insert into item values (3, 'Costela', 7.25)");
+    db::Query Q_ItemPedido("Data_Base");
+    Q_ItemPedido.SQL().add("select pedido, produto, quantidade from item order by pedido, produto desc");
+    ui::DataSource DS_ItemPedido(nullptr, "DS_ItemPedido", &Q_ItemPedido);
+    GridDetail* items = grid->SetDetail(&DS_ItemPedido, "ID", "PEDIDO");
+    items->AddColumn("PEDIDO", "Pedido");
+    items->AddColumn("PRODUTO", "Produto");
+    items->AddColumn("QUANTIDADE", "Quantidade", ",0.000");
+    items->AddColumn("QUANTIDADE", "Total", ",0.000").FooterKind = SummaryKind::Sum;
+    items->Columns.back().FooterFormat = ",0.000";
+    Q_ItemPedido.Open();
+    ASSERT_EQ(grid->ViewRowCount(), 4) << "details start closed";
+
+    grid->ExpandDetail(0);
+    struct Row {
+        GridRowKind kind;
+        std::string second;  // the text under the master's second shown column
+    };
+    const Row expected[] = {
+        {GridRowKind::Data, "Pendente"}, {GridRowKind::DetailHeader, "Produto"}, {GridRowKind::Detail, "Picanha"},
+        {GridRowKind::Detail, "Alcatra"}, {GridRowKind::DetailFooter, ""}, {GridRowKind::Data, "Aprovado"},
+    };
+    auto* model = grid->View()->model();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(grid->ViewRow(i).kind, expected[i].kind) << "row " << i;
+        EXPECT_EQ(model->index(i, 1).data().toString().toStdString(), expected[i].second) << "row " << i;
+    }
+    EXPECT_EQ(model->index(2, 2).data().toString().toStdString(), "10,500");
+    EXPECT_EQ(model->index(4, 3).data().toString().toStdString(), "14,500");
+    EXPECT_TRUE(grid->ViewRow(0).expanded);
+
+    grid->ExpandAllDetails();
+    EXPECT_EQ(grid->ViewRowCount(), 4 + 4 + 2 + 3 + 2) << "every order opened; orders 2 and 4 have no items";
+    EXPECT_EQ(grid->DetailRecords(2), (std::vector<int>{2}));
+    grid->ExpandAllDetails(false);
+    EXPECT_EQ(grid->ViewRowCount(), 4);
+    grid->SetDetail(nullptr, {}, {});
+}
+
 TEST_F(GridTest, ARowThatCannotBeLeftKeepsTheFocus) {
     std::vector<std::string> errors;
     app.OnException = [&](const std::exception& e) { errors.push_back(e.what()); };
