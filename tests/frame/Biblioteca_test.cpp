@@ -9,6 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Translation.h"
 
 namespace {
@@ -98,7 +99,11 @@ TEST_F(Biblioteca, ASecondDBSyncReadsNothingAndFallsBackToPortuguese) {
     Inicia();
     SincronizaBiblioteca(host.handle());
     EXPECT_EQ(ui::ActiveLanguage(), ui::LangSpanish);
+    db::Query aberta("Data_Base");
+    aberta.SQL().add("SELECT * FROM ORVEK_FIS.EMPRESA");
+    aberta.Open();
     SincronizaBiblioteca(host.handle());
+    EXPECT_FALSE(aberta.Active()) << "every dataset on Data_Base is closed first";
     EXPECT_TRUE(DataModule_Library->Database1->Params.empty());
     EXPECT_EQ(ui::ActiveLanguage(), ui::LangPortuguese);
     EXPECT_TRUE(DataModule_Library->Database1->Connected());
