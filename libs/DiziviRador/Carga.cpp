@@ -3,16 +3,17 @@
 #include <cstdio>
 
 #include "frame/Biblioteca.h"
-#include "framework/C_PesquisaGlobal5.h"
+#include "framework/PesquisasPermanentes.h"
+#include "platform/sheet/GridSnapshotWriter.h"
 
 namespace {
 
 struct Carga {
     Carga() {
-        // The search dialogs come first, in front of the frame's own objects: F_PesquisaGlobal,
-        // F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, as far as they exist.
-        std::vector<ObjetoPermanente> objetos;
-        objetos.push_back(Permanente("F_PesquisaGlobal5", F_PesquisaGlobal5));
+        // The grids' spreadsheet export writes through the platform's sheet writers.
+        sheet::InstallGridExporter();
+        // The search dialogs come first, in front of the frame's own objects.
+        std::vector<ObjetoPermanente> objetos = ObjetosPermanentesPesquisa();
         for (auto& o : ObjetosPermanentesFrame()) objetos.push_back(std::move(o));
         try {
             IniciaBiblioteca("DiziviRador", std::move(objetos));

@@ -73,6 +73,10 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     sqlite3_extended_result_codes(db_, 1);
     // A second connection on the same file waits for the first one's lock instead of failing.
     sqlite3_busy_timeout(db_, 5000);
+    // A double-quoted name is always an identifier: SQLite would otherwise read an unknown
+    // one as a text literal and answer with wrong data instead of an error.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -137,9 +141,17 @@ int SqliteStatement::indexOf(std::string_view name) const {
     throw core::Exception("Parameter '" + std::string(bare) + "' not found in statement");
 }
 
+// A statement that ran (even to its end) refuses new values until it is reset.
+void SqliteStatement::prepareToBind() {
+    sqlite3_reset(stmt_);
+    rowPending_ = false;
+    done_ = true;
+}
+
 void SqliteStatement::bind(std::string_view name, const core::Variant& value) {
     int i = indexOf(name);
     if (!stmt_) return;
+    prepareToBind();
     int rc = SQLITE_OK;
     using core::VarType;
     switch (value.type()) {
@@ -163,6 +175,7 @@ void SqliteStatement::bind(std::string_view name, const core::Variant& value) {
 void SqliteStatement::bindBlob(std::string_view name, std::string_view bytes) {
     int i = indexOf(name);
     if (!stmt_) return;
+    prepareToBind();
     int rc = sqlite3_bind_blob64(stmt_, i, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) SqliteConnection::raise(db_, rc);
 }

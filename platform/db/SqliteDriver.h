@@ -48,6 +48,7 @@ public:
     void bind(std::string_view name, const core::Variant& value) override;
     void bindBlob(std::string_view name, std::string_view bytes) override;
     void clearBindings() override;
+    void prepareToBind();
     void execute() override;
     bool next() override;
     std::int64_t rowsAffected() const override { return rowsAffected_; }

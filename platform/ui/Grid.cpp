@@ -53,7 +53,7 @@ void SetGridExporter(GridExporter exporter) { Exporter() = std::move(exporter); 
 
 class GridModel : public QAbstractTableModel {
 public:
-    explicit GridModel(Grid* grid) : grid_(grid) {}
+    explicit GridModel(Grid* grid) : QAbstractTableModel(grid), grid_(grid) {}
     void reset() {
         beginResetModel();
         endResetModel();

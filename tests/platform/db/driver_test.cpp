@@ -151,3 +151,23 @@ TEST(SqliteDriver, CellsAreReadAsTheDerivedDriverTypesThem) {
     EXPECT_EQ(core::FormatDateTime("dd/mm/yyyy hh:nn", hoje.toDateTime()), "31/12/2025 12:00");
     EXPECT_EQ(n.type(), core::VarType::Double);
 }
+
+TEST(SqliteDriver, AStatementTakesNewValuesAfterItRan) {
+    auto c = FindDriver("sqlite")->connect({});
+    c->prepare("create table t (id integer, b blob)")->execute();
+    auto ins = c->prepare("insert into t values (:id, :b)");
+    for (int id : {1, 2}) {
+        ins->bind("ID", id);
+        ins->bindBlob("B", "x");
+        ins->execute();
+    }
+    auto q = c->prepare("select id from t where id >= :id order by id");
+    q->bind("ID", 1);
+    q->execute();
+    ASSERT_TRUE(q->next());  // left in the middle of its rows
+    q->bind("ID", 2);
+    q->execute();
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->column(0), core::Variant(2));
+    EXPECT_FALSE(q->next());
+}
