@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -8,24 +7,14 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_ORVEK.h"
 #include "platform/core/Exceptions.h"
-#include "server/Database.h"
 #include "platform/ui/Application.h"
+#include "server/Database.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "frame-dm-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 struct DataModule : ::testing::Test {
     ui::Application app{"Teste"};
@@ -42,7 +31,7 @@ TEST_F(DataModule, WithoutATranslationFileTheLocalizerStaysInactive) {
 }
 
 TEST_F(DataModule, TheTranslationFileSelectsItsSecondLanguage) {
-    TempDir dir;
+    testsupport::TempDir dir("frame-dm");
     std::ofstream(dir.path + "/traducaodevexpress.ini")
         << "[English]\nGridNoData=<No data to display>\n[Português]\nGridNoData=<Não há dados>\n";
     TDataModule_Library dm(&app);
@@ -78,21 +67,11 @@ struct ArquivoBanco {
 
 // The role password setting in a configuration folder of the test's own.
 struct ConfigPapel {
-    TempDir dir;
-    std::string antigo;
-    bool tinha = false;
+    testsupport::TempDir dir{"frame-dm"};
+    testsupport::ScopedEnv configHome{"XDG_CONFIG_HOME", dir.path};
     explicit ConfigPapel(const std::string& senha) {
-        if (const char* o = std::getenv("XDG_CONFIG_HOME")) {
-            antigo = o;
-            tinha = true;
-        }
-        setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
         fs::create_directories(dir.path + "/corvanta");
         std::ofstream(dir.path + "/corvanta/corvanta.conf") << "[banco]\nsenha_papel=" << senha << "\n";
-    }
-    ~ConfigPapel() {
-        if (tinha) setenv("XDG_CONFIG_HOME", antigo.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
     }
 };
 

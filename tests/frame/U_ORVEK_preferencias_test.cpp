@@ -1,39 +1,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "frame/U_ORVEK.h"
 #include "platform/core/Exceptions.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // XDG_CACHE_HOME pointed at a fresh folder for one test, removed afterwards.
-class ScopedCacheHome {
-public:
-    ScopedCacheHome() {
-        std::string tmpl = (fs::temp_directory_path() / "frame-pref-XXXXXX").string();
-        dir_ = mkdtemp(tmpl.data());
-        const char* old = std::getenv("XDG_CACHE_HOME");
-        if (old) old_ = old;
-        had_ = old != nullptr;
-        setenv("XDG_CACHE_HOME", dir_.c_str(), 1);
-    }
-    ~ScopedCacheHome() {
-        if (had_) setenv("XDG_CACHE_HOME", old_.c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const std::string& dir() const { return dir_; }
-
-private:
-    std::string dir_, old_;
-    bool had_ = false;
+struct ScopedCacheHome {
+    testsupport::TempDir folder{"frame-pref"};
+    testsupport::ScopedEnv env{"XDG_CACHE_HOME", folder.path};
+    const std::string& dir() const { return folder.path; }
 };
 
 TEST(U_ORVEK_Preferencias, IniRoundTrip) {

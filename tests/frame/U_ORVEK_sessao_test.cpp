@@ -1,7 +1,6 @@
 // U_ORVEK's routines on a host's embedded session bound as "Data_Base".
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +14,8 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
 #include "support/DialogScript.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -110,23 +111,9 @@ TEST_F(Sessao, InsereClausulaInStoresEachTypeInItsColumn) {
     EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 1) << "only the list's rows go";
 }
 
-// XDG_CACHE_HOME in a folder of the test's own, removed afterwards.
-struct PastaCache {
-    PastaCache() {
-        std::string t = (fs::temp_directory_path() / "frame-cache-XXXXXX").string();
-        path = mkdtemp(t.data());
-        setenv("XDG_CACHE_HOME", path.c_str(), 1);
-    }
-    ~PastaCache() {
-        unsetenv("XDG_CACHE_HOME");
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
-
 TEST_F(Sessao, PreferencesRoundTripThroughThePrivateFile) {
-    PastaCache cache;
+    testsupport::TempDir cache("frame-cache");
+    testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path);
     ui::Application app("Teste");
     auto* f = ui::CreateForm<TF_Single_Form5>(&app);
     auto* grupo = new ui::GroupBox(f, f, "gbSituacoes");

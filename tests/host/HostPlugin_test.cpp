@@ -4,31 +4,17 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <filesystem>
 
 #include "host/HostSession.h"
 #include "host/PluginLibrary.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "support/TempDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kLibrary = std::string(CORVANTA_BINARY_DIR) + "/libs/libDiziviRador.so";
-
-struct PastaTemporaria {
-    PastaTemporaria() {
-        std::string t = (fs::temp_directory_path() / "host-test-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~PastaTemporaria() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 class HostPlugin : public ::testing::Test {
 protected:
@@ -46,7 +32,7 @@ protected:
         q.Open();
         return static_cast<int>(q.FieldByName("N").AsInteger());
     }
-    PastaTemporaria pasta_;
+    testsupport::TempDir pasta_{"host-test"};
     std::unique_ptr<host::HostSession> session_;
 };
 

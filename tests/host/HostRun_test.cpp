@@ -1,21 +1,18 @@
 // corvanta-host as the README runs it: without a display, on a demo database of its own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "support/RunTool.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kHost = std::string(CORVANTA_BINARY_DIR) + "/host/corvanta-host";
 
 TEST(HostRun, RunsTheWholeRoadOffscreenAndNeverShowsTheCredentials) {
-    std::string t = (fs::temp_directory_path() / "host-run-XXXXXX").string();
-    const std::string dir = mkdtemp(t.data());
-    setenv("CORVANTA_SENHA", "SenhaSecreta123", 1);
+    testsupport::TempDir folder("host-run");
+    const std::string& dir = folder.path;
+    testsupport::ScopedEnv senha("CORVANTA_SENHA", "SenhaSecreta123");
     const std::vector<std::string> args{"--sem-tela", "--banco", dir + "/demo.db", "--imagens", dir + "/telas"};
 
     auto first = testsupport::RunTool(kHost, args);
@@ -33,8 +30,6 @@ TEST(HostRun, RunsTheWholeRoadOffscreenAndNeverShowsTheCredentials) {
         EXPECT_EQ(r->out.find("VENDAS01"), std::string::npos) << "the session user is not shown";
         EXPECT_EQ(r->err.find("dxFinalize"), std::string::npos);
     }
-    unsetenv("CORVANTA_SENHA");
-    fs::remove_all(dir);
 }
 
 TEST(HostRun, ABadOptionShowsTheUsage) {

@@ -1,10 +1,10 @@
 // The embedded server: a fresh demo database answers the statements of the session routines
 // and the server packages as their callers rely on.
 #include <gtest/gtest.h>
-#include <filesystem>
 #include "platform/core/Clock.h"
 #include "platform/db/Driver.h"
 #include "server/Database.h"
+#include "support/TempDir.h"
 
 using db::oracle::Binds;
 
@@ -144,18 +144,14 @@ TEST_F(Server, SessionsHaveTheirOwnUserAndCompanyAndSeeCommittedDataOnly) {
 }
 
 TEST_F(Server, DatabaseFileIsBuiltFresh) {
-    auto dir = std::filesystem::temp_directory_path() / ("server_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        server::DatabaseOptions o;
-        o.path = (dir / "demo.db").string();
-        auto file = server::Database::Create(o);
-        auto a = file->connect("ORVEK");
-        EXPECT_EQ(a->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt(), 7);
-        auto again = server::Database::Create(o);
-        EXPECT_EQ(again->connect("ORVEK")->engine().value("SELECT COUNT(*) FROM ORVEK_FIS.EMPRESA").toInt(), 2);
-    }
-    std::filesystem::remove_all(dir);
+    testsupport::TempDir dir("server-test");
+    server::DatabaseOptions o;
+    o.path = dir.file("demo.db");
+    auto file = server::Database::Create(o);
+    auto a = file->connect("ORVEK");
+    EXPECT_EQ(a->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt(), 7);
+    auto again = server::Database::Create(o);
+    EXPECT_EQ(again->connect("ORVEK")->engine().value("SELECT COUNT(*) FROM ORVEK_FIS.EMPRESA").toInt(), 2);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/StdCtrls.h"
 #include "support/DialogScript.h"
+#include "support/TempDir.h"
 #include "ui_db_fixture.h"
 
 namespace {
@@ -145,14 +146,16 @@ TEST_F(DemoTest, ADemoFormRendersToAPicture) {
     EXPECT_TRUE(F_DemoPedido->closed);
     EXPECT_EQ(script.Last().title, "Confirmação");
 
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ui_demo_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string png = (dir / "demo.png").string();
-    RenderToPng(*F_DemoPedido, png);
-    QImage picture(QString::fromStdString(png));
-    // Keep a copy when asked (to look at it); the test itself leaves nothing behind.
-    if (const char* keep = std::getenv("CORVANTA_KEEP_PNG")) std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all(dir);
+    QImage picture;
+    {
+        testsupport::TempDir dir("ui-demo");
+        const std::string png = dir.file("demo.png");
+        RenderToPng(*F_DemoPedido, png);
+        picture.load(QString::fromStdString(png));
+        // Keep a copy when asked (to look at it); the test itself leaves nothing behind.
+        if (const char* keep = std::getenv("CORVANTA_KEEP_PNG"))
+            std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+    }
 
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), 720);

@@ -11,6 +11,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Translation.h"
 #include "support/DialogScript.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -169,25 +170,16 @@ TEST_F(DialogsTest, TextTablesKeepCaptionsInTheActiveLanguage) {
     SetActiveLanguage(LangPortuguese);  // the freed table is no longer called
 }
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        path = std::filesystem::temp_directory_path() / ("ui_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 TEST_F(DialogsTest, TheGridLocalizerReadsItsFileWhenThereIsOne) {
-    TempDir dir;
+    testsupport::TempDir dir("ui-test");
     GridLocalizer loc;
-    EXPECT_FALSE(loc.LoadFromFile((dir.path / "traducaodevexpress.ini").string())) << "missing: no error";
+    EXPECT_FALSE(loc.LoadFromFile(dir.file("traducaodevexpress.ini"))) << "missing: no error";
     EXPECT_FALSE(loc.Active());
     EXPECT_EQ(loc.Text("GridNoData", "<No data>"), "<No data>");
 
-    std::ofstream(dir.path / "traducaodevexpress.ini")
+    std::ofstream(dir.file("traducaodevexpress.ini"))
         << "; textos da grade\n[English]\nGridNoData=<No data to display>\n[Português]\nGridNoData=<Não há dados para exibir>\n";
-    ASSERT_TRUE(loc.LoadFromFile((dir.path / "traducaodevexpress.ini").string()));
+    ASSERT_TRUE(loc.LoadFromFile(dir.file("traducaodevexpress.ini")));
     loc.SelectLanguage(1);
     loc.Activate();
     EXPECT_EQ(loc.Text("GridNoData", "x"), "<Não há dados para exibir>");
@@ -195,10 +187,10 @@ TEST_F(DialogsTest, TheGridLocalizerReadsItsFileWhenThereIsOne) {
     loc.SelectLanguage(5);  // fewer languages than asked: the last one
     EXPECT_EQ(loc.Languages().back(), "Português");
 
-    std::filesystem::create_directory(dir.path / "pasta.ini");
-    EXPECT_THROW(loc.LoadFromFile((dir.path / "pasta.ini").string()), core::Exception) << "unreadable";
-    std::ofstream(dir.path / "ruim.ini") << "[A]\nsem igual\n";
-    EXPECT_THROW(loc.LoadFromFile((dir.path / "ruim.ini").string()), core::Exception) << "malformed";
+    std::filesystem::create_directory(dir.file("pasta.ini"));
+    EXPECT_THROW(loc.LoadFromFile(dir.file("pasta.ini")), core::Exception) << "unreadable";
+    std::ofstream(dir.file("ruim.ini")) << "[A]\nsem igual\n";
+    EXPECT_THROW(loc.LoadFromFile(dir.file("ruim.ini")), core::Exception) << "malformed";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Anonymous PL/SQL blocks, MERGE, transactions and server routines on the embedded engine.
 #include <gtest/gtest.h>
-#include <filesystem>
 #include "platform/core/Clock.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/Routines.h"
+#include "support/TempDir.h"
 
 using namespace db::oracle;
 
@@ -200,20 +200,16 @@ TEST_F(Blocks, BlockInsideAnOpenTransactionJoinsIt) {
 }
 
 TEST_F(Blocks, SecondConnectionSeesCommittedDataOnly) {
-    auto dir = std::filesystem::temp_directory_path() / ("oracle_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / "db.sqlite").string();
-    {
-        EmbeddedConnection first(path), second(path);
-        first.engine().run("CREATE TABLE ORVEK.T (X NUMBER)");
-        first.engine().run("INSERT INTO ORVEK.T VALUES (1)");
-        first.begin();
-        first.engine().run("INSERT INTO ORVEK.T VALUES (2)");
-        EXPECT_EQ(second.engine().value("SELECT COUNT(*) FROM ORVEK.T").toInt(), 1);
-        first.commit();
-        EXPECT_EQ(second.engine().value("SELECT COUNT(*) FROM ORVEK.T").toInt(), 2);
-    }
-    std::filesystem::remove_all(dir);
+    testsupport::TempDir dir("oracle-test");
+    const std::string path = dir.file("db.sqlite");
+    EmbeddedConnection first(path), second(path);
+    first.engine().run("CREATE TABLE ORVEK.T (X NUMBER)");
+    first.engine().run("INSERT INTO ORVEK.T VALUES (1)");
+    first.begin();
+    first.engine().run("INSERT INTO ORVEK.T VALUES (2)");
+    EXPECT_EQ(second.engine().value("SELECT COUNT(*) FROM ORVEK.T").toInt(), 1);
+    first.commit();
+    EXPECT_EQ(second.engine().value("SELECT COUNT(*) FROM ORVEK.T").toInt(), 2);
 }
 
 }  // namespace
