@@ -9,8 +9,10 @@
 #include "bankslip/gbBancos.h"
 #include "bankslip/gbCobranca.h"
 #include "platform/core/Exceptions.h"
+#include "support/ErrorText.h"
 
 using namespace bankslip;
+using testsupport::ErrorText;
 
 namespace {
 
@@ -41,15 +43,6 @@ std::string Fixture(const std::string& nome) { return Ler(std::string(BANKSLIP_D
     if (obtido.size() != esperado.size())
         return ::testing::AssertionFailure() << "sizes differ: " << obtido.size() << " vs " << esperado.size();
     return ::testing::AssertionSuccess();
-}
-
-std::string Erro(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const core::Exception& e) {
-        return e.what();
-    }
-    return "(nenhum erro)";
 }
 
 void SegundoTitulo(TgbTitulo& t) {
@@ -197,7 +190,7 @@ TEST_F(Arquivos, RemittancesRefuseWhatTheLayoutCannotCarry) {
         col.Titulos.Add(t);
         col.LayoutArquivo = c.layout;
         col.NomeArquivo = Caminho("recusado.txt");
-        EXPECT_EQ(Erro([&] { col.GerarRemessa(); }), c.mensagem);
+        EXPECT_EQ(ErrorText([&] { col.GerarRemessa(); }), c.mensagem);
         EXPECT_FALSE(QFile::exists(QString::fromStdString(col.NomeArquivo))) << "no partial file";
     }
 }
@@ -205,7 +198,7 @@ TEST_F(Arquivos, RemittancesRefuseWhatTheLayoutCannotCarry) {
 TEST_F(Arquivos, CollectionChecksBeforeDispatch) {
     cobranca.NomeArquivo = Caminho("x.txt");
     cobranca.TipoMovimento = tmOutro;
-    EXPECT_EQ(Erro([&] { cobranca.GerarRemessa(); }),
+    EXPECT_EQ(ErrorText([&] { cobranca.GerarRemessa(); }),
               "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
     EXPECT_EQ(cobranca.TipoMovimento, tmOutro);
     TgbTitulo t;
@@ -259,7 +252,7 @@ TEST_F(Arquivos, ReturnOfAnotherBankIsRefused) {
     std::stringstream ss(Fixture("retorno341.txt"));
     for (std::string l; std::getline(ss, l);) linhas.push_back(l.substr(0, l.size() - 1));
     linhas[0].replace(76, 3, "653");
-    EXPECT_EQ(Erro([&] { CriarBanco("TgbBanco341")->LerRetorno(cobranca, linhas); }),
+    EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco341")->LerRetorno(cobranca, linhas); }),
               "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A.");
     linhas[0].replace(76, 3, "341");
     linhas[0].replace(94, 6, "010169");
@@ -267,7 +260,7 @@ TEST_F(Arquivos, ReturnOfAnotherBankIsRefused) {
     EXPECT_TRUE(CriarBanco("TgbBanco341")->LerRetorno(cobranca, soCabecalho));
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
     EXPECT_EQ(cobranca.DataArquivo, core::EncodeDate(2069, 1, 1)) << "year 69 is 2069";
-    EXPECT_EQ(Erro([&] { CriarBanco("TgbBanco341")->LerRetorno(cobranca, {}); }),
+    EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco341")->LerRetorno(cobranca, {}); }),
               "O retorno está vazio. Não há dados para processar");
 }
 
@@ -330,7 +323,7 @@ TEST_F(Arquivos, ReturnRecognitionByFirstLine) {
         if (esperado.empty()) {
             EXPECT_FALSE(cobranca.LerRetorno()) << c.porque << ": the bank's own result";
         } else {
-            EXPECT_EQ(Erro([&] { cobranca.LerRetorno(); }), esperado) << c.porque;
+            EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }), esperado) << c.porque;
         }
         EXPECT_EQ(cobranca.LayoutArquivo, c.layout) << c.porque;
     }
@@ -339,7 +332,7 @@ TEST_F(Arquivos, ReturnRecognitionByFirstLine) {
     EXPECT_FALSE(cobranca.LerRetorno()) << "two lines";
     EXPECT_EQ(cobranca.LayoutArquivo, laCNAB240);
     cobranca.NomeArquivo = Caminho("nao-existe.txt");
-    EXPECT_EQ(Erro([&] { cobranca.LerRetorno(); }), "O arquivo " + cobranca.NomeArquivo + " não foi localizado");
+    EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }), "O arquivo " + cobranca.NomeArquivo + " não foi localizado");
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
 }
 

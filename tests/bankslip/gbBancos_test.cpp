@@ -6,19 +6,12 @@
 #include "bankslip/gbCodBar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
+#include "support/ErrorText.h"
 
 using namespace bankslip;
+using testsupport::ErrorText;
 
 namespace {
-
-std::string Erro(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const core::Exception& e) {
-        return e.what();
-    }
-    return "(nenhum erro)";
-}
 
 struct Exibidos {
     std::string ag = "AG", nn = "NN", cart = "CART", esp = "ESP", uso = "USO";
@@ -64,15 +57,15 @@ TEST(RegistroDeBancos, DisplayNames) {
 TEST(RegistroDeBancos, DispatchMessagesNameTheCode) {
     TgbBanco b999;
     b999.SetCodigo("999");
-    EXPECT_EQ(Erro([&] { (void)b999.Nome(); }), "O banco 999 não está disponível");
+    EXPECT_EQ(ErrorText([&] { (void)b999.Nome(); }), "O banco 999 não está disponível");
     TgbTitulo semBanco;
     semBanco.NossoNumero = "1";
-    EXPECT_EQ(Erro([&] { (void)semBanco.CalcularDigitoNossoNumero(); }),
+    EXPECT_EQ(ErrorText([&] { (void)semBanco.CalcularDigitoNossoNumero(); }),
               "Os boletos para o banco 000 não estão disponíveis");
     TgbTitulo t229;
     teste::PreencherTitulo(t229, "229");
-    EXPECT_EQ(Erro([&] { (void)t229.CalcularDigitoNossoNumero(); }), "Os boletos para o banco 237 não estão disponíveis");
-    EXPECT_EQ(Erro([&] { (void)t229.CodigoBarra(); }), "Os boletos para o banco 237 não estão disponíveis");
+    EXPECT_EQ(ErrorText([&] { (void)t229.CalcularDigitoNossoNumero(); }), "Os boletos para o banco 237 não estão disponíveis");
+    EXPECT_EQ(ErrorText([&] { (void)t229.CodigoBarra(); }), "Os boletos para o banco 237 não estão disponíveis");
 }
 
 TEST(RegrasDosBancos, CheckDigitsAndFreeFields) {
@@ -193,9 +186,9 @@ TEST(RegrasDosBancos, SlipTexts) {
 TEST(RegrasDosBancos, BanksWithoutFilesAnswerAsTheyDo) {
     TgbCobranca c;
     std::vector<std::string> linhas{"x"};
-    EXPECT_EQ(Erro([&] { CriarBanco("TgbBanco275")->GerarRemessa(c, linhas); }),
+    EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco275")->GerarRemessa(c, linhas); }),
               "Geração de arquivo remessa não está disponível para o banco 275 - Banco Real S.A.");
-    EXPECT_EQ(Erro([&] { CriarBanco("TgbBanco001")->LerRetorno(c, linhas); }),
+    EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco001")->LerRetorno(c, linhas); }),
               "Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil SA");
     EXPECT_FALSE(CriarBanco("TgbBanco707")->GerarRemessa(c, linhas));
     EXPECT_FALSE(CriarBanco("TgbBanco094")->LerRetorno(c, linhas));

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include "TituloExemplo.h"
@@ -13,39 +13,25 @@
 #include "bankslip/gbPrepararBoleto.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
+#include "support/RunTool.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 using namespace bankslip;
 
 namespace {
 
-std::string Executar(const std::string& comando) {
-    std::string saida;
-    FILE* p = popen(comando.c_str(), "r");
-    if (!p) return saida;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) saida.append(buf, n);
-    pclose(p);
-    return saida;
-}
-
 int PaginasPdf(const std::string& caminho) {
-    std::string info = Executar("pdfinfo '" + caminho + "' 2>/dev/null");
+    std::string info = testsupport::RunTool("pdfinfo", {caminho}).out;
     auto p = info.find("Pages:");
     return p == std::string::npos ? -1 : std::atoi(info.c_str() + p + 6);
 }
 
 // Points the temporary folder at a directory of the test's own.
-class PastaTemporaria {
-public:
-    PastaTemporaria() : anterior_(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir_.path().toUtf8()); }
-    ~PastaTemporaria() {
-        if (anterior_.isEmpty()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", anterior_);
-    }
-    QString path() const { return dir_.path(); }
-private:
-    QTemporaryDir dir_;
-    QByteArray anterior_;
+struct PastaTemporaria {
+    testsupport::TempDir dir{"bankslip"};
+    testsupport::ScopedEnv tmpdir{"TMPDIR", dir.path};
+    QString path() const { return QString::fromStdString(dir.path); }
 };
 
 std::string Preparado(TgbTitulo& t, const std::string& elemento, ModeloBoleto m = ModeloBoleto::Padrao) {
@@ -212,7 +198,7 @@ TEST(Boleto, GerarPdfWritesTheSlipIntoThePrivateFolder) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(mensagens, t.Instrucoes);
 
-    std::string texto = Executar(std::string(PDFTOTEXT) + " -layout '" + caminho + "' - 2>/dev/null");
+    std::string texto = testsupport::RunTool(PDFTOTEXT, {"-layout", caminho, "-"}).out;
     std::string linha = t.CodigoBarra()->LinhaDigitavel();
     EXPECT_NE(texto.find(linha), std::string::npos) << texto;
     EXPECT_NE(texto.find("1.234,50"), std::string::npos);
@@ -224,7 +210,7 @@ TEST(Boleto, GerarPdfWritesTheSlipIntoThePrivateFolder) {
     t.ImprimeFichaRegistro = tSim;
     std::string segundo = t.GerarPDF("", "A", mensagens);
     EXPECT_EQ(PaginasPdf(segundo), 2) << "all four parts take two A4 pages";
-    texto = Executar(std::string(PDFTOTEXT) + " -layout '" + segundo + "' - 2>/dev/null");
+    texto = testsupport::RunTool(PDFTOTEXT, {"-layout", segundo, "-"}).out;
     EXPECT_NE(texto.find(linha), std::string::npos) << "the typeable line is on the second page";
     EXPECT_NE(segundo, caminho) << "the same second gets a counter, never overwrites";
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(caminho)));
@@ -262,8 +248,8 @@ TEST(Boleto, PageAndCompensationImages) {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath("pagina.png");
     ASSERT_TRUE(pagina->save(arquivo));
-    std::string lido = Executar(std::string(ZBARIMG) + " -q --raw -Sdisable -Si25.enable '" + arquivo.toStdString() +
-                                "' 2>/dev/null");
+    std::string lido =
+        testsupport::RunTool(ZBARIMG, {"-q", "--raw", "-Sdisable", "-Si25.enable", arquivo.toStdString()}).out;
     while (!lido.empty() && lido.back() == '\n') lido.pop_back();
     EXPECT_EQ(lido, t.CodigoBarra()->Codigo) << "the printed bars decode to the bar code";
 }

@@ -2,12 +2,12 @@
 
 #include <QImage>
 #include <QTemporaryDir>
-#include <cstdio>
 
 #include "TituloExemplo.h"
 #include "bankslip/gbCodBar.h"
 #include "bankslip/gbDigitos.h"
 #include "platform/core/Exceptions.h"
+#include "support/RunTool.h"
 
 using namespace bankslip;
 
@@ -116,20 +116,6 @@ TEST(GerarPadraoBarras, InterleavesTwoOfFive) {
     EXPECT_EQ(letra.Imagem()->width(), 0);
 }
 
-namespace {
-
-std::string Executar(const std::string& comando) {
-    std::string saida;
-    FILE* p = popen(comando.c_str(), "r");
-    if (!p) return saida;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) saida.append(buf, n);
-    pclose(p);
-    return saida;
-}
-
-}  // namespace
-
 TEST(CodigoBarraImagem, DecodesBackToTheFortyFourDigits) {
     TgbTitulo t;
     teste::PreencherTitulo(t, "341");
@@ -145,8 +131,8 @@ TEST(CodigoBarraImagem, DecodesBackToTheFortyFourDigits) {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath("barras.png");
     ASSERT_TRUE(folha.scaled(folha.width() * 2, folha.height() * 2).save(arquivo));
-    std::string lido = Executar(std::string(ZBARIMG) + " -q --raw -Sdisable -Si25.enable '" +
-                                arquivo.toStdString() + "' 2>/dev/null");
+    std::string lido =
+        testsupport::RunTool(ZBARIMG, {"-q", "--raw", "-Sdisable", "-Si25.enable", arquivo.toStdString()}).out;
     while (!lido.empty() && (lido.back() == '\n' || lido.back() == '\r')) lido.pop_back();
     EXPECT_EQ(lido, cb->Codigo);
 }
