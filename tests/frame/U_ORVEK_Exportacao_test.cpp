@@ -14,6 +14,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "support/DialogScript.h"
+#include "support/MemoryDatabase.h"
 #include "support/RunTool.h"
 
 namespace {
@@ -37,10 +38,7 @@ std::set<std::string> LePlanilha(const std::string& path) {
 class ExportaGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        database = std::make_unique<db::Database>("Data_Base");
-        database->DriverName = "sqlite";
-        database->Params.add("DATABASE NAME=:memory:");
-        database->Open();
+        database = testsupport::OpenMemoryDatabase();
         database->Execute("create table pedido (id number(10), cliente varchar2(40), valor number(15,2), emissao date)");
         database->Execute("insert into pedido values (1, 'Açougue Boi Gordo', 1500.5, 46022)");
         database->Execute("insert into pedido values (2, '0042', 320, null)");

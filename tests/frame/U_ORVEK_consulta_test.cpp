@@ -7,15 +7,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
+#include "support/MemoryDatabase.h"
 
 namespace {
 
 class U_ORVEK_Consulta : public ::testing::Test {
 protected:
     void SetUp() override {
-        database_.DriverName = "sqlite";
-        database_.Params.add("DATABASE NAME=:memory:");
-        database_.Open();
+        testsupport::OpenInMemory(database_);
         database_.Execute("create table cliente (codigo integer, nome varchar(40), uf varchar(2), limite real)");
         database_.Execute("insert into cliente values (1, 'ALFA', 'SP', 10.5)");
         database_.Execute("insert into cliente values (2, 'BETA', 'RS', null)");

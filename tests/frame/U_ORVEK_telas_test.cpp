@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ExtCtrls.h"
+#include "support/MemoryDatabase.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ TEST_F(Tela, HabilitaControlesActsByClassAtAnyDepth) {
 class Registro : public ::testing::Test {
 protected:
     void SetUp() override {
-        database_.DriverName = "sqlite";
-        database_.Params.add("DATABASE NAME=:memory:");
-        database_.Open();
+        testsupport::OpenInMemory(database_);
         database_.Execute("create table item (codigo integer, nome varchar(20), obs blob)");
         database_.Execute("insert into item values (1, 'A', null)");
         q_.SQL().add("select * from item");

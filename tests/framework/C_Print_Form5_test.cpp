@@ -14,6 +14,7 @@
 #include "platform/report/MemoryRowSource.h"
 #include "platform/ui/Application.h"
 #include "support/DialogScript.h"
+#include "support/MemoryDatabase.h"
 #include "support/RunTool.h"
 
 namespace {
@@ -54,10 +55,7 @@ public:
 class PrintFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = std::make_unique<db::Database>("Data_Base");
-        db->DriverName = "sqlite";
-        db->Params.add("DATABASE NAME=:memory:");
-        db->Open();
+        db = testsupport::OpenMemoryDatabase();
         db->Execute("create table produto (codigo number(10), descricao varchar2(40), referencia varchar2(10), "
                     "preco number(15,2), validade date)");
         db->Execute("insert into produto values (1, 'Picanha maturada especial', '00123', 89.9, 46022)");

@@ -4,6 +4,7 @@
 
 #include "framework/CriteriaFilter.h"
 #include "platform/db/Database.h"
+#include "support/MemoryDatabase.h"
 
 using namespace framework;
 using Strings = std::vector<std::string>;
@@ -13,10 +14,7 @@ namespace {
 class CriteriaFilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        database = std::make_unique<db::Database>("Data_Base");
-        database->DriverName = "sqlite";
-        database->Params.add("DATABASE NAME=:memory:");
-        database->Open();
+        database = testsupport::OpenMemoryDatabase();
         database->Execute("create table cliente (codigo number(10), nome varchar2(40), uf varchar2(2), "
                           "ativo number(1))");
         database->Execute("insert into cliente values (1, 'Ana', 'SP', 1)");

@@ -12,9 +12,10 @@
 #include "platform/report/MemoryRowSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataLink.h"
-#include "platform/ui/Input.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Input.h"
 #include "support/DialogScript.h"
+#include "support/MemoryDatabase.h"
 #include "support/RunTool.h"
 
 namespace {
@@ -22,10 +23,7 @@ namespace {
 class RelatorioExportarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        database = std::make_unique<db::Database>("Data_Base");
-        database->DriverName = "sqlite";
-        database->Params.add("DATABASE NAME=:memory:");
-        database->Open();
+        database = testsupport::OpenMemoryDatabase();
         database->Execute("create table produto (codigo number(10), descricao varchar2(40))");
         database->Execute("insert into produto values (1, 'Picanha')");
         database->Execute("insert into produto values (2, 'Alcatra')");
@@ -119,10 +117,7 @@ TEST_F(RelatorioExportarTest, ThePrintFormRunsTheDialogModallyAndReleasesIt) {
 
 TEST(TF_Consult_Form5, TitleClickOrdersTheGridsQuery) {
     ui::Application app{"Teste"};
-    auto database = std::make_unique<db::Database>("Data_Base");
-    database->DriverName = "sqlite";
-    database->Params.add("DATABASE NAME=:memory:");
-    database->Open();
+    auto database = testsupport::OpenMemoryDatabase();
     database->Execute("create table produto (codigo number(10), descricao varchar2(40))");
     database->Execute("insert into produto values (1, 'Picanha')");
     database->Execute("insert into produto values (2, 'Alcatra')");

@@ -5,19 +5,17 @@
 #include <memory>
 #include <string>
 #include "platform/core/Exceptions.h"
-#include "platform/db/Database.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/UpdateSql.h"
+#include "support/MemoryDatabase.h"
 
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = std::make_unique<db::Database>("Data_Base");
-        db->DriverName = "sqlite";
-        db->Params.add("DATABASE NAME=:memory:");
-        db->Open();
+        db = testsupport::OpenMemoryDatabase();
         exec("create table pedido (id number(10) primary key, cliente varchar2(40) not null, "
              "valor number(15,2), emissao date, obs blob)");
         exec("insert into pedido values (1, 'Ana', 10.5, 46022, null)");

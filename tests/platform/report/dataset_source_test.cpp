@@ -6,16 +6,14 @@
 #include "platform/db/Query.h"
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Report.h"
+#include "support/MemoryDatabase.h"
 
 namespace {
 
 class DataSetRowSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db = std::make_unique<db::Database>("Data_Base");
-        db->DriverName = "sqlite";
-        db->Params.add("DATABASE NAME=:memory:");
-        db->Open();
+        db = testsupport::OpenMemoryDatabase();
         db->Execute("create table produto (codigo number(10), descricao varchar2(40), preco number(15,2), validade date)");
         db->Execute("insert into produto values (1, 'Picanha', 89.9, 46022)");
         db->Execute("insert into produto values (2, 'Maminha', 1234.5, null)");

@@ -12,14 +12,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DataLink.h"
 #include "platform/ui/Form.h"
+#include "support/MemoryDatabase.h"
 
 class UiDbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        database = std::make_unique<db::Database>("Data_Base");
-        database->DriverName = "sqlite";
-        database->Params.add("DATABASE NAME=:memory:");
-        database->Open();
+        database = testsupport::OpenMemoryDatabase();
         database->Execute("create table pedido (id number(10) primary key, situacao varchar2(12), "
                           "cliente varchar2(40), valor number(15,2), imprime varchar2(1))");
         const char* rows[] = {
