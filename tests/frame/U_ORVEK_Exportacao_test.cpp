@@ -15,25 +15,9 @@
 #include "platform/ui/Grid.h"
 #include "support/DialogScript.h"
 #include "support/MemoryDatabase.h"
-#include "support/RunTool.h"
+#include "support/SheetReader.h"
 
 namespace {
-
-const std::string kLeitor = CORVANTA_SOURCE_DIR "/tests/platform/sheet/read_sheet.py";
-
-std::set<std::string> LePlanilha(const std::string& path) {
-    auto r = testsupport::RunTool(testsupport::kSystemPython, {kLeitor, path});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::set<std::string> lines;
-    std::size_t start = 0;
-    while (start < r.out.size()) {
-        std::size_t end = r.out.find('\n', start);
-        if (end == std::string::npos) end = r.out.size();
-        if (r.out.compare(start, 5, "cell|") == 0) lines.insert(r.out.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 class ExportaGridTest : public ::testing::Test {
 protected:
@@ -83,7 +67,7 @@ TEST_F(ExportaGridTest, BothExtensionsWriteEveryRowWithItsCellType) {
         script.File(path(name)).Answer("Exportação do grid concluída.", ui::mrOk);
         ExportaGridExcel(*grid);
         EXPECT_EQ(script.Last().type, ui::MsgDlgType::Information);
-        EXPECT_EQ(LePlanilha(path(name)), esperado);
+        EXPECT_EQ(testsupport::ReadSheet(path(name), "cell|"), esperado);
     }
 }
 
@@ -122,7 +106,7 @@ TEST_F(ExportaGridTest, AgreeingToReplaceWritesTheFile) {
     QFile(QString::fromStdString(file)).open(QIODevice::WriteOnly);
     script.File(file).Answer("Deseja substituí-lo?", ui::mrYes).Answer("Exportação do grid concluída.", ui::mrOk);
     ExportaGridExcel(*grid);
-    EXPECT_TRUE(LePlanilha(file).count("cell|Plan1|1|1|s|Açougue Boi Gordo"));
+    EXPECT_TRUE(testsupport::ReadSheet(file, "cell|").count("cell|Plan1|1|1|s|Açougue Boi Gordo"));
 }
 
 TEST_F(ExportaGridTest, ABandedGridPutsItsBandsAboveTheCaptions) {

@@ -16,24 +16,9 @@
 #include "support/DialogScript.h"
 #include "support/MemoryDatabase.h"
 #include "support/RunTool.h"
+#include "support/SheetReader.h"
 
 namespace {
-
-const std::string kLeitor = CORVANTA_SOURCE_DIR "/tests/platform/sheet/read_sheet.py";
-
-std::set<std::string> LePlanilha(const std::string& path) {
-    auto r = testsupport::RunTool(testsupport::kSystemPython, {kLeitor, path});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::set<std::string> lines;
-    std::size_t start = 0;
-    while (start < r.out.size()) {
-        std::size_t end = r.out.find('\n', start);
-        if (end == std::string::npos) end = r.out.size();
-        lines.insert(r.out.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // A report screen as descendants write one: its own handlers on the two buttons.
 class TF_RelatorioTeste : public TF_Print_Form5 {
@@ -141,7 +126,7 @@ TEST_F(PrintFormTest, ExcelExportTypesCellsByWhatTheirTextReadsAs) {
     q.FieldByName("PRECO").DisplayFormat = "#,##0.00";  // "1.234,50" on screen is still a number
     script.Answer("Relatório exportado com sucesso", ui::mrOk);
     form->exportar_excel(q, file, 0);
-    const auto lines = LePlanilha(file);
+    const auto lines = testsupport::ReadSheet(file);
     const std::set<std::string> esperado = {
         "cell|Plan1|0|0|s|codigo", "cell|Plan1|0|1|s|descricao", "cell|Plan1|0|2|s|referencia",
         "cell|Plan1|0|3|s|preco", "cell|Plan1|0|4|s|validade",
@@ -161,7 +146,7 @@ TEST_F(PrintFormTest, ExcelExportWithAColumnCountStopsThere) {
     const std::string file = path("duas.xls");
     script.Answer("Relatório exportado com sucesso", ui::mrOk);
     form->exportar_excel(q, file, 2);
-    const auto lines = LePlanilha(file);
+    const auto lines = testsupport::ReadSheet(file);
     EXPECT_TRUE(lines.count("cell|Plan1|0|1|s|descricao"));
     EXPECT_TRUE(lines.count("cell|Plan1|3|1|s|Fraldinha"));
     for (int r = 0; r <= 3; ++r)
@@ -188,7 +173,7 @@ TEST_F(PrintFormTest, WriterExportTypesCellsByTheFieldInBothFormats) {
             "cell|Relatório|3|0|n|3.0", "cell|Relatório|3|1|s|Fraldinha", "cell|Relatório|3|2|s|A-1",
             "cell|Relatório|3|4|d|2026-01-02 12:00:00",
         };
-        EXPECT_EQ(LePlanilha(file), esperado);
+        EXPECT_EQ(testsupport::ReadSheet(file), esperado);
     }
 }
 

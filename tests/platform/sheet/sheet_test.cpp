@@ -11,27 +11,12 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/XlsWriter.h"
 #include "support/RunTool.h"
+#include "support/SheetReader.h"
 
 namespace {
 
 using sheet::FileFormat;
 using testsupport::RunTool;
-
-const std::string kReader = CORVANTA_SOURCE_DIR "/tests/platform/sheet/read_sheet.py";
-
-std::set<std::string> ReadBack(const std::string& path) {
-    auto r = RunTool(testsupport::kSystemPython, {kReader, path});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::set<std::string> lines;
-    std::size_t start = 0;
-    while (start < r.out.size()) {
-        std::size_t end = r.out.find('\n', start);
-        if (end == std::string::npos) end = r.out.size();
-        lines.insert(r.out.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // One sheet with every cell kind, as a listing export fills it.
 sheet::Workbook SampleBook() {
@@ -94,7 +79,7 @@ TEST(SheetFiles, BothFormatsReadBackWithTheirCellTypesAndWidths) {
         SCOPED_TRACE(c.why);
         const std::string path = dir.filePath(c.file).toStdString();
         sheet::Save(SampleBook(), path, c.format);
-        const auto lines = ReadBack(path);
+        const auto lines = testsupport::ReadSheet(path);
         EXPECT_EQ(CellsOnly(lines), kSampleCells);
         EXPECT_TRUE(lines.count("width|Relatório|0|10")) << "column A keeps its width";
         EXPECT_TRUE(lines.count("width|Relatório|1|25")) << "column B keeps its width";
@@ -134,7 +119,7 @@ TEST(SheetFiles, XlsKeepsTextsThatSpanSeveralRecords) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("textos.xls").toStdString();
     sheet::WriteXls(book, path);
-    EXPECT_EQ(CellsOnly(ReadBack(path)), expected);
+    EXPECT_EQ(testsupport::ReadSheet(path, "cell|"), expected);
 }
 
 TEST(SheetFiles, XlsRefusesASheetPastTheFormatsRowLimit) {
@@ -193,7 +178,7 @@ TEST(GridSnapshotWriter, GridExportWritesBandsCaptionsRowsAndFooters) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("grid.xls").toStdString();
     sheet::WriteGridSnapshot(table, path);
-    const auto lines = ReadBack(path);
+    const auto lines = testsupport::ReadSheet(path);
     const std::set<std::string> expected = {
         "cell|Plan1|0|0|s|Pedido", "cell|Plan1|0|1|s|Pedido", "cell|Plan1|1|0|s|Número", "cell|Plan1|1|1|s|Cliente",
         "cell|Plan1|2|0|s|1", "cell|Plan1|2|1|s|Açougue", "cell|Plan1|3|0|s|2", "cell|Plan1|4|0|s|2",
