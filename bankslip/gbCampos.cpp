@@ -89,4 +89,22 @@ core::DateTime LerData8(const std::string& texto) {
                             static_cast<int>(Inteiro(texto.substr(0, 2))));
 }
 
+std::string Inscricao400(TTipoInscricao tipo) {
+    return tipo == tiPessoaFisica ? "01" : tipo == tiPessoaJuridica ? "02" : "03";
+}
+
+TTipoInscricao LerInscricao400(const std::string& campo) {
+    return campo == "01" ? tiPessoaFisica : campo == "02" ? tiPessoaJuridica : tiOutro;
+}
+
+void LerValoresRetorno400(std::string_view linha, TgbTitulo& t) {
+    t.ValorDocumento = Centavos(Campo(linha, 153, 13));
+    t.ValorDespesaCobranca = Centavos(Campo(linha, 176, 13));
+    t.ValorIOF = Centavos(Campo(linha, 215, 13));
+    t.ValorAbatimento = Centavos(Campo(linha, 228, 13));
+    t.ValorDesconto = Centavos(Campo(linha, 241, 13));
+    t.ValorMoraJuros = Centavos(Campo(linha, 267, 13));
+    t.ValorOutrosCreditos = Centavos(Trim(Campo(linha, 280, 13)));
+}
+
 }  // namespace bankslip::campos

@@ -32,4 +32,12 @@ core::Currency Centavos(const std::string& texto);
 core::DateTime LerData6(const std::string& texto);
 core::DateTime LerData8(const std::string& texto);
 
+// CNAB 400: the kind of inscription, "01" a person, "02" a company, "03" (read: anything else)
+// any other.
+std::string Inscricao400(TTipoInscricao tipo);
+TTipoInscricao LerInscricao400(const std::string& campo);
+// CNAB 400 return detail: the amounts every bank's layout gives at the same positions (document,
+// collection expenses, IOF, rebate, discount, interest and other credits, 13 digits each).
+void LerValoresRetorno400(std::string_view linha, TgbTitulo& t);
+
 }  // namespace bankslip::campos

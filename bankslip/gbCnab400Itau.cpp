@@ -11,14 +11,6 @@ using namespace campos;
 
 namespace {
 
-std::string Inscricao(TTipoInscricao t) {
-    switch (t) {
-        case tiPessoaFisica: return "01";
-        case tiPessoaJuridica: return "02";
-        default: return "03";
-    }
-}
-
 const char* Ocorrencia(TTipoOcorrencia o) {
     switch (o) {
         case toRemessaRegistrar: return "01";
@@ -109,7 +101,7 @@ std::string Detalhe(const TgbTitulo& t, int sequencia) {
     const auto& e = t.Sacado.Endereco;
     std::string l;
     l.reserve(400);
-    l += "1" + Inscricao(t.Cedente.TipoInscricao) + Num(t, "Cedente.NumeroCPFCGC", t.Cedente.NumeroCPFCGC, 14);
+    l += "1" + Inscricao400(t.Cedente.TipoInscricao) + Num(t, "Cedente.NumeroCPFCGC", t.Cedente.NumeroCPFCGC, 14);
     l += Num(t, "CodigoAgencia", cb.CodigoAgencia, 4) + "00" + Num(t, "NumeroConta", cb.NumeroConta, 5);
     l += Alfa(cb.DigitoConta, 1) + Brancos(8) + Alfa(t.SeuNumero, 25) + Num(t, "NossoNumero", t.NossoNumero, 8);
     l += Zeros(13) + Num(t, "Carteira", t.Carteira, 3) + Brancos(21) + "I" + ocorrencia;
@@ -120,7 +112,7 @@ std::string Detalhe(const TgbTitulo& t, int sequencia) {
     l += t.DataDesconto.value != 0 ? Data6(t.DataDesconto) : "000000";
     l += Valor(t, "ValorDesconto", t.ValorDesconto, 13) + Valor(t, "ValorIOF", t.ValorIOF, 13);
     l += Valor(t, "ValorAbatimento", t.ValorAbatimento, 13);
-    l += Inscricao(t.Sacado.TipoInscricao) + Num(t, "Sacado.NumeroCPFCGC", t.Sacado.NumeroCPFCGC, 14);
+    l += Inscricao400(t.Sacado.TipoInscricao) + Num(t, "Sacado.NumeroCPFCGC", t.Sacado.NumeroCPFCGC, 14);
     l += Alfa(t.Sacado.Nome, 30) + Brancos(10) + Alfa(e.Rua + " " + e.Numero + " " + e.Complemento, 40);
     l += Alfa(e.Bairro, 12) + Formatar(e.CEP, 8, true, '0') + Alfa(e.Cidade, 15) + Formatar(e.Estado, 2, false, ' ');
     l += Brancos(43) + Num(t, "sequência", std::to_string(sequencia), 6);
@@ -162,8 +154,7 @@ bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const std::vector<std::string
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         std::string l = ParaLatin1(Retorno[i]);
         if (Caractere(l, 1) != '1') continue;
-        std::string insc = Campo(l, 2, 2);
-        t.Cedente.TipoInscricao = insc == "01" ? tiPessoaFisica : insc == "02" ? tiPessoaJuridica : tiOutro;
+        t.Cedente.TipoInscricao = LerInscricao400(Campo(l, 2, 2));
         t.Cedente.NumeroCPFCGC = Campo(l, 4, 14);
         auto& cb = t.Cedente.ContaBancaria;
         cb.CodigoAgencia = Campo(l, 18, 4);
@@ -175,14 +166,8 @@ bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const std::vector<std::string
         t.NossoNumero = Campo(l, 63, 8);
         t.Carteira = Campo(l, 83, 3);
         t.TipoOcorrencia = OcorrenciaRetorno(Inteiro(Campo(l, 109, 2)));
-        t.ValorDocumento = Centavos(Campo(l, 153, 13));
+        LerValoresRetorno400(l, t);
         t.EspecieDocumento = EspecieRetorno(Campo(l, 174, 2));
-        t.ValorDespesaCobranca = Centavos(Campo(l, 176, 13));
-        t.ValorIOF = Centavos(Campo(l, 215, 13));
-        t.ValorAbatimento = Centavos(Campo(l, 228, 13));
-        t.ValorDesconto = Centavos(Campo(l, 241, 13));
-        t.ValorMoraJuros = Centavos(Campo(l, 267, 13));
-        t.ValorOutrosCreditos = Centavos(Trim(Campo(l, 280, 13)));
         t.DataCredito = LerData6(Campo(l, 296, 6));
         t.Sacado.Nome = Campo(l, 325, 30);
         cb.Banco.SetCodigo(banco);

@@ -18,9 +18,6 @@ constexpr const char* kNome = "Caixa Econ. Federal";
 std::string Inscricao240(TTipoInscricao t, const char* outro) {
     return t == tiPessoaFisica ? "1" : t == tiPessoaJuridica ? "2" : outro;
 }
-std::string Inscricao400(TTipoInscricao t) {
-    return t == tiPessoaFisica ? "01" : t == tiPessoaJuridica ? "02" : "03";
-}
 
 std::string DigitoAgenciaConta(const TgbTitulo& t) {
     const auto& cb = t.Cedente.ContaBancaria;
@@ -368,8 +365,7 @@ bool Retorno400(TgbCobranca& c, const std::vector<std::string>& linhas) {
     for (std::size_t i = 1; i + 1 < linhas.size(); ++i) {
         std::string l = ParaLatin1(linhas[i]);
         if (Caractere(l, 1) != '1') continue;
-        std::string insc = Campo(l, 2, 2);
-        t.Cedente.TipoInscricao = insc == "01" ? tiPessoaFisica : insc == "02" ? tiPessoaJuridica : tiOutro;
+        t.Cedente.TipoInscricao = LerInscricao400(Campo(l, 2, 2));
         t.Cedente.NumeroCPFCGC = Campo(l, 4, 14);
         cb.CodigoAgencia = Campo(l, 18, 4);
         cb.NumeroConta = Campo(l, 22, 11);
@@ -380,13 +376,7 @@ bool Retorno400(TgbCobranca& c, const std::vector<std::string>& linhas) {
         t.TipoOcorrencia = Ocorrencia400Retorno(Inteiro(codigo));
         t.MotivoRejeicaoComando = codigo;
         t.Carteira = Campo(l, 107, 2);
-        t.ValorDocumento = Centavos(Campo(l, 153, 13));
-        t.ValorDespesaCobranca = Centavos(Campo(l, 176, 13));
-        t.ValorIOF = Centavos(Campo(l, 215, 13));
-        t.ValorAbatimento = Centavos(Campo(l, 228, 13));
-        t.ValorDesconto = Centavos(Campo(l, 241, 13));
-        t.ValorMoraJuros = Centavos(Campo(l, 267, 13));
-        t.ValorOutrosCreditos = Centavos(Trim(Campo(l, 280, 13)));
+        LerValoresRetorno400(l, t);
         t.DataCredito = LerData6(Campo(l, 294, 6));
         t.Sacado.Nome = Campo(l, 325, 30);
         cb.Banco.SetCodigo(banco);
