@@ -34,15 +34,6 @@ bool IsNumeric(db::FieldType t) {
     return t == db::FieldType::Integer || t == db::FieldType::Float || t == db::FieldType::Currency;
 }
 
-Qt::Alignment QtAlign(Alignment a) {
-    switch (a) {
-        case Alignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
-        case Alignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-        case Alignment::Left: break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
 }  // namespace
 
 QColor ColorFromNumber(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }

@@ -9,7 +9,6 @@
 #include "platform/ui/Form.h"
 
 namespace ui {
-namespace {
 
 Qt::Alignment QtAlign(Alignment a) {
     switch (a) {
@@ -19,6 +18,8 @@ Qt::Alignment QtAlign(Alignment a) {
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
+
+namespace {
 
 QString Cased(const QString& s, CharCase c) {
     switch (c) {

@@ -20,6 +20,8 @@
 namespace ui {
 
 enum class Alignment { Left, Right, Center };
+// The Qt flags of an alignment, vertically centred as the original controls draw their text.
+Qt::Alignment QtAlign(Alignment a);
 enum class CharCase { Normal, Upper, Lower };
 
 class Label : public QLabel, public Control {
