@@ -101,16 +101,28 @@ bool ScriptedDialogs::take(DialogKind kind, const std::string& shown, Step& step
     return true;
 }
 
+bool ScriptedDialogs::expect(ShownDialog shown, const std::string& match, Step& step) {
+    const DialogKind kind = shown.kind;
+    shown_.push_back(std::move(shown));
+    const bool first = problems_.empty();
+    if (take(kind, match, step)) return true;
+    if (first) throw UnexpectedDialog(problems_.back());
+    return false;
+}
+
+bool ScriptedDialogs::answerValue(ShownDialog shown, const std::string& match, std::string& value) {
+    Step step;
+    if (!expect(std::move(shown), match, step) || step.cancel) return false;
+    value = step.value;
+    shown_.back().answer = mrOk;
+    return true;
+}
+
 int ScriptedDialogs::Message(const MessageRequest& r) {
     ShownDialog d{DialogKind::Message, r.text, r.title, r.type, {}, mrNone};
     for (const auto& b : r.buttons) d.buttons.push_back(b.caption);
-    shown_.push_back(d);
     Step step;
-    bool first = problems_.empty();
-    if (!take(DialogKind::Message, r.text, step)) {
-        if (first) throw UnexpectedDialog(problems_.back());
-        return shown_.back().answer = mrCancel;
-    }
+    if (!expect(std::move(d), r.text, step)) return shown_.back().answer = mrCancel;
     bool offered = false;
     for (const auto& b : r.buttons) offered |= b.result == step.result;
     if (!offered) problem("message '" + r.text + "' has no button for the scripted answer " + std::to_string(step.result));
@@ -119,18 +131,14 @@ int ScriptedDialogs::Message(const MessageRequest& r) {
 
 int ScriptedDialogs::RunModal(Form& form) {
     std::string name = form.Name();
-    shown_.push_back({DialogKind::Modal, form.Caption(), name, MsgDlgType::Custom, {}, mrNone});
     // The script may name the form or its class.
     std::string key = name;
     if (!steps_.empty() && steps_.front().kind == DialogKind::Modal &&
         strcasecmp(steps_.front().match.c_str(), form.ClassName().c_str()) == 0)
         key = form.ClassName();
     Step step;
-    bool first = problems_.empty();
-    if (!take(DialogKind::Modal, key, step)) {
-        if (first) throw UnexpectedDialog(problems_.back());
+    if (!expect({DialogKind::Modal, form.Caption(), name, MsgDlgType::Custom, {}, mrNone}, key, step))
         return shown_.back().answer = mrCancel;
-    }
     form.BeginModal();
     int result;
     try {
@@ -154,45 +162,16 @@ int ScriptedDialogs::RunModal(Form& form) {
 }
 
 bool ScriptedDialogs::ChooseFile(FileRequest& r) {
-    shown_.push_back({DialogKind::File, r.title, r.fileName, MsgDlgType::Custom, {}, mrNone});
-    Step step;
-    bool first = problems_.empty();
-    if (!take(DialogKind::File, r.title, step)) {
-        if (first) throw UnexpectedDialog(problems_.back());
-        return false;
-    }
-    if (step.cancel) return false;
-    r.fileName = step.value;
-    shown_.back().answer = mrOk;
-    return true;
+    return answerValue({DialogKind::File, r.title, r.fileName, MsgDlgType::Custom, {}, mrNone}, r.title, r.fileName);
 }
 
 bool ScriptedDialogs::ChoosePrinter(std::string& printerName) {
-    shown_.push_back({DialogKind::Printer, printerName, {}, MsgDlgType::Custom, {}, mrNone});
-    Step step;
-    bool first = problems_.empty();
-    if (!take(DialogKind::Printer, printerName, step)) {
-        if (first) throw UnexpectedDialog(problems_.back());
-        return false;
-    }
-    if (step.cancel) return false;
-    printerName = step.value;
-    shown_.back().answer = mrOk;
-    return true;
+    return answerValue({DialogKind::Printer, printerName, {}, MsgDlgType::Custom, {}, mrNone}, printerName,
+                       printerName);
 }
 
 bool ScriptedDialogs::Input(InputRequest& r) {
-    shown_.push_back({DialogKind::Input, r.prompt, r.title, MsgDlgType::Custom, {}, mrNone});
-    Step step;
-    bool first = problems_.empty();
-    if (!take(DialogKind::Input, r.prompt, step)) {
-        if (first) throw UnexpectedDialog(problems_.back());
-        return false;
-    }
-    if (step.cancel) return false;
-    r.value = step.value;
-    shown_.back().answer = mrOk;
-    return true;
+    return answerValue({DialogKind::Input, r.prompt, r.title, MsgDlgType::Custom, {}, mrNone}, r.prompt, r.value);
 }
 
 }  // namespace ui

@@ -85,6 +85,11 @@ private:
     };
     // The next step, which must be of this kind; records a problem otherwise.
     bool take(DialogKind kind, const std::string& shown, Step& step);
+    // Records the dialog and takes its step. When the step does not fit, the run's first problem
+    // unwinds the caller; later ones let it go on with a cancel.
+    bool expect(ShownDialog shown, const std::string& match, Step& step);
+    // A file, printer or input dialog: the step's value, or false when it cancels.
+    bool answerValue(ShownDialog shown, const std::string& match, std::string& value);
     void problem(const std::string& text);
     static std::string describe(const Step& s);
 
