@@ -136,19 +136,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& query, bool ask, int answer) {
         answer = ui::MessageDlg(siLang_F_DetailGrid5->Text("IDS_0"), ui::MsgDlgType::Confirmation, ui::mbYesNo);
     if (answer != ui::mrYes) return;
 
-    db::Database& database = MainTable->GetDatabase();
-    if (!database.InTransaction()) database.StartTransaction();
-    try {
-        MainTable->Delete();
-        MainTable->ApplyUpdates();
-        if (OnCommit) OnCommit(true);
-        if (database.InTransaction()) database.Commit();
-    } catch (...) {
-        if (database.InTransaction()) database.Rollback();
-        Cancela();
-        throw;
-    }
-    MainTable->CommitUpdates();
+    AplicaEmTransacao([this] { MainTable->Delete(); }, true, [this] { Cancela(); });
 }
 
 // ---- Data operations
@@ -158,21 +146,28 @@ void TF_DetailGrid5::Novo() { MainTable->Insert(); }
 void TF_DetailGrid5::Altera() { MainTable->Edit(); }
 
 void TF_DetailGrid5::Grava() {
-    db::Database& database = MainTable->GetDatabase();
-    if (!database.InTransaction()) database.StartTransaction();
-    try {
-        MainTable->Post();
-        MainTable->ApplyUpdates();
-        if (OnCommit) OnCommit(false);
-        // A hook may have committed by itself.
-        if (database.InTransaction()) database.Commit();
-    } catch (...) {
-        if (database.InTransaction()) database.Rollback();
+    AplicaEmTransacao([this] { MainTable->Post(); }, false, [this] {
         try {
             Altera();
         } catch (const std::exception&) {
             // The save's own error is the one the user must see.
         }
+    });
+}
+
+void TF_DetailGrid5::AplicaEmTransacao(const std::function<void()>& change, bool deleting,
+                                       const std::function<void()>& recover) {
+    db::Database& database = MainTable->GetDatabase();
+    if (!database.InTransaction()) database.StartTransaction();
+    try {
+        change();
+        MainTable->ApplyUpdates();
+        if (OnCommit) OnCommit(deleting);
+        // A hook may have committed by itself.
+        if (database.InTransaction()) database.Commit();
+    } catch (...) {
+        if (database.InTransaction()) database.Rollback();
+        recover();
         throw;
     }
     MainTable->CommitUpdates();

@@ -86,6 +86,9 @@ private:
     void AplicaDireitoInclusao();
     void DesfazBloqueio();
     void Bloqueia();
+    // Runs the record's change, applies it and commits, in a transaction of its own unless one is
+    // open; on an error rolls back, runs `recover` and lets the error go on.
+    void AplicaEmTransacao(const std::function<void()>& change, bool deleting, const std::function<void()>& recover);
 
     framework::ReadOnlyLock savedObjects_;
     ui::NotifyEvent savedOnShow_;
