@@ -20,6 +20,7 @@
 #include "bankslip/gbTitulo.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/PrivateDir.h"
 
 namespace bankslip {
 
@@ -70,17 +71,10 @@ std::string ParteSegura(const std::string& s) {
     return out;
 }
 
-// The user's own slip folder under the temporary folder: created 0700, refused when it is not
-// a real directory owned by the user, so no one else can plant or read files in it.
+// The user's own slip folder under the temporary folder.
 std::string PastaBoletos() {
     std::string pasta = QDir::tempPath().toStdString() + "/corvanta-boletos-" + std::to_string(getuid());
-    if (mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST)
-        throw core::Exception("Não foi possível criar a pasta " + pasta + ": " + std::strerror(errno));
-    struct stat st{};
-    if (lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
-        throw core::Exception("A pasta " + pasta + " não é uma pasta própria do usuário");
-    if ((st.st_mode & 077) != 0 && chmod(pasta.c_str(), 0700) != 0)
-        throw core::Exception("Não foi possível proteger a pasta " + pasta);
+    core::EnsurePrivateDir(pasta);
     return pasta;
 }
 

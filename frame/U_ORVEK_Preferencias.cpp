@@ -1,7 +1,6 @@
 // User preferences: the INI text stored in ORVEK.PREFERENCIA_USUARIO and the private folder
 // through which it is read back.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "frame/U_ORVEK.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/PrivateDir.h"
 
 namespace {
 
@@ -42,17 +42,6 @@ std::optional<bool> BooleanText(std::string_view v) {
         if (v[i] != '0') zero = false;
     }
     return !zero;
-}
-
-// Makes `dir` (one level) owner-only, refusing a folder someone else owns or a link.
-void EnsurePrivateDir(const std::string& dir) {
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        throw core::Exception("Não foi possível criar a pasta " + dir + ": " + std::strerror(errno));
-    struct stat st {};
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        throw core::Exception("A pasta " + dir + " não pertence ao usuário.");
-    if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0)
-        throw core::Exception("Não foi possível proteger a pasta " + dir + ".");
 }
 
 }  // namespace
@@ -103,9 +92,9 @@ std::string PastaPreferencias() {
     if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
         throw core::Exception("Não foi possível criar a pasta " + base + ": " + std::strerror(errno));
     std::string dir = base + "/corvanta";
-    EnsurePrivateDir(dir);
+    core::EnsurePrivateDir(dir);
     dir += "/preferencias";
-    EnsurePrivateDir(dir);
+    core::EnsurePrivateDir(dir);
     return dir + "/";
 }
 
