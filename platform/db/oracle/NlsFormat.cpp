@@ -48,6 +48,13 @@ const char* const kElements[] = {"SSSSS", "MONTH", "RRRR", "YYYY", "HH24", "HH12
                                  "YY",    "RR",    "MM",   "DD",   "HH",   "MI",   "SS",   "DY",   "AM",  "PM",  "FM",  "FF",
                                  "Y",     "D",     "Q",    "J"};
 
+// The model element that starts at `at` (any case), or nullptr.
+const char* elementAt(std::string_view model, std::size_t at) {
+    for (const char* e : kElements)
+        if (startsWithCI(model, at, e)) return e;
+    return nullptr;
+}
+
 std::string pad(long v, int width, bool fill) {
     char buf[32];
     if (fill) std::snprintf(buf, sizeof buf, "%0*ld", width, v);
@@ -73,9 +80,7 @@ std::string FormatDate(core::DateTime d, std::string_view model, const Nls& nls)
             i = end + 1;
             continue;
         }
-        const char* el = nullptr;
-        for (const char* e : kElements)
-            if (startsWithCI(model, i, e)) { el = e; break; }
+        const char* el = elementAt(model, i);
         if (!el) {
             if (std::isalnum(static_cast<unsigned char>(c))) throw OraError(1821, "date format not recognized");
             out += c;
@@ -144,9 +149,7 @@ core::DateTime ParseDate(std::string_view text, std::string_view model, const Nl
             i = end == std::string_view::npos ? model.size() : end + 1;
             continue;
         }
-        const char* el = nullptr;
-        for (const char* e : kElements)
-            if (startsWithCI(model, i, e)) { el = e; break; }
+        const char* el = elementAt(model, i);
         if (!el) {
             if (std::isalnum(static_cast<unsigned char>(c))) throw OraError(1821, "date format not recognized");
             // Oracle is lenient with punctuation: any one separator matches any other.
