@@ -265,21 +265,22 @@ private:
         return engine_.run(text, b);
     }
 
-    Variant eval(const Expr& e, Scope& scope) {
+    // Runs the expression as a query: `head` and `tail` are the words around it.
+    Result runWrapped(const char* head, const Expr& e, const char* tail, Scope& scope) {
         std::vector<Token> t;
-        t.push_back(Token{TokenKind::Word, "SELECT ", 0});
+        t.push_back(Token{TokenKind::Word, head, 0});
         t.insert(t.end(), e.tokens.begin(), e.tokens.end());
-        t.push_back(Token{TokenKind::Word, " FROM DUAL", 0});
-        Result r = runSql(t, scope);
+        t.push_back(Token{TokenKind::Word, tail, 0});
+        return runSql(t, scope);
+    }
+
+    Variant eval(const Expr& e, Scope& scope) {
+        Result r = runWrapped("SELECT ", e, " FROM DUAL", scope);
         return r.rows.empty() ? Variant(core::Null) : r.rows[0][0];
     }
 
     bool test(const Expr& e, Scope& scope) {
-        std::vector<Token> t;
-        t.push_back(Token{TokenKind::Word, "SELECT CASE WHEN ", 0});
-        t.insert(t.end(), e.tokens.begin(), e.tokens.end());
-        t.push_back(Token{TokenKind::Word, " THEN 1 ELSE 0 END FROM DUAL", 0});
-        Result r = runSql(t, scope);
+        Result r = runWrapped("SELECT CASE WHEN ", e, " THEN 1 ELSE 0 END FROM DUAL", scope);
         return !r.rows.empty() && r.rows[0][0].toInt64() == 1;
     }
 
