@@ -20,13 +20,19 @@
 
 namespace {
 
+// "Data_Base" in memory with two products.
+std::unique_ptr<db::Database> ProdutosEmMemoria() {
+    auto database = testsupport::OpenMemoryDatabase();
+    database->Execute("create table produto (codigo number(10), descricao varchar2(40))");
+    database->Execute("insert into produto values (1, 'Picanha')");
+    database->Execute("insert into produto values (2, 'Alcatra')");
+    return database;
+}
+
 class RelatorioExportarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        database = testsupport::OpenMemoryDatabase();
-        database->Execute("create table produto (codigo number(10), descricao varchar2(40))");
-        database->Execute("insert into produto values (1, 'Picanha')");
-        database->Execute("insert into produto values (2, 'Alcatra')");
+        database = ProdutosEmMemoria();
         q.SQL().add("select codigo, descricao from produto");
         q.SQL().add("/* Clausula WHERE */");
         q.SQL().add("/* Clausula ORDER BY */");
@@ -117,10 +123,7 @@ TEST_F(RelatorioExportarTest, ThePrintFormRunsTheDialogModallyAndReleasesIt) {
 
 TEST(TF_Consult_Form5, TitleClickOrdersTheGridsQuery) {
     ui::Application app{"Teste"};
-    auto database = testsupport::OpenMemoryDatabase();
-    database->Execute("create table produto (codigo number(10), descricao varchar2(40))");
-    database->Execute("insert into produto values (1, 'Picanha')");
-    database->Execute("insert into produto values (2, 'Alcatra')");
+    auto database = ProdutosEmMemoria();
     db::Query q{"Data_Base"};
     q.SQL().add("select codigo, descricao from produto");
     q.Open();
