@@ -135,7 +135,7 @@ public:
     void objectContent(const TypeInfo& type, const Remotable& obj, std::string_view ns) {
         for (const PropInfo& p : type.props) {
             bool always = type.always || (p.flags & kAlways);
-            if (!always && !p.access->specified(obj)) continue;
+            if (!always && !Specified(p, obj)) continue;
             prop(p, obj, encoded_ ? std::string_view() : ns);
         }
     }
@@ -219,7 +219,7 @@ public:
 
     template <class T>
     static const T& Get(const PropInfo& p, const Remotable& obj) {
-        return static_cast<const Prop<T>*>(p.access->cfield(obj))->get();
+        return FieldOf<T>(p, obj).get();
     }
 
     void prop(const PropInfo& p, const Remotable& obj, std::string_view ns) {
@@ -228,7 +228,7 @@ public:
             switch (k) {
                 case Kind::Enum: enumScratch_ = a.getEnum(obj); return &enumScratch_;
                 case Kind::Object: return a.getObject(obj);
-                default: return a.cfield(obj);
+                default: return a.field(const_cast<Remotable&>(obj));
             }
         }, &obj, &a);
     }
@@ -546,7 +546,7 @@ public:
             default: break;
         }
         // Arrays: an element, even an empty or nil one, raises the flag.
-        a.setEmpty(obj);
+        a.setEmpty(obj);  // filled for every array kind
         if (nil) return;
         switch (p.kind) {
             case Kind::StringArray: {
@@ -771,6 +771,24 @@ std::string RedactForLog(std::string_view xml) {
         i = end;
     }
     return out;
+}
+
+bool Specified(const PropInfo& p, const Remotable& obj) {
+    switch (p.kind) {
+        case Kind::String: return FieldOf<std::string>(p, obj).specified();
+        case Kind::Int: return FieldOf<std::int32_t>(p, obj).specified();
+        case Kind::Long: return FieldOf<std::int64_t>(p, obj).specified();
+        case Kind::Double: return FieldOf<double>(p, obj).specified();
+        case Kind::Bool: return FieldOf<bool>(p, obj).specified();
+        case Kind::Decimal: return FieldOf<std::optional<XsDecimal>>(p, obj).specified();
+        case Kind::DateTime: return FieldOf<std::optional<XsDateTime>>(p, obj).specified();
+        case Kind::Variant: return FieldOf<core::Variant>(p, obj).specified();
+        case Kind::Bytes: return FieldOf<std::vector<std::uint8_t>>(p, obj).specified();
+        case Kind::StringArray: return FieldOf<std::vector<std::string>>(p, obj).specified();
+        case Kind::IntArray: return FieldOf<std::vector<std::int32_t>>(p, obj).specified();
+        case Kind::VariantArray: return FieldOf<std::vector<core::Variant>>(p, obj).specified();
+        default: return p.access->specified(obj);
+    }
 }
 
 }  // namespace soap

@@ -114,7 +114,7 @@ TEST(CargasRoundTrip, EveryTypeReadsAndWritesBackUnchanged) {
         std::unique_ptr<soap::Remotable> object = soap::ReadElement(sample, *type, options);
         ASSERT_TRUE(object) << type->name;
         for (const soap::PropInfo& p : type->props)
-            EXPECT_TRUE(p.access->specified(*object)) << type->name << "." << p.name << " was not read";
+            EXPECT_TRUE(soap::Specified(p, *object)) << type->name << "." << p.name << " was not read";
         std::string written = soap::WriteElement(*type, object.get(), "urn:t", "M", options);
         ASSERT_EQ(XmlCanon::Of(written), XmlCanon::Of(sample)) << type->name;
         // The same tree read again from what was written gives the same text.

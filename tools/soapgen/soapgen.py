@@ -185,18 +185,28 @@ def gen_types_h(m):
     return ''.join(o)
 
 
-def gen_types_cpp(m):
+CHUNKS = 6  # the class tables are spread over this many files, so they compile in parallel
+
+
+def class_info(c, name, cls):
+    always = 'true' if all(p['flags'][0] == 'a' for p in c['props']) else 'false'
+    return ('{soap::TypeInfo::Form::Class, "%s", "%s", %s, k%sProps, &soap::Create<::tms::%s>, {}, nullptr, '
+            'nullptr, %s}' % (name, c['xml'], cxx_string(namespace_uri(c['ns'])), c['name'], cls, always))
+
+
+def chunk_of(m, k):
+    per = (len(m.classes) + CHUNKS - 1) // CHUNKS
+    return m.classes[k * per:(k + 1) * per]
+
+
+def gen_types_chunk(m, k):
     o = [BANNER, '#include "tms/generated/CargasTypes.h"\n\n#include "platform/soap/Access.h"\n',
          '#include "platform/soap/Registry.h"\n\nnamespace tms {\n\n']
-    for c in m.classes:
+    classes = chunk_of(m, k)
+    for c in classes:
         o.append('%s::%s() = default;\n%s::~%s() = default;\n' % (c['name'], c['name'], c['name'], c['name']))
     o.append('\nnamespace types {\nnamespace {\n\n')
-    for e in m.enums:
-        o.append('constexpr const char* k%sMembers[] = {' % e['name'])
-        o.append(', '.join(cxx_string(x) for x in e['members']))
-        o.append('};\n')
-    o.append('\n')
-    for c in m.classes:
+    for c in classes:
         o.append('const soap::PropInfo k%sProps[] = {\n' % c['name'])
         for p in c['props']:
             cxx, kind, info = m.describe(p['type'])
@@ -205,36 +215,49 @@ def gen_types_cpp(m):
                 p['name'], kind, FLAGS[p['flags']], info or 'nullptr', item, c['name'], p['name']))
         o.append('};\n')
     o.append('\n')
+    for c in classes:
+        o.append('const soap::TypeInfo k%sElement%s;\n' % (c['name'], class_info(c, c['element'], c['element'])))
+    o.append('\n}  // namespace\n\n')
+    for c in classes:
+        o.append('const soap::TypeInfo %s%s;\n' % (c['name'], class_info(c, c['name'], c['name'])))
+    o.append('\n}  // namespace types\n\n')
+    o.append('namespace detail {\n\n// Each class, then its element class and the item names of its arrays.\n')
+    o.append('void RegisterCargasClasses%d(soap::Registry& r) {\n' % (k + 1))
+    for c in classes:
+        o.append('    r.addType(types::%s);\n' % c['name'])
+        o.append('    r.addElement(types::k%sElement);\n' % c['name'])
+        for p in c['props']:
+            if p['item_name']:
+                o.append('    r.addItemName(types::%s, "%s", %s);\n' % (c['name'], p['name'], cxx_string(p['item_name'])))
+    o.append('}\n\n}  // namespace detail\n}  // namespace tms\n')
+    return ''.join(o)
+
+
+def gen_types_cpp(m):
+    o = [BANNER, '#include "tms/generated/CargasTypes.h"\n\n#include "platform/soap/Registry.h"\n\n',
+         'namespace tms {\n\nnamespace detail {\n']
+    for k in range(CHUNKS):
+        o.append('void RegisterCargasClasses%d(soap::Registry& r);\n' % (k + 1))
+    o.append('}  // namespace detail\n\nnamespace types {\nnamespace {\n\n')
+    for e in m.enums:
+        o.append('constexpr const char* k%sMembers[] = {' % e['name'])
+        o.append(', '.join(cxx_string(x) for x in e['members']))
+        o.append('};\n')
+    o.append('\n')
     for a in m.arrays.values():
         _, _, info = m.describe(a['name'])
-        item_ns = m.ns_of_array(a)
         o.append('const soap::TypeInfo k%s{soap::TypeInfo::Form::Array, "%s", "%s", %s, {}, nullptr, {}, %s, "%s"};\n' % (
-            a['name'], a['name'], a['xml'], cxx_string(item_ns), info.replace('&types::', '&') if info else 'nullptr',
-            a['item_name']))
-    o.append('\n')
-    for c in m.classes:
-        o.append('const soap::TypeInfo k%sElement{soap::TypeInfo::Form::Class, "%s", "%s", %s, k%sProps, '
-                 '&soap::Create<::tms::%s>, {}, nullptr, nullptr, %s};\n' % (
-                     c['name'], c['element'], c['xml'], cxx_string(namespace_uri(c['ns'])), c['name'],
-                     c['element'], 'true' if all(p['flags'][0] == 'a' for p in c['props']) else 'false'))
+            a['name'], a['name'], a['xml'], cxx_string(m.ns_of_array(a)),
+            info.replace('&types::', '&') if info else 'nullptr', a['item_name']))
     o.append('\n}  // namespace\n\n')
     for e in m.enums:
         o.append('const soap::TypeInfo %s{soap::TypeInfo::Form::Enum, "%s", "%s", %s, {}, nullptr, {k%sMembers}};\n' % (
             e['name'], e['name'], e['xml'], cxx_string(namespace_uri(e['ns'])), e['name']))
-    for c in m.classes:
-        o.append('const soap::TypeInfo %s{soap::TypeInfo::Form::Class, "%s", "%s", %s, k%sProps, '
-                 '&soap::Create<::tms::%s>, {}, nullptr, nullptr, %s};\n' % (
-                     c['name'], c['name'], c['xml'], cxx_string(namespace_uri(c['ns'])), c['name'], c['name'],
-                     'true' if all(p['flags'][0] == 'a' for p in c['props']) else 'false'))
     o.append('\n}  // namespace types\n\n')
     o.append('void RegisterCargasTypes() {\n    static const bool done = [] {\n')
     o.append('        soap::Registry& r = soap::Registry::Instance();\n')
-    for c in m.classes:
-        o.append('        r.addType(types::%s);\n' % c['name'])
-        o.append('        r.addElement(types::k%sElement);\n' % c['name'])
-        for p in c['props']:
-            if p['item_name']:
-                o.append('        r.addItemName(types::%s, "%s", %s);\n' % (c['name'], p['name'], cxx_string(p['item_name'])))
+    for k in range(CHUNKS):
+        o.append('        detail::RegisterCargasClasses%d(r);\n' % (k + 1))
     for e in m.enums:
         o.append('        r.addType(types::%s);\n' % e['name'])
     for a in m.arrays.values():
@@ -351,6 +374,7 @@ def generate(out_dir):
     files = {
         'CargasTypes.h': gen_types_h(m),
         'CargasTypes.cpp': gen_types_cpp(m),
+        **{'CargasTypes%d.cpp' % (k + 1): gen_types_chunk(m, k) for k in range(CHUNKS)},
         'CargasService.h': gen_service_h(m),
         'CargasService.cpp': gen_service_cpp(m),
     }
