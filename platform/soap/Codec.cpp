@@ -501,7 +501,7 @@ public:
 
     static size_t Find(std::span<const PropInfo> props, size_t from, size_t to, std::string_view local) {
         for (size_t i = from; i < to; ++i)
-            if (SameName(props[i].name, local)) return i;
+            if (props[i].name == local) return i;
         return props.size();
     }
 
@@ -509,7 +509,7 @@ public:
         depth(d, n);
         const Accessor& a = *p.access;
         const bool nil = attributes && isNil(n);
-        const char* el = p.name;
+        std::string_view el = p.name;
         switch (p.kind) {
             case Kind::String: return Field<std::string>(p, obj).set(nil ? std::string() : std::string(Text(n)));
             // A nil value type holds no value: its flag stays down.

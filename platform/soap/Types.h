@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "platform/core/Variant.h"
 #include "platform/soap/Values.h"
@@ -62,7 +63,7 @@ struct TypeInfo;
 struct Accessor;
 
 struct PropInfo {
-    const char* name;       // the property and its element
+    std::string_view name;  // the property and its element
     Kind kind;
     std::uint8_t flags;
     const TypeInfo* type;   // enumeration, class, or the item type of an array; else null

@@ -17,20 +17,20 @@ constexpr size_t kMaxNesting = 3;  // nested objects deeper than this are sent a
 
 std::string Ns(const soap::TypeInfo& t) { return soap::WithFirm(t.ns, kFirm); }
 
-void Open(std::string& out, const std::string& ns, const char* name) {
+void Open(std::string& out, const std::string& ns, std::string_view name) {
     out += "<";
     out += name;
     out += " xmlns=\"" + ns + "\"";
 }
 
-void Nil(std::string& out, const std::string& ns, const char* name) {
+void Nil(std::string& out, const std::string& ns, std::string_view name) {
     Open(out, ns, name);
     out += " xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" i:nil=\"true\"/>";
 }
 
-void Leaf(std::string& out, const std::string& ns, const char* name, const std::string& text) {
+void Leaf(std::string& out, const std::string& ns, std::string_view name, const std::string& text) {
     Open(out, ns, name);
-    out += ">" + text + "</" + name + ">";
+    out += ">" + text + "</" + std::string(name) + ">";
 }
 
 std::string EnumSample(const soap::TypeInfo& e) {
