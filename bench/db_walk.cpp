@@ -79,9 +79,8 @@ void RawWalk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(RawWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(LayerWalk)->Unit(benchmark::kMillisecond);
-
+// Where the layer's time goes: opening alone (the read into memory), and the driver's cells
+// without the dataset.
 void LayerOpenOnly(benchmark::State& state) {
     base();
     for (auto _ : state) {
@@ -90,17 +89,28 @@ void LayerOpenOnly(benchmark::State& state) {
         q.Open();
         benchmark::DoNotOptimize(q.RecordCount());
     }
+    state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(LayerOpenOnly)->Unit(benchmark::kMillisecond);
+
 void DriverOnly(benchmark::State& state) {
     db::Database& d = base();
     for (auto _ : state) {
-        auto s = d.Handle()->prepare(kSelect);
+        db::StatementPtr s = d.Handle()->prepare(kSelect);
         s->execute();
-        double sum = 0;
-        while (s->next()) for (int c = 0; c < 4; ++c) { core::Variant v = s->column(c); benchmark::DoNotOptimize(v); }
-        benchmark::DoNotOptimize(sum);
+        core::Variant cell;
+        while (s->next()) {
+            for (int c = 0; c < 4; ++c) {
+                s->readColumn(c, cell);
+                benchmark::DoNotOptimize(cell);
+            }
+        }
     }
+    state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+BENCHMARK(RawWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayerOpenOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(DriverOnly)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -8,7 +8,7 @@ PKGS=(
   nlohmann-json3-dev libpugixml-dev libxlsxwriter-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils zbar-tools python3 python3-openpyxl python3-xlrd
-  fonts-dejavu-core xdg-utils
+  fonts-dejavu-core fonts-liberation2 xdg-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

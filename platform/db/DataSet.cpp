@@ -82,13 +82,13 @@ void DataSet::Open() {
     freeRows();
     try {
         OpenCursor();
+        if (hasComputedFields())
+            for (Record* r : rows_) CalculateFields(*r);
     } catch (...) {
         freeRows();
         CloseCursor();
         throw;
     }
-    if (hasComputedFields())
-        for (Record* r : rows_) CalculateFields(*r);
     current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -118,12 +118,6 @@ void DataSet::checkActive() const {
     if (!Active()) Error("Cannot perform this operation on a closed dataset");
 }
 
-void DataSet::checkBrowse() const {
-    checkActive();
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
-        Error("Dataset in edit or insert mode");
-}
-
 void DataSet::setState(DataSetState state) {
     if (state_ == state) return;
     state_ = state;
@@ -137,7 +131,7 @@ void DataSet::BeginFields() {
     seen_.assign(fields_.size(), false);
 }
 
-void DataSet::DefineColumn(const std::string& name, FieldType type) {
+void DataSet::DefineColumn(const std::string& name, FieldType type, int size) {
     // A name the result already used ("select a.id, b.id") gets a suffix, as the original does.
     std::string candidate = name;
     for (int n = 1;; ++n) {
@@ -145,7 +139,10 @@ void DataSet::DefineColumn(const std::string& name, FieldType type) {
         if (!f) break;
         size_t i = static_cast<size_t>(f->index_);
         if (f->kind_ == FieldKind::Data && !seen_[i]) {
-            if (!f->declared_) f->type_ = type;
+            if (!f->declared_) {
+                f->type_ = type;
+                f->Size = size;
+            }
             seen_[i] = true;
             columnSlots_.push_back(static_cast<int>(i));
             return;
@@ -154,6 +151,7 @@ void DataSet::DefineColumn(const std::string& name, FieldType type) {
     }
     fields_.push_back(std::make_unique<Field>(*this, candidate, type, FieldKind::Data));
     fields_.back()->index_ = static_cast<int>(fields_.size()) - 1;
+    fields_.back()->Size = size;
     seen_.push_back(true);
     columnSlots_.push_back(static_cast<int>(fields_.size()) - 1);
 }
@@ -210,8 +208,14 @@ Field& DataSet::FieldByName(std::string_view name) const {
 }
 
 DataSet::Record* DataSet::makeRecord() {
-    void* at = arena_.allocate(sizeof(Record), alignof(Record));
-    return new (at) Record(&arena_);
+    // Room for records is taken from the arena a batch at a time.
+    constexpr int kBatch = 256;
+    if (spareRecords_ == 0) {
+        nextRecord_ = static_cast<Record*>(arena_.allocate(sizeof(Record) * kBatch, alignof(Record)));
+        spareRecords_ = kBatch;
+    }
+    --spareRecords_;
+    return new (nextRecord_++) Record(&arena_);
 }
 
 void DataSet::freeRows() {
@@ -219,10 +223,11 @@ void DataSet::freeRows() {
     for (Record* r : rows_) r->~Record();
     for (Deleted& d : deleted_) d.record->~Record();
     for (Record* r : dropped_) r->~Record();
-    rows_.clear();
+    rows_ = std::pmr::vector<Record*>(&arena_);  // gives up its buffer before the arena goes
     deleted_.clear();
     dropped_.clear();
     arena_.release();
+    spareRecords_ = 0;
 }
 
 DataSet::Record& DataSet::NewRow() {
@@ -265,7 +270,7 @@ DataSet::Record* DataSet::activeRecord() const {
     return nullptr;
 }
 
-const core::Variant& DataSet::fieldValue(const Field& field) const {
+const core::Variant& DataSet::fieldValueSlow(const Field& field) const {
     static const core::Variant null(core::Null);
     checkActive();
     Record* r = activeRecord();
@@ -348,7 +353,7 @@ void DataSet::Last() {
 
 int DataSet::MoveBy(int distance) {
     checkActive();
-    CheckBrowseMode();
+    if (state_ != DataSetState::Browse) CheckBrowseMode();
     if ((distance > 0 && eof_) || (distance < 0 && bof_) || distance == 0) return 0;
     if (BeforeScroll) BeforeScroll(*this);
     bof_ = eof_ = false;
@@ -659,7 +664,7 @@ void DataSet::CancelUpdates() {
         r.status = UpdateStatus::Unmodified;
         r.changeSeq = 0;
     };
-    std::vector<Record*> kept;
+    std::pmr::vector<Record*> kept(&arena_);
     kept.reserve(rows_.size() + deleted_.size());
     for (Record* r : rows_) {
         if (r->status == UpdateStatus::Inserted) {
@@ -699,6 +704,7 @@ void DataSet::EnableControls() {
 }
 
 void DataSet::notify(DataEvent event, Field* field) {
+    if (sources_.empty()) return;
     if (disableCount_ > 0) {
         pendingChange_ = true;
         return;

@@ -78,7 +78,16 @@ public:
     // ---- navigation ----
     void First();
     void Last();
-    void Next() { MoveBy(1); }
+    void Next() {
+        // A plain walk (nothing to tell, no scroll handlers) just steps; MoveBy does the rest.
+        if (state_ == DataSetState::Browse && !eof_ && sources_.empty() && !BeforeScroll && !AfterScroll &&
+            current_ + 1 < RecordCount()) {
+            ++current_;
+            bof_ = false;
+            return;
+        }
+        MoveBy(1);
+    }
     void Prior() { MoveBy(-1); }
     int MoveBy(int distance);
     bool Eof() const { return eof_; }
@@ -175,7 +184,7 @@ protected:
     void BeginFields();
     // Binds the next result column to the field of that name (made when missing); after
     // EndFields, columnSlots()[column] is the column's slot in Record::values.
-    void DefineColumn(const std::string& name, FieldType type);
+    void DefineColumn(const std::string& name, FieldType type, int size = 0);
     void EndFields();
     Record& NewRow();
     const std::vector<int>& columnSlots() const { return columnSlots_; }
@@ -189,12 +198,16 @@ private:
     Record* makeRecord();
     void freeRows();
     Record* activeRecord() const;
-    const core::Variant& fieldValue(const Field& field) const;
+    // Reading a field of the current row while browsing is the hot path of every walk.
+    const core::Variant& fieldValue(const Field& field) const {
+        if (state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0) return rows_[current_]->values[field.index_];
+        return fieldValueSlow(field);
+    }
+    const core::Variant& fieldValueSlow(const Field& field) const;
     core::Variant oldFieldValue(const Field& field) const;
     void setFieldValue(Field& field, core::Variant value);
     bool blobModified(const Field& field) const;
     void checkActive() const;
-    void checkBrowse() const;
     void setState(DataSetState state);
     void beginInsert(bool append);
     void moveTo(int index);
@@ -202,7 +215,6 @@ private:
     int findMatch(std::string_view keyFields, const std::vector<core::Variant>& values,
                   LocateOptions options) const;
     void applyNow(UpdateKind kind, Record& record);
-    void markChanged(Record& record, UpdateStatus status);
     void notify(DataEvent event, Field* field = nullptr);
     void attachSource(DataSource* source);
     void detachSource(DataSource* source);
@@ -212,13 +224,16 @@ private:
     std::vector<int> columnSlots_;
     std::vector<bool> seen_;
     int computedCount_ = 0;
-    std::vector<Record*> rows_;  // in the arena, in display order
+    // In display order; the list itself also lives in the arena.
+    std::pmr::vector<Record*> rows_{&arena_};
     struct Deleted {
         Record* record;
         int position;
     };
     std::vector<Deleted> deleted_;
     std::vector<Record*> dropped_;  // out of the dataset, destroyed at close
+    Record* nextRecord_ = nullptr;
+    int spareRecords_ = 0;
     Record edit_;             // the row being edited or inserted
     int insertAt_ = 0;        // where an inserted row goes on post
     std::vector<bool> blobModified_;

@@ -54,6 +54,15 @@ FieldType FieldTypeFromDecl(std::string_view declaredType) {
     return FieldType::String;
 }
 
+int FieldSizeFromDecl(std::string_view declaredType) {
+    size_t open = declaredType.find('(');
+    if (open == std::string_view::npos) return 0;
+    int size = 0;
+    for (size_t i = open + 1; i < declaredType.size() && std::isdigit(static_cast<unsigned char>(declaredType[i])); ++i)
+        size = size * 10 + (declaredType[i] - '0');
+    return size;
+}
+
 std::optional<std::string> FindParam(const ParamList& params, std::string_view name) {
     for (const auto& [n, v] : params)
         if (SameText(n, name)) return v;

@@ -8,9 +8,9 @@
 //   2. Register an instance once, before any Database connects; a file-scope registrar in the
 //      driver's .cpp is enough because the platform library's static objects all run at load:
 //          static const bool registered = (db::RegisterDriver(std::make_shared<MyDriver>()), true);
-//   3. Databases pick a driver by its name (parameter "DRIVER NAME" or Database::setDriverName),
-//      matched without regard to case. DefaultDriverName() is "embedded" once a driver of that
-//      name is registered, else "sqlite".
+//   3. Databases pick a driver by its name (Database::DriverName, an alias, or the parameter
+//      "DRIVER NAME"), matched without regard to case. DefaultDriverName() is "embedded" once a
+//      driver of that name is registered, else "sqlite".
 //
 // Contract every driver keeps
 //   - SQL text reaches the driver exactly as the caller wrote it. Binds are ":NAME" (letters,
@@ -54,6 +54,8 @@ const char* FieldTypeName(FieldType t);
 // "INTEGER", "REAL", "TEXT" ...) to a field type; both drivers use it so they agree. Unknown
 // for an empty declaration (an expression column).
 FieldType FieldTypeFromDecl(std::string_view declaredType);
+// The length of a declared text type ("VARCHAR2(40)" -> 40); 0 when it gives none.
+int FieldSizeFromDecl(std::string_view declaredType);
 
 // Connection parameters: NAME=VALUE pairs in their order; a lookup finds the first match, names
 // matched without regard to case.
@@ -97,6 +99,9 @@ public:
     // The current row's value; NULL is core::Null. A BLOB column gives its bytes as a String.
     virtual core::Variant column(int index) const = 0;
     virtual bool columnIsNull(int index) const = 0;
+    // column() written into `out`: what the layer calls for every cell it reads, so a driver
+    // may override it to skip the temporary.
+    virtual void readColumn(int index, core::Variant& out) const { out = column(index); }
 
     // The value an anonymous block assigned to a bind (an OUT or IN OUT parameter), after
     // execute(); nullopt when the statement did not assign it (plain SQL never does).

@@ -17,6 +17,7 @@ Query::~Query() {
     AfterClose = nullptr;
     SetDataSource(nullptr);
     Close();
+    CloseCursor();
 }
 
 void Query::sqlChanged() {
@@ -63,7 +64,11 @@ void Query::OpenCursor() {
     int columns = statement_->columnCount();
     if (columns == 0) Error("Cursor not returned from Query");
     BeginFields();
-    for (int c = 0; c < columns; ++c) DefineColumn(statement_->columnName(c), statement_->columnType(c));
+    for (int c = 0; c < columns; ++c) {
+        FieldType type = statement_->columnType(c);
+        int size = type == FieldType::String ? FieldSizeFromDecl(statement_->columnDeclType(c)) : 0;
+        DefineColumn(statement_->columnName(c), type, size);
+    }
     EndFields();
     const std::vector<int>& slots = columnSlots();
     bool inOrder = FieldCount() == columns;
@@ -72,11 +77,11 @@ void Query::OpenCursor() {
     while (s.next()) {
         Record& r = NewRow();
         if (inOrder) {
-            for (int c = 0; c < columns; ++c) r.values.push_back(s.column(c));
+            for (int c = 0; c < columns; ++c) s.readColumn(c, r.values.emplace_back());
             continue;
         }
         r.values.resize(FieldCount(), core::Variant(core::Null));
-        for (int c = 0; c < columns; ++c) r.values[slots[c]] = s.column(c);
+        for (int c = 0; c < columns; ++c) s.readColumn(c, r.values[slots[c]]);
     }
     openOn_ = &GetDatabase();
     openOn_->RegisterDataSet(this);

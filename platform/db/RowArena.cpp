@@ -48,7 +48,7 @@ BlockPool& pool() {
 }  // namespace
 
 void* RowArena::do_allocate(std::size_t bytes, std::size_t alignment) {
-    if (bytes > kBlockSize / 4) {
+    if (bytes > kBlockSize) {
         void* p = ::operator new(bytes, std::align_val_t(alignment));
         large_.push_back({p, alignment});
         return p;

@@ -73,6 +73,10 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     sqlite3_extended_result_codes(db_, 1);
     // A second connection on the same file waits for the first one's lock instead of failing.
     sqlite3_busy_timeout(db_, 5000);
+    // A double-quoted name is always an identifier: SQLite would otherwise read an unknown
+    // one as a text literal and answer with wrong data instead of an error.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -137,9 +141,17 @@ int SqliteStatement::indexOf(std::string_view name) const {
     throw core::Exception("Parameter '" + std::string(bare) + "' not found in statement");
 }
 
+// A statement that ran (even to its end) refuses new values until it is reset.
+void SqliteStatement::prepareToBind() {
+    sqlite3_reset(stmt_);
+    rowPending_ = false;
+    done_ = true;
+}
+
 void SqliteStatement::bind(std::string_view name, const core::Variant& value) {
     int i = indexOf(name);
     if (!stmt_) return;
+    prepareToBind();
     int rc = SQLITE_OK;
     using core::VarType;
     switch (value.type()) {
@@ -163,6 +175,7 @@ void SqliteStatement::bind(std::string_view name, const core::Variant& value) {
 void SqliteStatement::bindBlob(std::string_view name, std::string_view bytes) {
     int i = indexOf(name);
     if (!stmt_) return;
+    prepareToBind();
     int rc = sqlite3_bind_blob64(stmt_, i, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) SqliteConnection::raise(db_, rc);
 }
@@ -180,6 +193,7 @@ void SqliteStatement::execute() {
     done_ = true;
     rowsAffected_ = 0;
     types_.clear();
+    readTypes_.clear();
     if (!stmt_) return;  // only comments
     sqlite3_reset(stmt_);
     int rc = sqlite3_step(stmt_);
@@ -251,38 +265,53 @@ bool SqliteStatement::columnIsNull(int index) const {
 }
 
 core::Variant SqliteStatement::column(int index) const {
-    if (types_.empty()) learnTypes();
+    core::Variant v;
+    readColumn(index, v);
+    return v;
+}
+
+void SqliteStatement::readColumn(int index, core::Variant& out) const {
+    // Through the virtual columnType, so a driver built on this one (knowing which expression
+    // columns are dates) reads its cells the same way it types them.
+    if (readTypes_.empty()) {
+        int n = columnCount();
+        readTypes_.resize(n);
+        for (int i = 0; i < n; ++i) readTypes_[i] = columnType(i);
+    }
     // The value object saves an API call (and its checks) per read; reading it directly is
     // only unsafe across threads, which a connection never is (Driver.h).
     sqlite3_value* v = sqlite3_column_value(stmt_, index);
     int storage = sqlite3_value_type(v);
-    if (storage == SQLITE_NULL) return core::Null;
-    switch (types_[index]) {
+    if (storage == SQLITE_NULL) {
+        out = core::Null;
+        return;
+    }
+    auto text = [v] {
+        return std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    };
+    auto blob = [v] {
+        return std::string_view(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    };
+    switch (readTypes_[index]) {
     case FieldType::DateTime:
         if (storage == SQLITE_TEXT) {
-            std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
             core::DateTime d;
-            if (ParseIsoDateTime(text, d)) return d;
-            return std::string(text);
+            if (ParseIsoDateTime(text(), d))
+                out = d;
+            else
+                out = core::Variant(text());
+            return;
         }
-        return core::DateTime(sqlite3_value_double(v));
-    case FieldType::Blob: {
-        const void* p = sqlite3_value_blob(v);
-        return std::string(static_cast<const char*>(p), sqlite3_value_bytes(v));
-    }
+        out = core::DateTime(sqlite3_value_double(v));
+        return;
+    case FieldType::Blob: out = core::Variant(blob()); return;
     default: break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_BLOB: {
-        const void* p = sqlite3_value_blob(v);
-        return std::string(static_cast<const char*>(p), sqlite3_value_bytes(v));
-    }
-    default: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return std::string(text, sqlite3_value_bytes(v));
-    }
+    case SQLITE_INTEGER: out = static_cast<std::int64_t>(sqlite3_value_int64(v)); return;
+    case SQLITE_FLOAT: out = sqlite3_value_double(v); return;
+    case SQLITE_BLOB: out = core::Variant(blob()); return;
+    default: out = core::Variant(text()); return;  // the text is built once, in the value
     }
 }
 

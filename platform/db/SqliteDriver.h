@@ -48,6 +48,7 @@ public:
     void bind(std::string_view name, const core::Variant& value) override;
     void bindBlob(std::string_view name, std::string_view bytes) override;
     void clearBindings() override;
+    void prepareToBind();
     void execute() override;
     bool next() override;
     std::int64_t rowsAffected() const override { return rowsAffected_; }
@@ -56,6 +57,7 @@ public:
     std::string columnDeclType(int index) const override;
     FieldType columnType(int index) const override;
     core::Variant column(int index) const override;
+    void readColumn(int index, core::Variant& out) const override;
     bool columnIsNull(int index) const override;
     std::optional<core::Variant> outValue(std::string_view) const override { return std::nullopt; }
 
@@ -73,7 +75,8 @@ private:
     bool rowPending_ = false;
     bool done_ = true;
     std::int64_t rowsAffected_ = 0;
-    mutable std::vector<FieldType> types_;
+    mutable std::vector<FieldType> types_;      // from declarations and the first row
+    mutable std::vector<FieldType> readTypes_;  // columnType() as a derived driver answers it
 };
 
 class SqliteDriver : public Driver {

@@ -14,6 +14,15 @@ public:
     EmbeddedSqlStatement(SqliteConnection& c, const std::string& sql, std::shared_ptr<const Translation> tr)
         : SqliteStatement(c, sql, tr->sql), tr_(std::move(tr)) {}
 
+    // A statement that ran to its end must be reset before it takes new binds.
+    void bind(std::string_view name, const core::Variant& value) override {
+        sqlite3_reset(handle());
+        SqliteStatement::bind(name, value);
+    }
+    void bindBlob(std::string_view name, std::string_view bytes) override {
+        sqlite3_reset(handle());
+        SqliteStatement::bindBlob(name, bytes);
+    }
     void execute() override {
         try {
             SqliteStatement::execute();
@@ -149,8 +158,19 @@ std::shared_ptr<Connection> EmbeddedDriver::connect(const ParamList& params) {
     std::string path = FindParam(params, "DATABASE NAME").value_or(FindParam(params, "PATH").value_or(":memory:"));
     auto c = std::make_shared<EmbeddedConnection>(path);
     if (auto user = FindParam(params, "USER NAME"); user && !user->empty()) {
-        c->setAttribute("USER NAME", UpperCase(*user));
-        c->session().user = UpperCase(*user);
+        std::string name = UpperCase(*user);
+        // A user the database knows gets its id; one with a stored password must give it.
+        Binds b{{"U", name}};
+        Result r = c->engine().run("SELECT USER_ID, PASSWORD_HASH FROM ORA_USER WHERE USERNAME = :U", b);
+        if (!r.rows.empty()) {
+            const auto& hash = r.rows[0][1];
+            std::string password = FindParam(params, "PASSWORD").value_or("");
+            if (!hash.isNull() && hash.toString() != PasswordHash(password))
+                throw OraError(1017, "invalid username/password; logon denied");
+            c->session().uid = r.rows[0][0].toInt64();
+        }
+        c->setAttribute("USER NAME", name);
+        c->session().user = name;
     }
     return c;
 }

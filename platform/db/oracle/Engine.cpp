@@ -45,10 +45,22 @@ core::DateTime Session::sysdate() const {
 }
 
 void Engine::InstallCatalog(sqlite3* db) {
+    // Opening a session must not write: another session may hold the write lock.
+    sqlite3_stmt* st = nullptr;
+    int present = 0;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"
+                           " AND name IN ('ORA_SEQUENCE', 'ORA_ROLE', 'ORA_USER', 'DUAL')",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        present = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (present == 4) return;
     const char* ddl =
         "CREATE TABLE IF NOT EXISTS ORA_SEQUENCE (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL,"
         " INCREMENT_BY INTEGER NOT NULL DEFAULT 1);"
         "CREATE TABLE IF NOT EXISTS ORA_ROLE (NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT);"
+        "CREATE TABLE IF NOT EXISTS ORA_USER (USERNAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL, PASSWORD_HASH TEXT);"
         "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1));"
         "INSERT INTO DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);";
     char* err = nullptr;
@@ -61,7 +73,8 @@ void Engine::InstallCatalog(sqlite3* db) {
 
 Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     : db_(db), session_(session ? std::move(session) : std::make_shared<Session>()) {
-    sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    // Oracle's LIKE tells upper from lower case; SQLite's does not unless asked.
+    sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
     registerRoutines();
 }
@@ -81,10 +94,28 @@ void Engine::registerRoutines() {
     }
 }
 
+namespace {
+
+// The server's routines and this database's column types.
+class EngineCatalog : public Catalog {
+public:
+    explicit EngineCatalog(Engine& e) : engine_(e) {}
+    RoutineKind routineKind(const std::string& qualified) const override { return Routines::Instance().routineKind(qualified); }
+    std::string columnType(const std::string& storedTable, const std::string& column) const override {
+        return engine_.columnType(storedTable, column);
+    }
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace
+
 std::shared_ptr<const Translation> Engine::translate(const std::string& sql) {
     auto it = translations_.find(sql);
     if (it != translations_.end()) return it->second;
-    auto tr = std::make_shared<const Translation>(Translate(sql, Routines::Instance()));
+    EngineCatalog catalog(*this);
+    auto tr = std::make_shared<const Translation>(Translate(sql, catalog));
     if (translations_.size() > 4000) translations_.clear();
     translations_.emplace(sql, tr);
     return tr;
@@ -107,13 +138,25 @@ sqlite3_stmt* Engine::acquire(const std::string& sqliteSql) {
             it->second.busy = true;
             return it->second.stmt;
         }
+    if (statements_.size() > 1000) {  // texts with literals would pile up: drop the idle ones
+        for (auto& [text, c] : statements_)
+            if (!c.busy) sqlite3_finalize(c.stmt);
+        std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
+    }
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v3(db_, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         throw SqliteError(db_, rc, "");
     }
     if (!st) throw OraError(900, "invalid SQL statement");
+    // One statement per call, as Oracle takes it: anything after the first is an error.
+    for (const auto& k : Tokenize(tail ? tail : ""))
+        if (!k.isTrivia() && !k.isSymbol(";")) {
+            sqlite3_finalize(st);
+            throw OraError(911, "invalid character");
+        }
     statements_.emplace(sqliteSql, Cached{st, true});
     return st;
 }
@@ -234,6 +277,8 @@ Result Engine::runDdl(const Translation& tr, const std::string&) {
     std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
     columnTypes_.clear();
     exec(tr.sql.c_str());
+    // Cached translations may have seen the old columns (implicit conversions).
+    translations_.clear();
     return {};
 }
 
@@ -243,7 +288,7 @@ void Engine::createSequence(const std::string& sql) {
     for (auto& k : t)
         if (!k.isTrivia() && !k.isSymbol(";")) sig.push_back(k);
     // CREATE SEQUENCE [schema.]name [START WITH n] [INCREMENT BY n] [other options ignored]
-    if (sig.size() < 3) throw OraError(2286, "no options specified for ALTER SEQUENCE");
+    if (sig.size() < 3 || !(sig[2].kind == TokenKind::Word || sig[2].kind == TokenKind::Quoted)) throw OraError(2277, "invalid sequence name");
     std::string name = sig[2].name();
     std::size_t i = 3;
     if (i + 1 < sig.size() && sig[i].isSymbol(".")) {
@@ -297,7 +342,13 @@ void Engine::setRole(const std::string& sql) {
     // SET ROLE name [IDENTIFIED BY password]
     if (sig.size() < 3) throw OraError(1919, "role does not exist");
     std::string role = sig[2].name();
-    std::string password = sig.size() >= 6 && sig[3].is("IDENTIFIED") ? sig[5].kind == TokenKind::Quoted ? sig[5].name() : sig[5].text : "";
+    // The password as written after BY (case kept); "quoted" when it holds blanks.
+    std::string password;
+    if (sig.size() >= 6 && sig[3].is("IDENTIFIED")) {
+        if (sig[5].kind == TokenKind::Quoted) password = sig[5].name();
+        else
+            for (std::size_t k = 5; k < sig.size(); ++k) password += sig[k].text;
+    }
     Binds b{{"R", role}};
     Result r = runQueryOrDml(*translate("SELECT PASSWORD_HASH FROM ORA_ROLE WHERE NAME = :R"), b);
     if (r.rows.empty()) throw OraError(1919, "role '" + role + "' does not exist");
@@ -326,6 +377,6 @@ std::string Engine::columnType(const std::string& table, const std::string& colu
     return type;
 }
 
-std::string RolePasswordHash(const std::string& password) { return passwordHash(password); }
+std::string PasswordHash(const std::string& password) { return passwordHash(password); }
 
 }  // namespace db::oracle

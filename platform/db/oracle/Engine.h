@@ -96,13 +96,12 @@ private:
         bool busy;
     };
     std::unordered_multimap<std::string, Cached> statements_;
-    std::unordered_map<sqlite3_stmt*, std::string> busyText_;
     std::map<std::string, std::string> columnTypes_;
     int blockDepth_ = 0;
 };
 
-// The stored form of a role password (ORA_ROLE), so the secret itself is never kept.
-std::string RolePasswordHash(const std::string& password);
+// The stored form of a role or user password (ORA_ROLE, ORA_USER): never the secret itself.
+std::string PasswordHash(const std::string& password);
 
 // Binds `binds` to `stmt` by name; binds the statement has no use for are ignored, a missing
 // one is NULL.

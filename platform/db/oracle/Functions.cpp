@@ -85,6 +85,7 @@ void fnNvl(const Call& c) { c.result(c.null(0) ? c.arg(1) : c.arg(0)); }
 void fnNvl2(const Call& c) { c.result(c.null(0) ? c.arg(2) : c.arg(1)); }
 
 void fnDecode(const Call& c) {
+    if (c.argc < 3) throw OraError(938, "not enough arguments for function");
     Variant e = c.arg(0);
     int i = 1;
     for (; i + 1 < c.argc; i += 2) {
@@ -168,6 +169,16 @@ void fnToDate(const Call& c) {
     std::string text = c.text(0);
     if (c.argc > 1 && !c.null(1)) return c.resultDouble(ParseDate(text, c.text(1), c.nls()).value);
     c.resultDouble(ToDate(Variant(text), c.nls()).value);
+}
+
+// A bind written into a NUMBER or DATE column: text converts by the session's NLS.
+void fnAsNumber(const Call& c) {
+    if (!c.isText(0)) return c.result(c.arg(0));
+    c.resultNumber(ParseNumber(c.text(0), "", c.nls()));
+}
+void fnAsDate(const Call& c) {
+    if (!c.isText(0)) return c.result(c.arg(0));
+    c.resultDouble(c.date(0).value);
 }
 
 void fnToNumber(const Call& c) {
@@ -326,6 +337,7 @@ void fnMonthsBetween(const Call& c) {
 }
 
 void extreme(const Call& c, int sign) {
+    if (c.argc < 1) throw OraError(938, "not enough arguments for function");
     for (int i = 0; i < c.argc; ++i)
         if (c.null(i)) return c.resultNull();
     Variant best = c.arg(0);
@@ -390,8 +402,16 @@ void fnAscii(const Call& c) {
 void fnConcat(const Call& c) {
     std::string out;
     for (int i = 0; i < c.argc; ++i)
-        if (!c.null(i)) out += c.isText(i) ? c.text(i) : c.text(i);
+        if (!c.null(i)) out += c.text(i);
     c.resultText(out);
+}
+
+// The right operand of "/": as a REAL so 7 / 2 is 3.5, and zero refused as Oracle does.
+void fnDivisor(const Call& c) {
+    if (c.null(0)) return c.resultNull();
+    double d = c.num(0);
+    if (d == 0) throw OraError(1476, "divisor is equal to zero");
+    c.resultDouble(d);
 }
 
 void fnSysdate(const Call& c) { c.resultDouble(c.session().sysdate().value); }
@@ -505,6 +525,8 @@ const Builtin kBuiltins[] = {
     {"TO_DATE", 2, trampoline<fnToDate>, true},
     {"TO_DATE", 3, trampoline<fnToDate>, true},
     {"TO_NUMBER", 1, trampoline<fnToNumber>, true},
+    {"ORA_AS_NUMBER", 1, trampoline<fnAsNumber>, true},
+    {"ORA_AS_DATE", 1, trampoline<fnAsDate>, true},
     {"TO_NUMBER", 2, trampoline<fnToNumber>, true},
     {"SUBSTR", 2, trampoline<fnSubstr>, true},
     {"SUBSTR", 3, trampoline<fnSubstr>, true},
@@ -520,6 +542,7 @@ const Builtin kBuiltins[] = {
     {"RTRIM", 1, trampoline<fnRtrim>, true},
     {"RTRIM", 2, trampoline<fnRtrim>, true},
     {"TRIM", 1, trampoline<fnTrim>, true},
+    {"TRIM", 2, trampoline<fnTrim>, true},
     {"REPLACE", 2, trampoline<fnReplace>, true},
     {"REPLACE", 3, trampoline<fnReplace>, true},
     {"UPPER", 1, trampoline<fnUpper>, true},
@@ -541,6 +564,7 @@ const Builtin kBuiltins[] = {
     {"CHR", 1, trampoline<fnChr>, true},
     {"ASCII", 1, trampoline<fnAscii>, true},
     {"ORA_CONCAT", -1, trampoline<fnConcat>, true},
+    {"ORA_DIVISOR", 1, trampoline<fnDivisor>, true},
     {"ORA_SYSDATE", 0, trampoline<fnSysdate>, false},
     {"ORA_USER", 0, trampoline<fnUser>, false},
     {"ORA_UID", 0, trampoline<fnUid>, false},

@@ -65,7 +65,6 @@ void parseDeclType(const std::string& decl, Var& v) {
     v.type = d.substr(0, p);
     while (!v.type.empty() && v.type.back() == ' ') v.type.pop_back();
     if (p != std::string::npos) v.length = std::atoi(d.c_str() + p + 1);
-    if (v.type == "NUMBER" && d.find(',') == std::string::npos && p != std::string::npos) v.type = "NUMBER";
 }
 
 }  // namespace
@@ -84,8 +83,8 @@ private:
         scope.parent = parent;
         for (const auto& d : b.decls) declare(d, scope);
         try {
-            Flow f = exec(b.body, scope);
-            return f == Flow::Return ? Flow::Return : Flow::Normal;
+            // EXIT and CONTINUE in a nested block act on the loop around it.
+            return exec(b.body, scope);
         } catch (const core::DatabaseError& e) {
             for (const auto& h : b.handlers) {
                 if (!handles(h, e, scope)) continue;
@@ -94,8 +93,7 @@ private:
                     std::vector<core::DatabaseError>& s;
                     ~Pop() { s.pop_back(); }
                 } pop{active_};
-                Flow f = exec(h.body, scope);
-                return f == Flow::Return ? Flow::Return : Flow::Normal;
+                return exec(h.body, scope);
             }
             throw;
         }
@@ -436,7 +434,7 @@ private:
         case StmtKind::Call: call(s, scope); return Flow::Normal;
         case StmtKind::Commit: commit(); return Flow::Normal;
         case StmtKind::Rollback: rollback(); return Flow::Normal;
-        case StmtKind::SubBlock: return runBlock(*s.block, &scope) == Flow::Return ? Flow::Return : Flow::Normal;
+        case StmtKind::SubBlock: return runBlock(*s.block, &scope);
         }
         return Flow::Normal;
     }

@@ -77,7 +77,10 @@ core::DatabaseError SqliteError(int ext, const std::string& msg, std::string_vie
     if (startsWith(msg, "no such table: ")) return OraError(942, "table or view does not exist (" + OracleName(after("no such table: ")) + ")");
     if (startsWith(msg, "no such column: ")) return OraError(904, "\"" + std::string(after("no such column: ")) + "\": invalid identifier");
     if (startsWith(msg, "no such function: ")) return OraError(904, "\"" + OracleName(after("no such function: ")) + "\": invalid identifier");
-    if (msg.find("syntax error") != std::string::npos) return OraError(900, "invalid SQL statement (" + msg + ")");
+    if (msg.find("syntax error") != std::string::npos || msg == "incomplete input")
+        return OraError(900, "invalid SQL statement (" + msg + ")");
+    if (startsWith(msg, "wrong number of arguments to function "))
+        return OraError(909, "invalid number of arguments (" + std::string(after("wrong number of arguments to function ")) + ")");
     if (msg.find("interrupted") != std::string::npos) return OraError(1013, "user requested cancel of current operation");
     return OraError(600, "internal error code, arguments: [" + msg + "]");
 }

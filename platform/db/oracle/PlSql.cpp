@@ -96,8 +96,14 @@ private:
         return n;
     }
 
-    // Tokens from here to the first stop at parenthesis depth 0 (not consumed).
+    // Tokens from here to the first stop at parenthesis depth 0 (not consumed); never empty.
     Expr until(std::initializer_list<std::string_view> stops) {
+        Expr e = upTo(stops);
+        if (e.empty()) error(peekTok());
+        return e;
+    }
+
+    Expr upTo(std::initializer_list<std::string_view> stops) {
         Expr e;
         int depth = 0;
         for (; i_ < t_.size(); ++i_) {

@@ -41,7 +41,6 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
     for (std::size_t i = 0; i < in.size(); ++i) {
         const Token& t = in[i];
         if (drop.count(i)) continue;
-        if (t.isSymbol("(+)")) throw Unsupported("outer join operator (+)", ctx.tag);
         if (t.kind == TokenKind::String) {
             out.push_back(t.text == "''" ? word("NULL") : t);
             continue;
@@ -141,10 +140,13 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
             i = j;
             continue;
         }
-        if (n == 1 && !quoted[0] && !callFollows) {
-            if (parts[0] == "SYSDATE") { out.push_back(word("ORA_SYSDATE")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
-            if (parts[0] == "USER") { out.push_back(word("ORA_USER")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
-            if (parts[0] == "UID") { out.push_back(word("ORA_UID")); out.push_back(sym("(")); out.push_back(sym(")")); continue; }
+        if (n == 1 && !quoted[0] && !callFollows && (parts[0] == "SYSDATE" || parts[0] == "USER" || parts[0] == "UID")) {
+            // A column DEFAULT takes an expression only in parentheses.
+            bool inDefault = p != npos && in[p].is("DEFAULT");
+            if (inDefault) out.push_back(sym("("));
+            out.insert(out.end(), {word("ORA_" + parts[0]), sym("("), sym(")")});
+            if (inDefault) out.push_back(sym(")"));
+            continue;
         }
         for (std::size_t k2 = 0; k2 < n; ++k2) {
             if (k2) out.push_back(sym("."));
@@ -153,6 +155,156 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
         i = j;
     }
     return out;
+}
+
+// ---- Oracle's outer join: WHERE a.x = b.y(+) -> FROM ... LEFT JOIN b ON a.x = b.y ----------
+
+bool isLevelEnd(const Token& t) {
+    return t.isSymbol(";") || t.is("GROUP") || t.is("ORDER") || t.is("HAVING") || t.is("UNION") || t.is("EXCEPT") ||
+           t.is("INTERSECT") || t.is("LIMIT");
+}
+
+// Rewrites the SELECT level holding the first (+); false when there is none.
+bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
+    std::size_t plus = npos;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i].isSymbol("(+)")) { plus = i; break; }
+    if (plus == npos) return false;
+    auto fail = [&]() { return Unsupported("outer join operator (+) in this form", ctx.tag); };
+    // The WHERE of this level, then its FROM, found walking back at the same depth.
+    int depth = 0;
+    std::size_t where = npos, from = npos;
+    for (std::size_t k = plus; k-- > 0;) {
+        if (t[k].isSymbol(")")) ++depth;
+        else if (t[k].isSymbol("(")) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && t[k].is("WHERE") && where == npos) where = k;
+        else if (depth == 0 && t[k].is("FROM") && where != npos) { from = k; break; }
+    }
+    if (where == npos || from == npos) throw fail();
+    std::size_t end = where + 1;
+    depth = 0;
+    for (; end < t.size(); ++end) {
+        if (t[end].isSymbol("(")) ++depth;
+        else if (t[end].isSymbol(")")) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && isLevelEnd(t[end])) break;
+    }
+    // Split FROM items and WHERE conditions at this depth.
+    auto split = [&](std::size_t a, std::size_t b, bool byAnd) {
+        std::vector<std::pair<std::size_t, std::size_t>> parts;
+        int d = 0;
+        std::size_t start = a;
+        for (std::size_t k = a; k < b; ++k) {
+            if (t[k].isSymbol("(")) ++d;
+            else if (t[k].isSymbol(")")) --d;
+            else if (d == 0 && byAnd && t[k].is("OR")) throw fail();
+            else if (d == 0 && byAnd && t[k].is("BETWEEN")) {  // its AND is not a separator
+                for (++k; k < b && !t[k].is("AND"); ++k) {}
+            } else if (d == 0 && (byAnd ? t[k].is("AND") : t[k].isSymbol(","))) {
+                parts.emplace_back(start, k);
+                start = k + 1;
+            }
+        }
+        parts.emplace_back(start, b);
+        return parts;
+    };
+    auto items = split(from + 1, where, false);
+    auto conds = split(where + 1, end, true);
+    auto text = [&](std::size_t a, std::size_t b, bool dropPlus) {
+        std::size_t first = NextSig(t, a), last = PrevSig(t, b);
+        std::string out;
+        for (std::size_t k = first; last != npos && k <= last && k < b; ++k)
+            if (!(dropPlus && t[k].isSymbol("(+)"))) out += t[k].text;
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    };
+    // The alias an item is known by: its last name.
+    auto aliasOf = [&](std::size_t a, std::size_t b) {
+        std::size_t last = PrevSig(t, b);
+        for (std::size_t k = a; k < b; ++k)
+            if (t[k].is("JOIN")) throw fail();
+        return last != npos && last >= a && isName(t[last]) ? t[last].name() : std::string();
+    };
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<std::string>> onConds;
+    std::vector<bool> moved(conds.size(), false);
+    for (std::size_t c = 0; c < conds.size(); ++c) {
+        std::string outer;
+        for (std::size_t k = conds[c].first; k < conds[c].second; ++k) {
+            if (!t[k].isSymbol("(+)")) continue;
+            std::size_t col = PrevSig(t, k), dot = PrevSig(t, col), alias = PrevSig(t, dot);
+            if (alias == npos || !t[dot].isSymbol(".")) throw fail();
+            if (!outer.empty() && outer != t[alias].name()) throw fail();
+            outer = t[alias].name();
+        }
+        if (outer.empty()) continue;
+        if (!onConds.count(outer)) order.push_back(outer);
+        onConds[outer].push_back(text(conds[c].first, conds[c].second, true));
+        moved[c] = true;
+    }
+    std::string fromText, joins;
+    for (const auto& outer : order) {
+        bool found = false;
+        for (const auto& it : items)
+            if (aliasOf(it.first, it.second) == outer) {
+                std::string on;
+                for (const auto& cnd : onConds[outer]) on += (on.empty() ? "" : " AND ") + std::string("(") + cnd + ")";
+                joins += " LEFT JOIN " + text(it.first, it.second, false) + " ON " + on;
+                found = true;
+            }
+        if (!found) throw fail();
+    }
+    for (const auto& it : items) {
+        if (std::find(order.begin(), order.end(), aliasOf(it.first, it.second)) != order.end()) continue;
+        fromText += (fromText.empty() ? "" : ", ") + text(it.first, it.second, false);
+    }
+    if (fromText.empty()) throw fail();
+    std::string whereText;
+    for (std::size_t c = 0; c < conds.size(); ++c)
+        whereText += (c ? " AND " : "") + (moved[c] ? std::string("1 = 1") : text(conds[c].first, conds[c].second, false));
+    std::string rebuilt = Join(t, 0, from + 1) + " " + fromText + joins + " " + Join(t, where, where + 1) + " " + whereText + " " +
+                          Join(t, end, t.size());
+    t = Tokenize(rebuilt);
+    return true;
+}
+
+void rewriteOuterJoins(Tokens& t, const Ctx& ctx) {
+    while (rewriteOneOuterJoin(t, ctx)) {}
+}
+
+// ---- TRIM([LEADING|TRAILING|BOTH] [c] FROM s) -> LTRIM/RTRIM/TRIM(s, c) -------------------
+
+void rewriteTrimFrom(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("TRIM")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open), from = npos;
+        int depth = 0;
+        for (std::size_t k = open + 1; k < close; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].is("FROM")) { from = k; break; }
+        }
+        if (from == npos) continue;
+        std::size_t a = NextSig(t, open + 1);
+        std::string fn = "TRIM";
+        if (t[a].is("LEADING")) fn = "LTRIM";
+        else if (t[a].is("TRAILING")) fn = "RTRIM";
+        if (t[a].is("LEADING") || t[a].is("TRAILING") || t[a].is("BOTH")) a = NextSig(t, a + 1);
+        Tokens chars(t.begin() + static_cast<long>(a), t.begin() + static_cast<long>(from));
+        if (NextSig(chars, 0) >= chars.size()) chars = {Token{TokenKind::String, "' '", 0}};
+        Tokens repl{word(fn), sym("(")};
+        repl.insert(repl.end(), t.begin() + static_cast<long>(from) + 1, t.begin() + static_cast<long>(close));
+        repl.push_back(sym(","));
+        repl.insert(repl.end(), chars.begin(), chars.end());
+        repl.push_back(sym(")"));
+        t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(close) + 1);
+        t.insert(t.begin() + static_cast<long>(i), repl.begin(), repl.end());
+    }
 }
 
 // ---- DELETE without FROM ---------------------------------------------------------------
@@ -192,6 +344,83 @@ void fixDmlAliases(Tokens& t) {
             if (target && eq < t.size() && (t[eq].isSymbol("=") || t[eq].isSymbol(",") || t[eq].isSymbol(")")))
                 t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(i) + 2);
         }
+    }
+}
+
+// ---- INSERT ... VALUES (:B) / UPDATE SET c = :B: text binds into NUMBER and DATE columns ------
+
+// Wraps a lone bind so a text converts by the session's NLS ("31/12/2026", "1,5").
+void wrapBind(Tokens& t, std::size_t at, const std::string& type) {
+    std::size_t open = PrevSig(t, at), wrapper = open == npos ? npos : PrevSig(t, open);
+    if (wrapper != npos && (t[wrapper].is("ORA_AS_DATE") || t[wrapper].is("ORA_AS_NUMBER"))) return;
+    std::string u = Upper(type);
+    const char* fn = u.rfind("DATE", 0) == 0 || u.rfind("TIMESTAMP", 0) == 0 ? "ORA_AS_DATE"
+                     : u.rfind("NUMBER", 0) == 0 || u.rfind("INTEGER", 0) == 0 || u.rfind("FLOAT", 0) == 0 ? "ORA_AS_NUMBER"
+                                                                                                             : nullptr;
+    if (!fn) return;
+    Token b = t[at];
+    t.erase(t.begin() + static_cast<long>(at));
+    t.insert(t.begin() + static_cast<long>(at), {word(fn), sym("("), b, sym(")")});
+}
+
+// A bind or a text literal alone: what Oracle converts implicitly to the column's type.
+bool loneBind(const Tokens& t, std::size_t first, std::size_t last) {  // [first, last)
+    std::size_t a = NextSig(t, first);
+    return a < last && (t[a].kind == TokenKind::Bind || t[a].kind == TokenKind::String) && NextSig(t, a + 1) >= last;
+}
+
+void convertBinds(Tokens& t, const Catalog& catalog) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size()) return;
+    if (t[v].is("INSERT")) {
+        std::size_t into = NextSig(t, v + 1), table = NextSig(t, into + 1), open = NextSig(t, table + 1);
+        if (table >= t.size() || open >= t.size() || !t[open].isSymbol("(")) return;
+        std::string stored = t[table].name();
+        std::size_t close = MatchClose(t, open);
+        std::vector<std::string> cols;
+        for (std::size_t k = open + 1; k < close; ++k)
+            if (isName(t[k])) cols.push_back(t[k].name());
+        std::size_t values = NextSig(t, close + 1);
+        if (values >= t.size() || !t[values].is("VALUES")) return;
+        std::size_t vo = NextSig(t, values + 1);
+        if (vo >= t.size() || !t[vo].isSymbol("(")) return;
+        // Walk the values backwards so insertions keep the earlier positions valid.
+        std::size_t vc = MatchClose(t, vo);
+        std::vector<std::pair<std::size_t, std::size_t>> items;
+        int depth = 0;
+        std::size_t start = vo + 1;
+        for (std::size_t k = vo + 1; k <= vc; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")") && depth > 0) --depth;
+            else if ((t[k].isSymbol(",") && depth == 0) || k == vc) {
+                items.emplace_back(start, k);
+                start = k + 1;
+            }
+        }
+        for (std::size_t i = items.size(); i-- > 0;)
+            if (i < cols.size() && loneBind(t, items[i].first, items[i].second))
+                wrapBind(t, NextSig(t, items[i].first), catalog.columnType(stored, cols[i]));
+        return;
+    }
+    if (t[v].is("UPDATE")) {
+        std::size_t table = NextSig(t, v + 1);
+        if (table >= t.size()) return;
+        std::string stored = t[table].name();
+        int depth = 0;
+        std::vector<std::pair<std::string, std::size_t>> targets;  // column, bind position
+        for (std::size_t k = table + 1; k < t.size(); ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].is("WHERE")) break;
+            else if (depth == 0 && t[k].isSymbol("=")) {
+                std::size_t c = PrevSig(t, k), b = NextSig(t, k + 1);
+                std::size_t after = NextSig(t, b + 1);
+                if (c != npos && isName(t[c]) && b < t.size() && (t[b].kind == TokenKind::Bind || t[b].kind == TokenKind::String) &&
+                    (after >= t.size() || t[after].isSymbol(",") || t[after].is("WHERE")))
+                    targets.emplace_back(t[c].name(), b);
+            }
+        }
+        for (std::size_t i = targets.size(); i-- > 0;) wrapBind(t, targets[i].second, catalog.columnType(stored, targets[i].first));
     }
 }
 
@@ -368,7 +597,7 @@ void addNullOrdering(Tokens& t) {
 
 // ---- a || b: Oracle ignores NULL operands, SQLite would give NULL ------------------------
 
-std::size_t operandStart(const Tokens& t, std::size_t opIndex) {
+std::size_t primaryStart(const Tokens& t, std::size_t opIndex) {
     std::size_t k = PrevSig(t, opIndex);
     if (k == npos) throw OraError(936, "missing expression");
     if (t[k].isSymbol(")")) {
@@ -394,7 +623,7 @@ std::size_t operandStart(const Tokens& t, std::size_t opIndex) {
     return k;
 }
 
-std::size_t operandEnd(const Tokens& t, std::size_t opIndex) {  // one past the operand
+std::size_t primaryEnd(const Tokens& t, std::size_t opIndex) {  // one past the operand
     std::size_t k = NextSig(t, opIndex + 1);
     if (k >= t.size()) throw OraError(936, "missing expression");
     if (t[k].isSymbol("-") || t[k].isSymbol("+")) k = NextSig(t, k + 1);
@@ -412,6 +641,24 @@ std::size_t operandEnd(const Tokens& t, std::size_t opIndex) {  // one past the 
     if (n < t.size() && t[n].isSymbol("(")) return MatchClose(t, n) + 1;
     return k + 1;
 }
+
+bool isMulDiv(const Tokens& t, std::size_t k) { return k < t.size() && (t[k].isSymbol("*") || t[k].isSymbol("/")); }
+
+// Oracle binds * and / tighter than ||, SQLite the other way: an operand of || takes in the
+// products and quotients next to it.
+std::size_t operandStart(const Tokens& t, std::size_t opIndex) {
+    std::size_t s = primaryStart(t, opIndex);
+    for (std::size_t p = PrevSig(t, s); p != npos && isMulDiv(t, p); p = PrevSig(t, s)) s = primaryStart(t, p);
+    return s;
+}
+
+std::size_t operandEnd(const Tokens& t, std::size_t opIndex) {
+    std::size_t e = primaryEnd(t, opIndex);
+    for (std::size_t n = NextSig(t, e); isMulDiv(t, n); n = NextSig(t, e)) e = primaryEnd(t, n);
+    return e;
+}
+
+bool startsDate(const Tokens& t, std::size_t k);
 
 void rewriteConcat(Tokens& t) {
     for (;;) {
@@ -432,7 +679,11 @@ void rewriteConcat(Tokens& t) {
         Tokens repl{word("ORA_CONCAT"), sym("(")};
         for (std::size_t k = 0; k < operands.size(); ++k) {
             if (k) repl.push_back(sym(","));
+            // A date joins the text in the session's date format, not as its day number.
+            bool date = startsDate(t, NextSig(t, operands[k].first));
+            if (date) repl.insert(repl.end(), {word("ORA_DATE_TEXT"), sym("(")});
             repl.insert(repl.end(), t.begin() + static_cast<long>(operands[k].first), t.begin() + static_cast<long>(operands[k].second));
+            if (date) repl.push_back(sym(")"));
         }
         repl.push_back(sym(")"));
         std::size_t end = operands.back().second;
@@ -441,9 +692,45 @@ void rewriteConcat(Tokens& t) {
     }
 }
 
+// ---- a / b: Oracle divides exactly and refuses zero; SQLite divides integers and gives NULL --
+
+void guardDivision(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].isSymbol("/")) continue;
+        std::size_t p = PrevSig(t, i);
+        if (p == npos) continue;
+        bool binary = t[p].kind == TokenKind::Number || t[p].kind == TokenKind::Bind || t[p].kind == TokenKind::String ||
+                      t[p].kind == TokenKind::Quoted || t[p].isSymbol(")") || t[p].kind == TokenKind::Word;
+        if (!binary) continue;
+        std::size_t s = NextSig(t, i + 1), e = primaryEnd(t, i);
+        t.insert(t.begin() + static_cast<long>(e), sym(")"));
+        t.insert(t.begin() + static_cast<long>(s), {word("ORA_DIVISOR"), sym("(")});
+    }
+}
+
+// TO_CHAR(date) without a model: the session's date format.
+void rewriteDateText(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("TO_CHAR")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open);
+        int depth = 0;
+        bool oneArg = true;
+        for (std::size_t k = open + 1; k < close; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].isSymbol(",")) oneArg = false;
+        }
+        if (oneArg && startsDate(t, NextSig(t, open + 1))) t[i] = word("ORA_DATE_TEXT");
+    }
+}
+
 // ---- select list: Oracle's column names and date columns --------------------------------
 
-bool isPseudo(const Token& t) { return t.is("SYSDATE") || t.is("USER") || t.is("UID") || t.is("ROWNUM"); }
+bool isPseudo(const Token& t) {
+    return t.is("SYSDATE") || t.is("USER") || t.is("UID") || t.is("ROWNUM") || t.is("NEXTVAL") || t.is("CURRVAL");
+}
 
 struct Item { std::size_t first, last; };  // significant token range, inclusive
 
@@ -499,25 +786,114 @@ void addColumnAliases(Tokens& t) {
     auto items = topSelectItems(t, fromAt);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (hasAlias(t, *it) || isPlainColumn(t, *it)) continue;
+        // An item ending in an operator is incomplete: leave it for the error.
+        if (t[it->last].kind == TokenKind::Symbol && !t[it->last].isSymbol(")") && !t[it->last].isSymbol("*")) continue;
         std::string name;
         for (std::size_t k = it->first; k <= it->last; ++k)
             if (!t[k].isTrivia()) name += t[k].kind == TokenKind::Word ? Upper(t[k].text) : t[k].text;
+        // Oracle heads a sequence column NEXTVAL or CURRVAL.
+        if (t[it->last].is("NEXTVAL") || t[it->last].is("CURRVAL")) name = Upper(t[it->last].text);
         std::string q;
         for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
         t.insert(t.begin() + static_cast<long>(it->last) + 1, {space(), Token{TokenKind::Quoted, "\"" + q + "\"", 0}});
     }
 }
 
-bool startsDate(const Tokens& t, std::size_t k) {
-    static const std::set<std::string> kDate{"ORA_SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
-    if (k >= t.size() || t[k].kind != TokenKind::Word) return false;
-    std::string w = Upper(t[k].text);
-    if (kDate.count(w)) return true;
-    if (w == "TRUNC" || w == "ROUND" || w == "NVL" || w == "GREATEST" || w == "LEAST") {
-        std::size_t o = NextSig(t, k + 1);
-        return o < t.size() && t[o].isSymbol("(") && startsDate(t, NextSig(t, o + 1));
+// The tables the statement reads, by alias and by name, so a column's declared type can tell
+// a DATE from a number (both are REAL days in SQLite). Set while one statement is translated.
+struct DateContext {
+    const Catalog* catalog = nullptr;
+    std::map<std::string, std::string> tables;  // alias or stored name -> stored name
+};
+thread_local DateContext* tDates = nullptr;
+
+void collectTables(const Tokens& t, DateContext& ctx) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!(t[i].is("FROM") || t[i].is("JOIN") || (t[i].isSymbol(",") && !ctx.tables.empty()))) continue;
+        std::size_t n = NextSig(t, i + 1);
+        if (n >= t.size() || !isName(t[n]) || t[n].name().find("__") == std::string::npos) continue;
+        std::string table = t[n].name();
+        ctx.tables[table] = table;
+        std::size_t a = NextSig(t, n + 1);
+        if (a < t.size() && t[a].is("AS")) a = NextSig(t, a + 1);
+        if (a < t.size() && t[a].kind == TokenKind::Word && !t[a].is("WHERE") && !t[a].is("ON") && !t[a].is("JOIN") &&
+            !t[a].is("LEFT") && !t[a].is("INNER") && !t[a].is("ORDER") && !t[a].is("GROUP") && !t[a].is("UNION") && !t[a].is("SET"))
+            ctx.tables[t[a].name()] = table;
     }
-    return false;
+}
+
+// The declared type of the column reference starting at k (alias.COL or COL), empty when it
+// is not one or is unknown.
+std::string columnTypeAt(const Tokens& t, std::size_t k) {
+    if (!tDates || !tDates->catalog || k >= t.size() || !isName(t[k])) return {};
+    if (k + 2 < t.size() && t[k + 1].isSymbol(".") && isName(t[k + 2])) {
+        auto it = tDates->tables.find(t[k].name());
+        return it == tDates->tables.end() ? std::string() : tDates->catalog->columnType(it->second, t[k + 2].name());
+    }
+    std::size_t p = PrevSig(t, k);
+    if (p != npos && t[p].isSymbol(".")) return {};
+    std::size_t n = NextSig(t, k + 1);
+    if (n < t.size() && t[n].isSymbol("(")) return {};
+    for (const auto& [alias, table] : tDates->tables) {
+        std::string type = tDates->catalog->columnType(table, t[k].name());
+        if (!type.empty()) return type;
+    }
+    return {};
+}
+
+bool isDateColumn(const Tokens& t, std::size_t k) {
+    std::string u = Upper(columnTypeAt(t, k));
+    return u == "DATE" || u.rfind("TIMESTAMP", 0) == 0;
+}
+
+// col = :B, :B < col, col BETWEEN :A AND :B: a text bind compared with a NUMBER or DATE column
+// converts by the session's NLS first, as Oracle does ("14/03/2026", "1,5").
+void convertComparedBinds(Tokens& t) {
+    auto isCmp = [&](std::size_t k) {
+        return k < t.size() && (t[k].isSymbol("=") || t[k].isSymbol("<>") || t[k].isSymbol("!=") || t[k].isSymbol("<") ||
+                                t[k].isSymbol("<=") || t[k].isSymbol(">") || t[k].isSymbol(">="));
+    };
+    // The column reference that ends at token e (COL or alias.COL): its first token.
+    auto columnEndingAt = [&](std::size_t e) -> std::size_t {
+        if (e == npos || !isName(t[e])) return npos;
+        std::size_t d = PrevSig(t, e);
+        if (d != npos && t[d].isSymbol(".")) {
+            std::size_t a = PrevSig(t, d);
+            return a != npos && isName(t[a]) ? a : npos;
+        }
+        return e;
+    };
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (t[i].kind != TokenKind::Bind) continue;
+        std::size_t p = PrevSig(t, i), n = NextSig(t, i + 1);
+        std::size_t col = npos;
+        if (isCmp(p)) col = columnEndingAt(PrevSig(t, p));
+        else if (p != npos && t[p].is("BETWEEN")) col = columnEndingAt(PrevSig(t, p));
+        else if (p != npos && t[p].is("AND")) {
+            std::size_t lo = PrevSig(t, p), bw = lo == npos ? npos : PrevSig(t, lo);
+            if (bw != npos && t[bw].is("BETWEEN")) col = columnEndingAt(PrevSig(t, bw));
+        }
+        if (col == npos && isCmp(n)) {
+            std::size_t c = NextSig(t, n + 1);
+            if (c < t.size() && isName(t[c])) col = c;
+        }
+        if (col == npos) continue;
+        std::string type = columnTypeAt(t, col);
+        if (!type.empty()) wrapBind(t, i, type);
+    }
+}
+
+bool startsDate(const Tokens& t, std::size_t k) {
+    static const std::set<std::string> kDate{"ORA_SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "ORA_AS_DATE"};
+    static const std::set<std::string> kSameType{"TRUNC", "ROUND", "NVL", "GREATEST", "LEAST", "MAX", "MIN", "COALESCE"};
+    if (k >= t.size() || !isName(t[k])) return false;
+    std::string w = Upper(t[k].text);
+    if (t[k].kind == TokenKind::Word && kDate.count(w)) return true;
+    if (t[k].kind == TokenKind::Word && kSameType.count(w)) {
+        std::size_t o = NextSig(t, k + 1);
+        if (o < t.size() && t[o].isSymbol("(")) return startsDate(t, NextSig(t, o + 1));
+    }
+    return isDateColumn(t, k);
 }
 
 // A date expression, unless a date is subtracted from it (date - date is a number of days).
@@ -617,12 +993,24 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         addColumnAliases(tokens);
     }
     Tokens t = rewriteNames(tokens, ctx);
+    rewriteOuterJoins(t, ctx);
+    rewriteTrimFrom(t);
     addDeleteFrom(t);
     fixDmlAliases(t);
+    if (tr.kind == StatementKind::Dml) convertBinds(t, catalog);
     rewriteListagg(t, ctx);
     rewriteRownum(t, ctx);
     if (tr.kind != StatementKind::Ddl) addNullOrdering(t);
+    DateContext dates{&catalog, {}};
+    collectTables(t, dates);
+    tDates = &dates;
+    struct Reset {
+        ~Reset() { tDates = nullptr; }
+    } reset;
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) convertComparedBinds(t);
+    rewriteDateText(t);
     rewriteConcat(t);
+    guardDivision(t);
     if (tr.kind == StatementKind::Query) tr.dateColumns = dateColumns(t);
     tr.sql = Join(t, 0, t.size());
     return tr;

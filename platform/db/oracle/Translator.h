@@ -2,9 +2,10 @@
 // database: schema-qualified names become the one file's table names ("ORVEK_VEN.PEDIDO" is
 // stored as ORVEK_VEN__PEDIDO, so a transaction across schemas stays atomic), sequences,
 // SYSDATE, USER, UID, ROWNUM limits, Oracle's NULL ordering, DELETE without FROM, '' as NULL,
-// || on NULL, LISTAGG, package functions and pipelined TABLE(...) calls. The translation works
-// on tokens only; what it cannot translate faithfully raises ORA-03001 naming the construct and
-// the statement's program tag.
+// || on NULL, exact division, (+) outer joins, LISTAGG, TRIM ... FROM, text converted into
+// NUMBER and DATE columns by NLS, package functions and pipelined TABLE(...) calls. The
+// translation works on tokens only; what it cannot translate faithfully raises ORA-03001 naming
+// the construct and the statement's program tag.
 #pragma once
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ public:
     virtual ~Catalog() = default;
     // `qualified` is upper case, dot-separated: "ORVEK.PKG_ORVEK.GET_EMPRESA", "ORVEK.SO_NUMERO".
     virtual RoutineKind routineKind(const std::string& qualified) const = 0;
+    // Declared type of a stored table's column ("NUMBER(15,2)", "DATE"), empty when unknown:
+    // a text bound into a NUMBER or DATE column converts by the session's NLS, as in Oracle.
+    virtual std::string columnType(const std::string& storedTable, const std::string& column) const {
+        (void)storedTable;
+        (void)column;
+        return {};
+    }
 };
 
 enum class StatementKind {

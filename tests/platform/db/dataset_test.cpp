@@ -290,3 +290,44 @@ TEST_F(DbTest, DetailQueryFollowsItsMaster) {
     master.First();
     EXPECT_EQ(detail.RecordCount(), 2);
 }
+
+TEST_F(DbTest, AFailingCalculationFailsTheOpenAndLeavesTheQueryClosed) {
+    Query q("Data_Base");
+    q.SQL().add("select id from pedido");
+    q.AddField("CALC", FieldType::Integer, FieldKind::Calculated);
+    q.OnCalcFields = [](DataSet& d) {
+        if (d.FieldByName("id").AsInteger() == 2) throw core::Exception("Cálculo inválido");
+    };
+    EXPECT_THROW(q.Open(), core::Exception);
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(db->DataSetCount(), 0);
+    q.OnCalcFields = nullptr;
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+}
+
+TEST_F(DbTest, FieldsKeepTheirSettingsAcrossReopenAndDeclaredFieldsMustExist) {
+    Query q("Data_Base");
+    q.SQL().add("select id, valor from pedido order by id");
+    q.Open();
+    Field* valor = &q.FieldByName("valor");
+    valor->DisplayFormat = "0.00";
+    q.SQL().set(0, "select id, valor, cliente from pedido order by id desc");
+    q.Open();
+    EXPECT_EQ(&q.FieldByName("valor"), valor);
+    EXPECT_EQ(q.FieldByName("valor").DisplayText(), "");  // Carla has no value
+    q.Next();
+    EXPECT_EQ(q.FieldByName("valor").DisplayText(), "20,00");
+
+    Query declared("Data_Base");
+    declared.Name = "Q_Decl";
+    declared.SQL().add("select id from pedido");
+    declared.AddField("CODIGO", FieldType::Integer);
+    try {
+        declared.Open();
+        FAIL() << "a declared field missing from the result was accepted";
+    } catch (const core::Exception& e) {
+        EXPECT_STREQ(e.what(), "Q_Decl: Field 'CODIGO' not found");
+    }
+    EXPECT_FALSE(declared.Active());
+}

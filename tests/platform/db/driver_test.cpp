@@ -36,6 +36,9 @@ TEST(FieldTypeFromDecl, MapsOracleAndSqliteDeclarations) {
         {"BLOB", FieldType::Blob}, {"CLOB", FieldType::Memo}, {"", FieldType::Unknown},
     };
     for (const Case& c : cases) EXPECT_EQ(FieldTypeFromDecl(c.decl), c.type) << c.decl;
+    EXPECT_EQ(FieldSizeFromDecl("VARCHAR2(40)"), 40);
+    EXPECT_EQ(FieldSizeFromDecl("CHAR (2)"), 2);
+    EXPECT_EQ(FieldSizeFromDecl("TEXT"), 0);
 }
 
 TEST(SqliteDriver, RoundTripsValuesAndDates) {
@@ -121,4 +124,50 @@ TEST(Registry, DefaultIsSqliteUntilTheEmbeddedEngineRegisters) {
         EXPECT_EQ(DefaultDriverName(), "sqlite");
     }
     EXPECT_THROW(FindDriver("odbc"), core::Exception);
+}
+
+namespace {
+
+// A driver built on the SQLite one that knows an expression column is a date.
+class DatedStatement : public SqliteStatement {
+public:
+    using SqliteStatement::SqliteStatement;
+    FieldType columnType(int index) const override {
+        return columnName(index) == "HOJE" ? FieldType::DateTime : SqliteStatement::columnType(index);
+    }
+};
+
+}  // namespace
+
+TEST(SqliteDriver, CellsAreReadAsTheDerivedDriverTypesThem) {
+    SqliteConnection c(":memory:");
+    DatedStatement s(c, "select 46022.5 as HOJE, 46022.5 as N", "select 46022.5 as HOJE, 46022.5 as N");
+    s.execute();
+    ASSERT_TRUE(s.next());
+    core::Variant hoje, n;
+    s.readColumn(0, hoje);
+    s.readColumn(1, n);
+    EXPECT_EQ(hoje.type(), core::VarType::Date);
+    EXPECT_EQ(core::FormatDateTime("dd/mm/yyyy hh:nn", hoje.toDateTime()), "31/12/2025 12:00");
+    EXPECT_EQ(n.type(), core::VarType::Double);
+}
+
+TEST(SqliteDriver, AStatementTakesNewValuesAfterItRan) {
+    auto c = FindDriver("sqlite")->connect({});
+    c->prepare("create table t (id integer, b blob)")->execute();
+    auto ins = c->prepare("insert into t values (:id, :b)");
+    for (int id : {1, 2}) {
+        ins->bind("ID", id);
+        ins->bindBlob("B", "x");
+        ins->execute();
+    }
+    auto q = c->prepare("select id from t where id >= :id order by id");
+    q->bind("ID", 1);
+    q->execute();
+    ASSERT_TRUE(q->next());  // left in the middle of its rows
+    q->bind("ID", 2);
+    q->execute();
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->column(0), core::Variant(2));
+    EXPECT_FALSE(q->next());
 }

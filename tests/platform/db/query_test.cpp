@@ -63,6 +63,7 @@ TEST_F(DbTest, FieldsGiveTypedValuesAndText) {
     EXPECT_EQ(q.FieldByName("valor").DataType(), FieldType::Float);
     EXPECT_EQ(q.FieldByName("emissao").DataType(), FieldType::DateTime);
     EXPECT_EQ(q.FieldByName("dobro").DataType(), FieldType::Float);
+    EXPECT_EQ(q.FieldByName("cliente").Size, 40);
 
     Field& valor = q.FieldByName("valor");
     Field& emissao = q.FieldByName("emissao");

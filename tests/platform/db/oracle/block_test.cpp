@@ -98,6 +98,10 @@ TEST_F(Blocks, BlocksRunAsOracleRunsThem) {
         {"DECLARE I INTEGER := 0; BEGIN WHILE I < 10 LOOP I := I + 1; EXIT WHEN I = 3; END LOOP;\n"
          " UPDATE ORVEK_VEN.PRODUTO SET PRECO = I WHERE CODIGO = 3; END;",
          "SELECT PRECO FROM ORVEK_VEN.PRODUTO WHERE CODIGO = 3", "3", "", "WHILE and EXIT WHEN"},
+        {"DECLARE I INTEGER := 0; BEGIN LOOP I := I + 1;\n"
+         "  BEGIN IF I = 4 THEN EXIT; END IF; EXCEPTION WHEN OTHERS THEN NULL; END;\n END LOOP;\n"
+         " UPDATE ORVEK_VEN.PRODUTO SET PRECO = I WHERE CODIGO = 3; END;",
+         "SELECT PRECO FROM ORVEK_VEN.PRODUTO WHERE CODIGO = 3", "4", "", "EXIT from a nested block leaves the loop"},
         {"DECLARE V ORVEK_VEN.PRODUTO.DESCRICAO%TYPE; BEGIN SELECT DESCRICAO INTO V FROM ORVEK_VEN.PRODUTO WHERE CODIGO = 2;\n"
          " IF V = 'Picanha' THEN V := 'P'; ELSIF V = 'Alcatra' THEN V := 'A'; ELSE V := 'X'; END IF;\n"
          " UPDATE ORVEK_VEN.PRODUTO SET DESCRICAO = V WHERE CODIGO = 2; END;",
@@ -143,12 +147,22 @@ TEST_F(Blocks, BlocksRunAsOracleRunsThem) {
          "WHEN MATCHED THEN UPDATE SET P.PRECO = S.PRECO WHEN NOT MATCHED THEN INSERT (CODIGO, DESCRICAO, PRECO)\n"
          " VALUES (S.CODIGO, S.DESCRICAO, S.PRECO)",
          "SELECT SUM(PRECO) || '/' || COUNT(*) FROM ORVEK_VEN.PRODUTO", "175/4", "", "MERGE updates and inserts"},
+        {"DECLARE N NUMBER; BEGIN MERGE INTO ORVEK_VEN.PRODUTO P USING (SELECT 3 CODIGO FROM DUAL) S ON (P.CODIGO = S.CODIGO)\n"
+         " WHEN MATCHED THEN UPDATE SET P.PRECO = 9; N := SQL%ROWCOUNT;\n"
+         " INSERT INTO ORVEK_FIN.MOVIMENTO VALUES (1, 3, N); END;",
+         "SELECT (SELECT PRECO FROM ORVEK_VEN.PRODUTO WHERE CODIGO = 3) || '/' || VALOR FROM ORVEK_FIN.MOVIMENTO", "9/1", "",
+         "MERGE inside a block"},
+        {"DECLARE CURSOR C_CAROS IS SELECT CODIGO FROM ORVEK_VEN.PRODUTO WHERE PRECO > 60; V_N INTEGER := 0;\n"
+         "BEGIN FOR R IN C_CAROS LOOP V_N := V_N + 1; END LOOP; UPDATE ORVEK_VEN.PRODUTO SET PRECO = V_N WHERE CODIGO = 3; END;",
+         "SELECT PRECO FROM ORVEK_VEN.PRODUTO WHERE CODIGO = 3", "1", "", "FOR over a declared cursor"},
         {"DECLARE V NUMBER; BEGIN ORVEK_VEN.PKG_TESTE.PRECO_PRODUTO(1, V);\n"
          " UPDATE ORVEK_VEN.PRODUTO SET PRECO = ORVEK_VEN.PKG_TESTE.DOBRO(V) WHERE CODIGO = 3; END;",
          "SELECT PRECO FROM ORVEK_VEN.PRODUTO WHERE CODIGO = 3", "160", "", "procedure OUT argument and package function"},
         {"SELECT SUM(QUADRADO) FROM TABLE(ORVEK_VEN.PKG_TESTE.SERIE(1, 3))", "SELECT 1 FROM DUAL", "1", "", "pipelined function"},
         {"BEGIN ORVEK_VEN.PKG_TESTE.NADA(1); END;", "SELECT 1 FROM DUAL", "1",
          "ORA-06550: PLS-00201: identifier 'ORVEK_VEN.PKG_TESTE.NADA' must be declared", "unknown procedure"},
+        {"BEGIN IF THEN NULL; END IF; END;", "SELECT 1 FROM DUAL", "1", "ORA-06550: PLS-00103: Encountered the symbol \"THEN\"",
+         "a condition is required"},
         {"BEGIN EXECUTE IMMEDIATE 'DROP TABLE X'; END;", "SELECT 1 FROM DUAL", "1",
          "ORA-03001: unimplemented feature: EXECUTE statement in a block (statement without program tag)", "unsupported statement"},
     };

@@ -18,6 +18,7 @@ const char* const kSchema[] = {
     " REFERENCES ORVEK_VEN.CLIENTE (CODIGO), VALOR NUMBER(15,2), FECHADO NUMBER(1) DEFAULT 0, DATA_PEDIDO DATE)",
     "CREATE TABLE ORVEK.CLAUSULA_IN (CHAVE NUMBER(5) NOT NULL, NUMERO NUMBER, CARACTER VARCHAR2(200), DATA DATE)",
     "CREATE SEQUENCE ORVEK_VEN.SQ_PEDIDO START WITH 100",
+    "CREATE TABLE ORVEK.LOG (TEXTO VARCHAR2(100), USUARIO VARCHAR2(30) DEFAULT USER, DATA DATE DEFAULT SYSDATE)",
     "INSERT INTO ORVEK_VEN.CLIENTE VALUES (1, 'Frigorífico Alfa', 'Goiânia', 1500.5, TO_DATE('15/01/2026', 'DD/MM/YYYY'))",
     "INSERT INTO ORVEK_VEN.CLIENTE VALUES (2, 'Mercado Beta', NULL, NULL, TO_DATE('31/01/2026', 'DD/MM/YYYY'))",
     "INSERT INTO ORVEK_VEN.CLIENTE VALUES (3, 'Casa Gama', 'Anápolis', 200, NULL)",
@@ -98,6 +99,14 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT 'Pedido ' || SEQUENCIAL_PEDIDO || ' de ' || TO_CHAR(DATA_PEDIDO, 'DD/MM/YYYY') FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 10",
          "Pedido 10 de 10/02/2026", "concatenation of columns and functions"},
         {"SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL", "14/03/2026 09:26:53", "date model"},
+        {"SELECT 'Emitido em ' || TRUNC(SYSDATE), TO_CHAR(SYSDATE) FROM DUAL", "Emitido em 14/03/2026|14/03/2026",
+         "a date as text takes the session's format"},
+        {"SELECT TO_CHAR(CADASTRO), 'Desde ' || C.CADASTRO FROM ORVEK_VEN.CLIENTE C WHERE CODIGO = 1", "15/01/2026|Desde 15/01/2026",
+         "date columns as text"},
+        {"SELECT NVL(MAX(CADASTRO), SYSDATE), MAX(CADASTRO) - MIN(CADASTRO) FROM ORVEK_VEN.CLIENTE", "2026-01-31 00:00:00|16",
+         "date expressions stay dates, their difference is days"},
+        {"SELECT 7 / 2, 'x' || 10 / 4 * 2, 1 / 3 * 3 FROM DUAL", "3.5|x5|1", "exact division, * and / before ||"},
+        {"SELECT 1 / (2 - 2) FROM DUAL", "ORA-01476: divisor is equal to zero", "division by zero"},
         {"SELECT TO_CHAR(SYSDATE, 'FMDD \"de\" Month \"de\" YYYY'), TO_CHAR(SYSDATE, 'DY MON') FROM DUAL", "14 de Março de 2026|SÁB MAR",
          "names follow the session language"},
         {"SELECT TO_CHAR(1234.5, '9G999D000'), TO_CHAR(1234.5, 'FM9G999D00'), TO_CHAR(-5, 'FM990D00') FROM DUAL",
@@ -105,6 +114,8 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT TO_CHAR(1234.5, 'L999G999D00'), TO_CHAR(1234.5, 'FML999G999D00') FROM DUAL", "           R$1.234,50|R$1.234,50",
          "currency model"},
         {"SELECT TO_CHAR(123456, '9G999') FROM DUAL", "######", "overflow shows #"},
+        {"SELECT TO_CHAR(0.5, '990D00'), TO_CHAR(5, '000'), TO_CHAR(0, 'FM9999990D0000'), TO_CHAR(-1234.567, 'FM999G990D00') FROM DUAL",
+         "   0,50| 005|0,0000|-1.234,57", "leading zeros, blanks and signs"},
         {"SELECT TO_CHAR(0.5), TO_CHAR(15), TO_CHAR(-1.25) FROM DUAL", ",5|15|-1,25", "numbers as text"},
         {"SELECT TO_NUMBER('1.234,56', '9G999D99'), TO_NUMBER('12,5') FROM DUAL", "1234.56|12.5", "TO_NUMBER by NLS"},
         {"SELECT TO_NUMBER('abc') FROM DUAL", "ORA-01722: invalid number", "bad number"},
@@ -114,6 +125,8 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
          "2|4|4|0", "INSTR"},
         {"SELECT LPAD('7', 3, '0'), RPAD('ab', 5, '.'), LPAD('abcdef', 3), RPAD('x', 0) FROM DUAL", "007|ab...|abc|NULL", "padding"},
         {"SELECT LTRIM('  a '), RTRIM('xxaxx', 'x'), TRIM('  b  '), TRIM('   ') FROM DUAL", "a |xxa|b|NULL", "trimming"},
+        {"SELECT TRIM(LEADING '0' FROM '0012'), TRIM(TRAILING FROM 'a  '), TRIM('x' FROM 'xax') FROM DUAL", "12|a|a",
+         "TRIM ... FROM"},
         {"SELECT REPLACE('a-b-c', '-'), REPLACE('a-b', '-', '+'), UPPER('ação'), LOWER('ÇÃO'), LENGTH('ação') FROM DUAL",
          "abc|a+b|AÇÃO|ção|4", "REPLACE, case and LENGTH on UTF-8"},
         {"SELECT ADD_MONTHS(TO_DATE('31/01/2026','DD/MM/YYYY'), 1), LAST_DAY(TO_DATE('10/02/2024','DD/MM/YYYY')) FROM DUAL",
@@ -121,6 +134,11 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT MONTHS_BETWEEN(TO_DATE('31/03/2026','DD/MM/YYYY'), TO_DATE('28/02/2026','DD/MM/YYYY')),"
          " MONTHS_BETWEEN(TO_DATE('15/03/2026','DD/MM/YYYY'), TO_DATE('15/01/2026','DD/MM/YYYY')) FROM DUAL",
          "1|2", "MONTHS_BETWEEN on month ends"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.CLIENTE WHERE NOME LIKE 'c%' OR NOME LIKE 'Casa%'", "1", "LIKE tells case apart"},
+        {"INSERT INTO ORVEK.LOG (TEXTO) VALUES ('x')", "1 rows", "defaults from the session"},
+        {"INSERT INTO ORVEK.CLAUSULA_IN (CHAVE, NUMERO, DATA) VALUES ('7', '2,5', '01/04/2026')", "1 rows", "text converted by NLS"},
+        {"SELECT CHAVE + 1, NUMERO * 2, DATA + 1 FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 7", "8|5|2026-04-02 00:00:00",
+         "stored as number and date"},
         {"SELECT GREATEST(1, 5, 3), LEAST('b', 'a'), GREATEST(1, NULL) FROM DUAL", "5|a|NULL", "GREATEST and LEAST"},
         {"SELECT SYS_CONTEXT('USERENV', 'SESSION_USER') FROM DUAL", "VENDAS01", "SYS_CONTEXT"},
         {"SELECT TRUNC(TO_DATE('14/03/2026 18:00','DD/MM/YYYY HH24:MI'), 'MM') FROM DUAL", "2026-03-01 00:00:00", "TRUNC of a date"},
@@ -130,12 +148,19 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT MAX(LINHA) FROM (SELECT ROWNUM LINHA, NOME FROM ORVEK_VEN.CLIENTE)", "3", "ROWNUM as a line number"},
         {"SELECT CODIGO FROM ORVEK_VEN.CLIENTE WHERE ROWNUM > 1", "ORA-03001: unimplemented feature: ROWNUM in this condition (statement without program tag)",
          "ROWNUM form not supported"},
-        {"SELECT /*PRG# 0263*/ A.CODIGO FROM ORVEK_VEN.CLIENTE A, ORVEK_VEN.PEDIDO B WHERE A.CODIGO = B.CODIGO_CLIENTE(+)",
-         "ORA-03001: unimplemented feature: outer join operator (+) in PRG# 0263", "unsupported construct names the tag"},
+        {"SELECT /*PRG# 0263*/ COUNT(*), COUNT(B.SEQUENCIAL_PEDIDO) FROM ORVEK_VEN.CLIENTE A, ORVEK_VEN.PEDIDO B"
+         " WHERE A.CODIGO = B.CODIGO_CLIENTE(+)", "4|3", "Oracle's outer join"},
+        {"SELECT /*PRG# 0263*/ COUNT(*) FROM ORVEK_VEN.CLIENTE A, ORVEK_VEN.PEDIDO B WHERE A.CODIGO = B.CODIGO_CLIENTE(+) OR A.CODIGO = 1",
+         "ORA-03001: unimplemented feature: outer join operator (+) in this form in PRG# 0263", "unsupported construct names the tag"},
         {"SELECT ORVEK_VEN.SQ_PEDIDO.NEXTVAL, SQ_PEDIDO.CURRVAL FROM DUAL", "100|100", "sequences with and without schema"},
         {"SELECT ORVEK_VEN.SQ_NADA.NEXTVAL FROM DUAL", "ORA-02289: sequence does not exist (ORVEK_VEN.SQ_NADA)", "unknown sequence"},
         {"SELECT NOME FROM ORVEK_VEN.CLIENTE WHERE CODIGO = :COD", "Mercado Beta", "named bind"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.CLIENTE C WHERE C.CADASTRO BETWEEN :DE AND :ATE AND LIMITE > :LIM", "1",
+         "text binds compared with DATE and NUMBER columns convert by NLS"},
+        {"SELECT 1 FROM DUAL; DELETE ORVEK_VEN.PEDIDO", "ORA-00911: invalid character", "one statement at a time"},
         {"SELECT COUNT(*) FROM ORVEK_VEN.NADA", "ORA-00942: table or view does not exist (ORVEK_VEN.NADA)", "unknown table"},
+        {"SELECT \"SEM_COLUNA\" FROM ORVEK_VEN.CLIENTE", "ORA-00904: \"SEM_COLUNA\": invalid identifier",
+         "a quoted unknown name is an identifier, never a text"},
         {"INSERT INTO ORVEK_VEN.CLIENTE (CODIGO, NOME) VALUES (1, 'Repetido')", "ORA-00001: unique constraint (ORVEK_VEN.CLIENTE) violated",
          "unique key"},
         {"INSERT INTO ORVEK_VEN.CLIENTE (CODIGO, NOME) VALUES (9, '')", "ORA-01400: cannot insert NULL into (\"ORVEK_VEN\".\"CLIENTE\".\"NOME\")",
@@ -150,9 +175,14 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
          "string aggregation"},
     };
     for (const auto& c : cases) {
-        Binds b{{"COD", 2}};
+        Binds b{{"COD", 2}, {"DE", "01/01/2026"}, {"ATE", "20/01/2026"}, {"LIM", "1000,5"}};
         EXPECT_EQ(ask(c.sql, b), c.expected) << c.why << "\n  " << c.sql;
     }
+}
+
+TEST_F(Oracle, ColumnDefaultsComeFromTheSession) {
+    engine_->run("INSERT INTO ORVEK.LOG (TEXTO) VALUES ('entrada')");
+    EXPECT_EQ(ask("SELECT USUARIO, DATA FROM ORVEK.LOG"), "VENDAS01|2026-03-14 09:26:53");
 }
 
 TEST_F(Oracle, NullsSortLastAscendingAndFirstDescending) {

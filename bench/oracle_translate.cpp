@@ -1,0 +1,130 @@
+// The embedded engine's cost over SQLite: re-running a translated 10-line statement against
+// the same (translated) text through the plain SQLite driver (goal 1.2x), and walking a
+// 100,000-row query through the engine against raw sqlite3 calls (goal 1.5x).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/db/SqliteDriver.h"
+#include "platform/db/oracle/EmbeddedDriver.h"
+#include "platform/db/oracle/Functions.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+// Ten lines of the kind the screens run: schema-qualified names, a bind, NVL, DECODE, a join,
+// Oracle's NULL ordering and ROWNUM.
+constexpr const char* kStatement =
+    "SELECT /*PRG# 0263*/ P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO,\n"
+    "       NVL(P.VALOR, 0) VALOR, DECODE(P.FECHADO, 1, 'Fechado', 'Aberto') SITUACAO,\n"
+    "       C.NOME, C.CIDADE\n"
+    "  FROM ORVEK_VEN.PEDIDO P, ORVEK_VEN.CLIENTE C\n"
+    " WHERE C.CODIGO = P.CODIGO_CLIENTE\n"
+    "   AND P.SEQUENCIAL_PEDIDO BETWEEN :INICIO AND :INICIO + 40\n"
+    "   AND P.DATA_EMISSAO >= TO_DATE('01/01/2026', 'DD/MM/YYYY')\n"
+    "   /* Clausula WHERE */\n"
+    "   AND ROWNUM <= 20\n"
+    " ORDER BY P.NUMERO_PEDIDO DESC";
+
+constexpr const char* kWalk = "SELECT SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, VALOR, DATA_EMISSAO FROM ORVEK_VEN.PEDIDO";
+
+struct Fixture {
+    std::string path;
+    std::shared_ptr<db::oracle::EmbeddedConnection> embedded;
+    std::shared_ptr<db::SqliteConnection> plain;
+    Fixture() {
+        path = (std::filesystem::temp_directory_path() / ("oracle_bench_" + std::to_string(::getpid()) + ".db")).string();
+        std::filesystem::remove(path);
+        embedded = std::make_shared<db::oracle::EmbeddedConnection>(path);
+        auto& e = embedded->engine();
+        e.run("CREATE TABLE ORVEK_VEN.CLIENTE (CODIGO NUMBER(10) PRIMARY KEY, NOME VARCHAR2(60), CIDADE VARCHAR2(40))");
+        e.run("CREATE TABLE ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(10) PRIMARY KEY, NUMERO_PEDIDO NUMBER(10),"
+              " CODIGO_CLIENTE NUMBER(10), VALOR NUMBER(15,2), FECHADO NUMBER(1), DATA_EMISSAO DATE)");
+        e.run("CREATE INDEX ORVEK_VEN.IX_PEDIDO_CLIENTE ON ORVEK_VEN.PEDIDO (CODIGO_CLIENTE)");
+        embedded->begin();
+        for (int c = 1; c <= 100; ++c)
+            e.run("INSERT INTO ORVEK_VEN.CLIENTE VALUES (" + std::to_string(c) + ", 'Cliente " + std::to_string(c) + "', 'Goiânia')");
+        auto ins = embedded->prepare("INSERT INTO ORVEK_VEN.PEDIDO VALUES (:S, :S, :C, :V, :F, :D)");
+        for (int i = 1; i <= kRows; ++i) {
+            ins->bind("S", i);
+            ins->bind("C", 1 + i % 100);
+            ins->bind("V", i * 1.25);
+            ins->bind("F", i % 2);
+            ins->bind("D", core::DateTime(46000.0 + i % 365));
+            ins->execute();
+        }
+        ins.reset();
+        embedded->commit();
+        plain = std::make_shared<db::SqliteConnection>(path);
+        // The same built-ins on the plain connection, so both run the same SQLite text.
+        db::oracle::RegisterBuiltins(plain->handle(), &plainSession);
+    }
+    db::oracle::Session plainSession;
+    ~Fixture() {
+        embedded.reset();
+        plain.reset();
+        for (const char* s : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + s);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void runStatement(db::Connection& c, const std::string& sql, benchmark::State& state) {
+    std::int64_t start = 1;
+    for (auto _ : state) {
+        auto st = c.prepare(sql);
+        st->clearBindings();
+        st->bind("INICIO", start);
+        start = start % 90000 + 97;
+        st->execute();
+        double sum = 0;
+        while (st->next()) sum += st->column(2).toDouble();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void TranslatedStatementEmbedded(benchmark::State& state) { runStatement(*fixture().embedded, kStatement, state); }
+
+void SameStatementSqliteDriver(benchmark::State& state) {
+    std::string translated = fixture().embedded->engine().translate(kStatement)->sql;
+    runStatement(*fixture().plain, translated, state);
+}
+
+void WalkEmbedded(benchmark::State& state) {
+    auto& c = *fixture().embedded;
+    for (auto _ : state) {
+        auto st = c.prepare(kWalk);
+        st->execute();
+        double sum = 0;
+        while (st->next()) sum += st->column(0).toDouble() + st->column(1).toDouble() + st->column(2).toDouble() + st->column(3).toDateTime().value;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void WalkRawSqlite(benchmark::State& state) {
+    sqlite3* db = fixture().plain->handle();
+    const char* sql = "SELECT SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, VALOR, DATA_EMISSAO FROM ORVEK_VEN__PEDIDO";
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            sum += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 1) + sqlite3_column_double(st, 2) + sqlite3_column_double(st, 3);
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(TranslatedStatementEmbedded);
+BENCHMARK(SameStatementSqliteDriver);
+BENCHMARK(WalkEmbedded)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkRawSqlite)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The routines of U_ORVEK that run on the session: the host's parameters, identity, clock,
+// lookups, configuration, sequences and key lists.
+#include <QImage>
+#include <QString>
+
+#include "frame/U_ORVEK.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+constexpr const char* kDataBase = "Data_Base";
+
+// One query on "Data_Base" for the length of a routine.
+struct Consulta {
+    db::Query q{kDataBase};
+    explicit Consulta(std::initializer_list<std::string> linhas) {
+        for (const auto& l : linhas) q.SQL().add(l);
+    }
+};
+
+constexpr const char* Q_Sessao = "select * from orvek.orvek_session where name like '*BDE*%' order by n_value";
+constexpr const char* D_Sessao = "delete orvek.orvek_session where name like '*BDE*%'";
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+}
+
+// The lookup statement of RetornaValorCampo and RetornaRegistro, after the names' check.
+void MontaBusca(db::Query& q, const std::string& tabela, const std::string& colunas,
+                const std::string& colunaChave, const std::string& condicao) {
+    ExigeIdentificador(tabela, "tabela");
+    ExigeListaIdentificadores(colunas, "coluna");
+    ExigeIdentificador(colunaChave, "coluna chave");
+    q.SQL().add("SELECT " + colunas + " FROM " + tabela + " WHERE " + colunaChave + " = :1");
+    if (!condicao.empty()) q.SQL().add("AND (" + condicao + ")");
+}
+
+}  // namespace
+
+std::string LeParametrosSessao() {
+    Consulta c{Q_Sessao};
+    c.q.Open();
+    std::string texto;
+    for (; !c.q.Eof(); c.q.Next()) {
+        texto += SubstituiTexto(c.q.FieldByName("NAME").AsString(), "*BDE*", "") + "=" +
+                 c.q.FieldByName("C_VALUE").AsString() + "\n";
+    }
+    c.q.Close();
+    c.q.SQL().clear();
+    c.q.SQL().add(D_Sessao);
+    c.q.ExecSQL();
+    return texto;
+}
+
+std::string RetornaUsuario() {
+    Consulta c{"select user from dual"};
+    c.q.Open();
+    return c.q.Fields(0).AsString();
+}
+
+std::int64_t RetornaCodigoUsuario() {
+    Consulta c{"select uid codigo_user from dual"};
+    c.q.Open();
+    return c.q.FieldByName("CODIGO_USER").AsInteger();
+}
+
+core::Variant RetornaEmpresa() {
+    Consulta c{"select ORVEK.PKG_ORVEK.Get_Empresa EMPRESA from dual"};
+    c.q.Open();
+    return core::Variant(static_cast<int>(c.q.FieldByName("EMPRESA").AsInteger()));
+}
+
+std::string RetornaNomeEmpresa(double empresa) {
+    if (empresa <= 0) return "<Todas>";
+    Consulta c{"select RAZAO_SOCIAL NOME from ORVEK_FIS.EMPRESA where Codigo_Empresa = :empresa"};
+    c.q.ParamByName("empresa").SetAsFloat(empresa);
+    c.q.Open();
+    if (c.q.IsEmpty()) return {};
+    return QString::fromStdString(c.q.FieldByName("NOME").AsString()).toUpper().toStdString();
+}
+
+std::unique_ptr<QImage> RetornaLogotipoEmpresa() {
+    try {
+        Consulta c{"select LOGOTIPO from ORVEK_FIS.EMPRESA where CODIGO_EMPRESA = ORVEK.PKG_ORVEK.GET_EMPRESA"};
+        c.q.Open();
+        if (c.q.IsEmpty() || c.q.FieldByName("LOGOTIPO").IsNull()) return nullptr;
+        std::string bytes = c.q.FieldByName("LOGOTIPO").AsString();
+        auto image = std::make_unique<QImage>();
+        if (!image->loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+            return nullptr;
+        return image;
+    } catch (const std::exception&) {
+        // A logo is decoration: a report prints without it rather than fail.
+        return nullptr;
+    }
+}
+
+core::DateTime RetornaDataServidor() {
+    Consulta c{"select sysdate Data from dual"};
+    c.q.Open();
+    return c.q.FieldByName("Data").AsDateTime();
+}
+
+core::Variant RetornaValorCampo(const std::string& tabela, const std::string& coluna,
+                                const std::string& colunaChave, const core::Variant& chave,
+                                const std::string& condicao) {
+    db::Query q(kDataBase);
+    MontaBusca(q, tabela, coluna, colunaChave, condicao);
+    q.ParamByName("1").SetAsString(chave.toString());
+    q.Open();
+    if (q.IsEmpty()) return core::Null;
+    return q.Fields(0).Value();
+}
+
+std::unique_ptr<db::Params> RetornaRegistro(const std::string& tabela, const std::string& colunas,
+                                            const std::string& colunaChave, const core::Variant& chave,
+                                            const std::string& condicao) {
+    db::Query q(kDataBase);
+    MontaBusca(q, tabela, colunas, colunaChave, condicao);
+    q.ParamByName("1").SetValue(chave);
+    q.Open();
+    if (q.IsEmpty()) return nullptr;
+    auto params = std::make_unique<db::Params>();
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        const db::Field& f = q.Fields(i);
+        db::Param& p = params->CreateParam(f.FieldName(), f.DataType(), db::ParamType::InputOutput);
+        p.SetValue(core::Variant(f.IsNull() ? std::string() : f.AsString()));
+    }
+    return params;
+}
+
+core::Variant RetornaConfiguracao(const std::string& coluna) {
+    ExigeIdentificador(coluna, "coluna");
+    Consulta c{"SELECT " + coluna + " FROM ORVEK.CONFIG_ORVEK"};
+    c.q.Open();
+    if (c.q.IsEmpty()) return core::Null;
+    return c.q.Fields(0).Value();
+}
+
+int EntidadeAtiva(double idEntidade) {
+    Consulta c{"select ativa from orvek_ven.entidade where id_entidade = :id_entidade"};
+    c.q.ParamByName("id_entidade").SetAsFloat(idEntidade);
+    c.q.Open();
+    if (c.q.IsEmpty()) return 0;
+    return static_cast<int>(c.q.FieldByName("ATIVA").AsInteger());
+}
+
+double ProximaSequencia(const std::string& sequencia) {
+    const std::string nome(Trim(sequencia));
+    try {
+        ExigeIdentificador(nome, "sequence");
+        Consulta c{"SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL"};
+        c.q.Open();
+        return c.q.FieldByName("SEQUENCIAL").AsFloat();
+    } catch (const std::exception&) {
+        throw core::Exception("Sequence " + nome + " não existe!");
+    }
+}
+
+void LimpaClausulaIn(int chave) {
+    Consulta c{"DELETE ORVEK.CLAUSULA_IN WHERE CHAVE = :Chave"};
+    c.q.ParamByName("Chave").SetAsInteger(chave);
+    c.q.ExecSQL();
+}
+
+void InsereClausulaIn(int chave, const core::Variant& valor) {
+    Consulta c{ComandoInsereClausulaIn(valor)};
+    c.q.ParamByName("CHAVE").SetAsInteger(chave);
+    // Bound with its own type rather than as text: the stored value then never depends on the
+    // session's national-language settings reading "2,5" or "05/03/2026" back.
+    db::Param& dados = c.q.ParamByName("DADOS");
+    switch (valor.type()) {
+    case core::VarType::Date:
+        dados.SetAsDateTime(valor.toDateTime());
+        break;
+    case core::VarType::String:
+        dados.SetAsString(valor.toString());
+        break;
+    default:
+        dados.SetAsFloat(valor.toDouble());
+        break;
+    }
+    c.q.ExecSQL();
+}
+
+void SubstituiTextoSQL(db::Query& query, std::string_view antigo, std::string_view novo) {
+    for (int i = 0; i < query.SQL().count(); ++i) query.SQL().set(i, SubstituiTexto(query.SQL()[i], antigo, novo));
+}

@@ -1,0 +1,194 @@
+#include "host/HostApp.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "host/HostSession.h"
+#include "host/PluginLibrary.h"
+#include "platform/core/Exceptions.h"
+
+namespace host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ExecutableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+// The windows the plug-in has on screen now.
+std::vector<QWidget*> VisibleWindows() {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow()) out.push_back(w);
+    return out;
+}
+
+// Pictures of every visible window into the folder; returns how many were written.
+int SavePictures(const std::string& folder, const std::string& prefix) {
+    int n = 0;
+    for (QWidget* w : VisibleWindows()) {
+        QApplication::processEvents();
+        QImage image = w->grab().toImage();
+        std::string name = w->objectName().toStdString();
+        if (name.empty()) name = "janela";
+        std::string file = folder + "/" + prefix + "-" + std::to_string(++n) + "-" + name + ".png";
+        if (!image.save(QString::fromStdString(file))) {
+            std::cerr << "Não foi possível gravar a imagem " << file << "\n";
+            continue;
+        }
+        std::cout << "Imagem gravada: " << file << "\n";
+    }
+    return n;
+}
+
+std::string MakePictureFolder(const std::string& asked) {
+    if (!asked.empty()) {
+        fs::create_directories(asked);
+        return asked;
+    }
+    std::string tmpl = (fs::temp_directory_path() / "corvanta-telas-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw core::Exception("Não foi possível criar a pasta das imagens.");
+    return tmpl;
+}
+
+// Opens one screen or print by the name the user gave; false when nothing could be opened.
+bool OpenScreen(const PluginLibrary& lib, const std::string& nome, bool modal) {
+    if (nome == "pedidos") {
+        auto ex = lib.Resolve<ExFormFn>("Ex_F_DigitacaoPedido");
+        if (!ex) {
+            std::cout << "A lista de pedidos (Ex_F_DigitacaoPedido) ainda não existe nesta biblioteca: "
+                         "nada mais a abrir.\n";
+            return false;
+        }
+        ex(nullptr, modal);
+        return true;
+    }
+    if (nome == "estoque") {
+        auto ex = lib.Resolve<ExFormFn>("Ex_F_ConsultaEstoqueVendas");
+        if (!ex) {
+            std::cout << "A consulta de estoque (Ex_F_ConsultaEstoqueVendas) não existe nesta biblioteca.\n";
+            return false;
+        }
+        ex(nullptr, modal);
+        return true;
+    }
+    std::cout << "Não sei abrir \"" << nome << "\": as impressões precisam do formulário de certificado "
+                 "do host, que ainda não existe.\n";
+    return false;
+}
+
+// The default demo database is rebuilt when the host was built after it, so a schema that grew
+// since never meets an old file. A database the user named is never touched.
+void RefreshStaleDemo(const std::string& path) {
+    std::error_code ec;
+    const auto db = fs::last_write_time(path, ec);
+    if (ec) return;
+    const auto exe = fs::last_write_time(fs::path(ExecutableDir()) / "corvanta-host", ec);
+    if (!ec && db < exe) fs::remove(path, ec);
+}
+
+}  // namespace
+
+std::string DefaultLibraryPath() {
+    fs::path beside = fs::path(ExecutableDir()) / ".." / "libs" / "libDiziviRador.so";
+    if (fs::exists(beside)) return fs::weakly_canonical(beside).string();
+#ifdef CORVANTA_LIBS_DIR
+    return std::string(CORVANTA_LIBS_DIR) + "/libDiziviRador.so";
+#else
+    return beside.string();
+#endif
+}
+
+std::string DefaultDatabasePath() { return ExecutableDir() + "/corvanta-demo.db"; }
+
+int RunHost(const HostOptions& options, int argc, char** argv) {
+    const bool offscreen = options.semTela || !HasDisplay();
+    if (offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    SessionSettings s;
+    s.banco = options.banco.empty() ? DefaultDatabasePath() : options.banco;
+    if (options.banco.empty()) RefreshStaleDemo(s.banco);
+    s.usuario = options.usuario;
+    if (const char* senha = std::getenv("CORVANTA_SENHA")) s.senha = senha;
+    s.idioma = options.idioma;
+    s.empresa = options.empresa;
+
+    std::unique_ptr<HostSession> session;
+    PluginLibrary lib;
+    LibExitFn libexit = nullptr;
+    int status = 0;
+    try {
+        session = std::make_unique<HostSession>(s);
+        std::cout << (session->BancoCriado() ? "Banco de demonstração criado: " : "Banco aberto: ") << s.banco << "\n";
+        // The user name and password are the plug-in's connection parameters: never shown.
+        std::cout << "Sessão aberta na empresa " << s.empresa << ".\n";
+        session->GravaParametrosSessao();
+
+        const std::string path = options.biblioteca.empty() ? DefaultLibraryPath() : options.biblioteca;
+        lib.Load(path);
+        std::cout << "Biblioteca carregada: " << path << "\n";
+        auto dbsync = reinterpret_cast<DBSyncFn>(lib.Require("DBSync"));
+        libexit = reinterpret_cast<LibExitFn>(lib.Require("LibExit"));
+
+        dbsync(nullptr, session->Handle(), nullptr);
+        std::cout << "DBSync concluído.\n";
+
+        int abertas = 0;
+        for (const std::string& nome : options.abrir) {
+            // Without a display nobody could close a modal window: screens open modeless there.
+            if (!OpenScreen(lib, nome, !offscreen)) break;
+            ++abertas;
+        }
+        if (abertas == 0) {
+            std::cout << "Nenhuma tela aberta.\n";
+        } else if (offscreen) {
+            const std::string folder = MakePictureFolder(options.pastaImagens);
+            QApplication::processEvents();
+            std::cout << SavePictures(folder, "tela") << " imagem(ns) na pasta " << folder << "\n";
+        } else if (!VisibleWindows().empty()) {
+            // Modeless screens stay until the user closes the last window.
+            app.setQuitOnLastWindowClosed(true);
+            app.exec();
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "Erro: " << e.what() << "\n";
+        status = 1;
+    }
+
+    // The plug-in is released and unloaded even after a failure, as a host does.
+    try {
+        if (libexit) {
+            libexit();
+            std::cout << "LibExit concluído.\n";
+        }
+        if (lib.Loaded()) {
+            lib.Unload();
+            std::cout << "Biblioteca descarregada.\n";
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "Erro ao liberar a biblioteca: " << e.what() << "\n";
+        status = 1;
+    }
+    return status;
+}
+
+}  // namespace host

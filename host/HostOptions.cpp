@@ -1,0 +1,68 @@
+#include "host/HostOptions.h"
+
+#include "platform/core/Number.h"
+
+namespace host {
+
+std::string HostUsage() {
+    return "Uso: corvanta-host [opções]\n"
+           "  --biblioteca ARQUIVO  plug-in a carregar (padrão: libDiziviRador.so da compilação)\n"
+           "  --usuario NOME        usuário da sessão (padrão: o usuário dos dados de demonstração)\n"
+           "  --idioma N            idioma da interface: 1 português, 2 espanhol, 3 inglês (padrão 1)\n"
+           "  --banco ARQUIVO       arquivo do banco; criado com os dados de demonstração se não existir\n"
+           "  --empresa N           empresa corrente da sessão (padrão 1)\n"
+           "  --abrir NOME          tela ou impressão a abrir (pode repetir; padrão: pedidos)\n"
+           "  --sem-tela            roda sem janelas e grava imagens PNG das telas abertas\n"
+           "  --imagens PASTA       pasta das imagens PNG (padrão: uma pasta nova na pasta temporária)\n"
+           "  --ajuda               mostra esta ajuda\n"
+           "A senha do usuário vem da variável de ambiente CORVANTA_SENHA (padrão: a dos dados de\n"
+           "demonstração); ela nunca é mostrada.\n";
+}
+
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& erro) {
+    HostOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                erro = "A opção " + a + " precisa de um valor.";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](int& out, int lo, int hi) {
+            std::string text;
+            if (!value(text)) return false;
+            std::int64_t n = 0;
+            if (!core::TryStrToInt(text, n) || n < lo || n > hi) {
+                erro = "Valor inválido para " + a + ": " + text;
+                return false;
+            }
+            out = static_cast<int>(n);
+            return true;
+        };
+        bool ok = true;
+        if (a == "--biblioteca") ok = value(o.biblioteca);
+        else if (a == "--usuario") ok = value(o.usuario);
+        else if (a == "--idioma") ok = number(o.idioma, 1, 3);
+        else if (a == "--banco") ok = value(o.banco);
+        else if (a == "--empresa") ok = number(o.empresa, 1, 999999);
+        else if (a == "--imagens") ok = value(o.pastaImagens);
+        else if (a == "--abrir") {
+            std::string nome;
+            ok = value(nome);
+            if (ok) o.abrir.push_back(nome);
+        } else if (a == "--sem-tela") o.semTela = true;
+        else if (a == "--ajuda" || a == "-h" || a == "--help") o.ajuda = true;
+        else {
+            erro = "Opção desconhecida: " + a;
+            ok = false;
+        }
+        if (!ok) return std::nullopt;
+    }
+    if (o.abrir.empty()) o.abrir.push_back("pedidos");
+    return o;
+}
+
+}  // namespace host

@@ -1,0 +1,98 @@
+#include "host/HostSession.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <filesystem>
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Query.h"
+#include "server/Database.h"
+#include "server/Packages.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kDemoUser = "VENDAS01";
+
+constexpr const char* D_Parametros = "DELETE FROM ORVEK.ORVEK_SESSION WHERE NAME LIKE '*BDE*%'";
+constexpr const char* I_Parametro =
+    "INSERT INTO ORVEK.ORVEK_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :C_VALUE, :N_VALUE)";
+
+// The installation's password of the role ORVEK_USER (the same setting the plug-ins read).
+std::string RolePassword() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings config(folder + "/corvanta/corvanta.conf", QSettings::IniFormat);
+    return config.value("banco/senha_papel").toString().toStdString();
+}
+
+void Exec(db::Database& database, const std::string& sql) {
+    db::Query q(database.DatabaseName);
+    q.SQL().add(sql);
+    q.ExecSQL();
+}
+
+}  // namespace
+
+HostSession::HostSession(const SessionSettings& settings) : settings_(settings) {
+    usuario_ = settings.usuario.empty() ? kDemoUser : settings.usuario;
+    if (!std::filesystem::exists(settings.banco)) {
+        server::DatabaseOptions options;
+        options.path = settings.banco;
+        options.demoData = true;
+        options.rolePassword = RolePassword();
+        server::Database::Create(options);
+        criado_ = true;
+    }
+    server::InstallPackages();
+
+    database_ = std::make_unique<db::Database>("Host_Base");
+    database_->DriverName = "embedded";
+    database_->Params.setValue("DATABASE NAME", settings.banco);
+    database_->Params.setValue("USER NAME", usuario_);
+    database_->Params.setValue("PASSWORD", settings.senha);
+    database_->Open();
+    handle_ = database_->Handle();
+
+    // The host's own session settings, which the plug-in inherits with the connection.
+    const std::string senhaPapel = RolePassword();
+    if (senhaPapel.find('"') != std::string::npos)
+        throw core::Exception("A senha do papel ORVEK_USER não pode conter aspas.");
+    Exec(*database_, "SET ROLE ORVEK_USER IDENTIFIED BY \"" + senhaPapel + "\"");
+    Exec(*database_, "BEGIN ORVEK.SET_NLS_PARAMETERS; END;");
+    db::Query q(database_->DatabaseName);
+    q.SQL().add("BEGIN ORVEK.PKG_ORVEK.SET_EMPRESA(:empresa); END;");
+    q.ParamByName("empresa").SetAsInteger(settings.empresa);
+    q.ExecSQL();
+}
+
+HostSession::~HostSession() = default;
+
+void HostSession::GravaParametrosSessao() {
+    const std::pair<const char*, std::string> linhas[] = {
+        {"*BDE*LANGUAGE", std::to_string(settings_.idioma)},
+        {"*BDE*DEFAULT COMPANY", std::to_string(settings_.empresa)},
+        {"*BDE*SERVER NAME", settings_.banco},
+        {"*BDE*USER NAME", usuario_},
+        {"*BDE*PASSWORD", settings_.senha},
+    };
+    database_->StartTransaction();
+    try {
+        Exec(*database_, D_Parametros);
+        int ordem = 0;
+        for (const auto& [nome, valor] : linhas) {
+            db::Query q(database_->DatabaseName);
+            q.SQL().add(I_Parametro);
+            q.ParamByName("NAME").SetAsString(nome);
+            q.ParamByName("C_VALUE").SetAsString(valor);
+            q.ParamByName("N_VALUE").SetAsInteger(++ordem);
+            q.ExecSQL();
+        }
+        database_->Commit();
+    } catch (...) {
+        database_->Rollback();
+        throw;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// The host's own session on the embedded database and the connection parameters it leaves for
+// a plug-in in ORVEK.ORVEK_SESSION.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/db/Database.h"
+
+namespace host {
+
+struct SessionSettings {
+    std::string banco;    // database file
+    std::string usuario;  // empty: the demo data's user
+    std::string senha;    // never shown or logged
+    int idioma = 1;
+    int empresa = 1;
+};
+
+class HostSession {
+public:
+    // Opens the file (building the demo database first when it does not exist) and connects
+    // as the user, with the company set on the session.
+    explicit HostSession(const SessionSettings& settings);
+    ~HostSession();
+
+    db::Database& Database() { return *database_; }
+    // What DBSync receives as its second argument: the address of the host's connection.
+    void* Handle() { return &handle_; }
+    const std::string& Usuario() const { return usuario_; }
+    bool BancoCriado() const { return criado_; }
+
+    // The "*BDE*" rows: LANGUAGE, DEFAULT COMPANY, SERVER NAME, USER NAME, PASSWORD, in that
+    // order, committed, replacing any the host left before.
+    void GravaParametrosSessao();
+
+private:
+    SessionSettings settings_;
+    std::unique_ptr<db::Database> database_;
+    std::shared_ptr<db::Connection> handle_;
+    std::string usuario_;
+    bool criado_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,201 @@
+#include "platform/report/Document.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <algorithm>
+#include <optional>
+#include "platform/core/Exceptions.h"
+
+namespace report {
+
+namespace {
+
+QColor ToQColor(Color c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+QRectF Scale(const QRectF& mm, double sx, double sy) {
+    return QRectF(mm.left() * sx, mm.top() * sy, mm.width() * sx, mm.height() * sy);
+}
+
+QPageLayout::Orientation ToQt(Orientation o) {
+    return o == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+}  // namespace
+
+Document::Document(double widthMm, double heightMm, Orientation orientation, std::string title)
+    : widthMm_(widthMm), heightMm_(heightMm), orientation_(orientation), title_(std::move(title)) {}
+
+Document::Page& Document::addPage() {
+    pages_.emplace_back();
+    return pages_.back();
+}
+
+int Document::addFont(const Font& font) {
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        const Font& f = fonts_[i];
+        if (f.family == font.family && f.pointSize == font.pointSize && f.bold == font.bold &&
+            f.italic == font.italic && f.underline == font.underline)
+            return static_cast<int>(i);
+    }
+    fonts_.push_back(font);
+    QFont q(QString::fromStdString(font.family));
+    q.setPointSizeF(font.pointSize);
+    q.setBold(font.bold);
+    q.setItalic(font.italic);
+    q.setUnderline(font.underline);
+    qfonts_.push_back(q);
+    return static_cast<int>(fonts_.size() - 1);
+}
+
+int Document::addPicture(const QImage& picture) {
+    for (std::size_t i = 0; i < pictures_.size(); ++i)
+        if (pictures_[i].cacheKey() == picture.cacheKey()) return static_cast<int>(i);
+    pictures_.push_back(picture);
+    return static_cast<int>(pictures_.size() - 1);
+}
+
+std::string Document::pageText(int index) const {
+    std::string out;
+    for (const Op& op : page(index).ops)
+        if (op.kind == Op::Kind::Text) {
+            out += op.text.toStdString();
+            out += '\n';
+        }
+    return out;
+}
+
+void Document::paintPage(int index, QPainter& painter) const {
+    const QPaintDevice* dev = painter.device();
+    const double sx = dev->logicalDpiX() / 25.4;
+    const double sy = dev->logicalDpiY() / 25.4;
+    // Metrics per font, for this device's resolution.
+    std::vector<std::optional<QFontMetricsF>> metrics(qfonts_.size());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const Op& op : page(index).ops) {
+        const QRectF r = Scale(op.rect, sx, sy);
+        QPen pen(ToQColor(op.color));
+        pen.setWidthF(std::max(1.0, op.penWidth * sx));
+        switch (op.kind) {
+        case Op::Kind::Text: {
+            if (op.filled) painter.fillRect(r, ToQColor(op.fill));
+            if (op.frame) {
+                QPen framePen(ToQColor(op.color));
+                framePen.setWidthF(std::max(1.0, 0.1 * sx));
+                painter.setPen(framePen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(r);
+            }
+            const QFont& font = qfonts_.at(op.font);
+            painter.setFont(font);
+            painter.setPen(ToQColor(op.color));
+            // Clip only a text that does not fit: clipping every cell slows big listings.
+            const bool wraps = (op.flags & Qt::TextWordWrap) != 0;
+            bool clip = wraps;
+            if (!clip) {
+                auto& fm = metrics[op.font];
+                if (!fm) fm.emplace(font, painter.device());
+                clip = fm->horizontalAdvance(op.text) > r.width() || fm->height() > r.height() + 0.5 * sy;
+            }
+            if (clip) {
+                painter.save();
+                painter.setClipRect(r, Qt::IntersectClip);
+                painter.drawText(r, op.flags, op.text);
+                painter.restore();
+            } else {
+                painter.drawText(r, op.flags, op.text);
+            }
+            break;
+        }
+        case Op::Kind::Line:
+            painter.setPen(pen);
+            painter.drawLine(QLineF(op.line.x1() * sx, op.line.y1() * sy, op.line.x2() * sx, op.line.y2() * sy));
+            break;
+        case Op::Kind::Rectangle:
+        case Op::Kind::RoundRect:
+        case Op::Kind::Ellipse:
+            painter.setPen(pen);
+            painter.setBrush(op.filled ? QBrush(ToQColor(op.fill)) : QBrush(Qt::NoBrush));
+            if (op.kind == Op::Kind::Rectangle)
+                painter.drawRect(r);
+            else if (op.kind == Op::Kind::Ellipse)
+                painter.drawEllipse(r);
+            else
+                painter.drawRoundedRect(r, 2 * sx, 2 * sy);
+            break;
+        case Op::Kind::Picture: {
+            const QImage& img = pictures_.at(op.picture);
+            QRectF target = r;
+            if (op.keepAspect) {
+                QSizeF s = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                target = QRectF(r.topLeft(), s);
+                if (op.center) target.moveCenter(r.center());
+            }
+            painter.drawImage(target, img);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QImage Document::pageImage(int index, double dpi) const {
+    const int w = static_cast<int>(widthMm_ / 25.4 * dpi + 0.5);
+    const int h = static_cast<int>(heightMm_ / 25.4 * dpi + 0.5);
+    QImage img(w, h, QImage::Format_RGB32);
+    const int dpm = static_cast<int>(dpi / 0.0254 + 0.5);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintPage(index, p);
+    return img;
+}
+
+void Document::savePng(int index, const std::string& path, double dpi) const {
+    if (!pageImage(index, dpi).save(QString::fromStdString(path), "PNG"))
+        throw core::Exception("Não foi possível gravar a imagem '" + path + "'");
+}
+
+void Document::savePdf(const std::string& path) const {
+    QPdfWriter pdf(QString::fromStdString(path));
+    pdf.setTitle(QString::fromStdString(title_));
+    pdf.setCreator(QStringLiteral("Corvanta"));
+    pdf.setResolution(600);
+    const QPageSize size(QSizeF(std::min(widthMm_, heightMm_), std::max(widthMm_, heightMm_)),
+                         QPageSize::Millimeter);
+    pdf.setPageLayout(QPageLayout(size, ToQt(orientation_), QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&pdf)) throw core::Exception("Não foi possível criar o arquivo '" + path + "'");
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0) pdf.newPage();
+        paintPage(i, painter);
+    }
+    if (!painter.end()) throw core::Exception("Erro ao gravar o arquivo '" + path + "'");
+}
+
+void Document::print(QPrinter& printer) const {
+    printer.setFullPage(true);
+    printer.setPageOrientation(ToQt(orientation_));
+    if (printer.docName().isEmpty()) printer.setDocName(QString::fromStdString(title_));
+    int from = 1, to = pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::max(1, printer.fromPage());
+        to = std::min(pageCount(), printer.toPage() > 0 ? printer.toPage() : pageCount());
+    }
+    if (from > to) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) throw core::Exception("Não foi possível iniciar a impressão");
+    for (int i = from; i <= to; ++i) {
+        if (i > from) printer.newPage();
+        paintPage(i - 1, painter);
+    }
+    painter.end();
+}
+
+}  // namespace report

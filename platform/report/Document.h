@@ -1,0 +1,83 @@
+// A report laid out into pages (the prepared pages of the original's report engines): what the
+// preview shows and what goes to a printer, a PDF file or PNG pictures. Every device gets the
+// same pages; only the resolution differs.
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+#include <string>
+#include <vector>
+#include "platform/report/Elements.h"
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+enum class Orientation { Portrait, Landscape };
+
+class Document {
+public:
+    // One drawing step in page millimetres.
+    struct Op {
+        enum class Kind { Text, Line, Rectangle, RoundRect, Ellipse, Picture } kind = Kind::Text;
+        QRectF rect;
+        QLineF line;
+        QString text;
+        int font = -1;       // index into fonts()
+        int flags = 0;       // Qt alignment and word-wrap flags
+        Color color = kBlack;
+        bool filled = false;
+        Color fill = kWhite;
+        bool frame = false;
+        double penWidth = 0.2;
+        int picture = -1;    // index into pictures()
+        bool keepAspect = true;
+        bool center = false;
+    };
+    struct Page {
+        std::vector<Op> ops;
+    };
+
+    Document() = default;
+    Document(double widthMm, double heightMm, Orientation orientation, std::string title);
+
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    double pageWidthMm() const { return widthMm_; }
+    double pageHeightMm() const { return heightMm_; }
+    Orientation orientation() const { return orientation_; }
+    const std::string& title() const { return title_; }
+    const Page& page(int index) const { return pages_.at(index); }
+    // Every text on a page, in drawing order, one per line: what a test or a search reads.
+    std::string pageText(int index) const;
+
+    // Draws page `index` (from 0) with its top-left corner at the painter's origin, at the
+    // painter device's logical resolution.
+    void paintPage(int index, QPainter& painter) const;
+    QImage pageImage(int index, double dpi) const;
+    // Throws core::Exception when the file cannot be written.
+    void savePng(int index, const std::string& path, double dpi = 150) const;
+    void savePdf(const std::string& path) const;
+    // Prints the printer's page range (all pages when it has none) on its own page settings,
+    // turned to the document's orientation.
+    void print(QPrinter& printer) const;
+
+    // Building (the layout engine).
+    Page& addPage();
+    int addFont(const Font& font);
+    int addPicture(const QImage& picture);
+    std::vector<Page>& pages() { return pages_; }
+
+private:
+    double widthMm_ = 210, heightMm_ = 297;
+    Orientation orientation_ = Orientation::Portrait;
+    std::string title_;
+    std::vector<Page> pages_;
+    std::vector<Font> fonts_;
+    std::vector<QFont> qfonts_;
+    std::vector<QImage> pictures_;
+};
+
+}  // namespace report

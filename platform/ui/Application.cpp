@@ -1,0 +1,93 @@
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <cstdio>
+
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Dialogs.h"
+
+namespace ui {
+
+Application::Application(std::string title) : Component(nullptr, "Application"), title_(std::move(title)) {
+    EnsureQApplication();
+}
+
+Application::~Application() = default;
+
+void Application::EnsureQApplication() {
+    if (QCoreApplication::instance()) return;
+    // Lives until the process ends: the host and every library share it, and deleting it while
+    // a library still holds widgets would crash at unload.
+    static int argc = 1;
+    static char name[] = "corvanta";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+void Application::ProcessMessages() {
+    EnsureQApplication();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+namespace {
+// The last resort of error reporting: a report that fails itself (a dialog refused by a test's
+// script, say) must not unwind into the event loop.
+void Report(const std::string& text) {
+    try {
+        ShowException(text);
+    } catch (...) {
+        fprintf(stderr, "%s\n", text.c_str());
+    }
+}
+}  // namespace
+
+void Application::HandleException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const core::Abort&) {
+        // silent by definition
+    } catch (const std::exception& e) {
+        if (!OnException) {
+            Report(e.what());
+            return;
+        }
+        try {
+            OnException(e);
+        } catch (const core::Abort&) {
+        } catch (const std::exception& again) {
+            // The handler itself failed: show the plain texts.
+            Report(std::string(e.what()) + "\n" + again.what());
+        } catch (...) {
+            Report(e.what());
+        }
+    } catch (...) {
+        Report("Erro desconhecido");
+    }
+}
+
+Application* Application::Of(const Component* c) {
+    while (c && c->Owner()) c = c->Owner();
+    return dynamic_cast<Application*>(const_cast<Component*>(c));
+}
+
+void Application::Dispatch(const Component* sender, const std::function<void()>& handler) {
+    if (!handler) return;
+    try {
+        handler();
+    } catch (...) {
+        if (Application* app = Of(sender)) {
+            app->HandleException(std::current_exception());
+            return;
+        }
+        try {
+            throw;
+        } catch (const core::Abort&) {
+        } catch (const std::exception& e) {
+            Report(e.what());
+        } catch (...) {
+            Report("Erro desconhecido");
+        }
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,91 @@
+// Data-aware controls: an edit, a check box, a combo box and a lookup combo bound to a field of
+// a data source. Typing puts the dataset into edit state; the typed text goes into the field
+// when the control is left, or when the dataset posts.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Variant.h"
+#include "platform/ui/DataLink.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace ui {
+
+class DBEdit : public Edit {
+public:
+    DBEdit(Component* owner, Control* parent, std::string name);
+    std::string ClassName() const override { return "TDBEdit"; }
+    void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+    db::DataSource* DataSource() const { return link_.GetDataSource(); }
+    void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+    const std::string& DataField() const { return link_.FieldName(); }
+    db::Field* Field() const { return link_.Field(); }
+    void SetReadOnly(bool r);
+    // Writes a typed text into the field now (the original's UpdateRecord).
+    void UpdateRecord() { link_.UpdateRecord(); }
+    void DoEnter() override;
+    void DoExit() override;
+
+private:
+    void refresh();
+    FieldLink link_;
+    bool readOnly_ = false;
+    bool entering_ = false;
+};
+
+class DBCheckBox : public CheckBox {
+public:
+    DBCheckBox(Component* owner, Control* parent, std::string name, const std::string& caption = {});
+    std::string ClassName() const override { return "TDBCheckBox"; }
+    void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+    void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+    std::string ValueChecked = "1";
+    std::string ValueUnchecked = "0";
+    // A click from the user or from code writes the field at once.
+    void Click() override;
+
+private:
+    void refresh();
+    FieldLink link_;
+    bool refreshing_ = false;
+};
+
+class DBComboBox : public ComboBox {
+public:
+    DBComboBox(Component* owner, Control* parent, std::string name, ComboStyle style = ComboStyle::DropDownList);
+    std::string ClassName() const override { return "TDBComboBox"; }
+    void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+    void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+    void DoExit() override;
+
+private:
+    void refresh();
+    FieldLink link_;
+    bool refreshing_ = false;
+};
+
+// A list of keys and texts taken from a list data source (KeyField, ListField); the chosen key
+// is KeyValue, and goes into DataField of DataSource when one is bound.
+class LookupComboBox : public ComboBox {
+public:
+    LookupComboBox(Component* owner, Control* parent, std::string name);
+    std::string ClassName() const override { return "TDBLookupComboBox"; }
+    void SetListSource(db::DataSource* source);
+    std::string KeyField;
+    std::string ListField;
+    void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+    void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+    core::Variant KeyValue() const;
+    void SetKeyValue(const core::Variant& key);  // from code: no OnChange
+    // Re-reads the list (the list dataset opened or changed).
+    void Reload();
+
+private:
+    void refresh();
+    FieldLink link_;
+    FieldLink list_;
+    std::vector<core::Variant> keys_;
+    bool refreshing_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,292 @@
+#include "platform/ui/Input.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <map>
+#include <set>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Form.h"
+
+namespace ui {
+namespace {
+
+struct State {
+    std::set<const Control*> dying;
+    std::map<const Form*, Control*> entered;
+    int suppress = 0;  // focus moves made by MoveFocus, which runs the events itself
+    bool rerouting = false;
+    const QEvent* lastMouse = nullptr;
+    ulong lastMouseTime = 0;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool Alive(const Control* c) { return c && !S().dying.count(c); }
+
+// The control a focus widget belongs to, not counting the form itself.
+Control* FocusControl(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        auto* c = dynamic_cast<Control*>(p);
+        if (!c) continue;
+        if (!Alive(c) || dynamic_cast<Form*>(c)) return nullptr;
+        return c;
+    }
+    return nullptr;
+}
+
+Form* FormOf(QWidget* w) {
+    Form* f = w ? dynamic_cast<Form*>(w->window()) : nullptr;
+    return Alive(f) ? f : nullptr;
+}
+
+class Router : public QObject {
+public:
+    using QObject::QObject;
+
+    void focusChanged(QWidget* /*old*/, QWidget* now) {
+        State& s = S();
+        Form* form = FormOf(now);
+        if (!form) return;  // the focus left for another window: nothing is entered or left
+        Control* next = FocusControl(now);
+        Control*& entered = s.entered[form];
+        if (entered == next) return;
+        if (s.suppress) {
+            entered = next;
+            return;
+        }
+        Control* prev = entered;
+        if (prev) {
+            try {
+                prev->DoExit();
+            } catch (...) {
+                // As in the original, a failing exit keeps the focus where it was.
+                ++s.suppress;
+                prev->Widget()->setFocus(Qt::OtherFocusReason);
+                --s.suppress;
+                Application::Dispatch(prev, [&] { throw; });
+                return;
+            }
+        }
+        entered = next;
+        if (next) Application::Dispatch(next, [next] { next->DoEnter(); });
+    }
+
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress: {
+                if (S().rerouting) return false;
+                auto* w = qobject_cast<QWidget*>(obj);
+                if (!w || w != QApplication::focusWidget()) return false;
+                Form* form = FormOf(w);
+                return form && form->RouteKeyPress(w, static_cast<QKeyEvent*>(e));
+            }
+            case QEvent::KeyRelease: {
+                auto* w = qobject_cast<QWidget*>(obj);
+                if (!w || w != QApplication::focusWidget()) return false;
+                Form* form = FormOf(w);
+                if (!form) return false;
+                auto* k = static_cast<QKeyEvent*>(e);
+                Word key = VirtualKeyOf(k->key(), k->modifiers());
+                ShiftState shift = ShiftOf(k->modifiers());
+                if (form->KeyPreview && form->OnKeyUp)
+                    Application::Dispatch(form, [&] { form->OnKeyUp(key, shift); });
+                Control* c = FocusControl(w);
+                if (key && c && c->OnKeyUp) Application::Dispatch(c, [&] { c->OnKeyUp(key, shift); });
+                return key == 0;
+            }
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                State& s = S();
+                // A mouse event that a widget ignored travels on to its parents: handle it once.
+                if (s.lastMouse == e && s.lastMouseTime == m->timestamp()) return false;
+                s.lastMouse = e;
+                s.lastMouseTime = m->timestamp();
+                auto* w = qobject_cast<QWidget*>(obj);
+                Control* c = w ? Control::Of(w) : nullptr;
+                if (!c || m->button() != Qt::LeftButton) return false;
+                if (e->type() == QEvent::MouseButtonDblClick) {
+                    if (c->OnDblClick) Application::Dispatch(c, c->OnDblClick);
+                } else if (c->ClicksOnMouseRelease() && w->rect().contains(m->position().toPoint())) {
+                    Application::Dispatch(c, [c] { c->Click(); });
+                }
+                return false;
+            }
+            default: return false;
+        }
+    }
+
+    static ShiftState ShiftOf(Qt::KeyboardModifiers m) {
+        ShiftState s = 0;
+        if (m & Qt::ShiftModifier) s |= ssShift;
+        if (m & Qt::ControlModifier) s |= ssCtrl;
+        if (m & Qt::AltModifier) s |= ssAlt;
+        return s;
+    }
+};
+
+Router* gRouter = nullptr;
+
+struct KeyMap {
+    int qt;
+    Word vk;
+};
+constexpr KeyMap kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},     {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE},    {Qt::Key_PageUp, VK_PRIOR},  {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},     {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},
+};
+
+}  // namespace
+
+namespace Input {
+
+void Install() {
+    if (gRouter) return;
+    Application::EnsureQApplication();
+    gRouter = new Router(QCoreApplication::instance());
+    qApp->installEventFilter(gRouter);
+    QObject::connect(qApp, &QApplication::focusChanged, gRouter, &Router::focusChanged);
+}
+
+void Dying(Control* control) { S().dying.insert(control); }
+
+void Forget(Control* control) {
+    State& s = S();
+    s.dying.erase(control);
+    for (auto it = s.entered.begin(); it != s.entered.end();) {
+        if (it->first == control) {
+            it = s.entered.erase(it);
+            continue;
+        }
+        if (it->second == control) it->second = nullptr;
+        ++it;
+    }
+}
+
+Control* EnteredIn(const Form* form) {
+    auto it = S().entered.find(form);
+    return it == S().entered.end() ? nullptr : it->second;
+}
+
+Control* Focused() {
+    QWidget* w = QApplication::focusWidget();
+    Form* form = FormOf(w);
+    return form ? EnteredIn(form) : nullptr;
+}
+
+void MoveFocus(Control* target) {
+    Form* form = target->ParentForm();
+    if (!form) return;
+    State& s = S();
+    Control* prev = EnteredIn(form);
+    if (prev && prev != target) prev->DoExit();  // throws to the caller, focus unchanged
+    s.entered[form] = target;
+    ++s.suppress;
+    target->Widget()->setFocus(Qt::OtherFocusReason);
+    --s.suppress;
+    if (prev != target) target->DoEnter();
+}
+
+void ClearFocus(Form* form) {
+    State& s = S();
+    Control* prev = EnteredIn(form);
+    if (prev) prev->DoExit();
+    s.entered[form] = nullptr;
+    ++s.suppress;
+    form->setFocus(Qt::OtherFocusReason);
+    --s.suppress;
+}
+
+}  // namespace Input
+
+Word VirtualKeyOf(int qtKey, unsigned qtModifiers) {
+    bool keypad = qtModifiers & Qt::KeypadModifier;
+    if (keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<Word>(VK_NUMPAD0 + qtKey - Qt::Key_0);
+    if (keypad && qtKey == Qt::Key_Plus) return VK_ADD;
+    if (keypad && qtKey == Qt::Key_Minus) return VK_SUBTRACT;
+    if (keypad && qtKey == Qt::Key_Asterisk) return VK_MULTIPLY;
+    if (keypad && qtKey == Qt::Key_Slash) return VK_DIVIDE;
+    if (keypad && (qtKey == Qt::Key_Period || qtKey == Qt::Key_Comma)) return VK_DECIMAL;
+    for (const auto& k : kKeys)
+        if (k.qt == qtKey) return k.vk;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return static_cast<Word>(VK_F1 + qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return static_cast<Word>(qtKey);
+    return qtKey > 0 && qtKey < 0x100 ? static_cast<Word>(qtKey) : 0;
+}
+
+int QtKeyOf(Word key) {
+    for (const auto& k : kKeys)
+        if (k.vk == key) return k.qt;
+    if (key >= VK_F1 && key <= VK_F12) return Qt::Key_F1 + (key - VK_F1);
+    return key;
+}
+
+namespace {
+QString TextOf(Word key, ShiftState shift) {
+    switch (key) {
+        case VK_RETURN: return QStringLiteral("\r");
+        case VK_ESCAPE: return QString(QChar(27));
+        case VK_TAB: return QStringLiteral("\t");
+        case VK_BACK: return QString(QChar(8));
+        case VK_SPACE: return QStringLiteral(" ");
+        default: break;
+    }
+    if (shift & (ssCtrl | ssAlt)) return {};
+    if (key >= '0' && key <= '9') return QString(QChar(key));
+    if (key >= 'A' && key <= 'Z') return QString(QChar(shift & ssShift ? key : key + 32));
+    return {};
+}
+
+Qt::KeyboardModifiers ModsOf(ShiftState shift) {
+    Qt::KeyboardModifiers m;
+    if (shift & ssShift) m |= Qt::ShiftModifier;
+    if (shift & ssCtrl) m |= Qt::ControlModifier;
+    if (shift & ssAlt) m |= Qt::AltModifier;
+    return m;
+}
+}  // namespace
+
+void PressKey(QWidget* target, Word key, ShiftState shift) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w || w->window() != target->window()) w = target;
+    QKeyEvent press(QEvent::KeyPress, QtKeyOf(key), ModsOf(shift), TextOf(key, shift));
+    QApplication::sendEvent(w, &press);
+    QWidget* now = QApplication::focusWidget();
+    QKeyEvent release(QEvent::KeyRelease, QtKeyOf(key), ModsOf(shift), TextOf(key, shift));
+    QApplication::sendEvent(now ? now : w, &release);
+}
+
+void TypeText(QWidget* target, const std::string& text) {
+    for (QChar ch : QString::fromStdString(text)) {
+        QWidget* w = QApplication::focusWidget();
+        if (!w || w->window() != target->window()) w = target;
+        int qtKey = ch.isLetter() ? ch.toUpper().unicode() : ch.unicode();
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+// Sends a key event whose character a key-press handler replaced, past the routing.
+void Reroute(QWidget* target, const QKeyEvent& original, char16_t ch) {
+    S().rerouting = true;
+    QChar c(ch);
+    int qtKey = c.isLetter() ? c.toUpper().unicode() : original.key();
+    QKeyEvent again(QEvent::KeyPress, qtKey, original.modifiers(), QString(c));
+    QApplication::sendEvent(target, &again);
+    S().rerouting = false;
+}
+
+}  // namespace ui

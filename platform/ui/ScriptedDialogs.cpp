@@ -1,0 +1,198 @@
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <strings.h>
+
+#include "platform/ui/Form.h"
+
+namespace ui {
+namespace {
+const char* KindName(DialogKind k) {
+    switch (k) {
+        case DialogKind::Message: return "message box";
+        case DialogKind::Modal: return "modal form";
+        case DialogKind::File: return "file dialog";
+        case DialogKind::Printer: return "printer dialog";
+        case DialogKind::Input: return "input dialog";
+    }
+    return "dialog";
+}
+}  // namespace
+
+ScriptedDialogs::ScriptedDialogs() : install_(*this) {}
+ScriptedDialogs::~ScriptedDialogs() = default;
+
+ScriptedDialogs& ScriptedDialogs::Answer(int result) { return Answer(std::string(), result); }
+
+ScriptedDialogs& ScriptedDialogs::Answer(const std::string& textPart, int result) {
+    steps_.push_back({DialogKind::Message, textPart, result, {}, false, {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::Modal(const std::string& formName, std::function<int(Form&)> run) {
+    steps_.push_back({DialogKind::Modal, formName, mrNone, {}, false, std::move(run)});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::Modal(const std::string& formName, int result) {
+    return Modal(formName, [result](Form&) { return result; });
+}
+
+ScriptedDialogs& ScriptedDialogs::File(const std::string& path) {
+    steps_.push_back({DialogKind::File, {}, mrNone, path, path.empty(), {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::Printer(const std::string& name) {
+    steps_.push_back({DialogKind::Printer, {}, mrNone, name, name.empty(), {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::Input(const std::string& value) {
+    steps_.push_back({DialogKind::Input, {}, mrNone, value, false, {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::CancelInput() {
+    steps_.push_back({DialogKind::Input, {}, mrNone, {}, true, {}});
+    return *this;
+}
+
+const ShownDialog& ScriptedDialogs::Last() const {
+    if (shown_.empty()) throw core::Exception("no dialog was shown");
+    return shown_.back();
+}
+
+std::string ScriptedDialogs::describe(const Step& s) {
+    std::string d = KindName(s.kind);
+    if (!s.match.empty()) d += " '" + s.match + "'";
+    return d;
+}
+
+std::vector<std::string> ScriptedDialogs::Pending() const {
+    std::vector<std::string> out;
+    for (const Step& s : steps_) out.push_back("expected " + describe(s) + " was never shown");
+    return out;
+}
+
+void ScriptedDialogs::problem(const std::string& text) {
+    problems_.push_back(text);
+    if (OnProblem) OnProblem(text);
+}
+
+bool ScriptedDialogs::take(DialogKind kind, const std::string& shown, Step& step) {
+    std::string what = std::string(KindName(kind)) + " '" + shown + "'";
+    if (steps_.empty()) {
+        problem("unexpected " + what + ": the script expected nothing more");
+        return false;
+    }
+    if (steps_.front().kind != kind) {
+        problem("unexpected " + what + ": the script expected " + describe(steps_.front()));
+        return false;
+    }
+    const std::string& m = steps_.front().match;
+    bool matches = m.empty() || (kind == DialogKind::Modal ? strcasecmp(m.c_str(), shown.c_str()) == 0
+                                                           : shown.find(m) != std::string::npos);
+    if (!matches) {
+        problem("unexpected " + what + ": the script expected " + describe(steps_.front()));
+        return false;
+    }
+    step = std::move(steps_.front());
+    steps_.pop_front();
+    return true;
+}
+
+int ScriptedDialogs::Message(const MessageRequest& r) {
+    ShownDialog d{DialogKind::Message, r.text, r.title, r.type, {}, mrNone};
+    for (const auto& b : r.buttons) d.buttons.push_back(b.caption);
+    shown_.push_back(d);
+    Step step;
+    bool first = problems_.empty();
+    if (!take(DialogKind::Message, r.text, step)) {
+        if (first) throw UnexpectedDialog(problems_.back());
+        return shown_.back().answer = mrCancel;
+    }
+    bool offered = false;
+    for (const auto& b : r.buttons) offered |= b.result == step.result;
+    if (!offered) problem("message '" + r.text + "' has no button for the scripted answer " + std::to_string(step.result));
+    return shown_.back().answer = step.result;
+}
+
+int ScriptedDialogs::RunModal(Form& form) {
+    std::string name = form.Name();
+    shown_.push_back({DialogKind::Modal, form.Caption(), name, MsgDlgType::Custom, {}, mrNone});
+    // The script may name the form or its class.
+    std::string key = name;
+    if (!steps_.empty() && steps_.front().kind == DialogKind::Modal &&
+        strcasecmp(steps_.front().match.c_str(), form.ClassName().c_str()) == 0)
+        key = form.ClassName();
+    Step step;
+    bool first = problems_.empty();
+    if (!take(DialogKind::Modal, key, step)) {
+        if (first) throw UnexpectedDialog(problems_.back());
+        return shown_.back().answer = mrCancel;
+    }
+    form.BeginModal();
+    int result;
+    try {
+        result = step.run ? step.run(form) : mrNone;
+    } catch (...) {
+        form.SetModalResult(mrCancel);
+        form.EndModal();
+        throw;
+    }
+    if (form.ModalResult() == mrNone) form.SetModalResult(result);
+    if (form.ModalResult() == mrNone) {
+        problem("modal form '" + name + "' was left open by the script (no modal result)");
+        form.SetModalResult(mrCancel);
+    }
+    int answer = form.ModalResult();
+    if (!form.EndModal()) {
+        problem("modal form '" + name + "' refused to close after the script's answer");
+        throw UnexpectedDialog(problems_.back());
+    }
+    return shown_.back().answer = answer;
+}
+
+bool ScriptedDialogs::ChooseFile(FileRequest& r) {
+    shown_.push_back({DialogKind::File, r.title, r.fileName, MsgDlgType::Custom, {}, mrNone});
+    Step step;
+    bool first = problems_.empty();
+    if (!take(DialogKind::File, r.title, step)) {
+        if (first) throw UnexpectedDialog(problems_.back());
+        return false;
+    }
+    if (step.cancel) return false;
+    r.fileName = step.value;
+    shown_.back().answer = mrOk;
+    return true;
+}
+
+bool ScriptedDialogs::ChoosePrinter(std::string& printerName) {
+    shown_.push_back({DialogKind::Printer, printerName, {}, MsgDlgType::Custom, {}, mrNone});
+    Step step;
+    bool first = problems_.empty();
+    if (!take(DialogKind::Printer, printerName, step)) {
+        if (first) throw UnexpectedDialog(problems_.back());
+        return false;
+    }
+    if (step.cancel) return false;
+    printerName = step.value;
+    shown_.back().answer = mrOk;
+    return true;
+}
+
+bool ScriptedDialogs::Input(InputRequest& r) {
+    shown_.push_back({DialogKind::Input, r.prompt, r.title, MsgDlgType::Custom, {}, mrNone});
+    Step step;
+    bool first = problems_.empty();
+    if (!take(DialogKind::Input, r.prompt, step)) {
+        if (first) throw UnexpectedDialog(problems_.back());
+        return false;
+    }
+    if (step.cancel) return false;
+    r.value = step.value;
+    shown_.back().answer = mrOk;
+    return true;
+}
+
+}  // namespace ui

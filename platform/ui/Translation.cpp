@@ -1,0 +1,69 @@
+#include "platform/ui/Translation.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Control.h"
+
+namespace ui {
+namespace {
+
+int gLanguage = LangPortuguese;
+
+std::vector<TextTable*>& Tables() {
+    static std::vector<TextTable*> tables;
+    return tables;
+}
+
+}  // namespace
+
+int ActiveLanguage() { return gLanguage; }
+
+void SetActiveLanguage(int language) {
+    gLanguage = (language >= LangPortuguese && language <= LangEnglish) ? language : LangPortuguese;
+    for (TextTable* t : std::vector<TextTable*>(Tables())) t->Apply();
+}
+
+const std::string& Pick(const Texts& texts) {
+    const std::string& t = texts[static_cast<size_t>(gLanguage - 1)];
+    return t.empty() ? texts[0] : t;
+}
+
+TextTable::TextTable(Component* owner, std::string name) : Component(owner, std::move(name)) {
+    Tables().push_back(this);
+}
+
+TextTable::~TextTable() {
+    auto& all = Tables();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void TextTable::Add(const std::string& key, Texts texts) { strings_[key] = std::move(texts); }
+
+const std::string& TextTable::Text(const std::string& key) const {
+    auto it = strings_.find(key);
+    if (it == strings_.end()) throw core::Exception(Name() + ": texto '" + key + "' não existe");
+    return Pick(it->second);
+}
+
+void TextTable::Bind(Control* control, Texts texts) {
+    // The control may die before the table; forget it then.
+    auto alive = std::make_shared<bool>(true);
+    control->FreeNotification([alive] { *alive = false; });
+    Bind([control, alive](const std::string& s) {
+        if (*alive) control->SetCaption(s);
+    }, std::move(texts));
+}
+
+void TextTable::Bind(std::function<void(const std::string&)> apply, Texts texts) {
+    apply(Pick(texts));
+    bound_.emplace_back(std::move(apply), std::move(texts));
+}
+
+void TextTable::Apply() {
+    for (auto& [apply, texts] : bound_) apply(Pick(texts));
+}
+
+}  // namespace ui

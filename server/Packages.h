@@ -1,0 +1,16 @@
+// The server packages of subsystem 1 as the embedded engine serves them:
+//   ORVEK.PKG_ORVEK          current company per session (GET_EMPRESA/SET_EMPRESA) and the
+//                            session's record rights (GET_NO_INSERT/UPDATE/DELETE, 1 forbids)
+//   ORVEK.PKG_ERRO           MENSAGEM_ERRO: a server message in the user's words
+//   ORVEK.SET_NLS_PARAMETERS the session's Brazilian NLS settings
+//   ORVEK.SO_NUMERO          the digits of a text
+//   ORVEK.PKG_RPL            replication mode on/off for direct bookkeeping updates
+//   ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL  recording and clearing accounting inconsistencies
+#pragma once
+
+namespace server {
+
+// Registers the packages with the engine; idempotent. Connections opened afterwards serve them.
+void InstallPackages();
+
+}  // namespace server

@@ -1,0 +1,15 @@
+// Runs a script of statements and blocks the way a DBA's console does: statements end with
+// ";", blocks with a line holding only "/". Each query prints its rows under column headings,
+// DML prints "n rows affected", a block "PL/SQL procedure successfully completed.", and an
+// error its "ORA-nnnnn: text" line; the script goes on with the next statement.
+#pragma once
+#include <ostream>
+#include <string_view>
+#include "platform/db/oracle/Engine.h"
+
+namespace server {
+
+// Returns the number of statements that failed.
+int RunScript(db::oracle::Engine& engine, std::string_view script, std::ostream& out);
+
+}  // namespace server

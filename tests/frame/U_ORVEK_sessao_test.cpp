@@ -1,0 +1,173 @@
+// U_ORVEK's routines on a host's embedded session bound as "Data_Base".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "HostSessao.h"
+#include "frame/C_Form5.h"
+#include "frame/U_ORVEK.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Application.h"
+#include "support/DialogScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Sessao : public ::testing::Test {
+protected:
+    void SetUp() override { banco_.SetHandle(host_.conexao); }
+    framefixture::HostSessao host_;
+    db::Database banco_{"Data_Base"};
+};
+
+TEST_F(Sessao, LeParametrosSessaoRemovesTheMarkerAndDeletesTheRows) {
+    host_.sessionRow("*BDE*USER NAME", "VENDAS01", 2);
+    host_.sessionRow("*BDE*LANGUAGE", "1", 1);
+    host_.sessionRow("*BDE*X*BDE*Y", "v", 3);
+    EXPECT_EQ(LeParametrosSessao(), "LANGUAGE=1\nUSER NAME=VENDAS01\nXY=v\n");
+    EXPECT_EQ(host_.count("ORVEK.ORVEK_SESSION"), 0);
+    EXPECT_EQ(LeParametrosSessao(), "") << "a second call finds nothing";
+}
+
+TEST_F(Sessao, IdentityAndClock) {
+    auto* s = db::oracle::EmbeddedSession(*host_.conexao);
+    s->uid = 42;
+    s->clock = std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 3, 14, 9, 26, 53));
+    EXPECT_EQ(RetornaUsuario(), "VENDAS01");
+    EXPECT_EQ(RetornaCodigoUsuario(), 42);
+    EXPECT_EQ(RetornaEmpresa(), core::Variant(1));
+    EXPECT_EQ(RetornaEmpresa().type(), core::VarType::Integer);
+    EXPECT_EQ(RetornaDataServidor(), core::EncodeDateTime(2026, 3, 14, 9, 26, 53));
+}
+
+TEST_F(Sessao, RetornaNomeEmpresaCases) {
+    struct { double code; const char* expected; const char* why; } cases[] = {
+        {0, "<Todas>", "zero: all companies"},
+        {-1, "<Todas>", "negative"},
+        {1, "FRIGORÍFICO MODELO LTDA", "upper case, accents too"},
+        {9, "", "no such company"},
+    };
+    for (auto& c : cases) EXPECT_EQ(RetornaNomeEmpresa(c.code), c.expected) << c.why;
+    banco_.Close();
+    EXPECT_EQ(RetornaNomeEmpresa(0), "<Todas>") << "no query for <= 0";
+}
+
+TEST_F(Sessao, RetornaLogotipoEmpresaIsNilWithoutALogoOrOnFailure) {
+    EXPECT_EQ(RetornaLogotipoEmpresa(), nullptr) << "null logo";
+    host_.run("UPDATE ORVEK_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1", {{"L", core::Variant("não é imagem")}});
+    EXPECT_EQ(RetornaLogotipoEmpresa(), nullptr) << "unreadable picture";
+    banco_.Close();
+    EXPECT_EQ(RetornaLogotipoEmpresa(), nullptr) << "no session";
+}
+
+TEST_F(Sessao, ConfigurationEntityAndSequence) {
+    EXPECT_EQ(RetornaConfiguracao("calculo_faturamento"), core::Variant("METODO_C"));
+    host_.run("DELETE ORVEK.CONFIG_ORVEK");
+    EXPECT_TRUE(RetornaConfiguracao("calculo_faturamento").isNull());
+    EXPECT_EQ(EntidadeAtiva(10), 1);
+    EXPECT_EQ(EntidadeAtiva(11), 0);
+    EXPECT_EQ(EntidadeAtiva(99), 0);
+    EXPECT_EQ(ProximaSequencia(" ORVEK.SQ_PREFERENCIA_USUARIO "), 1);
+    EXPECT_EQ(ProximaSequencia("ORVEK.SQ_PREFERENCIA_USUARIO"), 2);
+}
+
+TEST_F(Sessao, CategoriaPedidoAtivaTellsWhy) {
+    ui::Application app("Teste");
+    testsupport::DialogScript script;
+    script.Answer("Categoria não cadastrada!", ui::mrOk).Answer("Atenção! Esta categoria está desativada!", ui::mrOk);
+    EXPECT_TRUE(CategoriaPedidoAtiva(0));
+    EXPECT_TRUE(CategoriaPedidoAtiva(1));
+    EXPECT_FALSE(CategoriaPedidoAtiva(7));
+    EXPECT_EQ(script.Last().title, "Atenção");
+    EXPECT_EQ(script.Last().type, ui::MsgDlgType::Warning);
+    EXPECT_FALSE(CategoriaPedidoAtiva(2));
+    EXPECT_EQ(script.Last().type, ui::MsgDlgType::Error);
+}
+
+TEST_F(Sessao, InsereClausulaInStoresEachTypeInItsColumn) {
+    core::ScopedFormatSettings settings;
+    LimpaClausulaIn(2);
+    InsereClausulaIn(2, 15);
+    InsereClausulaIn(2, 2.5);
+    InsereClausulaIn(2, core::Currency::fromString("3,25"));
+    InsereClausulaIn(2, core::EncodeDate(2026, 3, 5));
+    InsereClausulaIn(2, "ABC");
+    InsereClausulaIn(3, 99);
+    EXPECT_EQ(host_.value("SELECT SUM(NUMERO) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toDouble(), 20.75);
+    EXPECT_EQ(host_.value("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2 AND DATA = TO_DATE('05/03/2026','DD/MM/YYYY')").toInt(), 1);
+    EXPECT_EQ(host_.value("SELECT CARACTER FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2 AND CARACTER IS NOT NULL"), core::Variant("ABC"));
+    EXPECT_EQ(host_.value("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE NUMERO IN (SELECT NUMERO FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2)").toInt(), 3);
+    EXPECT_THROW(InsereClausulaIn(2, true), core::Exception);
+    EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 6) << "a refused value inserts nothing";
+    LimpaClausulaIn(2);
+    EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 1) << "only the list's rows go";
+}
+
+// XDG_CACHE_HOME in a folder of the test's own, removed afterwards.
+struct PastaCache {
+    PastaCache() {
+        std::string t = (fs::temp_directory_path() / "frame-cache-XXXXXX").string();
+        path = mkdtemp(t.data());
+        setenv("XDG_CACHE_HOME", path.c_str(), 1);
+    }
+    ~PastaCache() {
+        unsetenv("XDG_CACHE_HOME");
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+TEST_F(Sessao, PreferencesRoundTripThroughThePrivateFile) {
+    PastaCache cache;
+    ui::Application app("Teste");
+    auto* f = ui::CreateForm<TF_Single_Form5>(&app);
+    auto* grupo = new ui::GroupBox(f, f, "gbSituacoes");
+    auto* painel = new ui::Panel(f, grupo, "Painel");
+    auto* aberto = new ui::CheckBox(f, grupo, "cbAberto");
+    auto* fechado = new ui::CheckBox(f, painel, "cbFechado");
+    aberto->SetChecked(true);
+
+    CarregaPreferenciaUsuario("F_DigitacaoPedido", grupo);
+    EXPECT_TRUE(aberto->Checked()) << "no stored row: nothing changes";
+    const std::string arquivo = cache.path + "/corvanta/preferencias/F_DigitacaoPedido.INI";
+    EXPECT_TRUE(fs::exists(arquivo));
+    EXPECT_EQ(fs::file_size(arquivo), 0u) << "an empty INI file";
+
+    GravaPreferenciaUsuario("F_DigitacaoPedido", grupo);
+    fechado->SetChecked(true);
+    GravaPreferenciaUsuario("F_DigitacaoPedido", grupo);  // the second save updates the row
+    EXPECT_EQ(host_.count("ORVEK.PREFERENCIA_USUARIO"), 1);
+    EXPECT_EQ(host_.value("SELECT USERNAME FROM ORVEK.PREFERENCIA_USUARIO"), core::Variant("VENDAS01"));
+
+    aberto->SetChecked(false);
+    fechado->SetChecked(false);
+    CarregaPreferenciaUsuario("F_DigitacaoPedido", grupo);
+    EXPECT_TRUE(aberto->Checked());
+    EXPECT_TRUE(fechado->Checked()) << "boxes nested in containers count";
+    EXPECT_EQ(fs::status(arquivo).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    f->Free();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sessao, LookupsOnTheServersTablesBindTheKeyAsText) {
+    EXPECT_EQ(RetornaValorCampo("ORVEK_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", 10), core::Variant("Ativa"));
+    EXPECT_EQ(RetornaValorCampo("ORVEK_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", 10.0, "ATIVA = 1"), core::Variant("Ativa"));
+    EXPECT_TRUE(RetornaValorCampo("ORVEK_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", 11, "ATIVA = 1").isNull());
+    auto r = RetornaRegistro("ORVEK_VEN.ENTIDADE", "NOME, ATIVA", "ID_ENTIDADE", 11);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->ParamByName("NOME").AsString(), "Inativa");
+    EXPECT_EQ(r->ParamByName("ATIVA").AsString(), "0");
+}
+
+}  // namespace

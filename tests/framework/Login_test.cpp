@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "FrameworkFixture.h"
+#include "framework/U_ExpedicaoLogin.h"
+#include "framework/U_Login_Confirmacao.h"
+#include "platform/ui/Input.h"
+#include "support/DialogScript.h"
+
+using namespace frameworktest;
+
+namespace {
+
+class LoginTest : public FrameworkTest {
+protected:
+    // Types into an edit as the user does (its case rule applies).
+    static void typeInto(ui::Edit* edit, const std::string& text) {
+        edit->SetFocus();
+        edit->SelectAll();
+        ui::TypeText(edit, text);
+    }
+    static bool hasPassword(const db::Database& d) { return d.Params.value("PASSWORD").has_value(); }
+};
+
+}  // namespace
+
+TEST_F(LoginTest, ConfirmationProvesAnotherUsersPasswordAndReadsThatUsersRight) {
+    auto* dialog = ui::CreateForm<TF_Login_Confirmacao>(&app);
+    testsupport::DialogScript script;
+    script.Modal("F_Login_Confirmacao", [&](ui::Form&) {
+        EXPECT_EQ(dialog->Usuario->Text(), "VENDAS01") << "the session's user is proposed";
+        typeInto(dialog->Usuario, "orvek");
+        typeInto(dialog->Senha, "ORVEK");  // typed in capitals, sent in lower case
+        EXPECT_EQ(dialog->Senha->Text(), "orvek");
+        userClick(dialog->B_OK);
+        return ui::mrNone;
+    });
+    dialog->ShowModal();
+    EXPECT_TRUE(dialog->conectou);
+    EXPECT_EQ(dialog->current_user, "ORVEK");
+    EXPECT_TRUE(dialog->permiteClienteDevRomaneio()) << "ORVEK may, the session's VENDAS01 may not";
+    EXPECT_FALSE(hasPassword(*dialog->Database_Login)) << "the password left the parameters";
+    EXPECT_FALSE(dialog->Database_Login->Connected()) << "closing the dialog disconnects";
+    EXPECT_EQ(database->Params.value("USER NAME").value(), "VENDAS01") << "the main session is untouched";
+    dialog->Free();
+}
+
+TEST_F(LoginTest, WrongPasswordKeepsTheDialogOpenForAnotherTry) {
+    auto* dialog = ui::CreateForm<TF_Login_Confirmacao>(&app);
+    testsupport::DialogScript script;
+    script.Modal("F_Login_Confirmacao", [&](ui::Form&) {
+        typeInto(dialog->Senha, "errada");
+        userClick(dialog->B_OK);
+        EXPECT_FALSE(dialog->conectou);
+        EXPECT_EQ(dialog->ModalResult(), ui::mrNone) << "still open";
+        EXPECT_FALSE(hasPassword(*dialog->Database_Login));
+        typeInto(dialog->Senha, "vendas01");
+        userClick(dialog->B_OK);
+        return ui::mrNone;
+    });
+    script.Answer("Senha e usuário não combinam !", ui::mrOk);
+    dialog->ShowModal();
+    EXPECT_EQ(script.Shown().at(1).type, ui::MsgDlgType::Error);
+    EXPECT_TRUE(dialog->conectou);
+    EXPECT_FALSE(dialog->permiteClienteDevRomaneio());
+    dialog->Free();
+}
+
+TEST_F(LoginTest, EscapeCancelsBothDialogs) {
+    auto* confirmacao = ui::CreateForm<TF_Login_Confirmacao>(&app);
+    auto* expedicao = ui::CreateForm<TF_ExpedicaoLogin>(&app);
+    testsupport::DialogScript script;
+    script.Modal("F_Login_Confirmacao", [&](ui::Form&) {
+        typeInto(confirmacao->Senha, "orvek");
+        ui::PressKey(confirmacao->Senha, ui::VK_ESCAPE);
+        return ui::mrNone;
+    });
+    script.Modal("F_ExpedicaoLogin", [&](ui::Form&) {
+        ui::PressKey(expedicao->Usuario, ui::VK_ESCAPE);
+        return ui::mrNone;
+    });
+    confirmacao->ShowModal();
+    expedicao->ShowModal();
+    EXPECT_FALSE(confirmacao->conectou);
+    EXPECT_FALSE(expedicao->Conectou);
+    confirmacao->Free();
+    expedicao->Free();
+}
+
+TEST_F(LoginTest, ShippingLoginReportsTheUserItProved) {
+    auto* dialog = ui::CreateForm<TF_ExpedicaoLogin>(&app);
+    testsupport::DialogScript script;
+    script.Modal("F_ExpedicaoLogin", [&](ui::Form&) {
+        EXPECT_EQ(dialog->Usuario->Text(), "VENDAS01");
+        EXPECT_TRUE(dialog->Senha->Focused());
+        typeInto(dialog->Usuario, "consulta");
+        typeInto(dialog->Senha, "nada");
+        userClick(dialog->B_OK);
+        EXPECT_FALSE(dialog->Conectou);
+        EXPECT_TRUE(dialog->Current_User.empty());
+        typeInto(dialog->Senha, "Consulta");
+        userClick(dialog->B_OK);
+        return ui::mrNone;
+    });
+    script.Answer("Senha e usuário não combinam !", ui::mrOk);
+    dialog->ShowModal();
+    EXPECT_TRUE(dialog->Conectou);
+    EXPECT_EQ(dialog->Current_User, "CONSULTA");
+    EXPECT_EQ(dialog->Codigo_User,
+              scalar("SELECT USER_ID FROM ORA_USER WHERE USERNAME = 'CONSULTA'").toInt())
+        << "the proved user's id, not the session's";
+    EXPECT_FALSE(hasPassword(*dialog->Database_Login));
+    dialog->Free();
+}
+
+TEST_F(LoginTest, EnterInThePasswordTriesIt) {
+    auto* dialog = ui::CreateForm<TF_Login_Confirmacao>(&app);
+    testsupport::DialogScript script;
+    script.Modal("F_Login_Confirmacao", [&](ui::Form&) {
+        typeInto(dialog->Senha, "vendas01");
+        ui::PressKey(dialog->Senha, ui::VK_RETURN);
+        return ui::mrNone;
+    });
+    dialog->ShowModal();
+    EXPECT_TRUE(dialog->conectou);
+    dialog->Free();
+}

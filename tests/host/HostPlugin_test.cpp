@@ -1,0 +1,137 @@
+// The host's road with the built plug-in: dlopen, DBSync on an embedded session, LibExit,
+// dlclose.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "host/HostSession.h"
+#include "host/PluginLibrary.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLibrary = std::string(CORVANTA_BINARY_DIR) + "/libs/libDiziviRador.so";
+
+struct PastaTemporaria {
+    PastaTemporaria() {
+        std::string t = (fs::temp_directory_path() / "host-test-XXXXXX").string();
+        path = mkdtemp(t.data());
+    }
+    ~PastaTemporaria() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+class HostPlugin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::Application::EnsureQApplication();
+        host::SessionSettings s;
+        s.banco = pasta_.path + "/demo.db";
+        s.idioma = 2;
+        s.senha = "segredo";
+        session_ = std::make_unique<host::HostSession>(s);
+    }
+    int SessionRows() {
+        db::Query q("Host_Base");
+        q.SQL().add("SELECT COUNT(*) N FROM ORVEK.ORVEK_SESSION WHERE NAME LIKE '*BDE*%'");
+        q.Open();
+        return static_cast<int>(q.FieldByName("N").AsInteger());
+    }
+    PastaTemporaria pasta_;
+    std::unique_ptr<host::HostSession> session_;
+};
+
+TEST_F(HostPlugin, TheHostBuildsTheDemoDatabaseAndLeavesItsParameters) {
+    EXPECT_TRUE(session_->BancoCriado());
+    EXPECT_EQ(session_->Usuario(), "VENDAS01");
+    session_->GravaParametrosSessao();
+    session_->GravaParametrosSessao();  // a second run replaces the rows
+    db::Query q("Host_Base");
+    q.SQL().add("SELECT NAME, C_VALUE FROM ORVEK.ORVEK_SESSION ORDER BY N_VALUE");
+    q.Open();
+    std::vector<std::string> rows;
+    for (; !q.Eof(); q.Next()) rows.push_back(q.Fields(0).AsString() + "=" + q.Fields(1).AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"*BDE*LANGUAGE=2", "*BDE*DEFAULT COMPANY=1",
+                                              "*BDE*SERVER NAME=" + pasta_.path + "/demo.db", "*BDE*USER NAME=VENDAS01",
+                                              "*BDE*PASSWORD=segredo"}));
+}
+
+TEST_F(HostPlugin, LoadBindAndUnloadCleanly) {
+    session_->GravaParametrosSessao();
+    ASSERT_EQ(SessionRows(), 5);
+    testing::internal::CaptureStderr();
+    {
+        host::PluginLibrary lib;
+        lib.Load(kLibrary);
+        auto dbsync = reinterpret_cast<host::DBSyncFn>(lib.Require("DBSync"));
+        auto libexit = reinterpret_cast<host::LibExitFn>(lib.Require("LibExit"));
+        dbsync(nullptr, session_->Handle(), nullptr);
+        EXPECT_EQ(SessionRows(), 0) << "the plug-in read and deleted the host's rows";
+        libexit();
+        EXPECT_NO_THROW(lib.Unload());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // The host's session outlives the plug-in.
+    EXPECT_EQ(SessionRows(), 0);
+    session_->GravaParametrosSessao();
+    EXPECT_EQ(SessionRows(), 5);
+}
+
+TEST_F(HostPlugin, TheLibraryCanBeLoadedAgainAfterUnloading) {
+    for (int vez = 0; vez < 2; ++vez) {
+        session_->GravaParametrosSessao();
+        host::PluginLibrary lib;
+        lib.Load(kLibrary);
+        reinterpret_cast<host::DBSyncFn>(lib.Require("DBSync"))(nullptr, session_->Handle(), nullptr);
+        EXPECT_EQ(SessionRows(), 0) << "load " << vez;
+        reinterpret_cast<host::LibExitFn>(lib.Require("LibExit"))();
+        lib.Unload();
+    }
+}
+
+TEST_F(HostPlugin, UnloadingWithoutLibExitIsReportedNotThrown) {
+    testing::internal::CaptureStderr();
+    host::PluginLibrary lib;
+    lib.Load(kLibrary);
+    EXPECT_NO_THROW(lib.Unload());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Need call dxFinalize before free library!\n");
+}
+
+TEST_F(HostPlugin, DBSyncErrorsReachTheHostAsPlatformExceptions) {
+    host::PluginLibrary lib;
+    lib.Load(kLibrary);
+    auto dbsync = reinterpret_cast<host::DBSyncFn>(lib.Require("DBSync"));
+    {
+        db::Query q("Host_Base");
+        q.SQL().add("DROP TABLE ORVEK.ORVEK_SESSION");
+        q.ExecSQL();
+    }
+    EXPECT_THROW(dbsync(nullptr, session_->Handle(), nullptr), core::DatabaseError);
+    reinterpret_cast<host::LibExitFn>(lib.Require("LibExit"))();
+    lib.Unload();
+}
+
+TEST_F(HostPlugin, AMissingLibraryOrExportIsNamed) {
+    host::PluginLibrary lib;
+    try {
+        lib.Load(pasta_.path + "/naoexiste.so");
+        ADD_FAILURE();
+    } catch (const core::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Não foi possível carregar a biblioteca"), std::string::npos);
+    }
+    lib.Load(kLibrary);
+    EXPECT_EQ(lib.Find("Ex_F_Inexistente"), nullptr);
+    EXPECT_THROW(lib.Require("Ex_F_Inexistente"), core::Exception);
+    reinterpret_cast<host::LibExitFn>(lib.Require("LibExit"))();
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The tokenizer and the translation of statement texts: what SQLite is given.
+#include <gtest/gtest.h>
+#include "platform/db/oracle/Lexer.h"
+#include "platform/db/oracle/Script.h"
+#include "platform/db/oracle/Translator.h"
+
+using namespace db::oracle;
+
+namespace {
+
+class Functions : public Catalog {
+public:
+    RoutineKind routineKind(const std::string& q) const override {
+        if (q == "ORVEK_VEN.PKG_PEDIDO.VALIDAR_PEDIDO" || q == "ORVEK.PKG_ORVEK.GET_EMPRESA") return RoutineKind::Function;
+        if (q == "ORVEK_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS") return RoutineKind::Pipelined;
+        return RoutineKind::None;
+    }
+};
+
+struct Case {
+    const char* oracle;
+    const char* sqlite;
+    const char* why;
+};
+
+TEST(Translator, RewritesOnlyWhatSqliteWouldReadDifferently) {
+    const Case cases[] = {
+        {"select * from orvek_ven.pedido p where p.codigo = :Cod", "SELECT * FROM ORVEK_VEN__PEDIDO P WHERE P.CODIGO = :COD",
+         "schema names, upper case, binds"},
+        {"SELECT 'orvek_ven.pedido' || \"Nome\" X FROM DUAL", "SELECT ORA_CONCAT('orvek_ven.pedido',\"Nome\") X FROM DUAL",
+         "literals and quoted identifiers stay as written"},
+        {"SELECT /*PRG# 0263*/ A -- ORVEK_VEN.X\nFROM T", "SELECT /*PRG# 0263*/ A -- ORVEK_VEN.X\nFROM T", "comments untouched"},
+        {"DELETE ORVEK.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM ORVEK__CLAUSULA_IN WHERE CHAVE = :CHAVE", "DELETE without FROM"},
+        {"SELECT X FROM T WHERE A = '' ORDER BY X, Y DESC", "SELECT X FROM T WHERE A = NULL ORDER BY X NULLS LAST, Y DESC NULLS FIRST",
+         "'' is NULL, Oracle's NULL ordering"},
+        {"SELECT X FROM T WHERE ROWNUM = 1", "SELECT X FROM T WHERE 1 = 1 LIMIT 1", "ROWNUM = 1"},
+        {"SELECT X FROM (SELECT X FROM T WHERE ROWNUM <= :N) Y", "SELECT X FROM (SELECT X FROM T WHERE 1 = 1 LIMIT :N) Y",
+         "ROWNUM limit inside a subquery"},
+        {"SELECT ORVEK.SQ_X.NEXTVAL, SQ_Y.CURRVAL FROM DUAL",
+         "SELECT ORA_NEXTVAL('ORVEK__SQ_X') \"NEXTVAL\", ORA_CURRVAL('SQ_Y') \"CURRVAL\" FROM DUAL", "sequences"},
+        {"select ORVEK.PKG_ORVEK.Get_Empresa EMPRESA from dual", "SELECT ORVEK__PKG_ORVEK__GET_EMPRESA() EMPRESA FROM DUAL",
+         "package function without arguments"},
+        {"SELECT ORVEK_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(:P) V FROM DUAL", "SELECT ORVEK_VEN__PKG_PEDIDO__VALIDAR_PEDIDO(:P) V FROM DUAL",
+         "package function with arguments"},
+        {"SELECT S.X FROM TABLE(ORVEK_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(1, SYSDATE, SYSDATE)) S",
+         "SELECT S.X FROM ORVEK_MAT__PKG_SALDO_ESTOQUE__PPL_SALDO_DISPONIVEL_VENDAS(1, ORA_SYSDATE(), ORA_SYSDATE()) S",
+         "pipelined function as a table"},
+        {"SELECT X FROM T WHERE A = 1 FOR UPDATE NOWAIT", "SELECT X FROM T WHERE A = 1 ", "row locks dropped"},
+        {"UPDATE ORVEK_VEN.PEDIDO P SET P.FECHADO = 1 WHERE P.ID = 2", "UPDATE ORVEK_VEN__PEDIDO AS P SET FECHADO = 1 WHERE P.ID = 2",
+         "UPDATE alias"},
+        {"SELECT A FROM T MINUS SELECT A FROM U", "SELECT A FROM T EXCEPT SELECT A FROM U", "MINUS"},
+        {"SELECT T.A, U.B FROM ORVEK.T T, ORVEK.U U, ORVEK.V WHERE T.X = U.X(+) AND U.K(+) = 'S' AND T.Y = V.Y",
+         "SELECT T.A, U.B FROM ORVEK__T T, ORVEK__V LEFT JOIN ORVEK__U U ON (T.X = U.X) AND (U.K = 'S') WHERE 1 = 1 AND 1 = 1 AND T.Y = V.Y ",
+         "Oracle's outer join"},
+        {"SELECT A / B FROM T", "SELECT A / ORA_DIVISOR(B) \"A/B\" FROM T", "division"},
+    };
+    Functions catalog;
+    for (const auto& c : cases) EXPECT_EQ(Translate(c.oracle, catalog).sql, c.sqlite) << c.why;
+}
+
+TEST(Translator, UnsupportedConstructsNameThemselvesAndTheTag) {
+    const Case cases[] = {
+        {"SELECT /*PRG# 6111*/ A FROM T, U WHERE T.X = U.X(+) OR T.Y = 1",
+         "ORA-03001: unimplemented feature: outer join operator (+) in this form in PRG# 6111", "outer join under OR"},
+        {"SELECT A FROM T START WITH A = 1 CONNECT BY PRIOR A = B",
+         "ORA-03001: unimplemented feature: hierarchical query (CONNECT) (statement without program tag)", "hierarchy"},
+        {"SELECT A FROM T WHERE ROWNUM = 1 UNION SELECT B FROM U",
+         "ORA-03001: unimplemented feature: ROWNUM limit in a compound query (statement without program tag)", "compound"},
+        {"GRANT SELECT ON T TO U", "ORA-00900: invalid SQL statement (GRANT)", "not a statement the engine runs"},
+    };
+    Functions catalog;
+    for (const auto& c : cases) {
+        try {
+            Translate(c.oracle, catalog);
+            ADD_FAILURE() << c.why << ": no error";
+        } catch (const core::DatabaseError& e) {
+            EXPECT_EQ(e.message(), c.sqlite) << c.why;
+        }
+    }
+}
+
+TEST(Lexer, KeepsEveryCharacterAndFindsTheTag) {
+    const char* sql = "SELECT 'it''s' \"A b\", :X1, 1.5e3 /*PRG# 0042*/ FROM DUAL -- fim";
+    auto tokens = Tokenize(sql);
+    EXPECT_EQ(Join(tokens, 0, tokens.size()), sql);
+    EXPECT_EQ(ProgramTag(tokens), "PRG# 0042");
+    EXPECT_EQ(tokens[2].stringValue(), "it's");
+    EXPECT_THROW(Tokenize("SELECT 'aberto"), core::DatabaseError);
+}
+
+TEST(Script, StatementsEndAtSemicolonAndBlocksAtSlash) {
+    auto parts = SplitScript("SELECT ';' FROM DUAL;\nBEGIN\n  NULL; -- ;\nEND;\n/\nUPDATE T SET A = 1 / 2;\n");
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].text, "SELECT ';' FROM DUAL");
+    EXPECT_EQ(parts[1].text, "BEGIN\n  NULL; -- ;\nEND;");
+    EXPECT_EQ(parts[1].line, 2);
+    EXPECT_EQ(parts[2].text, "UPDATE T SET A = 1 / 2");
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QTableView>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Input.h"
+#include "ui_db_fixture.h"
+
+namespace {
+
+using namespace ui;
+
+struct GridTest : UiDbTest {
+    Grid* grid = nullptr;
+    GridColumn *colId, *colSituacao, *colCliente, *colValor, *colImprime;
+    void SetUp() override {
+        UiDbTest::SetUp();
+        grid = new Grid(form, form, "view_Pedido", GridKind::BandedTableView);
+        grid->SetAlign(Align::Client);
+        GridBand* pedido = grid->AddBand("bandPedido", "Pedido");
+        GridBand* valores = grid->AddBand("bandValores", "Valores");
+        colId = grid->AddColumn("view_PedidoID", "ID", "Nº Pedido", 70);
+        colSituacao = grid->AddColumn("view_PedidoSITUACAO", "SITUACAO", "Situação", 90);
+        colCliente = grid->AddColumn("view_PedidoCLIENTE", "CLIENTE", "Cliente", 180);
+        colValor = grid->AddColumn("view_PedidoVALOR", "VALOR", "Valor Total", 100);
+        colImprime = grid->AddColumn("view_PedidoIMPRIME", "IMPRIME", "Imprime", 60);
+        for (GridColumn* c : {colId, colSituacao, colCliente}) c->SetBand(pedido);
+        for (GridColumn* c : {colValor, colImprime}) c->SetBand(valores);
+        colValor->DisplayFormat = ",0.00";
+        colValor->FooterKind = SummaryKind::Sum;
+        colValor->FooterFormat = ",0.00";
+        colImprime->SetCheckBox("1", "0", true);
+        grid->SetShowFooter(true);
+        grid->SetDataSource(DS_MainTable);
+        query->Open();
+    }
+};
+
+TEST_F(GridTest, ShowsTheRowsOfTheDatasetWithTheColumnsFormats) {
+    ASSERT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->CellText(0, colValor), "1.500,50");
+    EXPECT_EQ(grid->CellText(3, colValor), "45,00");
+    EXPECT_EQ(grid->CellText(2, colCliente), "Churrascaria Sul");
+    EXPECT_EQ(grid->View()->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Situação");
+    EXPECT_EQ(grid->FooterValue(colValor), "1.945,75");
+}
+
+TEST_F(GridTest, EditingACellAndPostingReachesTheDataset) {
+    grid->EditCell(1, colCliente, "Mercado Norte");
+    EXPECT_EQ(query->State(), db::DataSetState::Edit);
+    EXPECT_EQ(query->RecNo(), 2);
+    query->Post();
+    query->ApplyUpdates();
+    query->CommitUpdates();
+    EXPECT_EQ(scalar("select cliente from pedido where id = 2"), "Mercado Norte");
+    EXPECT_EQ(grid->CellText(1, colCliente), "Mercado Norte");
+}
+
+TEST_F(GridTest, TypingIntoACellEditsTheBoundField) {
+    form->Show();
+    grid->SetFocus();
+    grid->SetFocusedRow(3);
+    grid->SetFocusedColumn(colCliente);
+    PressKey(form, VK_F2);  // opens the cell's editor
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid->View()) << "an editor is open";
+    static_cast<QLineEdit*>(editor)->selectAll();
+    TypeText(form, "Bar do Zé");
+    PressKey(form, VK_RETURN);
+    Application::ProcessMessages();  // the editor hands its text over once its key is done
+    EXPECT_EQ(query->FieldByName("CLIENTE").AsString(), "Bar do Zé");
+    query->Post();
+    EXPECT_EQ(grid->CellText(3, colCliente), "Bar do Zé");
+}
+
+TEST_F(GridTest, FooterSummariesFollowThePostedRows) {
+    grid->OnGetFooterText = [](GridColumn& column, std::string& text) {
+        if (column.Name() == "view_PedidoID") text = text == "0" ? "" : text + " Pedidos";
+    };
+    colId->FooterKind = SummaryKind::Count;
+    EXPECT_EQ(grid->FooterValue(colId), "4 Pedidos");
+    grid->EditCell(0, colValor, "1000");
+    query->Post();
+    EXPECT_EQ(grid->FooterValue(colValor), "1.445,25");
+    query->Close();
+    EXPECT_EQ(grid->FooterValue(colId), "") << "no rows: the hook empties the count";
+}
+
+TEST_F(GridTest, TheFocusedRowIsTheDatasetsCurrentRow) {
+    int changes = 0;
+    grid->OnFocusedRecordChanged = [&] { ++changes; };
+    query->SetRecNo(3);
+    EXPECT_EQ(grid->FocusedRow(), 2);
+    EXPECT_EQ(grid->View()->currentIndex().row(), 2);
+    grid->SetFocusedRow(0);
+    EXPECT_EQ(query->RecNo(), 1);
+    // The user clicks another row.
+    grid->View()->setCurrentIndex(grid->View()->model()->index(3, 2));
+    EXPECT_EQ(query->FieldByName("ID").AsInteger(), 4);
+    EXPECT_EQ(grid->FocusedColumn(), colCliente);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(GridTest, SeveralRowsCanBeSelected) {
+    grid->SetMultiSelect(true);
+    grid->SelectRow(0);
+    grid->SelectRow(2);
+    EXPECT_EQ(grid->SelectedRows(), (std::vector<int>{0, 2}));
+    grid->SelectRow(0, false);
+    EXPECT_EQ(grid->SelectedRows(), (std::vector<int>{2}));
+    grid->SelectAll();
+    EXPECT_EQ(grid->SelectedRowCount(), 4);
+    grid->ClearSelection();
+    EXPECT_EQ(grid->SelectedRowCount(), 0);
+}
+
+TEST_F(GridTest, TheCheckColumnPostsAtOnce) {
+    grid->ToggleCheck(1, colImprime);
+    EXPECT_EQ(query->State(), db::DataSetState::Browse);
+    EXPECT_EQ(query->FieldByName("IMPRIME").AsString(), "1");
+    EXPECT_EQ(grid->View()->model()->index(1, 4).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    query->ApplyUpdates();
+    query->CommitUpdates();
+    EXPECT_EQ(scalar("select imprime from pedido where id = 2"), "1");
+}
+
+TEST_F(GridTest, TheColouringHookPaintsEveryShownCell) {
+    colId->SetVisible(false);
+    std::set<std::pair<int, std::string>> seen;
+    grid->OnCustomDrawCell = [&](GridCell& cell) {
+        seen.insert({cell.row, cell.column->FieldName});
+        if (grid->Value(cell.row, "SITUACAO").toString() == "Cancelado") {
+            cell.background = QColor(Qt::red);
+            cell.fontColor = QColor(Qt::white);
+        }
+    };
+    form->Show();
+    QImage picture = grid->View()->viewport()->grab().toImage();
+    for (int row = 0; row < 4; ++row)
+        for (const char* field : {"SITUACAO", "CLIENTE", "VALOR", "IMPRIME"})
+            EXPECT_TRUE(seen.count({row, field})) << "row " << row << " " << field;
+    EXPECT_FALSE(seen.count({0, "ID"})) << "a hidden column is not painted";
+    QRect cancelled = grid->View()->visualRect(grid->View()->model()->index(2, 2));
+    QRect pending = grid->View()->visualRect(grid->View()->model()->index(3, 2));
+    EXPECT_EQ(picture.pixelColor(cancelled.left() + 2, cancelled.center().y()), QColor(Qt::red));
+    EXPECT_NE(picture.pixelColor(pending.left() + 2, pending.center().y()), QColor(Qt::red));
+}
+
+TEST_F(GridTest, EnterInTheGridMovesToTheNextColumnAndWraps) {
+    form->KeyPreview = true;
+    form->OnKeyPress = [this](char16_t& key) { form->EnterAsTab(key); };
+    form->Show();
+    grid->SetFocus();
+    grid->SetFocusedColumn(colCliente);
+    PressKey(form, VK_RETURN);
+    EXPECT_EQ(grid->FocusedColumn(), colValor);
+    PressKey(form, VK_RETURN);
+    EXPECT_EQ(grid->FocusedColumn(), colImprime);
+    PressKey(form, VK_RETURN);
+    EXPECT_EQ(grid->FocusedColumn(), colId) << "after the last column, the first of the same row";
+    EXPECT_EQ(form->ActiveControl(), grid) << "the focus stays in the grid";
+}
+
+TEST_F(GridTest, TitleClicksReachTheHandlerWithTheirColumn) {
+    std::vector<std::string> clicked;
+    grid->OnTitleClick = [&](GridColumn* c) { clicked.push_back(c->FieldName); };
+    emit grid->View()->horizontalHeader()->sectionClicked(2);
+    colValor->SetSortOrder(SortOrder::Descending);
+    grid->ClickTitle(colValor);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"CLIENTE", "VALOR"}));
+    EXPECT_EQ(grid->View()->horizontalHeader()->sortIndicatorSection(), 3);
+}
+
+TEST_F(GridTest, TitleDoubleClicksReachTheirHandlerToo) {
+    GridColumn* got = nullptr;
+    grid->OnTitleDblClick = [&](GridColumn* c) { got = c; };
+    emit grid->View()->horizontalHeader()->sectionDoubleClicked(3);
+    EXPECT_EQ(got, colValor);
+}
+
+TEST_F(GridTest, AnEmptyGridSaysSoInTheLocalizersWords) {
+    auto note = [this] { return grid->View()->viewport()->findChild<QLabel*>(); };
+    EXPECT_FALSE(note()->isVisibleTo(grid));
+    query->Close();
+    EXPECT_TRUE(note()->isVisibleTo(grid));
+    EXPECT_EQ(note()->text().toStdString(), "<Não há dados para exibir>");
+}
+
+TEST_F(GridTest, IncrementalFindMovesToTheFirstMatchingRow) {
+    grid->IncSearch = true;
+    form->Show();
+    grid->SetFocus();
+    grid->SetFocusedColumn(colCliente);
+    TypeText(form, "bo");
+    EXPECT_EQ(query->FieldByName("ID").AsInteger(), 4) << "Boteco do Zé";
+    EXPECT_TRUE(grid->IncrementalFind("CHURR"));
+    EXPECT_EQ(grid->FocusedRow(), 2);
+    EXPECT_FALSE(grid->IncrementalFind("xyz"));
+    EXPECT_EQ(grid->FocusedRow(), 2);
+}
+
+TEST_F(GridTest, BandsHideTheirColumnsAndTheExportSeesWhatIsShown) {
+    grid->Bands(1)->SetVisible(false);
+    EXPECT_TRUE(grid->View()->isColumnHidden(3));
+    GridSnapshot s = grid->Snapshot();
+    EXPECT_EQ(s.captions, (std::vector<std::string>{"Nº Pedido", "Situação", "Cliente"}));
+    EXPECT_EQ(s.bands, (std::vector<std::string>{"Pedido", "Pedido", "Pedido"}));
+    ASSERT_EQ(s.rows.size(), 4u);
+    EXPECT_EQ(s.rows[0], (std::vector<std::string>{"1", "Pendente", "Açougue Boi Gordo"}));
+
+    EXPECT_THROW(grid->ExportToFile("/tmp/nada.xlsx"), core::Exception) << "no writer installed";
+    std::string written;
+    SetGridExporter([&](const GridSnapshot& t, const std::string& path) { written = path + ":" + t.rows[3][2]; });
+    grid->ExportToFile("pedidos.xlsx");
+    SetGridExporter(nullptr);
+    EXPECT_EQ(written, "pedidos.xlsx:Boteco do Zé");
+}
+
+TEST_F(GridTest, GroupedRowsOpenAndCloseAndSumPerGroup) {
+    colSituacao->SetVisible(false);
+    colSituacao->SetGroupIndex(0);
+    colValor->GroupFooterKind = SummaryKind::Sum;
+    colValor->GroupFooterFormat = ",0.00";
+    grid->KeyFieldNames = "ID";
+    form->Show();
+    grid->CollapseAll();
+    // Three closed groups in ascending order, each with its footer.
+    ASSERT_EQ(grid->ViewRowCount(), 6);
+    EXPECT_EQ(grid->ViewRow(0).kind, GridRowKind::Group);
+    EXPECT_EQ(grid->CellText(grid->ViewRow(0).record, colSituacao), "Aprovado");
+    EXPECT_EQ(grid->ViewRow(4).kind, GridRowKind::Group);
+    EXPECT_EQ(grid->CellText(grid->ViewRow(4).record, colSituacao), "Pendente");
+    EXPECT_EQ(grid->GroupFooterValue(5, colValor), "1.545,50");
+
+    grid->ExpandAll();
+    struct Row {
+        GridRowKind kind;
+        int level;
+        int id;  // the record's ID (of its first record for a group)
+    };
+    const Row expected[] = {
+        {GridRowKind::Group, 0, 2}, {GridRowKind::Data, 1, 2}, {GridRowKind::GroupFooter, 0, 2},
+        {GridRowKind::Group, 0, 3}, {GridRowKind::Data, 1, 3}, {GridRowKind::GroupFooter, 0, 3},
+        {GridRowKind::Group, 0, 1}, {GridRowKind::Data, 1, 1}, {GridRowKind::Data, 1, 4},
+        {GridRowKind::GroupFooter, 0, 1},
+    };
+    ASSERT_EQ(grid->ViewRowCount(), 10);
+    for (int i = 0; i < 10; ++i) {
+        GridRowInfo r = grid->ViewRow(i);
+        EXPECT_EQ(r.kind, expected[i].kind) << "row " << i;
+        EXPECT_EQ(r.level, expected[i].level) << "row " << i;
+        EXPECT_EQ(grid->KeyValues(r.record)[0].toInt(), expected[i].id) << "row " << i;
+    }
+    EXPECT_EQ(grid->FindRecordByKey({core::Variant(4)}), 3);
+    EXPECT_EQ(grid->FindRecordByKey({core::Variant(99)}), -1);
+
+    grid->Collapse(6);
+    EXPECT_EQ(grid->ViewRowCount(), 8);
+    EXPECT_FALSE(grid->ViewRow(6).expanded);
+    // Focusing a record inside a closed group opens it.
+    grid->SetFocusedRow(3);
+    EXPECT_EQ(grid->ViewRowOfRecord(3), 8);
+    EXPECT_EQ(grid->View()->currentIndex().row(), 8);
+    EXPECT_EQ(grid->FooterValue(colValor), "1.945,75") << "the view footer still sums every record";
+    EXPECT_EQ(grid->Snapshot().rows[0][1], "Mercado Central") << "the export follows the grouped order";
+}
+
+TEST_F(GridTest, TheGridsOwnFilterLimitsRowsSummariesAndExport) {
+    EXPECT_EQ(grid->DistinctTexts(colSituacao), (std::vector<std::string>{"Aprovado", "Cancelado", "Pendente"}));
+    colSituacao->SetFilterValues({"Pendente"});
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(grid->ViewRowCount(), 2);
+    EXPECT_EQ(grid->FooterValue(colValor), "1.545,50");
+    EXPECT_EQ(grid->Snapshot().rows.size(), 2u);
+    EXPECT_EQ(grid->CellText(grid->ViewRow(1).record, colCliente), "Boteco do Zé");
+    grid->ClearFilter();
+    EXPECT_EQ(grid->ViewRowCount(), 4);
+}
+
+TEST_F(GridTest, ADetailLevelShowsTheItemsOfOpenedOrders) {
+    database->Execute("create table item (pedido number(10), produto varchar2(20), quantidade number(15,3))");
+    database->Execute("insert into item values (1, 'Picanha', 10.5)");
+    database->Execute("insert into item values (1, 'Alcatra', 4)");
+    database->Execute("insert into item values (3, 'Costela', 7.25)");
+    db::Query Q_ItemPedido("Data_Base");
+    Q_ItemPedido.SQL().add("select pedido, produto, quantidade from item order by pedido, produto desc");
+    ui::DataSource DS_ItemPedido(nullptr, "DS_ItemPedido", &Q_ItemPedido);
+    GridDetail* items = grid->SetDetail(&DS_ItemPedido, "ID", "PEDIDO");
+    items->AddColumn("PEDIDO", "Pedido");
+    items->AddColumn("PRODUTO", "Produto");
+    items->AddColumn("QUANTIDADE", "Quantidade", ",0.000");
+    items->AddColumn("QUANTIDADE", "Total", ",0.000").FooterKind = SummaryKind::Sum;
+    items->Columns.back().FooterFormat = ",0.000";
+    Q_ItemPedido.Open();
+    ASSERT_EQ(grid->ViewRowCount(), 4) << "details start closed";
+
+    grid->ExpandDetail(0);
+    struct Row {
+        GridRowKind kind;
+        std::string second;  // the text under the master's second shown column
+    };
+    const Row expected[] = {
+        {GridRowKind::Data, "Pendente"}, {GridRowKind::DetailHeader, "Produto"}, {GridRowKind::Detail, "Picanha"},
+        {GridRowKind::Detail, "Alcatra"}, {GridRowKind::DetailFooter, ""}, {GridRowKind::Data, "Aprovado"},
+    };
+    auto* model = grid->View()->model();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(grid->ViewRow(i).kind, expected[i].kind) << "row " << i;
+        EXPECT_EQ(model->index(i, 1).data().toString().toStdString(), expected[i].second) << "row " << i;
+    }
+    EXPECT_EQ(model->index(2, 2).data().toString().toStdString(), "10,500");
+    EXPECT_EQ(model->index(4, 3).data().toString().toStdString(), "14,500");
+    EXPECT_TRUE(grid->ViewRow(0).expanded);
+
+    grid->ExpandAllDetails();
+    EXPECT_EQ(grid->ViewRowCount(), 4 + 4 + 2 + 3 + 2) << "every order opened; orders 2 and 4 have no items";
+    EXPECT_EQ(grid->DetailRecords(2), (std::vector<int>{2}));
+    grid->ExpandAllDetails(false);
+    EXPECT_EQ(grid->ViewRowCount(), 4);
+    grid->SetDetail(nullptr, {}, {});
+}
+
+TEST_F(GridTest, ARowThatCannotBeLeftKeepsTheFocus) {
+    std::vector<std::string> errors;
+    app.OnException = [&](const std::exception& e) { errors.push_back(e.what()); };
+    query->BeforePost = [](db::DataSet&) { throw core::Exception("Valor inválido"); };
+    grid->EditCell(0, colValor, "1");
+    grid->View()->setCurrentIndex(grid->View()->model()->index(2, 2));  // the user clicks away
+    EXPECT_EQ(errors, (std::vector<std::string>{"Valor inválido"}));
+    EXPECT_EQ(grid->FocusedRow(), 0);
+    EXPECT_EQ(grid->View()->currentIndex().row(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The script runner: what a DBA sees for each kind of statement, errors included.
+#include <gtest/gtest.h>
+#include <sstream>
+#include "platform/core/Clock.h"
+#include "server/Database.h"
+#include "server/Runner.h"
+
+namespace {
+
+TEST(Runner, PrintsRowsCountsAndErrorsAndGoesOn) {
+    core::ScopedClock clock(std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 3, 14, 10, 30, 0)));
+    auto database = server::Database::Create();
+    auto session = database->connect("VENDAS01");
+    const char* script =
+        "SELECT CODIGO_EMPRESA, NOME_FANTASIA FROM ORVEK_FIS.EMPRESA ORDER BY 1;\n"
+        "UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 1 WHERE SITUACAO = 'A';\n"
+        "BEGIN\n"
+        "  RAISE_APPLICATION_ERROR(-20001, 'Pedido bloqueado; fechado');\n"
+        "END;\n"
+        "/\n"
+        "SELECT USER, SYSDATE FROM DUAL;\n";
+    std::ostringstream out;
+    EXPECT_EQ(server::RunScript(session->engine(), script, out), 1);
+    EXPECT_EQ(out.str(),
+              "CODIGO_EMPRESA NOME_FANTASIA\n"
+              "-------------- ------------------\n"
+              "             1 Corvanta Goiânia\n"
+              "             2 Corvanta Rio Verde\n"
+              "\n2 rows selected.\n\n"
+              "3 rows affected.\n\n"
+              "ORA-20001: Pedido bloqueado; fechado\n\n"
+              "USER     SYSDATE\n"
+              "-------- ----------\n"
+              "VENDAS01 14/03/2026\n"
+              "\n1 row selected.\n\n");
+}
+
+}  // namespace

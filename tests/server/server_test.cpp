@@ -1,0 +1,161 @@
+// The embedded server: a fresh demo database answers the statements of the session routines
+// and the server packages as their callers rely on.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include "platform/core/Clock.h"
+#include "platform/db/Driver.h"
+#include "server/Database.h"
+
+using db::oracle::Binds;
+
+namespace {
+
+class Server : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server::DatabaseOptions o;
+        o.rolePassword = "segredo-de-teste";
+        o.userPasswords = {{"VENDAS01", "senha-vendas"}};
+        database_ = server::Database::Create(o);
+    }
+    static void TearDownTestSuite() { database_.reset(); }
+    void SetUp() override {
+        clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 3, 14, 10, 0, 0)));
+        session_ = database_->connect("ORVEK");
+    }
+
+    std::string ask(const std::string& sql, Binds binds = {}) {
+        try {
+            auto r = session_->engine().run(sql, binds);
+            if (!r.isQuery) return std::to_string(r.rowsAffected) + " rows";
+            if (r.rows.empty()) return "no rows";
+            std::string out;
+            for (std::size_t i = 0; i < r.rows[0].size(); ++i) out += (i ? "|" : "") + (r.rows[0][i].isNull() ? "NULL" : r.rows[0][i].toString());
+            return out;
+        } catch (const core::DatabaseError& e) {
+            return e.message();
+        }
+    }
+
+    static inline std::shared_ptr<server::Database> database_;
+    std::unique_ptr<core::ScopedClock> clock_;
+    std::shared_ptr<db::oracle::EmbeddedConnection> session_;
+};
+
+struct Case {
+    const char* sql;
+    const char* expected;
+    const char* why;
+};
+
+TEST_F(Server, SessionRoutinesStatementsAnswer) {
+    const Case cases[] = {
+        {"SELECT USER \"USER\" FROM DUAL", "ORVEK", "RetornaUsuario"},
+        {"SELECT UID CODIGO_USER FROM DUAL", "50", "RetornaCodigoUsuario"},
+        {"select ORVEK.PKG_ORVEK.Get_Empresa EMPRESA from dual", "1", "RetornaEmpresa"},
+        {"BEGIN ORVEK.PKG_ORVEK.SET_EMPRESA(:empresa); END;", "0 rows", "SetEmpresa"},
+        {"select ORVEK.PKG_ORVEK.Get_Empresa EMPRESA from dual", "2", "the company is the session's"},
+        {"BEGIN ORVEK.PKG_ORVEK.SET_EMPRESA(99); END;", "ORA-20001: Empresa 99 não cadastrada!", "unknown company"},
+        {"SELECT UPPER(RAZAO_SOCIAL) NOME FROM ORVEK_FIS.EMPRESA WHERE Codigo_Empresa = :1", "FRIGORÍFICO CORVANTA LTDA",
+         "RetornaNomeEmpresa"},
+        {"SELECT CALCULO_FATURAMENTO FROM ORVEK.CONFIG_ORVEK", "METODO_A", "RetornaConfiguracao"},
+        {"SELECT ORVEK.SQ_PREFERENCIA_USUARIO.NEXTVAL SEQUENCIAL FROM DUAL", "1", "ProximaSequencia"},
+        {"SELECT NVL(orvek.pkg_orvek.get_NO_INSERT,0) NO_INSERT, NVL(orvek.pkg_orvek.get_NO_UPDATE,0) NO_UPDATE,"
+         " NVL(orvek.pkg_orvek.get_NO_DELETE,0) NO_DELETE from DUAL",
+         "0|0|0", "record rights"},
+        {"select orvek.pkg_erro.mensagem_erro(:1) mensagem from dual", "Pedido bloqueado", "application error text"},
+        {"SELECT ORVEK.SO_NUMERO('12.345.678/0001-90') FROM DUAL", "12345678000190", "SO_NUMERO"},
+        {"BEGIN ORVEK.SET_NLS_PARAMETERS; END;", "0 rows", "NLS of the session"},
+        {"SELECT TO_CHAR(1234.5, 'FM9G999D00') || ' ' || TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM DUAL", "1.234,50 14/03/2026",
+         "Brazilian settings"},
+        {"SELECT ATIVA FROM orvek_ven.entidade WHERE id_entidade = :1", "0", "EntidadeAtiva"},
+        {"SELECT Ativa FROM orvek_ven.categoria_pedido WHERE sequencial_categoria_pedido = 3", "0", "CategoriaPedidoAtiva"},
+        {"SELECT PERMITE_REABRIR_PEDIDO FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER", "1", "rights of the employee row"},
+        {"SELECT COUNT(DISTINCT SITUACAO) FROM ORVEK_VEN.PEDIDO", "5", "orders in every state"},
+        {"SET ROLE ORVEK_USER IDENTIFIED BY errado", "ORA-01979: missing or invalid password for role 'ORVEK_USER'", "role password"},
+        {"SET ROLE ORVEK_USER IDENTIFIED BY \"segredo-de-teste\"", "0 rows", "role password from the settings"},
+    };
+    for (const auto& c : cases) {
+        Binds b{{"EMPRESA", 2}, {"1", "ORA-20001: Pedido bloqueado\nORA-06512: at line 3"}};
+        if (std::string(c.why) == "RetornaNomeEmpresa" || std::string(c.why) == "EntidadeAtiva") b["1"] = std::string(c.why) == "EntidadeAtiva" ? 104 : 1;
+        EXPECT_EQ(ask(c.sql, b), c.expected) << c.why << "\n  " << c.sql;
+    }
+}
+
+TEST_F(Server, SessionParametersAreReadAndDeleted) {
+    ask("INSERT INTO ORVEK.ORVEK_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*USER NAME', 'VENDAS01', 2)");
+    ask("INSERT INTO ORVEK.ORVEK_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '1', 1)");
+    auto r = session_->engine().run("select * from orvek.orvek_session where name like '*BDE*%' order by n_value");
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(r.rows[0][0].toString(), "*BDE*LANGUAGE");
+    EXPECT_EQ(ask("delete orvek.orvek_session where name like '*BDE*%'"), "2 rows");
+}
+
+TEST_F(Server, KeyListTakesTextInTheSessionsFormats) {
+    ask("BEGIN ORVEK.SET_NLS_PARAMETERS; END;");
+    ask("DELETE ORVEK.CLAUSULA_IN WHERE CHAVE = :Chave", {{"CHAVE", 2}});
+    ask("INSERT INTO ORVEK.CLAUSULA_IN ( CHAVE , DATA )VALUES ( :CHAVE , :DADOS )", {{"CHAVE", 2}, {"DADOS", "31/12/2026"}});
+    ask("INSERT INTO ORVEK.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )", {{"CHAVE", 2}, {"DADOS", "1,5"}});
+    EXPECT_EQ(ask("SELECT TO_CHAR(MAX(DATA), 'YYYY-MM-DD'), MAX(NUMERO) * 2 FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2"), "2026-12-31|3");
+}
+
+TEST_F(Server, PreferenceBlockUpdatesOrInserts) {
+    const char* block =
+        "BEGIN UPDATE ORVEK.PREFERENCIA_USUARIO SET PREFERENCIA = :PREFERENCIA WHERE USERNAME = USER AND FORM = :FORM;\n"
+        " IF SQL%ROWCOUNT = 0 THEN INSERT INTO ORVEK.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)\n"
+        " VALUES (ORVEK.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA); END IF; END;";
+    ask(block, {{"FORM", "TF_ListaPedido"}, {"PREFERENCIA", "[chkAberto]\nChecked=True\n"}});
+    ask(block, {{"FORM", "TF_ListaPedido"}, {"PREFERENCIA", "[chkAberto]\nChecked=False\n"}});
+    EXPECT_EQ(ask("SELECT COUNT(*), MAX(PREFERENCIA) FROM ORVEK.PREFERENCIA_USUARIO WHERE FORM = 'TF_ListaPedido'"),
+              "1|[chkAberto]\nChecked=False\n");
+}
+
+TEST_F(Server, InconsistenciesAreRecordedAndCleared) {
+    ask("INSERT INTO ORVEK_FIS.INCONSISTENCIA_CONTABIL_PENDENTE (USERNAME, CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)"
+        " VALUES (USER, 1, SYSDATE, 'NF 123', 'NFS', '123', 'Conta contábil não encontrada')");
+    ask("BEGIN  ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+    EXPECT_EQ(ask("SELECT COUNT(*) FROM ORVEK_FIS.INCONSISTENCIA_CONTABILIZACAO"), "1");
+    ask("BEGIN  ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE ORVEK_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    EXPECT_EQ(ask("SELECT COUNT(*) FROM ORVEK_FIS.INCONSISTENCIA_CONTABILIZACAO"), "0");
+    EXPECT_EQ(ask("SELECT COUNT(*) FROM ORVEK_FIS.INCONSISTENCIA_CONTABIL_PENDENTE"), "0");
+}
+
+TEST_F(Server, ReplicationModeBracketsAnUpdate) {
+    ask("BEGIN ORVEK.PKG_RPL.ENABLE_REPLICATION_MODE; END;");
+    EXPECT_EQ(ask("SELECT ORVEK.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"), "1");
+    ask("BEGIN ORVEK.PKG_RPL.DISABLE_REPLICATION_MODE; END;");
+    EXPECT_EQ(ask("SELECT ORVEK.PKG_RPL.GET_REPLICATION_MODE FROM DUAL"), "0");
+}
+
+TEST_F(Server, SessionsHaveTheirOwnUserAndCompanyAndSeeCommittedDataOnly) {
+    auto other = database_->connect("VENDAS01", "senha-vendas");
+    EXPECT_EQ(other->engine().value("SELECT USER FROM DUAL").toString(), "VENDAS01");
+    EXPECT_EQ(other->engine().value("SELECT NVL(orvek.pkg_orvek.get_NO_DELETE,0) FROM DUAL").toInt(), 1);
+    ask("BEGIN ORVEK.PKG_ORVEK.SET_EMPRESA(2); END;");
+    EXPECT_EQ(other->engine().value("SELECT ORVEK.PKG_ORVEK.GET_EMPRESA FROM DUAL").toInt(), 1);
+    session_->begin();
+    ask("UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
+    EXPECT_EQ(other->engine().value("SELECT FECHADO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toInt(), 0);
+    // A session opened meanwhile does not wait for the writer either.
+    auto third = database_->connect("CONSULTA");
+    EXPECT_EQ(third->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE FECHADO = 1").toInt(), 3);
+    session_->rollback();
+    EXPECT_THROW(database_->connect("VENDAS01", "errada"), core::DatabaseError);
+}
+
+TEST_F(Server, DatabaseFileIsBuiltFresh) {
+    auto dir = std::filesystem::temp_directory_path() / ("server_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        server::DatabaseOptions o;
+        o.path = (dir / "demo.db").string();
+        auto file = server::Database::Create(o);
+        auto a = file->connect("ORVEK");
+        EXPECT_EQ(a->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt(), 7);
+        auto again = server::Database::Create(o);
+        EXPECT_EQ(again->connect("ORVEK")->engine().value("SELECT COUNT(*) FROM ORVEK_FIS.EMPRESA").toInt(), 2);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// oracle-run: try statements against the embedded database the way a DBA would.
+//
+//   oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now "YYYY-MM-DD HH:MM:SS"]
+//              [SCRIPT ...]
+//
+// --demo (the default) builds a fresh in-memory demo database, --new FILE builds one into FILE,
+// --db FILE opens an existing one. --user sets the session's Oracle user, --now fixes the
+// server clock. Scripts are read in order, standard input when none is given. The exit status
+// is 1 when any statement failed.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include "platform/core/Clock.h"
+#include "platform/core/DateTime.h"
+#include "platform/db/SqliteDriver.h"
+#include "server/Database.h"
+#include "server/Runner.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now \"YYYY-MM-DD HH:MM:SS\"] [SCRIPT ...]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string newFile, openFile, user = "ORVEK", now;
+    std::vector<std::string> scripts;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--demo") continue;
+        if (a == "--new") newFile = value();
+        else if (a == "--db") openFile = value();
+        else if (a == "--user") user = value();
+        else if (a == "--now") now = value();
+        else if (a == "--help" || a == "-h") return usage();
+        else if (!a.empty() && a[0] == '-') return usage();
+        else scripts.push_back(a);
+    }
+    try {
+        if (!now.empty()) {
+            core::DateTime at;
+            if (!db::ParseIsoDateTime(now, at)) {
+                std::cerr << "oracle-run: --now wants \"YYYY-MM-DD HH:MM:SS\"\n";
+                return 2;
+            }
+            core::SetClock(std::make_shared<core::FixedClock>(at));
+        }
+        std::shared_ptr<server::Database> database;
+        std::shared_ptr<db::oracle::EmbeddedConnection> session;
+        if (!openFile.empty()) {
+            server::InstallPackages();
+            auto c = db::FindDriver("embedded")->connect({{"DATABASE NAME", openFile}, {"USER NAME", user}});
+            session = std::dynamic_pointer_cast<db::oracle::EmbeddedConnection>(c);
+        } else {
+            server::DatabaseOptions o;
+            o.path = newFile;
+            database = server::Database::Create(o);
+            session = database->connect(user);
+        }
+        int failures = 0;
+        if (scripts.empty()) {
+            std::stringstream in;
+            in << std::cin.rdbuf();
+            failures += server::RunScript(session->engine(), in.str(), std::cout);
+        }
+        for (const auto& path : scripts) {
+            std::ifstream f(path);
+            if (!f) {
+                std::cerr << "oracle-run: cannot read " << path << "\n";
+                return 2;
+            }
+            std::stringstream in;
+            in << f.rdbuf();
+            failures += server::RunScript(session->engine(), in.str(), std::cout);
+        }
+        session.reset();
+        return failures ? 1 : 0;
+    } catch (const std::exception& e) {
+        std::cerr << "oracle-run: " << e.what() << "\n";
+        return 1;
+    }
+}
