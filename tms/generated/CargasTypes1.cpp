@@ -535,5 +535,86 @@ void RegisterCargasClasses1(soap::Registry& r) {
     r.addElement(types::kEmbarqueContainer2Element);
 }
 
+void UnregisterCargasClasses1(soap::Registry& r) {
+    r.removeType(types::kVeiculo4Element);
+    r.removeType(types::Veiculo4);
+    r.removeType(types::kProprietario2Element);
+    r.removeType(types::Proprietario2);
+    r.removeType(types::kEquipamento2Element);
+    r.removeType(types::Equipamento2);
+    r.removeType(types::kMarca2Element);
+    r.removeType(types::Marca2);
+    r.removeType(types::kModelo2Element);
+    r.removeType(types::Modelo2);
+    r.removeType(types::kSegmentoVeiculo2Element);
+    r.removeType(types::SegmentoVeiculo2);
+    r.removeType(types::kTecnologiaRastreador2Element);
+    r.removeType(types::TecnologiaRastreador2);
+    r.removeType(types::kTipoComunicacaoRastreador2Element);
+    r.removeType(types::TipoComunicacaoRastreador2);
+    r.removeType(types::kCentroResultado3Element);
+    r.removeType(types::CentroResultado3);
+    r.removeType(types::kGrupoPessoa2Element);
+    r.removeType(types::GrupoPessoa2);
+    r.removeType(types::kFinalidadeProduto2Element);
+    r.removeType(types::FinalidadeProduto2);
+    r.removeType(types::kPlanoDeConta2Element);
+    r.removeType(types::PlanoDeConta2);
+    r.removeType(types::kMarcaProduto2Element);
+    r.removeType(types::MarcaProduto2);
+    r.removeType(types::kLote2Element);
+    r.removeType(types::Lote2);
+    r.removeType(types::kFiliais2Element);
+    r.removeType(types::Filiais2);
+    r.removeType(types::kOrganizacao2Element);
+    r.removeType(types::Organizacao2);
+    r.removeType(types::kCanalEntrega2Element);
+    r.removeType(types::CanalEntrega2);
+    r.removeType(types::kCanalVenda2Element);
+    r.removeType(types::CanalVenda2);
+    r.removeType(types::kTipoCargaEmbarcador2Element);
+    r.removeType(types::TipoCargaEmbarcador2);
+    r.removeType(types::kInformacoesAdicionais2Element);
+    r.removeType(types::InformacoesAdicionais2);
+    r.removeType(types::kTipoDT2Element);
+    r.removeType(types::TipoDT2);
+    r.removeType(types::kUnidadeNegocio2Element);
+    r.removeType(types::UnidadeNegocio2);
+    r.removeType(types::kBanco2Element);
+    r.removeType(types::Banco2);
+    r.removeType(types::kCertificado2Element);
+    r.removeType(types::Certificado2);
+    r.removeType(types::kMesoRegiao2Element);
+    r.removeType(types::MesoRegiao2);
+    r.removeType(types::kJustificativa2Element);
+    r.removeType(types::Justificativa2);
+    r.removeType(types::kProtocolos3Element);
+    r.removeType(types::Protocolos3);
+    r.removeType(types::kBookingPortage2Element);
+    r.removeType(types::BookingPortage2);
+    r.removeType(types::kBookingContainer2Element);
+    r.removeType(types::BookingContainer2);
+    r.removeType(types::kBookingContainerDetails2Element);
+    r.removeType(types::BookingContainerDetails2);
+    r.removeType(types::kBookingStatusMaritme2Element);
+    r.removeType(types::BookingStatusMaritme2);
+    r.removeType(types::kBookingStatusAir2Element);
+    r.removeType(types::BookingStatusAir2);
+    r.removeType(types::kPortoViagem2Element);
+    r.removeType(types::PortoViagem2);
+    r.removeType(types::kNavioViagem2Element);
+    r.removeType(types::NavioViagem2);
+    r.removeType(types::kInLand2Element);
+    r.removeType(types::InLand2);
+    r.removeType(types::kViaTransporte2Element);
+    r.removeType(types::ViaTransporte2);
+    r.removeType(types::kEspecie2Element);
+    r.removeType(types::Especie2);
+    r.removeType(types::kDespachante2Element);
+    r.removeType(types::Despachante2);
+    r.removeType(types::kEmbarqueContainer2Element);
+    r.removeType(types::EmbarqueContainer2);
+}
+
 }  // namespace detail
 }  // namespace tms

@@ -674,5 +674,86 @@ void RegisterCargasClasses2(soap::Registry& r) {
     r.addElement(types::kBookingPortageRoutingInformation2Element);
 }
 
+void UnregisterCargasClasses2(soap::Registry& r) {
+    r.removeType(types::kCargaIntegracaoCompleta2Element);
+    r.removeType(types::CargaIntegracaoCompleta2);
+    r.removeType(types::kCodigosIntegracao2Element);
+    r.removeType(types::CodigosIntegracao2);
+    r.removeType(types::kAgrupador2Element);
+    r.removeType(types::Agrupador2);
+    r.removeType(types::kAtualizacaoStatusEtapa2Element);
+    r.removeType(types::AtualizacaoStatusEtapa2);
+    r.removeType(types::kDocumentoTransporte2Element);
+    r.removeType(types::DocumentoTransporte2);
+    r.removeType(types::kVeiculo3Element);
+    r.removeType(types::Veiculo3);
+    r.removeType(types::kMotorista4Element);
+    r.removeType(types::Motorista4);
+    r.removeType(types::kPedido5Element);
+    r.removeType(types::Pedido5);
+    r.removeType(types::kDocumento2Element);
+    r.removeType(types::Documento2);
+    r.removeType(types::kEnvioCancelamentoCTe2Element);
+    r.removeType(types::EnvioCancelamentoCTe2);
+    r.removeType(types::kEndereco2Element);
+    r.removeType(types::Endereco2);
+    r.removeType(types::kEnderecoDadosComplementares2Element);
+    r.removeType(types::EnderecoDadosComplementares2);
+    r.removeType(types::kLocalidade2Element);
+    r.removeType(types::Localidade2);
+    r.removeType(types::kRegiao2Element);
+    r.removeType(types::Regiao2);
+    r.removeType(types::kPais2Element);
+    r.removeType(types::Pais2);
+    r.removeType(types::kFronteira2Element);
+    r.removeType(types::Fronteira2);
+    r.removeType(types::kPessoa2Element);
+    r.removeType(types::Pessoa2);
+    r.removeType(types::kDadosBancarios2Element);
+    r.removeType(types::DadosBancarios2);
+    r.removeType(types::kEmpresa3Element);
+    r.removeType(types::Empresa3);
+    r.removeType(types::kEmpresa4Element);
+    r.removeType(types::Empresa4);
+    r.removeType(types::kFilial3Element);
+    r.removeType(types::Filial3);
+    r.removeType(types::kFilial4Element);
+    r.removeType(types::Filial4);
+    r.removeType(types::kMotorista5Element);
+    r.removeType(types::Motorista5);
+    r.removeType(types::kCargaSituacao2Element);
+    r.removeType(types::CargaSituacao2);
+    r.removeType(types::kCargaAgrupadaAguardandoIntegracao2Element);
+    r.removeType(types::CargaAgrupadaAguardandoIntegracao2);
+    r.removeType(types::kCargaFilhaAguardandoIntegracao2Element);
+    r.removeType(types::CargaFilhaAguardandoIntegracao2);
+    r.removeType(types::kCargaPreCalculoFrete2Element);
+    r.removeType(types::CargaPreCalculoFrete2);
+    r.removeType(types::kCargaPreCalculoFreteDadosPedido2Element);
+    r.removeType(types::CargaPreCalculoFreteDadosPedido2);
+    r.removeType(types::kCargaRotaFrete2Element);
+    r.removeType(types::CargaRotaFrete2);
+    r.removeType(types::kValePedagio2Element);
+    r.removeType(types::ValePedagio2);
+    r.removeType(types::kPracaValePedagio2Element);
+    r.removeType(types::PracaValePedagio2);
+    r.removeType(types::kDadosTransporte2Element);
+    r.removeType(types::DadosTransporte2);
+    r.removeType(types::kCarga4Element);
+    r.removeType(types::Carga4);
+    r.removeType(types::kNotaFiscal4Element);
+    r.removeType(types::NotaFiscal4);
+    r.removeType(types::kCargaCancelamento4Element);
+    r.removeType(types::CargaCancelamento4);
+    r.removeType(types::kAjusteDatasPedido2Element);
+    r.removeType(types::AjusteDatasPedido2);
+    r.removeType(types::kRetornoBooking2Element);
+    r.removeType(types::RetornoBooking2);
+    r.removeType(types::kBookingPortageFreight2Element);
+    r.removeType(types::BookingPortageFreight2);
+    r.removeType(types::kBookingPortageRoutingInformation2Element);
+    r.removeType(types::BookingPortageRoutingInformation2);
+}
+
 }  // namespace detail
 }  // namespace tms

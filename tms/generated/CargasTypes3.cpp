@@ -749,5 +749,86 @@ void RegisterCargasClasses3(soap::Registry& r) {
     r.addElement(types::kSeguro2Element);
 }
 
+void UnregisterCargasClasses3(soap::Registry& r) {
+    r.removeType(types::kBookingPortageCargoDetails2Element);
+    r.removeType(types::BookingPortageCargoDetails2);
+    r.removeType(types::kDadosTransporteMaritimo2Element);
+    r.removeType(types::DadosTransporteMaritimo2);
+    r.removeType(types::kEnvioCancelamentoCarga2Element);
+    r.removeType(types::EnvioCancelamentoCarga2);
+    r.removeType(types::kEnvioCancelamentoAverbacaoCTe2Element);
+    r.removeType(types::EnvioCancelamentoAverbacaoCTe2);
+    r.removeType(types::kJustificativaCancelamento2Element);
+    r.removeType(types::JustificativaCancelamento2);
+    r.removeType(types::kCargaCancelamento3Element);
+    r.removeType(types::CargaCancelamento3);
+    r.removeType(types::kAlteracaoPedido2Element);
+    r.removeType(types::AlteracaoPedido2);
+    r.removeType(types::kRetornoAlteracaoPedido2Element);
+    r.removeType(types::RetornoAlteracaoPedido2);
+    r.removeType(types::kCarga3Element);
+    r.removeType(types::Carga3);
+    r.removeType(types::kPedido6Element);
+    r.removeType(types::Pedido6);
+    r.removeType(types::kPedidoAgrupamento2Element);
+    r.removeType(types::PedidoAgrupamento2);
+    r.removeType(types::kRoteirizacao2Element);
+    r.removeType(types::Roteirizacao2);
+    r.removeType(types::kStage2Element);
+    r.removeType(types::Stage2);
+    r.removeType(types::kTipoPercurso2Element);
+    r.removeType(types::TipoPercurso2);
+    r.removeType(types::kCliente2Element);
+    r.removeType(types::Cliente2);
+    r.removeType(types::kSubareaCliente2Element);
+    r.removeType(types::SubareaCliente2);
+    r.removeType(types::kBlocosPedidosCarregamento2Element);
+    r.removeType(types::BlocosPedidosCarregamento2);
+    r.removeType(types::kBlocoCarregamento3Element);
+    r.removeType(types::BlocoCarregamento3);
+    r.removeType(types::kLinhaSeparacao2Element);
+    r.removeType(types::LinhaSeparacao2);
+    r.removeType(types::kEnderecoProduto2Element);
+    r.removeType(types::EnderecoProduto2);
+    r.removeType(types::kVolume2Element);
+    r.removeType(types::Volume2);
+    r.removeType(types::kNotaFiscalContabilizacao2Element);
+    r.removeType(types::NotaFiscalContabilizacao2);
+    r.removeType(types::kCanhoto2Element);
+    r.removeType(types::Canhoto2);
+    r.removeType(types::kCTe3Element);
+    r.removeType(types::CTe3);
+    r.removeType(types::kInformacaoCarga2Element);
+    r.removeType(types::InformacaoCarga2);
+    r.removeType(types::kQuantidadeCarga2Element);
+    r.removeType(types::QuantidadeCarga2);
+    r.removeType(types::kUnidadeMedida3Element);
+    r.removeType(types::UnidadeMedida3);
+    r.removeType(types::kDuplicata2Element);
+    r.removeType(types::Duplicata2);
+    r.removeType(types::kObservacao3Element);
+    r.removeType(types::Observacao3);
+    r.removeType(types::kCTeComplementar2Element);
+    r.removeType(types::CTeComplementar2);
+    r.removeType(types::kCTeAnulacao2Element);
+    r.removeType(types::CTeAnulacao2);
+    r.removeType(types::kCTeSubstituicao2Element);
+    r.removeType(types::CTeSubstituicao2);
+    r.removeType(types::kNFe2Element);
+    r.removeType(types::NFe2);
+    r.removeType(types::kNotaFiscal6Element);
+    r.removeType(types::NotaFiscal6);
+    r.removeType(types::kOutroDocumento2Element);
+    r.removeType(types::OutroDocumento2);
+    r.removeType(types::kDocumentoAnterior2Element);
+    r.removeType(types::DocumentoAnterior2);
+    r.removeType(types::kDocumentoAnteriorPapel2Element);
+    r.removeType(types::DocumentoAnteriorPapel2);
+    r.removeType(types::kProdutoPerigoso2Element);
+    r.removeType(types::ProdutoPerigoso2);
+    r.removeType(types::kSeguro2Element);
+    r.removeType(types::Seguro2);
+}
+
 }  // namespace detail
 }  // namespace tms

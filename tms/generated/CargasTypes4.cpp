@@ -1164,5 +1164,86 @@ void RegisterCargasClasses4(soap::Registry& r) {
     r.addItemName(types::CargaIntegracao2, "Transbordo", "Transbordo");
 }
 
+void UnregisterCargasClasses4(soap::Registry& r) {
+    r.removeType(types::kInformacaoModal2Element);
+    r.removeType(types::InformacaoModal2);
+    r.removeType(types::kModalAereo2Element);
+    r.removeType(types::ModalAereo2);
+    r.removeType(types::kModalAereoManuseio2Element);
+    r.removeType(types::ModalAereoManuseio2);
+    r.removeType(types::kModalAquaviario2Element);
+    r.removeType(types::ModalAquaviario2);
+    r.removeType(types::kModalAquaviarioBalsa2Element);
+    r.removeType(types::ModalAquaviarioBalsa2);
+    r.removeType(types::kModalAquaviarioContainer2Element);
+    r.removeType(types::ModalAquaviarioContainer2);
+    r.removeType(types::kModalAquaviarioContainerDocumento2Element);
+    r.removeType(types::ModalAquaviarioContainerDocumento2);
+    r.removeType(types::kModalDutoviario2Element);
+    r.removeType(types::ModalDutoviario2);
+    r.removeType(types::kModalFerroviario2Element);
+    r.removeType(types::ModalFerroviario2);
+    r.removeType(types::kModalFerroviarioFerrovia2Element);
+    r.removeType(types::ModalFerroviarioFerrovia2);
+    r.removeType(types::kModalMultimodal2Element);
+    r.removeType(types::ModalMultimodal2);
+    r.removeType(types::kModalMultimodalContainer2Element);
+    r.removeType(types::ModalMultimodalContainer2);
+    r.removeType(types::kModalMultimodalContainerDocumento2Element);
+    r.removeType(types::ModalMultimodalContainerDocumento2);
+    r.removeType(types::kModalRodoviario2Element);
+    r.removeType(types::ModalRodoviario2);
+    r.removeType(types::kCargaDocumentos2Element);
+    r.removeType(types::CargaDocumentos2);
+    r.removeType(types::kCTe4Element);
+    r.removeType(types::CTe4);
+    r.removeType(types::kDocumentosCTe2Element);
+    r.removeType(types::DocumentosCTe2);
+    r.removeType(types::kCTeAnterior2Element);
+    r.removeType(types::CTeAnterior2);
+    r.removeType(types::kCTeAnteriorNota2Element);
+    r.removeType(types::CTeAnteriorNota2);
+    r.removeType(types::kObservacao4Element);
+    r.removeType(types::Observacao4);
+    r.removeType(types::kContaContabil2Element);
+    r.removeType(types::ContaContabil2);
+    r.removeType(types::kCentroResultado4Element);
+    r.removeType(types::CentroResultado4);
+    r.removeType(types::kNotaFiscal5Element);
+    r.removeType(types::NotaFiscal5);
+    r.removeType(types::kFreteRota2Element);
+    r.removeType(types::FreteRota2);
+    r.removeType(types::kComponenteAdicional2Element);
+    r.removeType(types::ComponenteAdicional2);
+    r.removeType(types::kComponente2Element);
+    r.removeType(types::Componente2);
+    r.removeType(types::kPedido7Element);
+    r.removeType(types::Pedido7);
+    r.removeType(types::kCargaPedidoProduto2Element);
+    r.removeType(types::CargaPedidoProduto2);
+    r.removeType(types::kPropostaComercial2Element);
+    r.removeType(types::PropostaComercial2);
+    r.removeType(types::kTransbordo2Element);
+    r.removeType(types::Transbordo2);
+    r.removeType(types::kCargaAtualizacaoRolagem2Element);
+    r.removeType(types::CargaAtualizacaoRolagem2);
+    r.removeType(types::kProtocolos4Element);
+    r.removeType(types::Protocolos4);
+    r.removeType(types::kPaginacaoOfProtocolosVQbIXuKl2Element);
+    r.removeType(types::PaginacaoOfProtocolosVQbIXuKl2);
+    r.removeType(types::kRetornoOfArrayOfProtocolosVQbIXuKl2Element);
+    r.removeType(types::RetornoOfArrayOfProtocolosVQbIXuKl2);
+    r.removeType(types::kBooking2Element);
+    r.removeType(types::Booking2);
+    r.removeType(types::kBookingStatus2Element);
+    r.removeType(types::BookingStatus2);
+    r.removeType(types::kPostagemCorreios2Element);
+    r.removeType(types::PostagemCorreios2);
+    r.removeType(types::kDocumentacao2Element);
+    r.removeType(types::Documentacao2);
+    r.removeType(types::kCargaIntegracao2Element);
+    r.removeType(types::CargaIntegracao2);
+}
+
 }  // namespace detail
 }  // namespace tms

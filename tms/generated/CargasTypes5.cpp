@@ -683,5 +683,86 @@ void RegisterCargasClasses5(soap::Registry& r) {
     r.addItemName(types::PaginacaoOfCarregamentoYCIsJlsP2, "Itens", "Carregamento");
 }
 
+void UnregisterCargasClasses5(soap::Registry& r) {
+    r.removeType(types::kDistribuicao2Element);
+    r.removeType(types::Distribuicao2);
+    r.removeType(types::kTipoDetalhe2Element);
+    r.removeType(types::TipoDetalhe2);
+    r.removeType(types::kFaixaTemperatura2Element);
+    r.removeType(types::FaixaTemperatura2);
+    r.removeType(types::kEmpresaResponsavel2Element);
+    r.removeType(types::EmpresaResponsavel2);
+    r.removeType(types::kDoca2Element);
+    r.removeType(types::Doca2);
+    r.removeType(types::kBlocoCarregamento4Element);
+    r.removeType(types::BlocoCarregamento4);
+    r.removeType(types::kAverbacao2Element);
+    r.removeType(types::Averbacao2);
+    r.removeType(types::kDeposito2Element);
+    r.removeType(types::Deposito2);
+    r.removeType(types::kCentroCusto2Element);
+    r.removeType(types::CentroCusto2);
+    r.removeType(types::kFreteNegociado2Element);
+    r.removeType(types::FreteNegociado2);
+    r.removeType(types::kFreteNegociadoAprovador2Element);
+    r.removeType(types::FreteNegociadoAprovador2);
+    r.removeType(types::kFuncionario2Element);
+    r.removeType(types::Funcionario2);
+    r.removeType(types::kPerfilAcesso2Element);
+    r.removeType(types::PerfilAcesso2);
+    r.removeType(types::kTipoOperacao2Element);
+    r.removeType(types::TipoOperacao2);
+    r.removeType(types::kPaginacaoOfTipoCargaEmbarcadorYCIsJlsP2Element);
+    r.removeType(types::PaginacaoOfTipoCargaEmbarcadorYCIsJlsP2);
+    r.removeType(types::kPorto2Element);
+    r.removeType(types::Porto2);
+    r.removeType(types::kTerminalPorto2Element);
+    r.removeType(types::TerminalPorto2);
+    r.removeType(types::kNavio2Element);
+    r.removeType(types::Navio2);
+    r.removeType(types::kViagem2Element);
+    r.removeType(types::Viagem2);
+    r.removeType(types::kSchedule2Element);
+    r.removeType(types::Schedule2);
+    r.removeType(types::kTipoContainer2Element);
+    r.removeType(types::TipoContainer2);
+    r.removeType(types::kContainer2Element);
+    r.removeType(types::Container2);
+    r.removeType(types::kProduto3Element);
+    r.removeType(types::Produto3);
+    r.removeType(types::kProdutoDivisaoCapacidade2Element);
+    r.removeType(types::ProdutoDivisaoCapacidade2);
+    r.removeType(types::kTipoEmbalagem2Element);
+    r.removeType(types::TipoEmbalagem2);
+    r.removeType(types::kUnidadeDeMedida2Element);
+    r.removeType(types::UnidadeDeMedida2);
+    r.removeType(types::kFreteValor2Element);
+    r.removeType(types::FreteValor2);
+    r.removeType(types::kICMS2Element);
+    r.removeType(types::ICMS2);
+    r.removeType(types::kISS2Element);
+    r.removeType(types::ISS2);
+    r.removeType(types::kRateioFreteProduto2Element);
+    r.removeType(types::RateioFreteProduto2);
+    r.removeType(types::kRateioFreteProdutoComponentes2Element);
+    r.removeType(types::RateioFreteProdutoComponentes2);
+    r.removeType(types::kRetornoOfArrayOfRateioFreteProdutoknUzgH842Element);
+    r.removeType(types::RetornoOfArrayOfRateioFreteProdutoknUzgH842);
+    r.removeType(types::kMotorista6Element);
+    r.removeType(types::Motorista6);
+    r.removeType(types::kMotoristaContato2Element);
+    r.removeType(types::MotoristaContato2);
+    r.removeType(types::kModeloVeicular2Element);
+    r.removeType(types::ModeloVeicular2);
+    r.removeType(types::kDivisaoCapacidadeModeloVeicular2Element);
+    r.removeType(types::DivisaoCapacidadeModeloVeicular2);
+    r.removeType(types::kAnexo2Element);
+    r.removeType(types::Anexo2);
+    r.removeType(types::kCarregamento3Element);
+    r.removeType(types::Carregamento3);
+    r.removeType(types::kPaginacaoOfCarregamentoYCIsJlsP2Element);
+    r.removeType(types::PaginacaoOfCarregamentoYCIsJlsP2);
+}
+
 }  // namespace detail
 }  // namespace tms

@@ -525,5 +525,86 @@ void RegisterCargasClasses6(soap::Registry& r) {
     r.addItemName(types::PaginacaoOfTipoOperacaoYCIsJlsP2, "Itens", "TipoOperacao");
 }
 
+void UnregisterCargasClasses6(soap::Registry& r) {
+    r.removeType(types::kCarregamentoPreCarga2Element);
+    r.removeType(types::CarregamentoPreCarga2);
+    r.removeType(types::kCarregamento4Element);
+    r.removeType(types::Carregamento4);
+    r.removeType(types::kPedido8Element);
+    r.removeType(types::Pedido8);
+    r.removeType(types::kProduto4Element);
+    r.removeType(types::Produto4);
+    r.removeType(types::kAgrupamentoCarga2Element);
+    r.removeType(types::AgrupamentoCarga2);
+    r.removeType(types::kEDINotfis2Element);
+    r.removeType(types::EDINotfis2);
+    r.removeType(types::kRetornoOfArrayOfEDINotfisYCIsJlsP2Element);
+    r.removeType(types::RetornoOfArrayOfEDINotfisYCIsJlsP2);
+    r.removeType(types::kRetornoOfPaginacaoOfProtocolosVQbIXuKl51p1vPsU2Element);
+    r.removeType(types::RetornoOfPaginacaoOfProtocolosVQbIXuKl51p1vPsU2);
+    r.removeType(types::kRetornoOfPaginacaoOfProtocolosoGuvdyq551p1vPsU2Element);
+    r.removeType(types::RetornoOfPaginacaoOfProtocolosoGuvdyq551p1vPsU2);
+    r.removeType(types::kRetornoOfPaginacaoOfint51p1vPsU2Element);
+    r.removeType(types::RetornoOfPaginacaoOfint51p1vPsU2);
+    r.removeType(types::kRetornoOfArrayOfDocumentacaooGuvdyq52Element);
+    r.removeType(types::RetornoOfArrayOfDocumentacaooGuvdyq52);
+    r.removeType(types::kRetornoOfPaginacaoOfTipoCargaEmbarcadorYCIsJlsP51p1vPsU2Element);
+    r.removeType(types::RetornoOfPaginacaoOfTipoCargaEmbarcadorYCIsJlsP51p1vPsU2);
+    r.removeType(types::kRetornoOfProtocolosVQbIXuKl2Element);
+    r.removeType(types::RetornoOfProtocolosVQbIXuKl2);
+    r.removeType(types::kRetornoOfArrayOfCargaSituacaoVQbIXuKl2Element);
+    r.removeType(types::RetornoOfArrayOfCargaSituacaoVQbIXuKl2);
+    r.removeType(types::kRetornoOfArrayOfCargaAgrupadaAguardandoIntegracaoVQbIXuKl2Element);
+    r.removeType(types::RetornoOfArrayOfCargaAgrupadaAguardandoIntegracaoVQbIXuKl2);
+    r.removeType(types::kRetornoOfArrayOfCargaIntegracaoVQbIXuKl2Element);
+    r.removeType(types::RetornoOfArrayOfCargaIntegracaoVQbIXuKl2);
+    r.removeType(types::kRetornoOfCargaCancelamentoVQbIXuKl2Element);
+    r.removeType(types::RetornoOfCargaCancelamentoVQbIXuKl2);
+    r.removeType(types::kRetornoOfAgrupamentoCargaYCIsJlsP2Element);
+    r.removeType(types::RetornoOfAgrupamentoCargaYCIsJlsP2);
+    r.removeType(types::kRetornoOfPaginacaoOfValePedagioVQbIXuKl51p1vPsU2Element);
+    r.removeType(types::RetornoOfPaginacaoOfValePedagioVQbIXuKl51p1vPsU2);
+    r.removeType(types::kRetornoOfCargaVQbIXuKl2Element);
+    r.removeType(types::RetornoOfCargaVQbIXuKl2);
+    r.removeType(types::kRetornoOfPaginacaoOfRetornoAlteracaoPedidoR2jBdO9H51p1vPsU2Element);
+    r.removeType(types::RetornoOfPaginacaoOfRetornoAlteracaoPedidoR2jBdO9H51p1vPsU2);
+    r.removeType(types::kRetornoOfPaginacaoOfCarregamentoYCIsJlsP51p1vPsU2Element);
+    r.removeType(types::RetornoOfPaginacaoOfCarregamentoYCIsJlsP51p1vPsU2);
+    r.removeType(types::kRetornoOfCargapqvO6z3K2Element);
+    r.removeType(types::RetornoOfCargapqvO6z3K2);
+    r.removeType(types::kRetornoOfArrayOfstringuHEDJ7Dj2Element);
+    r.removeType(types::RetornoOfArrayOfstringuHEDJ7Dj2);
+    r.removeType(types::kRetornoOfArrayOfCargaCancelamentog6I2ue_Sm2Element);
+    r.removeType(types::RetornoOfArrayOfCargaCancelamentog6I2ue_Sm2);
+    r.removeType(types::kRetornoOfCarregamentoPreCargaYCIsJlsP2Element);
+    r.removeType(types::RetornoOfCarregamentoPreCargaYCIsJlsP2);
+    r.removeType(types::kRetornoOfArrayOfCargaVQbIXuKl2Element);
+    r.removeType(types::RetornoOfArrayOfCargaVQbIXuKl2);
+    r.removeType(types::kRetornoOfint2Element);
+    r.removeType(types::RetornoOfint2);
+    r.removeType(types::kRetornoOfboolean2Element);
+    r.removeType(types::RetornoOfboolean2);
+    r.removeType(types::kRetornoOfstring2Element);
+    r.removeType(types::RetornoOfstring2);
+    r.removeType(types::kRetornoOfPaginacaoOfModeloVeicularYCIsJlsP51p1vPsU2Element);
+    r.removeType(types::RetornoOfPaginacaoOfModeloVeicularYCIsJlsP51p1vPsU2);
+    r.removeType(types::kRetornoOfPaginacaoOfTipoOperacaoYCIsJlsP51p1vPsU2Element);
+    r.removeType(types::RetornoOfPaginacaoOfTipoOperacaoYCIsJlsP51p1vPsU2);
+    r.removeType(types::kRetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2Element);
+    r.removeType(types::RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2);
+    r.removeType(types::kPaginacaoOfProtocolosoGuvdyq52Element);
+    r.removeType(types::PaginacaoOfProtocolosoGuvdyq52);
+    r.removeType(types::kPaginacaoOfint2Element);
+    r.removeType(types::PaginacaoOfint2);
+    r.removeType(types::kPaginacaoOfModeloVeicularYCIsJlsP2Element);
+    r.removeType(types::PaginacaoOfModeloVeicularYCIsJlsP2);
+    r.removeType(types::kPaginacaoOfRetornoAlteracaoPedidoR2jBdO9H2Element);
+    r.removeType(types::PaginacaoOfRetornoAlteracaoPedidoR2jBdO9H2);
+    r.removeType(types::kPaginacaoOfValePedagioVQbIXuKl2Element);
+    r.removeType(types::PaginacaoOfValePedagioVQbIXuKl2);
+    r.removeType(types::kPaginacaoOfTipoOperacaoYCIsJlsP2Element);
+    r.removeType(types::PaginacaoOfTipoOperacaoYCIsJlsP2);
+}
+
 }  // namespace detail
 }  // namespace tms

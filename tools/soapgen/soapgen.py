@@ -181,7 +181,9 @@ def gen_types_h(m):
         o.append('extern const soap::TypeInfo %s;\n' % e['name'])
     o.append('}  // namespace types\n\n')
     o.append('// Registers every type above with the SOAP runtime; later calls do nothing.\n')
-    o.append('void RegisterCargasTypes();\n\n}  // namespace tms\n')
+    o.append('void RegisterCargasTypes();\n')
+    o.append('// Withdraws them again, when the library that holds them is unloaded.\n')
+    o.append('void UnregisterCargasTypes();\n\n}  // namespace tms\n')
     return ''.join(o)
 
 
@@ -229,6 +231,11 @@ def gen_types_chunk(m, k):
         for p in c['props']:
             if p['item_name']:
                 o.append('    r.addItemName(types::%s, "%s", %s);\n' % (c['name'], p['name'], cxx_string(p['item_name'])))
+    o.append('}\n\n')
+    o.append('void UnregisterCargasClasses%d(soap::Registry& r) {\n' % (k + 1))
+    for c in classes:
+        o.append('    r.removeType(types::k%sElement);\n' % c['name'])
+        o.append('    r.removeType(types::%s);\n' % c['name'])
     o.append('}\n\n}  // namespace detail\n}  // namespace tms\n')
     return ''.join(o)
 
@@ -238,6 +245,7 @@ def gen_types_cpp(m):
          'namespace tms {\n\nnamespace detail {\n']
     for k in range(CHUNKS):
         o.append('void RegisterCargasClasses%d(soap::Registry& r);\n' % (k + 1))
+        o.append('void UnregisterCargasClasses%d(soap::Registry& r);\n' % (k + 1))
     o.append('}  // namespace detail\n\nnamespace types {\nnamespace {\n\n')
     for e in m.enums:
         o.append('constexpr const char* k%sMembers[] = {' % e['name'])
@@ -262,7 +270,15 @@ def gen_types_cpp(m):
         o.append('        r.addType(types::%s);\n' % e['name'])
     for a in m.arrays.values():
         o.append('        r.addType(types::k%s);\n' % a['name'])
-    o.append('        return true;\n    }();\n    (void)done;\n}\n\n}  // namespace tms\n')
+    o.append('        return true;\n    }();\n    (void)done;\n}\n\n')
+    o.append('void UnregisterCargasTypes() {\n    soap::Registry& r = soap::Registry::Instance();\n')
+    for k in range(CHUNKS):
+        o.append('    detail::UnregisterCargasClasses%d(r);\n' % (k + 1))
+    for e in m.enums:
+        o.append('    r.removeType(types::%s);\n' % e['name'])
+    for a in m.arrays.values():
+        o.append('    r.removeType(types::k%s);\n' % a['name'])
+    o.append('}\n\n}  // namespace tms\n')
     return ''.join(o)
 
 
@@ -300,7 +316,8 @@ def gen_service_h(m):
     o.append('};\n\n')
     o.append('// The interface, its binding and every message type, registered with the SOAP runtime.\n')
     o.append('const soap::ServiceInfo& CargasService();\n')
-    o.append('void RegisterCargas();\n\n')
+    o.append('void RegisterCargas();\n')
+    o.append('void UnregisterCargas();\n\n')
     o.append('// An ICargas bound to an HTTP transport. The client-firm segment of the settings must be\n')
     o.append('// a non-empty NCName; the address must be given.\n')
     o.append('std::unique_ptr<ICargas> NewICargas(soap::ClientSettings settings);\n\n}  // namespace tms\n')
@@ -364,8 +381,11 @@ def gen_service_cpp(m):
     o.append('std::unique_ptr<ICargas> NewICargas(soap::ClientSettings settings) {\n')
     o.append('    soap::CheckFirmSegment(settings.message.firm);\n')
     o.append('    return std::make_unique<CargasClient>(std::move(settings));\n}\n\n')
-    o.append('// Registered while the library loads, like every service of the system.\n')
-    o.append('namespace {\nconst bool kRegistered = (RegisterCargas(), true);\n}\n\n}  // namespace tms\n')
+    o.append('void UnregisterCargas() {\n    soap::Registry::Instance().removeService(kService);\n    UnregisterCargasTypes();\n}\n\n')
+    o.append('// Registered while the library loads, like every service of the system, and withdrawn when\n')
+    o.append('// it unloads: the registry belongs to the platform library and outlives this one.\n')
+    o.append('namespace {\nstruct Registration {\n    Registration() { RegisterCargas(); }\n')
+    o.append('    ~Registration() { UnregisterCargas(); }\n};\nconst Registration kRegistration;\n}  // namespace\n\n}  // namespace tms\n')
     return ''.join(o)
 
 
