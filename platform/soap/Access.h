@@ -38,16 +38,18 @@ struct AccessImpl {
     static C& self(Remotable& r) { return static_cast<C&>(r); }
     static const C& self(const Remotable& r) { return static_cast<const C&>(r); }
     static void* field(Remotable& r) { return &(self(r).*M); }
-    static const void* cfield(const Remotable& r) { return &(self(r).*M); }
     static bool specified(const Remotable& r) { return (self(r).*M).specified(); }
     static void setEmpty(Remotable& r) { (self(r).*M).set(T{}); }
 
     static constexpr Accessor Make() {
         Accessor a{};
+        // The runtime handles the kinds whose value type it knows through `field` alone; the
+        // others get typed functions (fewer instantiations keep the generated tables cheap).
         a.field = &field;
-        a.cfield = &cfield;
-        a.specified = &specified;
-        a.setEmpty = &setEmpty;
+        if constexpr (std::is_enum_v<T> || IsUniquePtr<T>::value || IsVector<T>::value) {
+            a.specified = &specified;
+            a.setEmpty = &setEmpty;
+        }
         if constexpr (std::is_enum_v<T>) {
             a.getEnum = [](const Remotable& r) { return static_cast<std::int32_t>((self(r).*M).get()); };
             a.setEnum = [](Remotable& r, std::int32_t v) { (self(r).*M).set(static_cast<T>(v)); };

@@ -14,6 +14,15 @@ void CheckFirmSegment(const std::string& firm) {
             bad("it may hold only letters, digits, '_', '-' and '.'");
 }
 
+namespace {
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    out += text;
+    out += '"';
+    return out;
+}
+}  // namespace
+
 Client::Client(const ServiceInfo& service, ClientSettings settings)
     : service_(service), settings_(std::move(settings)) {
     if (settings_.url.empty()) throw core::Exception(std::string("No address was given for the service ") + service.name);
@@ -35,7 +44,7 @@ Result Client::call(const OperationInfo& op, std::span<const void* const> args) 
     if (settings_.trace) settings_.trace("request", RedactForLog(request));
     net::HttpResponse answer = http_->post(settings_.url, request,
                                            {{"Content-Type", "text/xml; charset=utf-8"},
-                                            {"SOAPAction", "\"" + soapAction(op) + "\""}});
+                                            {"SOAPAction", Quoted(soapAction(op))}});
     if (settings_.trace) settings_.trace("answer", RedactForLog(answer.body));
     // A fault comes with status 500; any other failure status without an envelope is the
     // transport's.

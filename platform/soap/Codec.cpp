@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <pugixml.hpp>
 #include "platform/soap/Base64.h"
@@ -99,16 +100,42 @@ std::int32_t EnumValue(const TypeInfo& e, std::string_view raw, const Options& o
     throw MessageError("Unknown value '" + std::string(raw) + "' for enumeration " + e.xmlName);
 }
 
+// A registered name against a name of the answer, without measuring the registered one first.
+bool SameName(const char* registered, std::string_view name) {
+    // Inline: most candidates differ within a few letters, and the registered terminator
+    // stops the loop on a shorter name.
+    for (size_t k = 0; k < name.size(); ++k)
+        if (registered[k] != name[k]) return false;
+    return registered[name.size()] == 0;
+}
+
+// The namespace of a type: the registered text itself unless it needs the firm segment.
+class Namespaces {
+public:
+    explicit Namespaces(const Options& o) : o_(o) {}
+    std::string_view of(const TypeInfo& type) {
+        if (std::strchr(type.ns, '{') == nullptr) return type.ns;
+        for (const auto& [t, ns] : firm_)
+            if (t == &type) return ns;
+        firm_.emplace_back(&type, NamespaceOf(type, o_));
+        return firm_.back().second;
+    }
+
+private:
+    const Options& o_;
+    std::deque<std::pair<const TypeInfo*, std::string>> firm_;  // deque: views stay valid
+};
+
 // ---------------------------------------------------------------- writing
 
 class Writer {
 public:
-    Writer(XmlWriter& w, const Options& o, bool encoded) : w_(w), o_(o), encoded_(encoded) {}
+    Writer(XmlWriter& w, const Options& o, bool encoded) : w_(w), o_(o), encoded_(encoded), ns_(o) {}
 
     void objectContent(const TypeInfo& type, const Remotable& obj, std::string_view ns) {
         for (const PropInfo& p : type.props) {
             bool always = type.always || (p.flags & kAlways);
-            if (!always && !p.access->specified(obj)) continue;
+            if (!always && !Specified(p, obj)) continue;
             prop(p, obj, encoded_ ? std::string_view() : ns);
         }
     }
@@ -137,7 +164,7 @@ public:
 
     void object(std::string_view ns, std::string_view name, const TypeInfo& type, const Remotable* obj) {
         if (!obj) return nil(ns, name);
-        std::string typeNs = NamespaceOf(type, o_);
+        std::string_view typeNs = ns_.of(type);
         w_.open(ns, name);
         if (encoded_) {
             xsiType(w_.declare(typeNs), type.xmlName);
@@ -192,7 +219,7 @@ public:
 
     template <class T>
     static const T& Get(const PropInfo& p, const Remotable& obj) {
-        return static_cast<const Prop<T>*>(p.access->cfield(obj))->get();
+        return FieldOf<T>(p, obj).get();
     }
 
     void prop(const PropInfo& p, const Remotable& obj, std::string_view ns) {
@@ -201,7 +228,7 @@ public:
             switch (k) {
                 case Kind::Enum: enumScratch_ = a.getEnum(obj); return &enumScratch_;
                 case Kind::Object: return a.getObject(obj);
-                default: return a.cfield(obj);
+                default: return a.field(const_cast<Remotable&>(obj));
             }
         }, &obj, &a);
     }
@@ -241,7 +268,7 @@ public:
                 std::string text = EnumText(*type, v, o_);
                 w_.open(ns, name);
                 if (encoded_) {
-                    xsiType(w_.declare(NamespaceOf(*type, o_)), type->xmlName);
+                    xsiType(w_.declare(ns_.of(*type)), type->xmlName);
                 }
                 w_.text(text);
                 return w_.close();
@@ -271,7 +298,7 @@ public:
                 });
             }
             case Kind::EnumArray: {
-                std::string itemNs = NamespaceOf(*type, o_);
+                std::string_view itemNs = ns_.of(*type);
                 if (isProp) {
                     std::vector<std::int32_t> v(a->enumCount(*obj));
                     for (size_t i = 0; i < v.size(); ++i) v[i] = a->enumItem(*obj, i);
@@ -280,7 +307,7 @@ public:
                 return enumItems(ns, name, *static_cast<const std::vector<std::int32_t>*>(raw), itemNs, itemName, *type);
             }
             case Kind::ObjectArray: {
-                std::string itemNs = NamespaceOf(*type, o_);
+                std::string_view itemNs = ns_.of(*type);
                 // Parameters of this kind are written by WriteRequest through ParamInfo.
                 std::vector<const Remotable*> v(isProp ? a->objectCount(*obj) : 0);
                 for (size_t i = 0; i < v.size(); ++i) v[i] = a->objectItem(*obj, i);
@@ -290,7 +317,7 @@ public:
     }
 
     void enumItems(std::string_view ns, std::string_view name, const std::vector<std::int32_t>& v,
-                   const std::string& itemNs, std::string_view itemName, const TypeInfo& type) {
+                   std::string_view itemNs, std::string_view itemName, const TypeInfo& type) {
         items(ns, name, v, itemNs, itemName, "", [&](auto ins, auto iname, size_t i) {
             w_.open(ins, iname);
             w_.text(EnumText(type, v[i], o_));
@@ -299,7 +326,7 @@ public:
     }
 
     void objectItems(std::string_view ns, std::string_view name, const std::vector<const Remotable*>& v,
-                     const std::string& itemNs, std::string_view itemName, const TypeInfo& type) {
+                     std::string_view itemNs, std::string_view itemName, const TypeInfo& type) {
         items(ns, name, v, itemNs, itemName, "", [&](auto ins, auto iname, size_t i) {
             if (!v[i]) return nil(ins, iname);
             w_.open(ins, iname);
@@ -314,6 +341,7 @@ public:
     XmlWriter& w_;
     const Options& o_;
     bool encoded_;
+    Namespaces ns_;
     std::int32_t enumScratch_ = 0;
 };
 
@@ -321,7 +349,7 @@ public:
 
 class Reader {
 public:
-    Reader(const Options& o, bool encoded) : o_(o), encoded_(encoded) {}
+    Reader(const Options& o, bool encoded) : o_(o), encoded_(encoded), ns_(o) {}
 
     struct Scope {
         std::string_view prefix, uri;
@@ -332,7 +360,7 @@ public:
         size_t added = 0;
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
             const char* an = a.name();
-            if (std::strncmp(an, "xmlns", 5) != 0) continue;
+            if (an[0] != 'x' || std::strncmp(an, "xmlns", 5) != 0) continue;
             if (an[5] == 0) scopes_.push_back({std::string_view(), a.value()}), ++added;
             else if (an[5] == ':') scopes_.push_back({std::string_view(an + 6), a.value()}), ++added;
         }
@@ -375,32 +403,35 @@ public:
         return {};
     }
 
-    static std::string_view Text(pugi::xml_node n) { return n.text().get(); }
+    static std::string_view Text(pugi::xml_node n) { return n.child_value(); }
 
     void depth(size_t d, pugi::xml_node n) const {
-        if (d > o_.maxDepth)
-            throw MessageError("The answer nests deeper than " + std::to_string(o_.maxDepth) +
-                               " levels at element " + n.name());
+        if (d > o_.maxDepth) [[unlikely]]
+            TooDeep(n);
+    }
+    [[noreturn, gnu::noinline]] void TooDeep(pugi::xml_node n) const {
+        throw MessageError("The answer nests deeper than " + std::to_string(o_.maxDepth) +
+                           " levels at element " + n.name());
     }
 
     void objectContent(pugi::xml_node node, const TypeInfo& type, Remotable& obj, size_t d) {
         depth(d, node);
-        std::string typeNs = NamespaceOf(type, o_);
+        std::string_view typeNs = ns_.of(type);
         size_t cursor = 0;
         const size_t count = type.props.size();
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
-            size_t pushed = push(c);
+            const bool attributes = c.first_attribute();
+            size_t pushed = attributes ? push(c) : 0;
             auto [ns, local] = name(c.name());
             // Children stand in the type's namespace; anything else is not ours and is skipped.
-            if (encoded_ || ns == typeNs) {
-                for (size_t k = 0; k < count; ++k) {
-                    size_t i = (cursor + k) % count;
-                    if (local == type.props[i].name) {
-                        prop(c, type.props[i], obj, d + 1);
-                        cursor = i + 1;
-                        break;
-                    }
+            // Elements come in declared order, so the search starts after the last match.
+            if (encoded_ || SameNs(ns, typeNs)) {
+                size_t i = Find(type.props, cursor, count, local);
+                if (i == count) i = Find(type.props, 0, cursor, local);
+                if (i < count) {
+                    prop(c, type.props[i], obj, d + 1, attributes);
+                    cursor = i + 1;
                 }
             }
             pop(pushed);
@@ -447,21 +478,38 @@ public:
 
     // Calls each(child) for every item element of an array element.
     template <class F>
-    void eachItem(pugi::xml_node n, std::string_view itemNs, std::string_view itemName, F each) {
+    void eachItem(pugi::xml_node n, std::string_view itemNs, const char* itemName, F each) {
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             size_t pushed = push(c);
             auto [ns, local] = name(c.name());
-            if (encoded_ || (local == itemName && ns == itemNs)) each(c);
+            if (encoded_ || (SameName(itemName, local) && SameNs(ns, itemNs))) each(c);
             pop(pushed);
         }
     }
 
-    void prop(pugi::xml_node n, const PropInfo& p, Remotable& obj, size_t d) {
+    // Namespace URIs of an answer come from a few declarations: remember the last pair found
+    // equal by where they are stored, and compare the text only for others.
+    bool SameNs(std::string_view answer, std::string_view expected) {
+        if (answer.data() == lastAnswer_ && expected.data() == lastExpected_ && answer.size() == expected.size())
+            return true;
+        if (answer != expected) return false;
+        lastAnswer_ = answer.data();
+        lastExpected_ = expected.data();
+        return true;
+    }
+
+    static size_t Find(std::span<const PropInfo> props, size_t from, size_t to, std::string_view local) {
+        for (size_t i = from; i < to; ++i)
+            if (props[i].name == local) return i;
+        return props.size();
+    }
+
+    void prop(pugi::xml_node n, const PropInfo& p, Remotable& obj, size_t d, bool attributes) {
         depth(d, n);
         const Accessor& a = *p.access;
-        const bool nil = isNil(n);
-        const char* el = p.name;
+        const bool nil = attributes && isNil(n);
+        std::string_view el = p.name;
         switch (p.kind) {
             case Kind::String: return Field<std::string>(p, obj).set(nil ? std::string() : std::string(Text(n)));
             // A nil value type holds no value: its flag stays down.
@@ -473,14 +521,16 @@ public:
             case Kind::Decimal: {
                 auto& f = Field<std::optional<XsDecimal>>(p, obj);
                 if (nil) return f.set(std::nullopt);
-                if (!XsDecimal::IsValid(Trim(Text(n)))) Bad("decimal", el, Text(n));
-                return f.set(XsDecimal(Trim(Text(n))));
+                std::string_view t = Trim(Text(n));
+                if (!XsDecimal::IsValid(t)) Bad("decimal", el, Text(n));
+                return f.set(XsDecimal::Trusted(t));
             }
             case Kind::DateTime: {
                 auto& f = Field<std::optional<XsDateTime>>(p, obj);
                 if (nil) return f.set(std::nullopt);
-                if (!XsDateTime::IsValid(Trim(Text(n)))) Bad("date-time", el, Text(n));
-                return f.set(XsDateTime(Trim(Text(n))));
+                std::string_view t = Trim(Text(n));
+                if (!XsDateTime::IsValid(t)) Bad("date-time", el, Text(n));
+                return f.set(XsDateTime::Trusted(t));
             }
             case Kind::Variant: return Field<core::Variant>(p, obj).set(variant(n));
             case Kind::Bytes: {
@@ -496,7 +546,7 @@ public:
             default: break;
         }
         // Arrays: an element, even an empty or nil one, raises the flag.
-        a.setEmpty(obj);
+        a.setEmpty(obj);  // filled for every array kind
         if (nil) return;
         switch (p.kind) {
             case Kind::StringArray: {
@@ -513,12 +563,12 @@ public:
                 return eachItem(n, kArraysNs, p.itemName, [&](pugi::xml_node c) { v.push_back(variant(c)); });
             }
             case Kind::EnumArray: {
-                std::string ins = NamespaceOf(*p.type, o_);
+                std::string_view ins = ns_.of(*p.type);
                 return eachItem(n, ins, p.itemName,
                                 [&](pugi::xml_node c) { a.appendEnum(obj, EnumValue(*p.type, Text(c), o_)); });
             }
             case Kind::ObjectArray: {
-                std::string ins = NamespaceOf(*p.type, o_);
+                std::string_view ins = ns_.of(*p.type);
                 return eachItem(n, ins, p.itemName, [&](pugi::xml_node c) {
                     depth(d + 1, c);
                     a.appendObject(obj, isNil(c) ? nullptr : object(c, *p.type, d + 1));
@@ -530,7 +580,10 @@ public:
 
     const Options& o_;
     bool encoded_;
+    Namespaces ns_;
     std::vector<Scope> scopes_;
+    const char* lastAnswer_ = nullptr;
+    const char* lastExpected_ = nullptr;
 };
 
 void Parse(pugi::xml_document& doc, std::string_view xml, const Options& o) {
@@ -678,7 +731,7 @@ Result ReadResponse(std::string_view xml, const ServiceInfo& service, const Oper
         case Kind::Object: result.object = r.object(res, *op.resultType, 2); break;
         case Kind::ObjectArray: {
             std::string ins = NamespaceOf(*op.resultType, options);
-            std::string_view itemName = op.resultType->xmlName;
+            const char* itemName = op.resultType->xmlName;
             r.eachItem(res, ins, itemName, [&](pugi::xml_node c) {
                 result.objects.push_back(r.isNil(c) ? nullptr : r.object(c, *op.resultType, 3));
             });
@@ -718,6 +771,24 @@ std::string RedactForLog(std::string_view xml) {
         i = end;
     }
     return out;
+}
+
+bool Specified(const PropInfo& p, const Remotable& obj) {
+    switch (p.kind) {
+        case Kind::String: return FieldOf<std::string>(p, obj).specified();
+        case Kind::Int: return FieldOf<std::int32_t>(p, obj).specified();
+        case Kind::Long: return FieldOf<std::int64_t>(p, obj).specified();
+        case Kind::Double: return FieldOf<double>(p, obj).specified();
+        case Kind::Bool: return FieldOf<bool>(p, obj).specified();
+        case Kind::Decimal: return FieldOf<std::optional<XsDecimal>>(p, obj).specified();
+        case Kind::DateTime: return FieldOf<std::optional<XsDateTime>>(p, obj).specified();
+        case Kind::Variant: return FieldOf<core::Variant>(p, obj).specified();
+        case Kind::Bytes: return FieldOf<std::vector<std::uint8_t>>(p, obj).specified();
+        case Kind::StringArray: return FieldOf<std::vector<std::string>>(p, obj).specified();
+        case Kind::IntArray: return FieldOf<std::vector<std::int32_t>>(p, obj).specified();
+        case Kind::VariantArray: return FieldOf<std::vector<core::Variant>>(p, obj).specified();
+        default: return p.access->specified(obj);
+    }
 }
 
 }  // namespace soap

@@ -18,6 +18,7 @@ inline constexpr const char* kSoapEncNs = "http://schemas.xmlsoap.org/soap/encod
 inline constexpr const char* kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
 inline constexpr const char* kXsdNs = "http://www.w3.org/2001/XMLSchema";
 inline constexpr const char* kArraysNs = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
+inline constexpr const char* kMessageNs = "http://schemas.microsoft.com/Message";  // byte streams
 
 struct Options {
     std::string firm;                         // the client-firm namespace segment, if any

@@ -1,6 +1,7 @@
 // The process-wide registries of remotable types and invokable interfaces. A type is found by
-// its namespace URI and XML name, never by its class name. Registration happens while a library
-// loads and is never withdrawn; registering the same descriptor again changes nothing.
+// its namespace URI and XML name, never by its class name. A library registers while it loads;
+// registering the same descriptor again changes nothing. The registry lives in the platform
+// library and outlives a plug-in, so a plug-in withdraws its descriptors when it is unloaded.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -14,7 +15,8 @@ class Registry {
 public:
     static Registry& Instance();
 
-    // Returns false (and keeps the first) when another type holds the same namespace and name.
+    // Returns false when another type already answers for the same name or namespace and XML
+    // name; that one keeps answering.
     bool addType(const TypeInfo& type);
     // An element class: its own name, the XML identity and properties of its content class.
     bool addElement(const TypeInfo& element);
@@ -22,6 +24,10 @@ public:
     // ("[ArrayItemName="Veiculo"]"), kept for lookup by class and property.
     void addItemName(const TypeInfo& owner, const char* property, const char* itemName);
     void addService(const ServiceInfo& service);
+    // Withdraws a descriptor (and the item names of a class); another library's registration of
+    // the same key, if any, answers from then on.
+    void removeType(const TypeInfo& type);
+    void removeService(const ServiceInfo& service);
 
     // A namespace holding "{firm}" matches the URI built with the given firm segment.
     const TypeInfo* findType(std::string_view ns, std::string_view xmlName,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "platform/core/Variant.h"
 #include "platform/soap/Values.h"
@@ -62,7 +63,7 @@ struct TypeInfo;
 struct Accessor;
 
 struct PropInfo {
-    const char* name;       // the property and its element
+    std::string_view name;  // the property and its element
     Kind kind;
     std::uint8_t flags;
     const TypeInfo* type;   // enumeration, class, or the item type of an array; else null
@@ -91,8 +92,7 @@ struct TypeInfo {
 // Typed access to one property of a class, made once per property by soap::Access<&C::member>
 // (platform/soap/Access.h). Only the members that fit the property's kind are filled.
 struct Accessor {
-    void* (*field)(Remotable&);                 // the Prop<...> for kinds the runtime knows
-    const void* (*cfield)(const Remotable&);
+    void* (*field)(Remotable&);                 // the Prop<...> itself
     // Enum
     std::int32_t (*getEnum)(const Remotable&);
     void (*setEnum)(Remotable&, std::int32_t);
@@ -107,9 +107,17 @@ struct Accessor {
     std::size_t (*objectCount)(const Remotable&);
     const Remotable* (*objectItem)(const Remotable&, std::size_t);
     void (*appendObject)(Remotable&, std::unique_ptr<Remotable>);
-    // Every kind: whether the flag is up, and raising it with the empty value (nil, empty array)
+    // Enum, Object and array kinds: whether the flag is up, raising it with the empty value
     bool (*specified)(const Remotable&);
     void (*setEmpty)(Remotable&);
 };
+
+// Whether a property of an object was set, for every kind.
+bool Specified(const PropInfo& p, const Remotable& obj);
+// The Prop<T> of a property whose value type the caller knows from its kind.
+template <class T>
+const Prop<T>& FieldOf(const PropInfo& p, const Remotable& obj) {
+    return *static_cast<const Prop<T>*>(p.access->field(const_cast<Remotable&>(obj)));
+}
 
 }  // namespace soap

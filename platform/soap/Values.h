@@ -16,6 +16,12 @@ public:
     explicit XsDecimal(std::string_view text);
     static bool IsValid(std::string_view text);
     static XsDecimal FromInt(long long value);
+    // For text already checked with IsValid.
+    static XsDecimal Trusted(std::string_view text) {
+        XsDecimal d;
+        d.text_.assign(text);
+        return d;
+    }
     static XsDecimal FromCurrency(core::Currency value);  // exact, up to four decimals
 
     const std::string& text() const { return text_; }
@@ -32,6 +38,12 @@ public:
     explicit XsDateTime(std::string_view text);
     static bool IsValid(std::string_view text);
     static XsDateTime FromDateTime(core::DateTime value);  // local time, no zone, milliseconds
+    // For text already checked with IsValid.
+    static XsDateTime Trusted(std::string_view text) {
+        XsDateTime d;
+        d.text_.assign(text);
+        return d;
+    }
     core::DateTime toDateTime() const;                      // the zone, if any, is ignored
 
     const std::string& text() const { return text_; }

@@ -21,6 +21,13 @@ void XmlWriter::Escape(std::string& out, std::string_view text) {
     out.append(text.data() + start, text.size() - start);
 }
 
+// GCC 12 warns falsely (-Wrestrict) on "literal" + std::string temporaries; append instead.
+std::string XmlWriter::NewPrefix() {
+    std::string prefix = "q";
+    prefix += std::to_string(next_++);
+    return prefix;
+}
+
 const std::string* XmlWriter::prefixOf(std::string_view ns) const {
     for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
         if (it->ns != ns) continue;
@@ -65,7 +72,7 @@ void XmlWriter::open(std::string_view ns, std::string_view local) {
         }
         prefix = &kNone;
     } else if (!prefix) {
-        fresh = "q" + std::to_string(next_++);
+        fresh = NewPrefix();
         bindings_.push_back({fresh, std::string(ns), depth});
         prefix = &bindings_.back().prefix;
         declareOwn = true;
@@ -98,7 +105,7 @@ void XmlWriter::attribute(std::string_view qname, std::string_view value) {
 
 std::string XmlWriter::declare(std::string_view ns) {
     if (const std::string* bound = prefixOf(ns)) return *bound;
-    std::string prefix = "q" + std::to_string(next_++);
+    std::string prefix = NewPrefix();
     bindings_.push_back({prefix, std::string(ns), stack_.size()});
     out_ += " xmlns:" + prefix + "=\"";
     Escape(out_, ns);

@@ -34,6 +34,7 @@ private:
     };
     const std::string* prefixOf(std::string_view ns) const;
     void endStartTag();
+    std::string NewPrefix();
 
     std::string& out_;
     std::vector<Binding> bindings_;

@@ -27,6 +27,24 @@ std::string Expected(const std::string& clr, const std::string& children) {
                         kDc + clr + "\">" + children + "</t:M>");
 }
 
+// A message owns what it holds: nested objects cannot be shared or copied into a second owner.
+static_assert(!std::is_copy_constructible_v<Veiculo4>);
+static_assert(!std::is_copy_assignable_v<soap::Prop<std::unique_ptr<Veiculo4>>>);
+
+TEST(CargasMessages, ReassigningFreesTheOldValueAndFlagsOnlyRise) {
+    Modelo2 modelo;
+    EXPECT_FALSE(modelo.Marca.specified());
+    auto first = std::make_unique<Marca2>();
+    first->Descricao.set("Antiga");
+    modelo.Marca.set(std::move(first));
+    auto second = std::make_unique<Marca2>();
+    second->Descricao.set("Nova");
+    modelo.Marca.set(std::move(second));  // the first is freed here (checked under ASan)
+    EXPECT_EQ(modelo.Marca.get()->Descricao.get(), "Nova");
+    modelo.Marca.set(nullptr);
+    EXPECT_TRUE(modelo.Marca.specified()) << "no object still counts as set";
+}
+
 TEST(CargasRegistration, EveryTypeAndTheServiceAreRegisteredAtLoad) {
     auto counts = soap::Registry::Instance().counts();
     EXPECT_EQ(counts.classes, 468u);

@@ -17,20 +17,20 @@ constexpr size_t kMaxNesting = 3;  // nested objects deeper than this are sent a
 
 std::string Ns(const soap::TypeInfo& t) { return soap::WithFirm(t.ns, kFirm); }
 
-void Open(std::string& out, const std::string& ns, const char* name) {
+void Open(std::string& out, const std::string& ns, std::string_view name) {
     out += "<";
     out += name;
     out += " xmlns=\"" + ns + "\"";
 }
 
-void Nil(std::string& out, const std::string& ns, const char* name) {
+void Nil(std::string& out, const std::string& ns, std::string_view name) {
     Open(out, ns, name);
     out += " xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" i:nil=\"true\"/>";
 }
 
-void Leaf(std::string& out, const std::string& ns, const char* name, const std::string& text) {
+void Leaf(std::string& out, const std::string& ns, std::string_view name, const std::string& text) {
     Open(out, ns, name);
-    out += ">" + text + "</" + name + ">";
+    out += ">" + text + "</" + std::string(name) + ">";
 }
 
 std::string EnumSample(const soap::TypeInfo& e) {
@@ -114,7 +114,7 @@ TEST(CargasRoundTrip, EveryTypeReadsAndWritesBackUnchanged) {
         std::unique_ptr<soap::Remotable> object = soap::ReadElement(sample, *type, options);
         ASSERT_TRUE(object) << type->name;
         for (const soap::PropInfo& p : type->props)
-            EXPECT_TRUE(p.access->specified(*object)) << type->name << "." << p.name << " was not read";
+            EXPECT_TRUE(soap::Specified(p, *object)) << type->name << "." << p.name << " was not read";
         std::string written = soap::WriteElement(*type, object.get(), "urn:t", "M", options);
         ASSERT_EQ(XmlCanon::Of(written), XmlCanon::Of(sample)) << type->name;
         // The same tree read again from what was written gives the same text.

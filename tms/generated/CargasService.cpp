@@ -897,9 +897,19 @@ std::unique_ptr<ICargas> NewICargas(soap::ClientSettings settings) {
     return std::make_unique<CargasClient>(std::move(settings));
 }
 
-// Registered while the library loads, like every service of the system.
-namespace {
-const bool kRegistered = (RegisterCargas(), true);
+void UnregisterCargas() {
+    soap::Registry::Instance().removeService(kService);
+    UnregisterCargasTypes();
 }
+
+// Registered while the library loads, like every service of the system, and withdrawn when
+// it unloads: the registry belongs to the platform library and outlives this one.
+namespace {
+struct Registration {
+    Registration() { RegisterCargas(); }
+    ~Registration() { UnregisterCargas(); }
+};
+const Registration kRegistration;
+}  // namespace
 
 }  // namespace tms

@@ -117,6 +117,7 @@ public:
 // The interface, its binding and every message type, registered with the SOAP runtime.
 const soap::ServiceInfo& CargasService();
 void RegisterCargas();
+void UnregisterCargas();
 
 // An ICargas bound to an HTTP transport. The client-firm segment of the settings must be
 // a non-empty NCName; the address must be given.

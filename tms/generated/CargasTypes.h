@@ -5365,5 +5365,7 @@ extern const soap::TypeInfo Vazio;
 
 // Registers every type above with the SOAP runtime; later calls do nothing.
 void RegisterCargasTypes();
+// Withdraws them again, when the library that holds them is unloaded.
+void UnregisterCargasTypes();
 
 }  // namespace tms

@@ -181,22 +181,34 @@ def gen_types_h(m):
         o.append('extern const soap::TypeInfo %s;\n' % e['name'])
     o.append('}  // namespace types\n\n')
     o.append('// Registers every type above with the SOAP runtime; later calls do nothing.\n')
-    o.append('void RegisterCargasTypes();\n\n}  // namespace tms\n')
+    o.append('void RegisterCargasTypes();\n')
+    o.append('// Withdraws them again, when the library that holds them is unloaded.\n')
+    o.append('void UnregisterCargasTypes();\n\n}  // namespace tms\n')
     return ''.join(o)
 
 
-def gen_types_cpp(m):
+CHUNKS = 6  # the class tables are spread over this many files, so they compile in parallel
+
+
+def class_info(c, name, cls):
+    always = 'true' if all(p['flags'][0] == 'a' for p in c['props']) else 'false'
+    return ('{soap::TypeInfo::Form::Class, "%s", "%s", %s, k%sProps, &soap::Create<::tms::%s>, {}, nullptr, '
+            'nullptr, %s}' % (name, c['xml'], cxx_string(namespace_uri(c['ns'])), c['name'], cls, always))
+
+
+def chunk_of(m, k):
+    per = (len(m.classes) + CHUNKS - 1) // CHUNKS
+    return m.classes[k * per:(k + 1) * per]
+
+
+def gen_types_chunk(m, k):
     o = [BANNER, '#include "tms/generated/CargasTypes.h"\n\n#include "platform/soap/Access.h"\n',
          '#include "platform/soap/Registry.h"\n\nnamespace tms {\n\n']
-    for c in m.classes:
+    classes = chunk_of(m, k)
+    for c in classes:
         o.append('%s::%s() = default;\n%s::~%s() = default;\n' % (c['name'], c['name'], c['name'], c['name']))
     o.append('\nnamespace types {\nnamespace {\n\n')
-    for e in m.enums:
-        o.append('constexpr const char* k%sMembers[] = {' % e['name'])
-        o.append(', '.join(cxx_string(x) for x in e['members']))
-        o.append('};\n')
-    o.append('\n')
-    for c in m.classes:
+    for c in classes:
         o.append('const soap::PropInfo k%sProps[] = {\n' % c['name'])
         for p in c['props']:
             cxx, kind, info = m.describe(p['type'])
@@ -205,41 +217,68 @@ def gen_types_cpp(m):
                 p['name'], kind, FLAGS[p['flags']], info or 'nullptr', item, c['name'], p['name']))
         o.append('};\n')
     o.append('\n')
+    for c in classes:
+        o.append('const soap::TypeInfo k%sElement%s;\n' % (c['name'], class_info(c, c['element'], c['element'])))
+    o.append('\n}  // namespace\n\n')
+    for c in classes:
+        o.append('const soap::TypeInfo %s%s;\n' % (c['name'], class_info(c, c['name'], c['name'])))
+    o.append('\n}  // namespace types\n\n')
+    o.append('namespace detail {\n\n// Each class, then its element class and the item names of its arrays.\n')
+    o.append('void RegisterCargasClasses%d(soap::Registry& r) {\n' % (k + 1))
+    for c in classes:
+        o.append('    r.addType(types::%s);\n' % c['name'])
+        o.append('    r.addElement(types::k%sElement);\n' % c['name'])
+        for p in c['props']:
+            if p['item_name']:
+                o.append('    r.addItemName(types::%s, "%s", %s);\n' % (c['name'], p['name'], cxx_string(p['item_name'])))
+    o.append('}\n\n')
+    o.append('void UnregisterCargasClasses%d(soap::Registry& r) {\n' % (k + 1))
+    for c in classes:
+        o.append('    r.removeType(types::k%sElement);\n' % c['name'])
+        o.append('    r.removeType(types::%s);\n' % c['name'])
+    o.append('}\n\n}  // namespace detail\n}  // namespace tms\n')
+    return ''.join(o)
+
+
+def gen_types_cpp(m):
+    o = [BANNER, '#include "tms/generated/CargasTypes.h"\n\n#include "platform/soap/Registry.h"\n\n',
+         'namespace tms {\n\nnamespace detail {\n']
+    for k in range(CHUNKS):
+        o.append('void RegisterCargasClasses%d(soap::Registry& r);\n' % (k + 1))
+        o.append('void UnregisterCargasClasses%d(soap::Registry& r);\n' % (k + 1))
+    o.append('}  // namespace detail\n\nnamespace types {\nnamespace {\n\n')
+    for e in m.enums:
+        o.append('constexpr const char* k%sMembers[] = {' % e['name'])
+        o.append(', '.join(cxx_string(x) for x in e['members']))
+        o.append('};\n')
+    o.append('\n')
     for a in m.arrays.values():
         _, _, info = m.describe(a['name'])
-        item_ns = m.ns_of_array(a)
         o.append('const soap::TypeInfo k%s{soap::TypeInfo::Form::Array, "%s", "%s", %s, {}, nullptr, {}, %s, "%s"};\n' % (
-            a['name'], a['name'], a['xml'], cxx_string(item_ns), info.replace('&types::', '&') if info else 'nullptr',
-            a['item_name']))
-    o.append('\n')
-    for c in m.classes:
-        o.append('const soap::TypeInfo k%sElement{soap::TypeInfo::Form::Class, "%s", "%s", %s, k%sProps, '
-                 '&soap::Create<::tms::%s>, {}, nullptr, nullptr, %s};\n' % (
-                     c['name'], c['element'], c['xml'], cxx_string(namespace_uri(c['ns'])), c['name'],
-                     c['element'], 'true' if all(p['flags'][0] == 'a' for p in c['props']) else 'false'))
+            a['name'], a['name'], a['xml'], cxx_string(m.ns_of_array(a)),
+            info.replace('&types::', '&') if info else 'nullptr', a['item_name']))
     o.append('\n}  // namespace\n\n')
     for e in m.enums:
         o.append('const soap::TypeInfo %s{soap::TypeInfo::Form::Enum, "%s", "%s", %s, {}, nullptr, {k%sMembers}};\n' % (
             e['name'], e['name'], e['xml'], cxx_string(namespace_uri(e['ns'])), e['name']))
-    for c in m.classes:
-        o.append('const soap::TypeInfo %s{soap::TypeInfo::Form::Class, "%s", "%s", %s, k%sProps, '
-                 '&soap::Create<::tms::%s>, {}, nullptr, nullptr, %s};\n' % (
-                     c['name'], c['name'], c['xml'], cxx_string(namespace_uri(c['ns'])), c['name'], c['name'],
-                     'true' if all(p['flags'][0] == 'a' for p in c['props']) else 'false'))
     o.append('\n}  // namespace types\n\n')
     o.append('void RegisterCargasTypes() {\n    static const bool done = [] {\n')
     o.append('        soap::Registry& r = soap::Registry::Instance();\n')
-    for c in m.classes:
-        o.append('        r.addType(types::%s);\n' % c['name'])
-        o.append('        r.addElement(types::k%sElement);\n' % c['name'])
-        for p in c['props']:
-            if p['item_name']:
-                o.append('        r.addItemName(types::%s, "%s", %s);\n' % (c['name'], p['name'], cxx_string(p['item_name'])))
+    for k in range(CHUNKS):
+        o.append('        detail::RegisterCargasClasses%d(r);\n' % (k + 1))
     for e in m.enums:
         o.append('        r.addType(types::%s);\n' % e['name'])
     for a in m.arrays.values():
         o.append('        r.addType(types::k%s);\n' % a['name'])
-    o.append('        return true;\n    }();\n    (void)done;\n}\n\n}  // namespace tms\n')
+    o.append('        return true;\n    }();\n    (void)done;\n}\n\n')
+    o.append('void UnregisterCargasTypes() {\n    soap::Registry& r = soap::Registry::Instance();\n')
+    for k in range(CHUNKS):
+        o.append('    detail::UnregisterCargasClasses%d(r);\n' % (k + 1))
+    for e in m.enums:
+        o.append('    r.removeType(types::%s);\n' % e['name'])
+    for a in m.arrays.values():
+        o.append('    r.removeType(types::k%s);\n' % a['name'])
+    o.append('}\n\n}  // namespace tms\n')
     return ''.join(o)
 
 
@@ -277,7 +316,8 @@ def gen_service_h(m):
     o.append('};\n\n')
     o.append('// The interface, its binding and every message type, registered with the SOAP runtime.\n')
     o.append('const soap::ServiceInfo& CargasService();\n')
-    o.append('void RegisterCargas();\n\n')
+    o.append('void RegisterCargas();\n')
+    o.append('void UnregisterCargas();\n\n')
     o.append('// An ICargas bound to an HTTP transport. The client-firm segment of the settings must be\n')
     o.append('// a non-empty NCName; the address must be given.\n')
     o.append('std::unique_ptr<ICargas> NewICargas(soap::ClientSettings settings);\n\n}  // namespace tms\n')
@@ -341,8 +381,11 @@ def gen_service_cpp(m):
     o.append('std::unique_ptr<ICargas> NewICargas(soap::ClientSettings settings) {\n')
     o.append('    soap::CheckFirmSegment(settings.message.firm);\n')
     o.append('    return std::make_unique<CargasClient>(std::move(settings));\n}\n\n')
-    o.append('// Registered while the library loads, like every service of the system.\n')
-    o.append('namespace {\nconst bool kRegistered = (RegisterCargas(), true);\n}\n\n}  // namespace tms\n')
+    o.append('void UnregisterCargas() {\n    soap::Registry::Instance().removeService(kService);\n    UnregisterCargasTypes();\n}\n\n')
+    o.append('// Registered while the library loads, like every service of the system, and withdrawn when\n')
+    o.append('// it unloads: the registry belongs to the platform library and outlives this one.\n')
+    o.append('namespace {\nstruct Registration {\n    Registration() { RegisterCargas(); }\n')
+    o.append('    ~Registration() { UnregisterCargas(); }\n};\nconst Registration kRegistration;\n}  // namespace\n\n}  // namespace tms\n')
     return ''.join(o)
 
 
@@ -351,6 +394,7 @@ def generate(out_dir):
     files = {
         'CargasTypes.h': gen_types_h(m),
         'CargasTypes.cpp': gen_types_cpp(m),
+        **{'CargasTypes%d.cpp' % (k + 1): gen_types_chunk(m, k) for k in range(CHUNKS)},
         'CargasService.h': gen_service_h(m),
         'CargasService.cpp': gen_service_cpp(m),
     }

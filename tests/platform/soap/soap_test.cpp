@@ -413,6 +413,28 @@ TEST(SoapRegistry, FindsTypesByNamespaceAndXmlName) {
     EXPECT_EQ(r.findType(kNsA, "Part"), nullptr);
     EXPECT_EQ(r.findType(kNsB, "Part2"), nullptr) << "the class name is not the XML name";
     EXPECT_EQ(r.findType("http://example.com/Acme", "Part", "Acme"), &firmType);
+    r.removeType(firmType);
+    EXPECT_EQ(r.findType("http://example.com/Acme", "Part", "Acme"), nullptr);
+    r.removeType(kPart);
+}
+
+TEST(SoapRegistry, AnUnloadedLibraryLeavesTheOtherOnesTypes) {
+    // Two plug-ins carry the same type; the one loaded first is unloaded first.
+    auto& r = soap::Registry::Instance();
+    const soap::TypeInfo first{soap::TypeInfo::Form::Class, "Shared2", "Shared", kNsA, kPartProps,
+                               &soap::Create<Part>, {}};
+    const soap::TypeInfo second{soap::TypeInfo::Form::Class, "Shared2", "Shared", kNsA, kPartProps,
+                                &soap::Create<Part>, {}};
+    EXPECT_TRUE(r.addType(first));
+    EXPECT_FALSE(r.addType(second)) << "the first keeps answering";
+    r.addItemName(first, "Code", "x");
+    EXPECT_EQ(r.findType(kNsA, "Shared"), &first);
+    r.removeType(first);
+    EXPECT_EQ(r.findType(kNsA, "Shared"), &second);
+    EXPECT_EQ(r.findByName("Shared2"), &second);
+    EXPECT_EQ(r.itemName(first, "Code"), "") << "withdrawn with its class";
+    r.removeType(second);
+    EXPECT_EQ(r.findType(kNsA, "Shared"), nullptr);
 }
 
 }  // namespace
