@@ -12,25 +12,6 @@ template <class... F> Overload(F...) -> Overload<F...>;
 
 }  // namespace
 
-VarType Variant::type() const {
-    switch (v_.index()) {
-    case 0: return VarType::Empty;
-    case 1: return VarType::Null;
-    case 2: return VarType::Boolean;
-    case 3: return VarType::Integer;
-    case 4: return VarType::Int64;
-    case 5: return VarType::Double;
-    case 6: return VarType::Currency;
-    case 7: return VarType::Date;
-    default: return VarType::String;
-    }
-}
-
-bool Variant::isNumeric() const {
-    VarType t = type();
-    return t == VarType::Integer || t == VarType::Int64 || t == VarType::Double || t == VarType::Currency;
-}
-
 std::string Variant::toString() const {
     return std::visit(Overload{
         [](std::monostate) { return std::string(); },

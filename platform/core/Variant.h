@@ -2,6 +2,7 @@
 // routines carry and dispatch on. Empty (unassigned) and Null (no value) are distinct.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include "platform/core/Currency.h"
@@ -31,11 +32,18 @@ public:
     Variant(const char* s) : v_(std::string(s)) {}
     Variant(std::string_view s) : v_(std::string(s)) {}
 
-    VarType type() const;
+    // The alternatives are declared in VarType's order.
+    VarType type() const {
+        std::size_t i = v_.index();
+        return i < 8 ? static_cast<VarType>(i) : VarType::String;
+    }
     bool isEmpty() const { return type() == VarType::Empty; }
     bool isNull() const { return type() == VarType::Null; }
     bool isNullOrEmpty() const { return isEmpty() || isNull(); }
-    bool isNumeric() const;   // integer kinds, double, currency
+    bool isNumeric() const {  // integer kinds, double, currency
+        std::size_t i = v_.index();
+        return i >= 3 && i <= 6;
+    }
     bool isString() const { return type() == VarType::String; }
 
     // Conversions as the original does them; Null converts to 0 / "" / false, and text
@@ -53,10 +61,23 @@ public:
 
     const auto& raw() const { return v_; }
 
+    // Replaces the value in place, without a temporary Variant: what the readers of result
+    // rows use for every cell. T is one of raw()'s alternatives.
+    template <class T, class... A>
+    void emplace(A&&... args) {
+        if (std::holds_alternative<std::string>(v_))
+            v_.template emplace<T>(std::forward<A>(args)...);
+        else  // nothing to destroy: build over the old value without visiting it
+            std::construct_at(&v_, std::in_place_type<T>, std::forward<A>(args)...);
+    }
+
 private:
     std::variant<std::monostate, NullValue, bool, std::int32_t, std::int64_t, double, Currency,
                  DateTime, std::string>
         v_;
+    static_assert(std::variant_size_v<decltype(v_)> == 9 &&
+                  std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(VarType::Date), decltype(v_)>, DateTime>,
+                  "type() maps the alternatives' positions onto VarType");
 };
 
 const char* VarTypeName(VarType t);

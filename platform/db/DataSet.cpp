@@ -11,6 +11,9 @@
 namespace db {
 namespace {
 
+// What a string holds without memory of its own.
+const std::size_t kInlineText = std::string().capacity();
+
 std::vector<std::string> splitNames(std::string_view list) {
     std::vector<std::string> names;
     size_t start = 0;
@@ -63,6 +66,31 @@ bool valueMatches(const Field& field, const core::Variant& value, const core::Va
 
 }  // namespace
 
+inline bool DataSet::ownsMemory(const Record& r) {
+    if (r.original) return true;
+    for (const core::Variant& v : r.values) {
+        auto* s = std::get_if<std::string>(&v.raw());
+        if (s && s->capacity() > kInlineText) return true;
+    }
+    return false;
+}
+
+inline void DataSet::checkLastRow() {
+    if (lastRead_ && plainRows_) plainRows_ = !ownsMemory(*lastRead_);
+    lastRead_ = nullptr;
+}
+
+inline DataSet::Record* DataSet::makeRecord() {
+    // Room for records is taken from the arena a batch at a time.
+    constexpr int kBatch = 256;
+    if (spareRecords_ == 0) {
+        nextRecord_ = static_cast<Record*>(arena_.allocate(sizeof(Record) * kBatch, alignof(Record)));
+        spareRecords_ = kBatch;
+    }
+    --spareRecords_;
+    return new (nextRecord_++) Record(&arena_);
+}
+
 DataSet::DataSet() = default;
 
 DataSet::~DataSet() {
@@ -82,6 +110,7 @@ void DataSet::Open() {
     freeRows();
     try {
         OpenCursor();
+        checkLastRow();
         if (hasComputedFields())
             for (Record* r : rows_) CalculateFields(*r);
     } catch (...) {
@@ -120,6 +149,8 @@ void DataSet::checkActive() const {
 
 void DataSet::setState(DataSetState state) {
     if (state_ == state) return;
+    // Edited and inserted rows may take text and old values of their own.
+    if (state == DataSetState::Edit || state == DataSetState::Insert) plainRows_ = false;
     state_ = state;
     notify(DataEvent::UpdateState);
 }
@@ -207,22 +238,17 @@ Field& DataSet::FieldByName(std::string_view name) const {
     return *f;
 }
 
-DataSet::Record* DataSet::makeRecord() {
-    // Room for records is taken from the arena a batch at a time.
-    constexpr int kBatch = 256;
-    if (spareRecords_ == 0) {
-        nextRecord_ = static_cast<Record*>(arena_.allocate(sizeof(Record) * kBatch, alignof(Record)));
-        spareRecords_ = kBatch;
-    }
-    --spareRecords_;
-    return new (nextRecord_++) Record(&arena_);
-}
-
 void DataSet::freeRows() {
-    // Records live in the arena; their values may still own heap text, so run destructors.
-    for (Record* r : rows_) r->~Record();
-    for (Deleted& d : deleted_) d.record->~Record();
-    for (Record* r : dropped_) r->~Record();
+    // Records live in the arena. Their destructors only matter for memory of their own (long
+    // text, old values): when no row has any, the arena goes without visiting the rows, which
+    // for a large result is a walk through memory long out of the cache.
+    checkLastRow();
+    if (!plainRows_) {
+        for (Record* r : rows_) r->~Record();
+        for (Deleted& d : deleted_) d.record->~Record();
+        for (Record* r : dropped_) r->~Record();
+    }
+    plainRows_ = true;
     rows_ = std::pmr::vector<Record*>(&arena_);  // gives up its buffer before the arena goes
     deleted_.clear();
     dropped_.clear();
@@ -231,7 +257,9 @@ void DataSet::freeRows() {
 }
 
 DataSet::Record& DataSet::NewRow() {
+    checkLastRow();  // the previous row is complete, and still in the cache
     Record* r = makeRecord();
+    lastRead_ = r;
     rows_.push_back(r);
     r->values.reserve(fields_.size());
     r->id = nextId_++;
@@ -240,6 +268,7 @@ DataSet::Record& DataSet::NewRow() {
 
 void DataSet::CalculateFields(Record& record) {
     if (computedCount_ == 0) return;
+    plainRows_ = false;  // calculated text may be long
     DataSetState saved = state_;
     Record* savedRecord = calcRecord_;
     state_ = DataSetState::CalcFields;

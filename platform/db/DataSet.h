@@ -195,7 +195,10 @@ private:
     friend class Field;
     friend class DataSource;
 
-    Record* makeRecord();
+    // (inline: the per-row steps of reading, defined in DataSet.cpp, the only user)
+    inline Record* makeRecord();
+    static inline bool ownsMemory(const Record& record);
+    inline void checkLastRow();
     void freeRows();
     Record* activeRecord() const;
     // Reading a field of the current row while browsing is the hot path of every walk.
@@ -234,6 +237,11 @@ private:
     std::vector<Record*> dropped_;  // out of the dataset, destroyed at close
     Record* nextRecord_ = nullptr;
     int spareRecords_ = 0;
+    // No row owns memory outside the arena (see freeRows): checked for each row read while
+    // it is fresh (lastRead_ the one being filled), and given up once rows are edited or
+    // calculated.
+    bool plainRows_ = true;
+    Record* lastRead_ = nullptr;
     Record edit_;             // the row being edited or inserted
     int insertAt_ = 0;        // where an inserted row goes on post
     std::vector<bool> blobModified_;
@@ -248,5 +256,31 @@ private:
     bool pendingChange_ = false;
     std::vector<DataSource*> sources_;
 };
+
+inline const core::Variant& Field::current() const { return dataSet_.fieldValue(*this); }
+
+inline std::string Field::AsString() const {
+    const core::Variant& v = current();
+    if (auto s = std::get_if<std::string>(&v.raw())) return *s;
+    return stringFrom(v);
+}
+
+inline std::int64_t Field::AsInteger() const {
+    const core::Variant& v = current();
+    if (auto i = std::get_if<std::int64_t>(&v.raw())) return *i;
+    return integerFrom(v);
+}
+
+inline double Field::AsFloat() const {
+    const core::Variant& v = current();
+    if (auto d = std::get_if<double>(&v.raw())) return *d;
+    return floatFrom(v);
+}
+
+inline core::DateTime Field::AsDateTime() const {
+    const core::Variant& v = current();
+    if (auto d = std::get_if<core::DateTime>(&v.raw())) return *d;
+    return dateTimeFrom(v);
+}
 
 }  // namespace db

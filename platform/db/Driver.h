@@ -102,6 +102,11 @@ public:
     // column() written into `out`: what the layer calls for every cell it reads, so a driver
     // may override it to skip the temporary.
     virtual void readColumn(int index, core::Variant& out) const { out = column(index); }
+    // The current row's columns 0 .. columnCount()-1 into out[0 ..]: what the layer calls once
+    // per row it reads, so a driver may decide per-column work once instead of per cell.
+    virtual void readRow(core::Variant* out) const {
+        for (int c = 0, n = columnCount(); c < n; ++c) readColumn(c, out[c]);
+    }
 
     // The value an anonymous block assigned to a bind (an OUT or IN OUT parameter), after
     // execute(); nullopt when the statement did not assign it (plain SQL never does).

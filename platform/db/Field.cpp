@@ -22,18 +22,12 @@ core::Variant Field::Value() const { return dataSet_.fieldValue(*this); }
 
 bool Field::IsNull() const { return dataSet_.fieldValue(*this).isNullOrEmpty(); }
 
-// Each accessor first takes the value that already has the asked type: the common case, and
-// the inner loop of every walk over a query.
-std::string Field::AsString() const {
-    const core::Variant& v = dataSet_.fieldValue(*this);
-    if (auto s = std::get_if<std::string>(&v.raw())) return *s;
+std::string Field::stringFrom(const core::Variant& v) const {
     if (v.isNullOrEmpty()) return {};
     return valueText(v);
 }
 
-std::int64_t Field::AsInteger() const {
-    const core::Variant& v = dataSet_.fieldValue(*this);
-    if (auto i = std::get_if<std::int64_t>(&v.raw())) return *i;
+std::int64_t Field::integerFrom(const core::Variant& v) const {
     try {
         return v.toInt64();
     } catch (const core::ConvertError&) {
@@ -41,9 +35,7 @@ std::int64_t Field::AsInteger() const {
     }
 }
 
-double Field::AsFloat() const {
-    const core::Variant& v = dataSet_.fieldValue(*this);
-    if (auto d = std::get_if<double>(&v.raw())) return *d;
+double Field::floatFrom(const core::Variant& v) const {
     try {
         return v.toDouble();
     } catch (const core::ConvertError&) {
@@ -60,9 +52,7 @@ core::Currency Field::AsCurrency() const {
     }
 }
 
-core::DateTime Field::AsDateTime() const {
-    const core::Variant& v = dataSet_.fieldValue(*this);
-    if (auto d = std::get_if<core::DateTime>(&v.raw())) return *d;
+core::DateTime Field::dateTimeFrom(const core::Variant& v) const {
     if (v.isNullOrEmpty()) return core::DateTime(0);
     try {
         return v.toDateTime();

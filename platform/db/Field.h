@@ -35,13 +35,15 @@ public:
     std::string DisplayName() const { return DisplayLabel.empty() ? name_ : DisplayLabel; }
 
     // The current row's value; Null when the dataset has no row.
+    // (AsString, AsInteger, AsFloat and AsDateTime take a value of their own type inline,
+    // see the end of DataSet.h: they are the inner loop of every walk over a query.)
     core::Variant Value() const;
     bool IsNull() const;
-    std::string AsString() const;
-    std::int64_t AsInteger() const;
-    double AsFloat() const;
+    inline std::string AsString() const;
+    inline std::int64_t AsInteger() const;
+    inline double AsFloat() const;
     core::Currency AsCurrency() const;
-    core::DateTime AsDateTime() const;
+    inline core::DateTime AsDateTime() const;
     bool AsBoolean() const;
 
     // Writing needs the dataset in edit or insert state (or a calculated field while the
@@ -99,6 +101,12 @@ public:
 
 private:
     friend class DataSet;
+    // The accessors for a value of another type (conversions, and their errors).
+    std::string stringFrom(const core::Variant& v) const;
+    std::int64_t integerFrom(const core::Variant& v) const;
+    double floatFrom(const core::Variant& v) const;
+    core::DateTime dateTimeFrom(const core::Variant& v) const;
+    const core::Variant& current() const;
     std::string name_;
     FieldType type_;
     FieldKind kind_;
@@ -108,3 +116,6 @@ private:
 };
 
 }  // namespace db
+
+// The inline accessors need the dataset.
+#include "platform/db/DataSet.h"

@@ -77,7 +77,8 @@ void Query::OpenCursor() {
     while (s.next()) {
         Record& r = NewRow();
         if (inOrder) {
-            for (int c = 0; c < columns; ++c) s.readColumn(c, r.values.emplace_back());
+            r.values.resize(static_cast<std::size_t>(columns));
+            s.readRow(r.values.data());
             continue;
         }
         r.values.resize(FieldCount(), core::Variant(core::Null));

@@ -264,55 +264,73 @@ bool SqliteStatement::columnIsNull(int index) const {
     return sqlite3_column_type(stmt_, index) == SQLITE_NULL;
 }
 
-core::Variant SqliteStatement::column(int index) const {
-    core::Variant v;
-    readColumn(index, v);
-    return v;
-}
+namespace {
 
-void SqliteStatement::readColumn(int index, core::Variant& out) const {
-    // Through the virtual columnType, so a driver built on this one (knowing which expression
-    // columns are dates) reads its cells the same way it types them.
-    if (readTypes_.empty()) {
-        int n = columnCount();
-        readTypes_.resize(n);
-        for (int i = 0; i < n; ++i) readTypes_[i] = columnType(i);
-    }
-    // The value object saves an API call (and its checks) per read; reading it directly is
-    // only unsafe across threads, which a connection never is (Driver.h).
-    sqlite3_value* v = sqlite3_column_value(stmt_, index);
+// One cell of the current row by the column's read type (see readTypes()).
+inline void readCell(sqlite3_value* v, FieldType type, core::Variant& out) {
     int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) {
-        out = core::Null;
+        out.emplace<core::NullValue>();
         return;
     }
     auto text = [v] {
-        return std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        // The text is built once, in the value, and copied once, into the cell.
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
     };
     auto blob = [v] {
-        return std::string_view(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+        return std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
     };
-    switch (readTypes_[index]) {
+    switch (type) {
     case FieldType::DateTime:
         if (storage == SQLITE_TEXT) {
+            std::string_view t = text();
             core::DateTime d;
-            if (ParseIsoDateTime(text(), d))
-                out = d;
+            if (ParseIsoDateTime(t, d))
+                out.emplace<core::DateTime>(d);
             else
-                out = core::Variant(text());
+                out.emplace<std::string>(t);
             return;
         }
-        out = core::DateTime(sqlite3_value_double(v));
+        out.emplace<core::DateTime>(sqlite3_value_double(v));
         return;
-    case FieldType::Blob: out = core::Variant(blob()); return;
+    case FieldType::Blob: out.emplace<std::string>(blob()); return;
     default: break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: out = static_cast<std::int64_t>(sqlite3_value_int64(v)); return;
-    case SQLITE_FLOAT: out = sqlite3_value_double(v); return;
-    case SQLITE_BLOB: out = core::Variant(blob()); return;
-    default: out = core::Variant(text()); return;  // the text is built once, in the value
+    case SQLITE_INTEGER: out.emplace<std::int64_t>(sqlite3_value_int64(v)); return;
+    case SQLITE_FLOAT: out.emplace<double>(sqlite3_value_double(v)); return;
+    case SQLITE_BLOB: out.emplace<std::string>(blob()); return;
+    default: out.emplace<std::string>(text()); return;
     }
+}
+
+}  // namespace
+
+// Through the virtual columnType, so a driver built on this one (knowing which expression
+// columns are dates) reads its cells the same way it types them. Decided once per execute.
+void SqliteStatement::learnReadTypes() const {
+    int n = columnCount();
+    readTypes_.resize(n);
+    for (int i = 0; i < n; ++i) readTypes_[i] = columnType(i);
+}
+
+// The value object saves an API call (and its checks) per read; reading it directly is only
+// unsafe across threads, which a connection never is (Driver.h).
+void SqliteStatement::readColumn(int index, core::Variant& out) const {
+    readCell(sqlite3_column_value(stmt_, index), readTypes()[index], out);
+}
+
+core::Variant SqliteStatement::column(int index) const {
+    core::Variant v;
+    readCell(sqlite3_column_value(stmt_, index), readTypes()[index], v);
+    return v;
+}
+
+void SqliteStatement::readRow(core::Variant* out) const {
+    const std::vector<FieldType>& types = readTypes();
+    for (std::size_t c = 0; c < types.size(); ++c) readCell(sqlite3_column_value(stmt_, static_cast<int>(c)), types[c], out[c]);
 }
 
 // ---- driver ----

@@ -58,6 +58,7 @@ public:
     FieldType columnType(int index) const override;
     core::Variant column(int index) const override;
     void readColumn(int index, core::Variant& out) const override;
+    void readRow(core::Variant* out) const override;
     bool columnIsNull(int index) const override;
     std::optional<core::Variant> outValue(std::string_view) const override { return std::nullopt; }
 
@@ -66,6 +67,12 @@ public:
 private:
     int indexOf(std::string_view name) const;
     void learnTypes() const;
+    // The type each cell is read by, decided once per execute.
+    const std::vector<FieldType>& readTypes() const {
+        if (readTypes_.empty()) learnReadTypes();
+        return readTypes_;
+    }
+    void learnReadTypes() const;
 
     // The raw handle, not the connection: a borrowed statement may outlive its connection, and
     // sqlite3_close_v2 keeps the handle alive until the last statement is finalised.

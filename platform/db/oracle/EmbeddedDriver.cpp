@@ -37,14 +37,10 @@ public:
             throw SqliteError(e.code(), e.message(), tr_->verb);
         }
     }
+    // A date column's cells read as dates through this type (SqliteStatement::readColumn).
     FieldType columnType(int index) const override {
         if (isDate(index)) return FieldType::DateTime;
         return SqliteStatement::columnType(index);
-    }
-    core::Variant column(int index) const override {
-        core::Variant v = SqliteStatement::column(index);
-        if (isDate(index) && v.isNumeric()) return core::DateTime(v.toDouble());
-        return v;
     }
 
 private:
