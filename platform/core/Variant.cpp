@@ -28,7 +28,7 @@ std::string Variant::toString() const {
     }, v_);
 }
 
-double Variant::toDouble() const {
+double Variant::convertToDouble() const {
     return std::visit(Overload{
         [](std::monostate) { return 0.0; },
         [](NullValue) { return 0.0; },
@@ -79,7 +79,7 @@ Currency Variant::toCurrency() const {
     return Currency::fromDouble(toDouble());
 }
 
-DateTime Variant::toDateTime() const {
+DateTime Variant::convertToDateTime() const {
     if (type() == VarType::Date) return std::get<DateTime>(v_);
     if (isString()) return StrToDateTime(std::get<std::string>(v_));
     return DateTime(toDouble());

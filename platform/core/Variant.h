@@ -49,12 +49,19 @@ public:
     // Conversions as the original does them; Null converts to 0 / "" / false, and text
     // converts by the format settings. A text that is not a number throws ConvertError.
     std::string toString() const;
-    double toDouble() const;
+    double toDouble() const {  // the common kinds inline: every walk over numbers calls it
+        if (auto d = std::get_if<double>(&v_)) return *d;
+        if (auto i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
+        return convertToDouble();
+    }
     std::int64_t toInt64() const;
     int toInt() const { return static_cast<int>(toInt64()); }
     bool toBool() const;
     Currency toCurrency() const;
-    DateTime toDateTime() const;
+    DateTime toDateTime() const {
+        if (auto d = std::get_if<DateTime>(&v_)) return *d;
+        return convertToDateTime();
+    }
 
     // Same kind and value; numbers compare by value across kinds; Null equals only Null.
     friend bool operator==(const Variant& a, const Variant& b);
@@ -72,6 +79,9 @@ public:
     }
 
 private:
+    double convertToDouble() const;
+    DateTime convertToDateTime() const;
+
     std::variant<std::monostate, NullValue, bool, std::int32_t, std::int64_t, double, Currency,
                  DateTime, std::string>
         v_;

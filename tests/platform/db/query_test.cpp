@@ -178,3 +178,46 @@ TEST_F(DbTest, DuplicateColumnNamesGetASuffix) {
     EXPECT_EQ(q.Fields(1).FieldName(), "id_1");
     EXPECT_EQ(q.FieldByName("id_1").AsInteger(), 2);
 }
+
+TEST_F(DbTest, TextOfEveryLengthReadsBackThroughEditsAndReopening) {
+    // Short text lives inside the row; long text has memory of its own: both must come back
+    // whole after a cached edit, a cancel of the updates and a reopen.
+    const std::string longText(300, 'x');
+    struct Case {
+        int id;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {11, "A", "one character"},
+        {12, std::string(15, 'b'), "the longest text kept inside the row"},
+        {13, std::string(16, 'c'), "the shortest with memory of its own"},
+        {14, longText, "long text"},
+    };
+    for (const Case& c : cases) {
+        db::StatementPtr s = db->Handle()->prepare("insert into pedido (id, cliente) values (:id, :cliente)");
+        s->bind("id", c.id);
+        s->bind("cliente", c.text);
+        s->execute();
+    }
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    auto expectAll = [&](const char* when) {
+        for (const Case& c : cases) {
+            ASSERT_TRUE(q.Locate("id", c.id)) << when << ": " << c.why;
+            EXPECT_EQ(q.FieldByName("cliente").AsString(), c.text) << when << ": " << c.why;
+        }
+    };
+    q.Open();
+    expectAll("as read");
+    ASSERT_TRUE(q.Locate("id", 11));
+    q.Edit();
+    q.FieldByName("cliente") = longText + "!";
+    q.Post();
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), longText + "!");
+    q.CancelUpdates();
+    expectAll("after cancelling the updates");
+    q.Close();
+    q.Open();
+    expectAll("reopened");
+}
