@@ -18,11 +18,12 @@ constexpr int kCentro = Qt::AlignHCenter | Qt::AlignVCenter;
 
 int AlturaDe(double pontos) { return static_cast<int>(pontos * 96 / 72 * 1.35 + 0.5); }
 
-void Legenda(Parte& p, const std::string& nome, int x, int y, int w, const std::string& texto, int al = kEsq) {
+void Legenda(Parte& p, const std::string& nome, int x, int y, int w, const std::string& texto, int al = kEsq,
+             double pt = 6) {
     Elemento e;
     e.nome = nome;
-    e.x = x, e.y = y, e.w = w, e.h = AlturaDe(6);
-    e.pontos = 6;
+    e.x = x, e.y = y, e.w = w, e.h = AlturaDe(pt);
+    e.pontos = pt;
     e.alinhamento = al;
     e.texto = texto;
     p.elementos.push_back(std::move(e));
@@ -108,30 +109,18 @@ void GradeCompleta(Parte& p, Qual qual, ModeloBoleto m) {
     } else if (qual == Qual::Recibo) {
         if (caixa) {
             Valor(p, "txtLinhaDigitavel4", 224, 16, 481, 12, kCentro, false, 19);
-            Legenda(p, "lblReciboSacado", 581, 1, 125, "Recibo do Pagador", kDir);
-            p.elementos.back().pontos = 9;
-            p.elementos.back().h = AlturaDe(9);
+            Legenda(p, "lblReciboSacado", 581, 1, 125, "Recibo do Pagador", kDir, 9);
         } else if (semRegistro) {
-            Legenda(p, "QRLabel5", 225, 14, 285, "CNR - COBRANÇA NÃO REGISTRADA", kDir);
-            p.elementos.back().pontos = 12;
-            p.elementos.back().h = AlturaDe(12);
-            Legenda(p, "lblReciboSacado", 406, 14, 296, "Recibo do Sacado", kDir);
-            p.elementos.back().pontos = 12;
-            p.elementos.back().h = AlturaDe(12);
+            Legenda(p, "QRLabel5", 225, 14, 285, "CNR - COBRANÇA NÃO REGISTRADA", kDir, 12);
+            Legenda(p, "lblReciboSacado", 406, 14, 296, "Recibo do Sacado", kDir, 12);
         } else {
-            Legenda(p, "lblReciboSacado", 225, 12, 481, "Recibo do Pagador", kDir);
-            p.elementos.back().pontos = 11;
-            p.elementos.back().h = AlturaDe(11);
+            Legenda(p, "lblReciboSacado", 225, 12, 481, "Recibo do Pagador", kDir, 11);
             auto& ld = Valor(p, "txtLinhaDigitavel", 224, 17, 481, 11, kDir);
             ld.camada = 2;
-            Legenda(p, "lblReciboPagador", 224, 0, 481, "Recibo do Pagador", kDir);
-            p.elementos.back().pontos = 10;
-            p.elementos.back().h = AlturaDe(10);
+            Legenda(p, "lblReciboPagador", 224, 0, 481, "Recibo do Pagador", kDir, 10);
         }
     } else {
-        Legenda(p, "lblFichaCaixa", 224, 13, 481, "Ficha de Registro", kDir);
-        p.elementos.back().pontos = 12;
-        p.elementos.back().h = AlturaDe(12);
+        Legenda(p, "lblFichaCaixa", 224, 13, 481, "Ficha de Registro", kDir, 12);
     }
 
     const std::string local = caixa ? "Local de Pagamento"
@@ -283,9 +272,7 @@ Parte ComprovanteEntrega(ModeloBoleto m) {
     Valor(p, "txtCodigoBancoEntrega", 141, 7, 84, 16, kCentro, true, 30);
     Vertical(p, 141, 0, 37);
     Vertical(p, 225, 0, 37);
-    Legenda(p, "lblTituloEntrega", 226, 15, 481, "Comprovante de Entrega", kDir);
-    p.elementos.back().pontos = 11;
-    p.elementos.back().h = AlturaDe(11);
+    Legenda(p, "lblTituloEntrega", 226, 15, 481, "Comprovante de Entrega", kDir, 11);
     Legenda(p, "lblNomeCedenteEntrega", 3, 39, 290, t.beneficiario);
     Valor(p, "txtNomeCedenteEntrega", 3, 49, 294, 7);
     Legenda(p, "lblAgenciaCodigoCedenteEntrega", 304, 39, 135, t.codigoBeneficiario);
