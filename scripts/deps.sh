@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need; quiet when all are present.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libgl-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   nlohmann-json3-dev libpugixml-dev libxlsxwriter-dev libcpp-httplib-dev
