@@ -1,9 +1,10 @@
 #include "platform/core/Currency.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <limits>
 #include "platform/core/Exceptions.h"
-#include "platform/core/FormatSettings.h"
 #include "platform/core/Number.h"
 
 namespace core {
@@ -24,22 +25,51 @@ Currency Currency::fromDouble(double value) {
 }
 
 Currency Currency::fromString(const std::string& text) {
-    std::string s;
-    const FormatSettings& fs = Settings();
-    // Accept the settings' form ("1.234,56") and the plain machine form ("1234.56").
-    bool local = text.find(fs.decimalSeparator) != std::string::npos ||
-                 (fs.thousandSeparator == '.' && text.find('.') != std::string::npos &&
-                  text.find('.') != text.rfind('.'));
-    for (char c : text) {
-        if (local && c == fs.thousandSeparator) continue;
-        if (local && c == fs.decimalSeparator) { s += '.'; continue; }
-        s += c;
+    auto bad = [&]() -> Currency { throw ConvertError("'" + text + "' is not a valid currency value"); };
+    std::string_view t = text;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
     }
-    ScopedFormatSettings keep;
-    Settings().decimalSeparator = '.';
-    double v;
-    if (!TryStrToFloat(s, v)) throw ConvertError("'" + text + "' is not a valid currency value");
-    return fromDouble(v);
+    // A comma is the decimal separator and dots group thousands ("1.234,56"); without a comma a
+    // single dot is the decimal point ("1234.56") and several group thousands ("1.234.567").
+    const size_t comma = t.find(',');
+    const size_t dots = static_cast<size_t>(std::count(t.begin(), t.end(), '.'));
+    const char decimal = comma != std::string_view::npos ? ',' : dots == 1 ? '.' : 0;
+    const char thousands = decimal == '.' ? 0 : '.';
+    // The magnitude in ten-thousandths, one unit beyond INT64_MAX for the most negative value.
+    const unsigned long long limit = static_cast<unsigned long long>(INT64_MAX) + (negative ? 1 : 0);
+    unsigned long long raw = 0;
+    int digits = 0, decimals = -1;  // decimals counts after the separator; -1 before it
+    bool roundUp = false;
+    for (char c : t) {
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            if (decimals >= 4) {  // beyond the fourth decimal only the fifth rounds
+                if (decimals++ == 4) roundUp = c >= '5';
+                continue;
+            }
+            if (raw > (limit - static_cast<unsigned>(c - '0')) / 10) return bad();
+            raw = raw * 10 + static_cast<unsigned>(c - '0');
+            if (decimals >= 0) ++decimals;
+        } else if (c == decimal && decimals < 0) {
+            decimals = 0;
+        } else if (c == thousands && thousands != 0 && decimals < 0) {
+            continue;
+        } else {
+            return bad();
+        }
+    }
+    if (digits == 0) return bad();
+    for (int k = std::max(decimals, 0); k < 4; ++k) {
+        if (raw > limit / 10) return bad();
+        raw *= 10;
+    }
+    if (roundUp && ++raw > limit) return bad();  // ties away from zero, as fromDouble
+    return fromRaw(negative ? static_cast<std::int64_t>(0ULL - raw) : static_cast<std::int64_t>(raw));
 }
 
 std::int64_t Currency::cents() const {

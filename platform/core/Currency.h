@@ -14,7 +14,9 @@ public:
     constexpr Currency() = default;
     static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.raw_ = raw; return c; }
     static Currency fromDouble(double value);  // rounds to 4 decimals, ties away from zero
-    static Currency fromString(const std::string& text);  // "1.234,56" or "1234.56"; throws ConvertError
+    // Decimal text read exactly, whatever the format settings: "1.234,56" or "1234.56"; beyond
+    // four decimals rounded, ties away from zero. Throws ConvertError.
+    static Currency fromString(const std::string& text);
     static constexpr Currency fromUnits(std::int64_t units) { return fromRaw(units * kScale); }
 
     constexpr std::int64_t raw() const { return raw_; }

@@ -102,7 +102,10 @@ DateTime EncodeTime(int h, int n, int s, int ms) {
 }
 
 DateTime EncodeDateTime(int y, int m, int d, int h, int n, int s, int ms) {
-    return DateTime(EncodeDate(y, m, d).value + EncodeTime(h, n, s, ms).value);
+    // Composed in milliseconds: before the epoch the time counts forward from the day
+    // (1899-12-29 06:00 is -1.25), which adding the two values would get wrong.
+    return DateTime::fromMilliseconds(EncodeDate(y, m, d).totalMilliseconds() +
+                                      EncodeTime(h, n, s, ms).totalMilliseconds());
 }
 
 DateParts DecodeDate(DateTime d) {

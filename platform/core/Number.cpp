@@ -283,7 +283,7 @@ bool TryStrToFloat(std::string_view text, double& out) {
         return false;
     }
     const char* b = s.data();
-    if (*b == '+') ++b;
+    if (*b == '+' && *++b == '-') return false;  // from_chars would take the sign after the plus
     auto [p, ec] = std::from_chars(b, s.data() + s.size(), out, std::chars_format::general);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
@@ -291,7 +291,10 @@ bool TryStrToFloat(std::string_view text, double& out) {
 bool TryStrToInt(std::string_view text, std::int64_t& out) {
     std::string_view t = trimSpaces(text);
     if (t.empty()) return false;
-    if (t.front() == '+') t.remove_prefix(1);
+    if (t.front() == '+') {
+        t.remove_prefix(1);
+        if (t.empty() || t.front() == '-') return false;  // from_chars would take the sign after the plus
+    }
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
     return ec == std::errc() && p == t.data() + t.size();
 }

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <unordered_map>
 #include <pugixml.hpp>
 #include "platform/soap/Base64.h"
 #include "platform/soap/Registry.h"
+#include "platform/soap/XmlInput.h"
 #include "platform/soap/XmlWriter.h"
 
 namespace soap {
@@ -46,30 +48,48 @@ std::string_view Trim(std::string_view t) {
     return t;
 }
 
-[[noreturn]] void Bad(std::string_view what, std::string_view element, std::string_view text) {
-    throw MessageError("'" + std::string(text) + "' is not a valid " + std::string(what) +
-                       " in element " + std::string(element));
+// At most the first 64 bytes of a value in a message, cut at a character's start.
+std::string Excerpt(std::string_view text) {
+    if (text.size() <= 64) return std::string(text);
+    size_t cut = 64;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "...";
 }
+
+[[noreturn]] void Bad(std::string_view what, std::string_view element, std::string_view text) {
+    throw MessageError("'" + Excerpt(text) + "' is not a valid " + std::string(what) + " in element " +
+                       std::string(element));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 template <class I>
 I ParseInt(std::string_view element, std::string_view raw) {
     std::string_view t = Trim(raw);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    // from_chars takes a minus sign of its own: after a plus only digits may follow.
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (t.empty() || !IsDigit(t.front())) Bad("integer", element, raw);
+    }
     I v{};
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) Bad("integer", element, raw);
     return v;
 }
 
+// XML Schema's spellings only: from_chars would also take "inf", "infinity" and "nan".
 double ParseDouble(std::string_view element, std::string_view raw) {
     std::string_view t = Trim(raw);
     if (t == "INF") return HUGE_VAL;
     if (t == "-INF") return -HUGE_VAL;
     if (t == "NaN") return NAN;
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    std::string_view digits = t;
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1), digits = t;
+    else if (!t.empty() && t.front() == '-') digits = t.substr(1);
+    if (digits.empty() || !(IsDigit(digits.front()) || digits.front() == '.')) Bad("double", element, raw);
     double v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) Bad("double", element, raw);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) Bad("double", element, raw);
     return v;
 }
 
@@ -347,13 +367,39 @@ public:
 
 // ---------------------------------------------------------------- reading
 
+// The namespace declarations in scope: each prefix maps to the stack of its bindings, so a
+// name resolves in constant time however many declarations an answer makes.
+class Scopes {
+public:
+    void push(std::string_view prefix, std::string_view uri) {
+        auto& stack = map_[prefix];
+        stack.push_back(uri);
+        order_.push_back(&stack);  // mapped values of an unordered_map never move
+    }
+    void pop(size_t n) {
+        for (; n > 0; --n) {
+            order_.back()->pop_back();
+            order_.pop_back();
+        }
+    }
+    const std::string_view* find(std::string_view prefix) const {
+        auto it = map_.find(prefix);
+        return it == map_.end() || it->second.empty() ? nullptr : &it->second.back();
+    }
+
+private:
+    std::unordered_map<std::string_view, std::vector<std::string_view>> map_;
+    std::vector<std::vector<std::string_view>*> order_;
+};
+
+std::string_view LocalName(std::string_view qname) {
+    size_t colon = qname.find(':');
+    return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+}
+
 class Reader {
 public:
     Reader(const Options& o, bool encoded) : o_(o), encoded_(encoded), ns_(o) {}
-
-    struct Scope {
-        std::string_view prefix, uri;
-    };
 
     // Pushes the element's namespace declarations; returns how many to pop afterwards.
     size_t push(pugi::xml_node n) {
@@ -361,41 +407,45 @@ public:
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
             const char* an = a.name();
             if (an[0] != 'x' || std::strncmp(an, "xmlns", 5) != 0) continue;
-            if (an[5] == 0) scopes_.push_back({std::string_view(), a.value()}), ++added;
-            else if (an[5] == ':') scopes_.push_back({std::string_view(an + 6), a.value()}), ++added;
+            if (an[5] == 0) scopes_.push({}, a.value()), ++added;
+            else if (an[5] == ':') scopes_.push(an + 6, a.value()), ++added;
         }
         return added;
     }
-    void pop(size_t n) { scopes_.resize(scopes_.size() - n); }
+    void pop(size_t n) { scopes_.pop(n); }
 
     std::string_view resolve(std::string_view prefix) const {
-        for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
-            if (it->prefix == prefix) return it->uri;
+        if (const std::string_view* uri = scopes_.find(prefix)) return *uri;
+        if (prefix.empty()) return {};
         if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
-        return {};
+        throw MessageError("The answer uses the prefix '" + Excerpt(prefix) + "', which it does not declare");
     }
 
     // Splits a qualified name into namespace URI and local name.
-    std::pair<std::string_view, std::string_view> name(const char* qname) const {
-        std::string_view q(qname);
+    std::pair<std::string_view, std::string_view> name(std::string_view q) const {
         size_t colon = q.find(':');
         if (colon == std::string_view::npos) return {resolve({}), q};
         return {resolve(q.substr(0, colon)), q.substr(colon + 1)};
     }
 
+    // Unprefixed attributes are in no namespace, whatever the default one is; the local name
+    // is looked at first, so other attributes cost no resolution.
+    bool isXsiAttribute(std::string_view qname, std::string_view local) const {
+        size_t colon = qname.find(':');
+        if (colon == std::string_view::npos || qname.substr(colon + 1) != local) return false;
+        return resolve(qname.substr(0, colon)) == kXsiNs;
+    }
+
     bool isNil(pugi::xml_node n) const {
-        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-            auto [ns, local] = name(a.name());
-            if (local == "nil" && ns == kXsiNs) return ParseBoolQuiet(a.value());
-        }
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            if (isXsiAttribute(a.name(), "nil")) return ParseBoolQuiet(a.value());
         return false;
     }
     static bool ParseBoolQuiet(std::string_view t) { return Trim(t) == "true" || Trim(t) == "1"; }
 
     std::string_view xsiType(pugi::xml_node n, std::string_view& typeNs) const {
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-            auto [ns, local] = name(a.name());
-            if (local != "type" || ns != kXsiNs) continue;
+            if (!isXsiAttribute(a.name(), "type")) continue;
             auto [tns, tlocal] = name(a.value());
             typeNs = tns;
             return tlocal;
@@ -403,7 +453,21 @@ public:
         return {};
     }
 
-    static std::string_view Text(pugi::xml_node n) { return n.child_value(); }
+    // The text of a simple value: every text and CDATA part joined (the parser drops comments
+    // and processing instructions between them). The view lasts until the next call.
+    std::string_view text(pugi::xml_node n) {
+        pugi::xml_node c = n.first_child();
+        if (!c) return {};
+        if (!c.next_sibling() && c.type() != pugi::node_element) return c.value();
+        scratch_.clear();
+        for (; c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_element)
+                throw MessageError("The element " + std::string(LocalName(n.name())) +
+                                   " holds an element where a simple value is expected");
+            scratch_ += c.value();
+        }
+        return scratch_;
+    }
 
     void depth(size_t d, pugi::xml_node n) const {
         if (d > o_.maxDepth) [[unlikely]]
@@ -412,6 +476,16 @@ public:
     [[noreturn, gnu::noinline]] void TooDeep(pugi::xml_node n) const {
         throw MessageError("The answer nests deeper than " + std::to_string(o_.maxDepth) +
                            " levels at element " + n.name());
+    }
+
+    // Counts an object or array item about to be made against the answer's limit.
+    void made() {
+        if (++made_ > o_.maxObjects) [[unlikely]]
+            TooMany();
+    }
+    [[noreturn, gnu::noinline]] void TooMany() const {
+        throw MessageError("The answer holds more than " + std::to_string(o_.maxObjects) +
+                           " objects and array items, the limit of one answer");
     }
 
     void objectContent(pugi::xml_node node, const TypeInfo& type, Remotable& obj, size_t d) {
@@ -439,6 +513,11 @@ public:
     }
 
     std::unique_ptr<Remotable> object(pugi::xml_node n, const TypeInfo& type, size_t d) {
+        made();
+        return fill(n, type, d);
+    }
+    // An array item's object, counted as the item.
+    std::unique_ptr<Remotable> fill(pugi::xml_node n, const TypeInfo& type, size_t d) {
         auto obj = type.create();
         objectContent(n, type, *obj, d);
         return obj;
@@ -448,27 +527,39 @@ public:
         if (isNil(n)) return core::Null;
         std::string_view tns;
         std::string_view t = xsiType(n, tns);
-        std::string_view text = Text(n);
+        std::string_view text = this->text(n);
+        std::string_view el = LocalName(n.name());
         if (t.empty() || tns != kXsdNs || t == "string") return core::Variant(std::string(text));
-        if (t == "int" || t == "short" || t == "byte") return core::Variant(ParseInt<std::int32_t>(n.name(), text));
-        if (t == "long") return core::Variant(ParseInt<std::int64_t>(n.name(), text));
-        if (t == "boolean") return core::Variant(ParseBool(n.name(), text));
-        if (t == "double" || t == "float") return core::Variant(ParseDouble(n.name(), text));
+        if (t == "int" || t == "short" || t == "byte") return core::Variant(ParseInt<std::int32_t>(el, text));
+        if (t == "long") return core::Variant(ParseInt<std::int64_t>(el, text));
+        if (t == "boolean") return core::Variant(ParseBool(el, text));
+        if (t == "double" || t == "float") return core::Variant(ParseDouble(el, text));
         if (t == "decimal") {
-            // Exact in a Currency when it fits four decimals; the exact text otherwise.
-            XsDecimal dec{Trim(text)};
-            std::string s = dec.text();
-            size_t dot = s.find('.');
-            if (dot == std::string::npos || s.size() - dot - 1 <= 4) {
-                try {
-                    return core::Variant(core::Currency::fromString(s));
-                } catch (const core::Exception&) {
-                }
-            }
-            return core::Variant(s);
+            std::string_view s = Trim(text);
+            if (!XsDecimal::IsValid(s)) Bad("decimal", el, text);
+            return DecimalVariant(s);
         }
-        if (t == "dateTime") return core::Variant(XsDateTime(Trim(text)).toDateTime());
+        if (t == "dateTime") {
+            std::string_view s = Trim(text);
+            if (!XsDateTime::IsValid(s)) Bad("date-time", el, text);
+            return core::Variant(XsDateTime::Trusted(s).toDateTime());
+        }
         return core::Variant(std::string(text));
+    }
+
+    // A Currency when it holds the value exactly (four decimals, in range); the text otherwise.
+    static core::Variant DecimalVariant(std::string_view s) {
+        size_t dot = s.find('.');
+        std::string_view decimals = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+        while (!decimals.empty() && decimals.back() == '0') decimals.remove_suffix(1);
+        if (decimals.size() <= 4) {
+            try {
+                return core::Variant(core::Currency::fromString(std::string(s)));
+            } catch (const core::ConvertError&) {
+                // out of the currency's range: kept as text below
+            }
+        }
+        return core::Variant(std::string(s));
     }
 
     template <class T>
@@ -483,7 +574,10 @@ public:
             if (c.type() != pugi::node_element) continue;
             size_t pushed = push(c);
             auto [ns, local] = name(c.name());
-            if (encoded_ || (SameName(itemName, local) && SameNs(ns, itemNs))) each(c);
+            if (encoded_ || (SameName(itemName, local) && SameNs(ns, itemNs))) {
+                made();
+                each(c);
+            }
             pop(pushed);
         }
     }
@@ -511,25 +605,25 @@ public:
         const bool nil = attributes && isNil(n);
         std::string_view el = p.name;
         switch (p.kind) {
-            case Kind::String: return Field<std::string>(p, obj).set(nil ? std::string() : std::string(Text(n)));
+            case Kind::String: return Field<std::string>(p, obj).set(nil ? std::string() : std::string(text(n)));
             // A nil value type holds no value: its flag stays down.
-            case Kind::Int: if (!nil) Field<std::int32_t>(p, obj).set(ParseInt<std::int32_t>(el, Text(n))); return;
-            case Kind::Long: if (!nil) Field<std::int64_t>(p, obj).set(ParseInt<std::int64_t>(el, Text(n))); return;
-            case Kind::Double: if (!nil) Field<double>(p, obj).set(ParseDouble(el, Text(n))); return;
-            case Kind::Bool: if (!nil) Field<bool>(p, obj).set(ParseBool(el, Text(n))); return;
-            case Kind::Enum: if (!nil) a.setEnum(obj, EnumValue(*p.type, Text(n), o_)); return;
+            case Kind::Int: if (!nil) Field<std::int32_t>(p, obj).set(ParseInt<std::int32_t>(el, text(n))); return;
+            case Kind::Long: if (!nil) Field<std::int64_t>(p, obj).set(ParseInt<std::int64_t>(el, text(n))); return;
+            case Kind::Double: if (!nil) Field<double>(p, obj).set(ParseDouble(el, text(n))); return;
+            case Kind::Bool: if (!nil) Field<bool>(p, obj).set(ParseBool(el, text(n))); return;
+            case Kind::Enum: if (!nil) a.setEnum(obj, EnumValue(*p.type, text(n), o_)); return;
             case Kind::Decimal: {
                 auto& f = Field<std::optional<XsDecimal>>(p, obj);
                 if (nil) return f.set(std::nullopt);
-                std::string_view t = Trim(Text(n));
-                if (!XsDecimal::IsValid(t)) Bad("decimal", el, Text(n));
+                std::string_view raw = text(n), t = Trim(raw);
+                if (!XsDecimal::IsValid(t)) Bad("decimal", el, raw);
                 return f.set(XsDecimal::Trusted(t));
             }
             case Kind::DateTime: {
                 auto& f = Field<std::optional<XsDateTime>>(p, obj);
                 if (nil) return f.set(std::nullopt);
-                std::string_view t = Trim(Text(n));
-                if (!XsDateTime::IsValid(t)) Bad("date-time", el, Text(n));
+                std::string_view raw = text(n), t = Trim(raw);
+                if (!XsDateTime::IsValid(t)) Bad("date-time", el, raw);
                 return f.set(XsDateTime::Trusted(t));
             }
             case Kind::Variant: return Field<core::Variant>(p, obj).set(variant(n));
@@ -537,7 +631,7 @@ public:
                 auto& f = Field<std::vector<std::uint8_t>>(p, obj);
                 if (nil) return f.set({});
                 std::vector<std::uint8_t> bytes;
-                if (!Base64Decode(Text(n), bytes)) Bad("base64 value", el, "...");
+                if (!Base64Decode(text(n), bytes)) Bad("base64 value", el, "...");
                 return f.set(std::move(bytes));
             }
             case Kind::Object:
@@ -551,12 +645,12 @@ public:
         switch (p.kind) {
             case Kind::StringArray: {
                 auto& v = Field<std::vector<std::string>>(p, obj).edit();
-                return eachItem(n, kArraysNs, p.itemName, [&](pugi::xml_node c) { v.emplace_back(Text(c)); });
+                return eachItem(n, kArraysNs, p.itemName, [&](pugi::xml_node c) { v.emplace_back(text(c)); });
             }
             case Kind::IntArray: {
                 auto& v = Field<std::vector<std::int32_t>>(p, obj).edit();
                 return eachItem(n, kArraysNs, p.itemName,
-                                [&](pugi::xml_node c) { v.push_back(ParseInt<std::int32_t>(p.itemName, Text(c))); });
+                                [&](pugi::xml_node c) { v.push_back(ParseInt<std::int32_t>(p.itemName, text(c))); });
             }
             case Kind::VariantArray: {
                 auto& v = Field<std::vector<core::Variant>>(p, obj).edit();
@@ -565,13 +659,13 @@ public:
             case Kind::EnumArray: {
                 std::string_view ins = ns_.of(*p.type);
                 return eachItem(n, ins, p.itemName,
-                                [&](pugi::xml_node c) { a.appendEnum(obj, EnumValue(*p.type, Text(c), o_)); });
+                                [&](pugi::xml_node c) { a.appendEnum(obj, EnumValue(*p.type, text(c), o_)); });
             }
             case Kind::ObjectArray: {
                 std::string_view ins = ns_.of(*p.type);
                 return eachItem(n, ins, p.itemName, [&](pugi::xml_node c) {
                     depth(d + 1, c);
-                    a.appendObject(obj, isNil(c) ? nullptr : object(c, *p.type, d + 1));
+                    a.appendObject(obj, isNil(c) ? nullptr : fill(c, *p.type, d + 1));
                 });
             }
             default: return;
@@ -581,7 +675,9 @@ public:
     const Options& o_;
     bool encoded_;
     Namespaces ns_;
-    std::vector<Scope> scopes_;
+    Scopes scopes_;
+    std::string scratch_;  // joined text of the last simple value
+    size_t made_ = 0;
     const char* lastAnswer_ = nullptr;
     const char* lastExpected_ = nullptr;
 };
@@ -590,13 +686,15 @@ void Parse(pugi::xml_document& doc, std::string_view xml, const Options& o) {
     if (xml.size() > o.maxAnswerBytes)
         throw MessageError("The answer has " + std::to_string(xml.size()) + " bytes, more than the limit of " +
                            std::to_string(o.maxAnswerBytes));
-    // parse_doctype keeps a DOCTYPE as a node so it can be refused; pugixml never expands
-    // entities beyond the five predefined ones and character references.
-    unsigned flags = (pugi::parse_default | pugi::parse_doctype) & ~pugi::parse_wconv_attribute;
-    pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size(), flags, pugi::encoding_utf8);
-    if (!r) throw MessageError(std::string("The answer is not well-formed XML: ") + r.description());
-    for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_doctype) throw MessageError("The answer carries a DTD, which is refused");
+    std::string converted;
+    std::string_view text = CheckAnswer(xml, o, converted);
+    // Whitespace-only text is a value too. pugixml expands only the five predefined entities
+    // and character references, which CheckAnswer has seen to be well-formed.
+    unsigned flags = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_wconv_attribute;
+    pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
+    if (!r)
+        throw MessageError(std::string("The answer is not well-formed XML: ") + r.description() + " at byte " +
+                           std::to_string(r.offset));
 }
 
 pugi::xml_node FirstElement(pugi::xml_node n) {
@@ -626,7 +724,20 @@ std::string WriteElement(const TypeInfo& type, const Remotable* object, std::str
     return out;
 }
 
-std::unique_ptr<Remotable> ReadElement(std::string_view xml, const TypeInfo& type, const Options& options) {
+namespace {
+
+// What a value class or a core conversion raises while an answer is read is the answer's fault:
+// callers catch MessageError.
+template <class F>
+auto Reading(F read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const core::ConvertError& e) {
+        throw MessageError(e.what());
+    }
+}
+
+std::unique_ptr<Remotable> ReadElementIn(std::string_view xml, const TypeInfo& type, const Options& options) {
     pugi::xml_document doc;
     Parse(doc, xml, options);
     Reader reader(options, false);
@@ -635,6 +746,12 @@ std::unique_ptr<Remotable> ReadElement(std::string_view xml, const TypeInfo& typ
     reader.push(root);
     if (reader.isNil(root)) return nullptr;
     return reader.object(root, type, 1);
+}
+
+}  // namespace
+
+std::unique_ptr<Remotable> ReadElement(std::string_view xml, const TypeInfo& type, const Options& options) {
+    return Reading([&] { return ReadElementIn(xml, type, options); });
 }
 
 std::string WriteRequest(const ServiceInfo& service, const OperationInfo& op, std::span<const void* const> args,
@@ -680,8 +797,10 @@ std::string WriteRequest(const ServiceInfo& service, const OperationInfo& op, st
     return out;
 }
 
-Result ReadResponse(std::string_view xml, const ServiceInfo& service, const OperationInfo& op,
-                    const Options& options) {
+namespace {
+
+Result ReadResponseIn(std::string_view xml, const ServiceInfo& service, const OperationInfo& op,
+                      const Options& options) {
     const bool encoded = service.style == Style::RpcEncoded;
     pugi::xml_document doc;
     Parse(doc, xml, options);
@@ -694,9 +813,11 @@ Result ReadResponse(std::string_view xml, const ServiceInfo& service, const Oper
     pugi::xml_node body;
     for (pugi::xml_node c = env.first_child(); c && !body; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
-        r.push(c);
+        // The Header's declarations end with it: the Body sees only its own and the Envelope's.
+        size_t pushed = r.push(c);
         auto [ns, local] = r.name(c.name());
         if (local == "Body" && ns == kSoapEnvNs) body = c;
+        else r.pop(pushed);
     }
     if (!body) throw MessageError("The SOAP answer has no Body");
     pugi::xml_node first = FirstElement(body);
@@ -710,8 +831,8 @@ Result ReadResponse(std::string_view xml, const ServiceInfo& service, const Oper
         for (pugi::xml_node c = first.first_child(); c; c = c.next_sibling()) {
             std::string_view n = c.name();
             n = n.substr(n.find(':') == std::string_view::npos ? 0 : n.find(':') + 1);
-            if (n == "faultcode") code = Trim(c.text().get());
-            else if (n == "faultstring") text = c.text().get();
+            if (n == "faultcode") code = Trim(r.text(c));
+            else if (n == "faultstring") text = r.text(c);
             else if (n == "detail") detail = c.child_value();
         }
         throw Fault(code, text, detail);
@@ -733,13 +854,20 @@ Result ReadResponse(std::string_view xml, const ServiceInfo& service, const Oper
             std::string ins = NamespaceOf(*op.resultType, options);
             const char* itemName = op.resultType->xmlName;
             r.eachItem(res, ins, itemName, [&](pugi::xml_node c) {
-                result.objects.push_back(r.isNil(c) ? nullptr : r.object(c, *op.resultType, 3));
+                result.objects.push_back(r.isNil(c) ? nullptr : r.fill(c, *op.resultType, 3));
             });
             break;
         }
-        default: result.text = Reader::Text(res); break;
+        default: result.text = r.text(res); break;
     }
     return result;
+}
+
+}  // namespace
+
+Result ReadResponse(std::string_view xml, const ServiceInfo& service, const OperationInfo& op,
+                    const Options& options) {
+    return Reading([&] { return ReadResponseIn(xml, service, op, options); });
 }
 
 std::string RedactForLog(std::string_view xml) {

@@ -1,7 +1,7 @@
 // Writing and reading registered message types as XML. Document/literal: each property element
 // stands in the namespace of its owner's type, array items in the namespace of the array type.
-// Rpc/encoded: elements are unqualified and carry xsi:type. Answers are outside input: no DTD,
-// no entity expansion, a size limit and a nesting-depth limit.
+// Rpc/encoded: elements are unqualified and carry xsi:type. Answers are outside input: they are
+// checked to be well-formed (XmlInput.h), and every reading failure raises MessageError.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include "platform/core/Exceptions.h"
+#include "platform/soap/MessageError.h"
 #include "platform/soap/Service.h"
 
 namespace soap {
@@ -24,12 +25,10 @@ struct Options {
     std::string firm;                         // the client-firm namespace segment, if any
     std::size_t maxAnswerBytes = 32u << 20;   // larger answers are refused unread
     std::size_t maxDepth = 64;                // deeper nesting is refused
-};
-
-// A malformed or refused message (bad XML, DTD, too deep, unknown enumeration text ...).
-class MessageError : public core::Exception {
-public:
-    using core::Exception::Exception;
+    // Per answer, counted over the whole text: each bounds the work and memory of a reading.
+    std::size_t maxNamespaceDeclarations = 100000;
+    std::size_t maxAttributes = 1000000;      // namespace declarations included
+    std::size_t maxObjects = 100000;          // objects and array items made
 };
 
 // A SOAP fault answered by the service (the original's ERemotableException).

@@ -65,32 +65,52 @@ XsDecimal XsDecimal::FromCurrency(core::Currency value) {
     return XsDecimal((negative ? "-" : "") + text);
 }
 
-bool XsDateTime::IsValid(std::string_view t) {
-    size_t pos = 0;
-    int v = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (pos < t.size() && t[pos] == '-') ++pos;
-    size_t yearStart = pos;
-    while (pos < t.size() && IsDigit(t[pos])) ++pos;
-    if (pos - yearStart < 4) return false;
-    if (!Expect(t, pos, '-') || !Digits(t, pos, 2, month) || !Expect(t, pos, '-') ||
-        !Digits(t, pos, 2, day) || !Expect(t, pos, 'T') || !Digits(t, pos, 2, hour) ||
-        !Expect(t, pos, ':') || !Digits(t, pos, 2, minute) || !Expect(t, pos, ':') ||
-        !Digits(t, pos, 2, second))
-        return false;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 24 || minute > 59 || second > 59)
-        return false;
-    if (pos < t.size() && t[pos] == '.') {
-        ++pos;
-        size_t start = pos;
-        while (pos < t.size() && IsDigit(t[pos])) ++pos;
-        if (pos == start) return false;
-    }
+namespace {
+
+// The fields of an xsd:dateTime, for the years the date type holds (0001 to 9999).
+struct Stamp {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+bool ParseZone(std::string_view t, size_t pos) {
     if (pos == t.size()) return true;
     if (t[pos] == 'Z') return pos + 1 == t.size();
     if (t[pos] != '+' && t[pos] != '-') return false;
     ++pos;
-    return Digits(t, pos, 2, v) && v <= 14 && Expect(t, pos, ':') && Digits(t, pos, 2, v) &&
-           v <= 59 && pos == t.size();
+    int hours = 0, minutes = 0;
+    if (!Digits(t, pos, 2, hours) || !Expect(t, pos, ':') || !Digits(t, pos, 2, minutes) || pos != t.size())
+        return false;
+    return minutes <= 59 && (hours < 14 || (hours == 14 && minutes == 0));
+}
+
+bool ParseStamp(std::string_view t, Stamp& s) {
+    size_t pos = 0;
+    if (!Digits(t, pos, 4, s.year) || !Expect(t, pos, '-') || !Digits(t, pos, 2, s.month) ||
+        !Expect(t, pos, '-') || !Digits(t, pos, 2, s.day) || !Expect(t, pos, 'T') || !Digits(t, pos, 2, s.hour) ||
+        !Expect(t, pos, ':') || !Digits(t, pos, 2, s.minute) || !Expect(t, pos, ':') || !Digits(t, pos, 2, s.second))
+        return false;
+    if (!core::IsValidDate(s.year, s.month, s.day) || s.hour > 24 || s.minute > 59 || s.second > 59) return false;
+    bool fraction = false;
+    if (pos < t.size() && t[pos] == '.') {
+        ++pos;
+        size_t start = pos;
+        for (int scale = 100; pos < t.size() && IsDigit(t[pos]); ++pos, scale /= 10) {
+            if (scale > 0) s.millisecond += (t[pos] - '0') * scale;
+            fraction = fraction || t[pos] != '0';
+        }
+        if (pos == start) return false;
+    }
+    // 24:00:00 is the end of the day, no later, and the last day has none after it.
+    if (s.hour == 24 && (s.minute != 0 || s.second != 0 || fraction || (s.year == 9999 && s.month == 12 && s.day == 31)))
+        return false;
+    return ParseZone(t, pos);
+}
+
+}  // namespace
+
+bool XsDateTime::IsValid(std::string_view t) {
+    Stamp s;
+    return ParseStamp(t, s);
 }
 
 XsDateTime::XsDateTime(std::string_view text) {
@@ -108,16 +128,10 @@ XsDateTime XsDateTime::FromDateTime(core::DateTime value) {
 }
 
 core::DateTime XsDateTime::toDateTime() const {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-    std::sscanf(text_.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-    size_t dot = text_.find('.');
-    if (dot != std::string::npos) {
-        int scale = 100;
-        for (size_t i = dot + 1; i < text_.size() && IsDigit(text_[i]) && scale > 0; ++i, scale /= 10)
-            ms += (text_[i] - '0') * scale;
-    }
-    if (h == 24) h = 0;
-    return core::EncodeDateTime(y, mo, d, h, mi, s, ms);
+    Stamp s;
+    if (!ParseStamp(text_, s)) throw core::ConvertError("'" + text_ + "' is not a valid xsd:dateTime");
+    if (s.hour == 24) return core::DateTime(core::EncodeDate(s.year, s.month, s.day).value + 1);
+    return core::EncodeDateTime(s.year, s.month, s.day, s.hour, s.minute, s.second, s.millisecond);
 }
 
 }  // namespace soap

@@ -34,7 +34,8 @@ private:
 class XsDateTime {
 public:
     XsDateTime() = default;  // the peer's default value, "0001-01-01T00:00:00"
-    // Throws core::ConvertError naming the text when it is not an xsd:dateTime.
+    // Throws core::ConvertError naming the text when it is not an xsd:dateTime of a year the
+    // date type holds (0001 to 9999): impossible days, times and zones are refused.
     explicit XsDateTime(std::string_view text);
     static bool IsValid(std::string_view text);
     static XsDateTime FromDateTime(core::DateTime value);  // local time, no zone, milliseconds
@@ -44,7 +45,8 @@ public:
         d.text_.assign(text);
         return d;
     }
-    core::DateTime toDateTime() const;                      // the zone, if any, is ignored
+    // The zone, if any, is ignored; "24:00:00" is the next day's midnight.
+    core::DateTime toDateTime() const;
 
     const std::string& text() const { return text_; }
     friend bool operator==(const XsDateTime& a, const XsDateTime& b) { return a.text_ == b.text_; }

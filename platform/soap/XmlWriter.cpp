@@ -1,8 +1,14 @@
 #include "platform/soap/XmlWriter.h"
 
+#include "platform/soap/MessageError.h"
+#include "platform/soap/XmlChars.h"
+
 namespace soap {
 
-void XmlWriter::Escape(std::string& out, std::string_view text) {
+namespace {
+
+template <bool kAttribute>
+void Escape(std::string& out, std::string_view text) {
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char* rep = nullptr;
@@ -12,13 +18,29 @@ void XmlWriter::Escape(std::string& out, std::string_view text) {
             case '>': rep = "&gt;"; break;
             case '"': rep = "&quot;"; break;
             case '\r': rep = "&#13;"; break;  // kept through the peer's line-end normalisation
+            case '\t': if (kAttribute) rep = "&#9;"; break;
+            case '\n': if (kAttribute) rep = "&#10;"; break;
             default: continue;
         }
+        if (!rep) continue;
         out.append(text.data() + start, i - start);
         out.append(rep);
         start = i + 1;
     }
     out.append(text.data() + start, text.size() - start);
+}
+
+}  // namespace
+
+void XmlWriter::EscapeText(std::string& out, std::string_view text) { Escape<false>(out, text); }
+void XmlWriter::EscapeAttribute(std::string& out, std::string_view value) { Escape<true>(out, value); }
+
+void XmlWriter::check(std::string_view value, std::string_view what) const {
+    std::size_t bad = FindNonXmlChar(value);
+    if (bad == std::string_view::npos) return;
+    std::string where = stack_.empty() ? std::string("the message") : "element " + stack_.back().qname;
+    throw MessageError("The " + std::string(what) + " of " + where + " holds " + DescribeNonXmlChar(value, bad) +
+                       ", which XML cannot carry");
 }
 
 // GCC 12 warns falsely (-Wrestrict) on "literal" + std::string temporaries; append instead.
@@ -82,13 +104,15 @@ void XmlWriter::open(std::string_view ns, std::string_view local) {
     out_ += qname;
     for (const auto& b : pending_) {
         out_ += b.prefix.empty() ? " xmlns=\"" : " xmlns:" + b.prefix + "=\"";
-        Escape(out_, b.ns);
+        check(b.ns, "namespace");
+        EscapeAttribute(out_, b.ns);
         out_ += '"';
     }
     pending_.clear();
     if (declareOwn) {
         out_ += " xmlns:" + bindings_.back().prefix + "=\"";
-        Escape(out_, ns);
+        check(ns, "namespace");
+        EscapeAttribute(out_, ns);
         out_ += '"';
     }
     stack_.push_back({std::move(qname)});
@@ -97,9 +121,10 @@ void XmlWriter::open(std::string_view ns, std::string_view local) {
 
 void XmlWriter::attribute(std::string_view qname, std::string_view value) {
     out_ += ' ';
+    check(value, "attribute " + std::string(qname));
     out_ += qname;
     out_ += "=\"";
-    Escape(out_, value);
+    EscapeAttribute(out_, value);
     out_ += '"';
 }
 
@@ -107,15 +132,17 @@ std::string XmlWriter::declare(std::string_view ns) {
     if (const std::string* bound = prefixOf(ns)) return *bound;
     std::string prefix = NewPrefix();
     bindings_.push_back({prefix, std::string(ns), stack_.size()});
+    check(ns, "namespace");
     out_ += " xmlns:" + prefix + "=\"";
-    Escape(out_, ns);
+    EscapeAttribute(out_, ns);
     out_ += '"';
     return prefix;
 }
 
 void XmlWriter::text(std::string_view value) {
+    check(value, "text");
     endStartTag();
-    Escape(out_, value);
+    EscapeText(out_, value);
 }
 
 void XmlWriter::close() {

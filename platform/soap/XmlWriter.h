@@ -1,6 +1,7 @@
 // A streaming XML writer with namespace scopes: an element in a namespace bound in scope takes
-// its prefix, otherwise it binds a new one ("q1", "q2" ...) on itself. Text is escaped; the
-// output is UTF-8 exactly as given.
+// its prefix, otherwise it binds a new one ("q1", "q2" ...) on itself. Text and attribute values
+// are escaped so that a reader gets them back exactly; what XML cannot carry at all (control
+// characters, malformed UTF-8) raises MessageError naming the element.
 #pragma once
 #include <string>
 #include <string_view>
@@ -22,9 +23,12 @@ public:
     void text(std::string_view value);
     void close();
 
-    static void Escape(std::string& out, std::string_view text);
+    static void EscapeText(std::string& out, std::string_view text);
+    // Tabs and line ends too: a reader would turn them into blanks.
+    static void EscapeAttribute(std::string& out, std::string_view value);
 
 private:
+    void check(std::string_view value, std::string_view what) const;
     struct Binding {
         std::string prefix, ns;
         size_t depth;

@@ -146,6 +146,61 @@ TEST(Currency, ExactSumsAndRounding) {
     EXPECT_THROW(Currency::fromRaw(INT64_MAX) + Currency::fromRaw(1), ConvertError);
 }
 
+TEST(Currency, FromStringReadsTheDecimalTextItself) {
+    struct Case {
+        const char* text;
+        std::int64_t raw;
+        const char* why;
+    } cases[] = {
+        {"922337203685477.5807", INT64_MAX, "the largest value, beyond a double's digits"},
+        {"-922337203685477.5808", INT64_MIN, "the smallest"},
+        {"12345678901234.5678", 123456789012345678LL, "eighteen digits"},
+        {"1.234,56", 12345600, "the Brazilian form"},
+        {"1.234.567", 12345670000LL, "thousand marks only"},
+        {"1234.56", 12345600, "the machine form"},
+        {"3,25", 32500, "a decimal comma"},
+        {"+7", 70000, "one plus sign"},
+        {" -2 ", -20000, "spaces around"},
+        {".5", 5000, "no integer digits"},
+        {"0.00005", 1, "a fifth decimal rounds ties away from zero"},
+        {"-0.00005", -1, "the same below zero"},
+        {"1.99999", 20000, "rounding carries"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Currency::fromString(c.text).raw(), c.raw) << c.why;
+    for (const char* bad : {"+-12", "-+12", "abc", "", "1,2,3", "922337203685477.5808", "-922337203685477.5809",
+                            "1e3", ",", ".", "1,5.0", "12-"})
+        EXPECT_THROW(Currency::fromString(bad), ConvertError) << bad;
+}
+
+TEST(Currency, FromStringDoesNotDependOnTheFormatSettings) {
+    ScopedFormatSettings keep;
+    Settings().decimalSeparator = '.';
+    Settings().thousandSeparator = ',';
+    EXPECT_EQ(Currency::fromString("1.234,56").raw(), 12345600);
+    EXPECT_EQ(Currency::fromString("1234.56").raw(), 12345600);
+    EXPECT_EQ(Settings().decimalSeparator, '.');
+}
+
+TEST(Number, ParsersTakeOneSignOnly) {
+    for (const char* bad : {"+-12", "-+12", "++1", "+", "-"}) {
+        EXPECT_THROW(StrToInt(bad), ConvertError) << bad;
+        EXPECT_THROW(StrToFloat(bad), ConvertError) << bad;
+        EXPECT_EQ(StrToIntDef(bad, 9), 9) << bad;
+    }
+    EXPECT_THROW(StrToFloat("+-1,5"), ConvertError);
+    EXPECT_EQ(StrToInt("+12"), 12);
+    EXPECT_EQ(StrToInt("-12"), -12);
+    EXPECT_EQ(StrToFloat("+1,5"), 1.5);
+}
+
+TEST(DateTime, EncodedTimesBeforeTheEpochCountForwardFromTheDay) {
+    DateTime d = EncodeDateTime(1899, 12, 29, 6, 0, 0);
+    EXPECT_EQ(d.value, -1.25);
+    EXPECT_EQ(DayOf(d), 29);
+    EXPECT_EQ(DecodeTime(d).hour, 6);
+    EXPECT_EQ(EncodeDateTime(2026, 3, 5, 18, 0, 0).value, EncodeDate(2026, 3, 5).value + 0.75);
+}
+
 TEST(Variant, ConversionsAndEquality) {
     EXPECT_TRUE(Variant().isEmpty());
     EXPECT_TRUE(Variant(Null).isNull());

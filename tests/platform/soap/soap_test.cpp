@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "support/XmlCanon.h"
 #include "platform/soap/Access.h"
 #include "platform/soap/Base64.h"
 #include "platform/soap/Codec.h"
 #include "platform/soap/Registry.h"
+#include "platform/soap/XmlWriter.h"
 
 namespace {
 
@@ -435,6 +439,332 @@ TEST(SoapRegistry, AnUnloadedLibraryLeavesTheOtherOnesTypes) {
     EXPECT_EQ(r.itemName(first, "Code"), "") << "withdrawn with its class";
     r.removeType(second);
     EXPECT_EQ(r.findType(kNsA, "Shared"), nullptr);
+}
+
+// ---------------------------------------------------------------- the reader against outside input
+
+// What ReadElement made of an answer, or the text of the MessageError it raised ("!" first).
+std::string ReadName(const std::string& xml, const soap::Options& o = Firm()) {
+    try {
+        auto obj = soap::ReadElement(xml, kItem, o);
+        return static_cast<Item&>(*obj).Name.get();
+    } catch (const soap::MessageError& e) {
+        return std::string("!") + e.what();
+    }
+}
+
+TEST(SoapReader, ManyNamespaceDeclarationsAndAttributesReadInLinearTime) {
+    // Every name resolved against 90,000 prefixes in scope, every element with attributes.
+    std::string xml = "<a:Item xmlns:a=\"http://example.com/a\" xmlns:b=\"http://example.com/b\""
+                      " xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"";
+    for (int k = 0; k < 90000; ++k) xml += " xmlns:p" + std::to_string(k) + "=\"urn:p" + std::to_string(k) + "\"";
+    xml += "><a:Children>";
+    for (int k = 0; k < 40000; ++k) xml += "<b:Part p1:x=\"1\" p2:y=\"2\" p3:z=\"3\" i:nil=\"false\"><b:Code>c</b:Code></b:Part>";
+    xml += "</a:Children><a:Name>fim</a:Name></a:Item>";
+    auto start = std::chrono::steady_clock::now();
+    auto obj = soap::ReadElement(xml, kItem, Firm());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto& item = static_cast<Item&>(*obj);
+    EXPECT_EQ(item.Children.get().size(), 40000u);
+    EXPECT_EQ(item.Name.get(), "fim");
+    // Linear work takes a fraction of a second even under the sanitizers; the square took half a
+    // minute.
+    EXPECT_LT(seconds, 5.0);
+}
+
+TEST(SoapReader, LimitsOfAnAnswerAreSettings) {
+    std::string parts;
+    for (int k = 0; k < 5; ++k) parts += "<b:Part/>";
+    std::string decls = "<a:Name xmlns:p1=\"u1\" xmlns:p2=\"u2\" xmlns:p3=\"u3\">n</a:Name>";
+    std::string attrs = "<a:Name x=\"1\" y=\"2\" z=\"3\">n</a:Name>";
+    struct Case {
+        std::string xml;
+        std::function<void(soap::Options&)> limit;
+        const char* expectedText;
+        const char* why;
+    } cases[] = {
+        {Fixture(decls), [](soap::Options& o) { o.maxNamespaceDeclarations = 7; }, "namespace declarations",
+         "the fixture's five and three more"},
+        {Fixture(attrs), [](soap::Options& o) { o.maxAttributes = 7; }, "attributes", "five declarations and three"},
+        {Fixture("<a:Children>" + parts + "</a:Children>"), [](soap::Options& o) { o.maxObjects = 4; }, "objects",
+         "the item and five parts"},
+        {Fixture("<a:Tags><arr:string/><arr:string/><arr:string/></a:Tags>"),
+         [](soap::Options& o) { o.maxObjects = 3; }, "objects", "the item and three string items"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadName(c.xml).substr(0, 1), c.xml.find("<a:Name") != std::string::npos ? "n" : "")
+            << "within the default limits: " << c.why;
+        soap::Options o = Firm();
+        c.limit(o);
+        std::string got = ReadName(c.xml, o);
+        EXPECT_EQ(got.substr(0, 1), "!") << c.why;
+        EXPECT_NE(got.find(c.expectedText), std::string::npos) << c.why << ": " << got;
+    }
+}
+
+TEST(SoapReader, SimpleValuesJoinAllTheirText) {
+    struct Case {
+        std::string children;
+        std::string expected;  // the Name read, or "!" and part of the error
+        const char* why;
+    } cases[] = {
+        {"<a:Name>ab<!-- c -->cd<![CDATA[<e>]]>f</a:Name>", "abcd<e>f", "text, comment, CDATA and text"},
+        {"<a:Name>x<?pi y?>y</a:Name>", "xy", "a processing instruction does not cut the text"},
+        {"<a:Name>   </a:Name>", "   ", "whitespace-only text is kept"},
+        {"<a:Name>\n\t</a:Name>", "\n\t", "line ends and tabs too"},
+        {"<a:Name><![CDATA[]]></a:Name>", "", "an empty CDATA"},
+        {"<a:Name>x<b:Code/>y</a:Name>", "!element Name", "an element inside a simple value"},
+        {"<a:Name>a&#0;b</a:Name>", "!", "NUL as a character reference"},
+        {std::string("<a:Name>a") + '\0' + "b</a:Name>", "!", "a raw NUL"},
+    };
+    for (const auto& c : cases) {
+        std::string got = ReadName(Fixture(c.children));
+        if (c.expected.starts_with("!")) {
+            EXPECT_EQ(got.substr(0, 1), "!") << c.why << ": " << got;
+            EXPECT_NE(got.find(c.expected.substr(1)), std::string::npos) << c.why << ": " << got;
+        } else {
+            EXPECT_EQ(got, c.expected) << c.why;
+        }
+    }
+    auto obj = soap::ReadElement(Fixture("<a:Qty>1<!---->2</a:Qty><a:Tags><arr:string> </arr:string>"
+                                         "<arr:string>a<!--x-->b</arr:string></a:Tags>"
+                                         "<a:Value i:type=\"x:int\">3<![CDATA[4]]></a:Value>"),
+                                 kItem, Firm());
+    const auto& item = static_cast<Item&>(*obj);
+    EXPECT_EQ(item.Qty.get(), 12);
+    EXPECT_EQ(item.Tags.get(), (std::vector<std::string>{" ", "ab"}));
+    EXPECT_EQ(item.Value.get(), core::Variant(34));
+    EXPECT_THROW(soap::ReadElement(Fixture("<a:Qty><a:Qty>1</a:Qty></a:Qty>"), kItem, Firm()), soap::MessageError);
+}
+
+TEST(SoapReader, RefusesInputThatIsNotWellFormed) {
+    struct Case {
+        std::string xml;
+        const char* why;
+    } cases[] = {
+        {Fixture("<a:Name>\x01</a:Name>"), "a raw control character"},
+        {Fixture("<a:Name>\x1b[2J</a:Name>"), "a terminal escape"},
+        {Fixture("<a:Name>\xff</a:Name>"), "a byte that is never UTF-8"},
+        {Fixture("<a:Name>\xc3</a:Name>"), "a cut sequence"},
+        {Fixture("<a:Name>\xc0\xaf</a:Name>"), "an overlong form"},
+        {Fixture("<a:Name>\xed\xa0\x80</a:Name>"), "a surrogate"},
+        {Fixture("<a:Name>\xf4\x90\x80\x80</a:Name>"), "beyond U+10FFFF"},
+        {Fixture("<a:Name>\xef\xbf\xbe</a:Name>"), "U+FFFE"},
+        {Fixture("<!-- \x02 -->"), "a control character inside a comment"},
+        {Fixture("<a:Name>&nbsp;</a:Name>"), "an undeclared entity"},
+        {Fixture("<a:Name>&amp</a:Name>"), "a reference without its semicolon"},
+        {Fixture("<a:Name>a & b</a:Name>"), "a bare ampersand"},
+        {Fixture("<a:Name>&#xD800;</a:Name>"), "a reference to a surrogate"},
+        {Fixture("<a:Name>&#x110000;</a:Name>"), "a reference beyond U+10FFFF"},
+        {Fixture("<a:Name>&#1;</a:Name>"), "a reference to a control character"},
+        {Fixture("<a:Name>&#;</a:Name>"), "an empty reference"},
+        {Fixture("<a:Name>&#99999999999999999999;</a:Name>"), "a reference too large to count"},
+        {Fixture("<a:Name x=\"<\">n</a:Name>"), "'<' inside an attribute value"},
+        {Fixture("<a:Name x=\"&bogus;\">n</a:Name>"), "an undeclared entity in an attribute"},
+        {Fixture("<a:Name x=\"1\" x=\"2\">n</a:Name>"), "the same attribute twice"},
+        {Fixture("<a:Name>]]></a:Name>"), "']]>' in text"},
+        {Fixture("") + "<a:Item/>", "two document elements"},
+        {"text" + Fixture(""), "text before the document element"},
+        {Fixture("") + "text", "text after it"},
+        {Fixture("<a:Name>n</a:Name><p:Name>n</p:Name>"), "an undeclared prefix"},
+        {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + Fixture("<a:Name>n</a:Name>"), "an unknown encoding"},
+        {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?>" + Fixture("<a:Name>\xc3\xa7</a:Name>"),
+         "bytes beyond ASCII in an ASCII answer"},
+    };
+    for (const auto& c : cases) {
+        try {
+            soap::ReadElement(c.xml, kItem, Firm());
+            ADD_FAILURE() << "no error: " << c.why;
+        } catch (const soap::MessageError& e) {
+            std::string text = e.what();
+            for (unsigned char ch : text)
+                EXPECT_TRUE(ch >= 0x20 && ch != 0x7f) << c.why << ": the error carries a raw byte: " << text;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.why << ": not a MessageError: " << e.what();
+        }
+    }
+}
+
+TEST(SoapReader, OtherEncodingsAreConverted) {
+    const std::string body = Fixture("<a:Name>Ação</a:Name>");
+    std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Fixture("<a:Name>A\xe7\xe3o</a:Name>");
+    std::string cp1252 = "<?xml version='1.0' encoding='windows-1252'?>" + Fixture("<a:Name>\x80 A\xe7\xe3o</a:Name>");
+    std::string utf16le = "\xff\xfe", utf16be = "\xfe\xff";
+    const std::string ascii = "<?xml version=\"1.0\" encoding=\"utf-16\"?>" + Fixture("<a:Name>NAME</a:Name>");
+    std::u16string wide(ascii.begin(), ascii.end());
+    wide.replace(wide.find(u"NAME"), 4, u"A\u00e7\u00e3o\U0001F600");
+    for (char16_t ch : wide) {
+        utf16le += static_cast<char>(ch & 0xff), utf16le += static_cast<char>(ch >> 8);
+        utf16be += static_cast<char>(ch >> 8), utf16be += static_cast<char>(ch & 0xff);
+    }
+    EXPECT_EQ(ReadName("\xef\xbb\xbf" + body), "Ação") << "UTF-8 with its byte-order mark";
+    EXPECT_EQ(ReadName(latin1), "Ação");
+    EXPECT_EQ(ReadName(cp1252), "€ Ação");
+    EXPECT_EQ(ReadName(utf16le), "Ação\xf0\x9f\x98\x80");
+    EXPECT_EQ(ReadName(utf16be), "Ação\xf0\x9f\x98\x80");
+    EXPECT_EQ(ReadName(utf16le.substr(0, 40) + std::string("\x00\xd8", 2) + utf16le.substr(40)).substr(0, 1), "!")
+        << "a lone surrogate in UTF-16";
+}
+
+TEST(SoapEnvelope, HeaderNamespacesEndWithTheHeader) {
+    const std::string open = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                             "xmlns:b=\"http://example.com/b\">";
+    const std::string result = "<EchoResponse xmlns=\"http://tempuri.org/\"><EchoResult><b:Code>x</b:Code>"
+                               "</EchoResult></EchoResponse>";
+    auto r = soap::ReadResponse(open + "<s:Header xmlns:b=\"urn:other\"/><s:Body>" + result + "</s:Body></s:Envelope>",
+                                kDocService, kEcho[0]);
+    ASSERT_TRUE(r.object);
+    EXPECT_EQ(static_cast<Part&>(*r.object).Code.get(), "x") << "the Header's b is not the Body's";
+    EXPECT_THROW(soap::ReadResponse("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                    "<s:Header xmlns:t=\"http://tempuri.org/\"/><s:Body><t:EchoResponse>"
+                                    "<t:EchoResult/></t:EchoResponse></s:Body></s:Envelope>",
+                                    kDocService, kEcho[0]),
+                 soap::MessageError)
+        << "a prefix declared on the Header is undeclared in the Body";
+}
+
+TEST(SoapReader, DecimalsInVariantsStayExact) {
+    struct Case {
+        const char* text;
+        core::Variant expected;
+        const char* why;
+    } cases[] = {
+        {"12345678901234.5678", core::Variant(core::Currency::fromRaw(123456789012345678LL)), "18 digits"},
+        {"-922337203685477.5808", core::Variant(core::Currency::fromRaw(INT64_MIN)), "the smallest currency"},
+        {"922337203685477.5808", core::Variant(std::string("922337203685477.5808")), "beyond currency: the text"},
+        {"0.12345", core::Variant(std::string("0.12345")), "five decimals: the text"},
+        {"+1.50000", core::Variant(core::Currency::fromRaw(15000)), "trailing zeros fit"},
+        {" 7 ", core::Variant(core::Currency::fromUnits(7)), "whitespace around"},
+    };
+    for (const auto& c : cases) {
+        auto obj = soap::ReadElement(Fixture(std::string("<a:Value i:type=\"x:decimal\">") + c.text + "</a:Value>"),
+                                     kItem, Firm());
+        const core::Variant& v = static_cast<Item&>(*obj).Value.get();
+        EXPECT_EQ(v.type(), c.expected.type()) << c.why;
+        EXPECT_EQ(v.raw(), c.expected.raw()) << c.why;
+    }
+}
+
+TEST(SoapReader, NumbersFollowXmlSchema) {
+    struct Case {
+        std::string children;
+        bool ok;
+        const char* why;
+    } cases[] = {
+        {"<a:Qty>+-12</a:Qty>", false, "two signs, int"},
+        {"<a:Big>+-12</a:Big>", false, "two signs, long"},
+        {"<a:Ratio>+-1.5</a:Ratio>", false, "two signs, double"},
+        {"<a:Ratio>-+1.5</a:Ratio>", false, "two signs the other way"},
+        {"<a:Qty>+12</a:Qty>", true, "one plus sign"},
+        {"<a:Ratio>+1.5E3</a:Ratio>", true, "sign and exponent"},
+        {"<a:Ratio>INF</a:Ratio>", true, "INF"},
+        {"<a:Ratio>-INF</a:Ratio>", true, "-INF"},
+        {"<a:Ratio>NaN</a:Ratio>", true, "NaN"},
+        {"<a:Ratio>inf</a:Ratio>", false, "lower-case inf"},
+        {"<a:Ratio>+INF</a:Ratio>", false, "+INF"},
+        {"<a:Ratio>Infinity</a:Ratio>", false, "Infinity"},
+        {"<a:Ratio>nan</a:Ratio>", false, "nan"},
+        {"<a:Ratio>-NaN</a:Ratio>", false, "-NaN"},
+        {"<a:Value i:type=\"x:double\">infinity</a:Value>", false, "a variant double"},
+        {"<a:Value i:type=\"x:int\">+-1</a:Value>", false, "a variant int"},
+    };
+    for (const auto& c : cases) {
+        std::string got = ReadName(Fixture(c.children));
+        EXPECT_EQ(got.empty(), c.ok) << c.why << ": " << got;
+    }
+}
+
+TEST(SoapValues, DateTimesFollowTheCalendar) {
+    struct Case {
+        const char* text;
+        bool valid;
+        core::DateTime expected;
+        const char* why;
+    } cases[] = {
+        {"2024-01-31T24:00:00", true, core::EncodeDate(2024, 2, 1), "24:00 is the next day's midnight"},
+        {"2024-12-31T24:00:00.000Z", true, core::EncodeDate(2025, 1, 1), "into the next year"},
+        {"1899-12-29T06:00:00", true, core::DateTime(-1.25), "before the epoch the fraction counts forward"},
+        {"1800-06-15T18:00:00", true, core::DateTime(core::EncodeDate(1800, 6, 15).value - 0.75), "long before"},
+        {"2023-02-29T00:00:00", false, {}, "Feb 29 of a common year"},
+        {"2024-04-31T00:00:00", false, {}, "April 31"},
+        {"2024-01-01T24:30:00", false, {}, "24:30"},
+        {"2024-01-01T24:00:01", false, {}, "past 24:00"},
+        {"2024-01-01T24:00:00.5", false, {}, "a fraction past 24:00"},
+        {"2024-01-01T10:00:60", false, {}, "second 60"},
+        {"2024-01-01T10:00:00+14:30", false, {}, "a zone beyond +14:00"},
+        {"2024-01-01T10:00:00-15:00", false, {}, "a zone beyond -14:00"},
+        {"2024-01-01T10:00:00+14:00", true, core::EncodeDateTime(2024, 1, 1, 10, 0, 0), "+14:00 itself"},
+        {"0000-01-01T00:00:00", false, {}, "year 0000"},
+        {"-0001-01-01T00:00:00", false, {}, "before the first year the date type holds"},
+        {"10000-01-01T00:00:00", false, {}, "after the last"},
+        {"9999-12-31T24:00:00", false, {}, "midnight after the last day"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(soap::XsDateTime::IsValid(c.text), c.valid) << c.why;
+        if (!c.valid) {
+            EXPECT_THROW(soap::XsDateTime{c.text}, core::ConvertError) << c.why;
+            std::string got = ReadName(Fixture(std::string("<a:Date>") + c.text + "</a:Date>"));
+            EXPECT_EQ(got.substr(0, 1), "!") << c.why;
+            got = ReadName(Fixture(std::string("<a:Value i:type=\"x:dateTime\">") + c.text + "</a:Value>"));
+            EXPECT_EQ(got.substr(0, 1), "!") << c.why;
+            continue;
+        }
+        EXPECT_EQ(soap::XsDateTime(c.text).toDateTime().value, c.expected.value) << c.why;
+    }
+    core::DateTime old(core::EncodeDate(1800, 6, 15).value - 0.75);
+    EXPECT_EQ(soap::XsDateTime::FromDateTime(old).text(), "1800-06-15T18:00:00.000");
+}
+
+TEST(SoapReader, EveryFailureIsAMessageError) {
+    const char* cases[] = {
+        "<a:Value i:type=\"x:decimal\">abc</a:Value>",
+        "<a:Value i:type=\"x:dateTime\">yesterday</a:Value>",
+        "<a:Value i:type=\"x:dateTime\">2023-02-29T00:00:00</a:Value>",
+        "<a:Value i:type=\"x:long\">99999999999999999999</a:Value>",
+        "<a:Blob>@@@</a:Blob>",
+        "<a:Value i:type=\"x:boolean\">yes</a:Value>",
+    };
+    for (const char* c : cases) {
+        try {
+            soap::ReadElement(Fixture(c), kItem, Firm());
+            ADD_FAILURE() << "no error: " << c;
+        } catch (const soap::MessageError&) {
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c << ": not a MessageError: " << e.what();
+        }
+    }
+}
+
+TEST(SoapWriter, EscapesOrRefusesWhatXmlCannotCarry) {
+    std::string out;
+    soap::XmlWriter w(out);
+    w.open("", "e");
+    w.attribute("v", "a\tb\nc\rd\"<&>");
+    w.text("x\ty\nz\r<&>");
+    w.close();
+    EXPECT_EQ(out, "<e v=\"a&#9;b&#10;c&#13;d&quot;&lt;&amp;&gt;\">x\ty\nz&#13;&lt;&amp;&gt;</e>");
+    struct Case {
+        std::string text;
+        const char* why;
+    } refused[] = {
+        {"a\x01", "a control character"},
+        {std::string("a") + '\0', "NUL"},
+        {"\xff", "not UTF-8"},
+        {"\xc3", "a cut sequence"},
+        {"\xed\xa0\x80", "a surrogate"},
+        {"\xef\xbf\xbf", "U+FFFF"},
+    };
+    for (const auto& c : refused) {
+        Item item;
+        item.Name.set(c.text);
+        EXPECT_THROW(Write(item), soap::MessageError) << c.why;
+        Item tagged;
+        tagged.Tags.set({c.text});
+        EXPECT_THROW(Write(tagged), soap::MessageError) << c.why;
+    }
+    Item fine;
+    fine.Name.set("Ação\t€ \xf0\x9f\x98\x80\x7f");
+    EXPECT_EQ(static_cast<Item&>(*soap::ReadElement(Write(fine), kItem, Firm())).Name.get(), fine.Name.get());
 }
 
 }  // namespace
