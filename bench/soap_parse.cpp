@@ -1,5 +1,7 @@
 // Writing and reading a load message of 1,000 products with the SOAP runtime, next to
-// pugixml's bare parse of the same text (the floor any reader of that text pays).
+// pugixml's bare parse of the same text (the floor any reader of that text pays); then answers
+// of 32 MB in the shapes an attacker or a broken peer would send, each read or refused with the
+// default limits (the first two with their limits raised, as a caller would).
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -81,5 +83,90 @@ void BM_PugixmlBareParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }
 BENCHMARK(BM_PugixmlBareParse);
+
+// ---------------------------------------------------------------- 32 MB answers of any shape
+
+constexpr size_t kBig = 32u << 20;
+const std::string kCarga = "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga";
+const std::string kPedido = "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Pedido";
+
+// The load element with `extra` declarations on it and `body` repeated until 32 MB.
+std::string Big(const std::string& extra, const std::string& head, const std::string& body, const std::string& tail) {
+    std::string xml = "<cargaIntegracao xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                      "xmlns=\"http://tempuri.org/\" xmlns:q1=\"" + kCarga + "\" xmlns:q2=\"" + kPedido + "\"" +
+                      extra + ">" + head;
+    std::string end = tail + "</cargaIntegracao>";
+    xml.reserve(kBig);
+    while (xml.size() + body.size() + end.size() <= kBig) xml += body;
+    return xml + end;
+}
+
+std::string ManyDeclarations(size_t n) {
+    std::string decls;
+    for (size_t k = 0; k < n; ++k) decls += " xmlns:p" + std::to_string(k) + "=\"urn:p" + std::to_string(k) + "\"";
+    return decls;
+}
+
+const std::string& Shape(int which) {
+    static std::string shapes[8];
+    std::string& xml = shapes[which];
+    if (!xml.empty()) return xml;
+    switch (which) {
+        case 0: {  // the realistic load, 60 times over
+            const std::string& one = LoadXml();
+            size_t open = one.find("<q2:Produto>"), close = one.rfind("</q1:Produtos>");
+            xml = Big("", one.substr(one.find('>') + 1, open - one.find('>') - 1), one.substr(open, close - open),
+                      one.substr(close, one.rfind("</") - close));
+            break;
+        }
+        case 1:  // the most declarations allowed, then items whose attributes all need resolving
+            xml = Big(ManyDeclarations(99990), "<q1:Produtos>",
+                      "<q2:Produto p1:a=\"1\" p2:b=\"2\" p3:c=\"3\" xsi:nil=\"false\"><q2:CodigoProduto>c"
+                      "</q2:CodigoProduto></q2:Produto>",
+                      "</q1:Produtos>");
+            break;
+        case 2:  // one element with millions of attributes
+            xml = Big("", "<q1:NumeroCarga", " a=\"\"", ">n</q1:NumeroCarga>");
+            break;
+        case 3:  // empty items
+            xml = Big("", "<q1:Produtos>", "<q2:Produto/>", "</q1:Produtos>");
+            break;
+        case 4:  // a declaration on every item
+            xml = Big("", "<q1:Produtos>", "<x:Produto xmlns:x=\"" + kPedido + "\"/>", "</q1:Produtos>");
+            break;
+        case 5:  // one text value of 32 MB
+            xml = Big("", "<q1:Observacao>", "texto &amp; mais ", "</q1:Observacao>");
+            break;
+        case 6:  // a text cut by comments and CDATA sections
+            xml = Big("", "<q1:Observacao>", "ab<!-- c --><![CDATA[d]]>", "</q1:Observacao>");
+            break;
+        case 7:  // unknown elements, nested and skipped
+            xml = Big("", "", "<q1:Desconhecido><q1:Outro a=\"1\">x</q1:Outro></q1:Desconhecido>", "");
+            break;
+    }
+    return xml;
+}
+
+void BM_Read32MB(benchmark::State& state) {
+    const std::string& xml = Shape(static_cast<int>(state.range(0)));
+    soap::Options options;
+    // The realistic load, and the declarations shape read through to its end, with the limits
+    // raised as a caller expecting such answers would raise them.
+    if (state.range(0) <= 1) options.maxObjects = options.maxAttributes = 10000000;
+    std::string outcome = "read";
+    for (auto _ : state) {
+        try {
+            auto obj = soap::ReadElement(xml, tms::types::CargaIntegracao2, options);
+            benchmark::DoNotOptimize(obj.get());
+        } catch (const soap::MessageError& e) {
+            outcome = e.what();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+    state.SetLabel(outcome.substr(0, 60));
+}
+// 0 realistic load, 1 declarations and attributes, 2 one element's attributes, 3 empty items,
+// 4 a declaration per item, 5 one long text, 6 text cut by comments, 7 unknown elements
+BENCHMARK(BM_Read32MB)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

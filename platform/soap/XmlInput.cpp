@@ -1,6 +1,7 @@
 #include "platform/soap/XmlInput.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 #include "platform/soap/XmlChars.h"
@@ -165,12 +166,13 @@ public:
                 text();
                 continue;
             }
-            if (at("<?")) pi();
+            const char next = i_ + 1 < t_.size() ? t_[i_ + 1] : 0;
+            if (next == '/') endTag();
+            else if (next == '?') pi();
+            else if (next != '!') startTag();
             else if (at("<!--")) comment();
             else if (at("<![CDATA[")) cdata();
-            else if (at("<!")) throw MessageError("The answer carries a DTD, which is refused");
-            else if (at("</")) endTag();
-            else startTag();
+            else throw MessageError("The answer carries a DTD, which is refused");
         }
         if (roots_ == 0) throw MessageError("The answer has no element");
         if (depth_ != 0) NotWellFormed("an element left open", t_.size());
@@ -210,10 +212,10 @@ private:
             i_ = end;
             return;
         }
-        for (std::size_t k = i_; k < end; ++k) {
-            if (t_[k] == '&') k = reference(k);
-            else if (t_[k] == '>' && k >= i_ + 2 && t_[k - 1] == ']' && t_[k - 2] == ']') NotWellFormed("']]>' in text", k - 2);
-        }
+        std::string_view run = t_.substr(i_, end - i_);
+        for (std::size_t k = run.find('&'); k != std::string_view::npos; k = run.find('&', k + 1))
+            k = reference(i_ + k) - i_;
+        if (std::size_t k = run.find("]]>"); k != std::string_view::npos) NotWellFormed("']]>' in text", i_ + k);
         i_ = end;
     }
 
@@ -247,10 +249,13 @@ private:
     }
 
     std::string_view name() {
+        static constexpr auto kEnds = [] {
+            std::array<bool, 256> ends{};
+            for (unsigned char c : std::string_view(" \t\r\n>/=<\"'")) ends[c] = true;
+            return ends;
+        }();
         std::size_t start = i_;
-        while (i_ < t_.size() && !IsSpace(t_[i_]) && t_[i_] != '>' && t_[i_] != '/' && t_[i_] != '=' &&
-               t_[i_] != '<' && t_[i_] != '"' && t_[i_] != '\'')
-            ++i_;
+        while (i_ < t_.size() && !kEnds[static_cast<unsigned char>(t_[i_])]) ++i_;
         if (i_ == start) NotWellFormed("a missing name", start);
         return t_.substr(start, i_ - start);
     }
@@ -311,10 +316,11 @@ private:
         char quote = t_[i_++];
         std::size_t end = t_.find(quote, i_);
         if (end == std::string_view::npos) NotWellFormed("an unclosed attribute value", start);
-        for (std::size_t k = i_; k < end; ++k) {
-            if (t_[k] == '<') NotWellFormed("'<' inside an attribute value", k);
-            if (t_[k] == '&') k = reference(k);
-        }
+        std::string_view value = t_.substr(i_, end - i_);
+        if (std::size_t k = value.find('<'); k != std::string_view::npos)
+            NotWellFormed("'<' inside an attribute value", i_ + k);
+        for (std::size_t k = value.find('&'); k != std::string_view::npos; k = value.find('&', k + 1))
+            k = reference(i_ + k) - i_;
         i_ = end + 1;
     }
 
