@@ -1,7 +1,11 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
 #include <mutex>
+#include <string_view>
 
 namespace net {
 
@@ -29,6 +33,14 @@ struct HeaderList {
     ~HeaderList() { curl_slist_free_all(list); }
 };
 
+bool IsHttps(const std::string& url) {
+    static constexpr std::string_view kScheme = "https://";
+    if (url.size() < kScheme.size()) return false;
+    for (size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+    return true;
+}
+
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -46,6 +58,12 @@ HttpClient::~HttpClient() { curl_easy_cleanup(static_cast<CURL*>(curl_)); }
 
 HttpResponse HttpClient::post(const std::string& url, const std::string& body,
                               const std::vector<std::pair<std::string, std::string>>& headers) {
+    const bool credentials = !settings_.userName.empty();
+    if (credentials && !IsHttps(url) &&
+        std::find(settings_.plainHttpCredentialsAllowed.begin(), settings_.plainHttpCredentialsAllowed.end(), url) ==
+            settings_.plainHttpCredentialsAllowed.end())
+        throw HttpError("The user name and password for " + url +
+                        " are not sent over plain http: use https, or allow this address in the settings");
     CURL* c = static_cast<CURL*>(curl_);
     curl_easy_reset(c);
     HttpResponse response;
@@ -73,7 +91,7 @@ HttpResponse HttpClient::post(const std::string& url, const std::string& body,
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings_.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, settings_.caFile.c_str());
     if (!settings_.proxy.empty()) curl_easy_setopt(c, CURLOPT_PROXY, settings_.proxy.c_str());
-    if (!settings_.userName.empty()) {
+    if (credentials) {
         curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
         curl_easy_setopt(c, CURLOPT_USERNAME, settings_.userName.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, settings_.password.c_str());

@@ -1,5 +1,6 @@
 // HTTP(S) client over libcurl. Every request has a connect and a total time-out, TLS peers and
-// host names are always verified, and an answer larger than the limit is cut off and refused.
+// host names are always verified, an answer larger than the limit is cut off and refused, and
+// credentials never go over plain http unless the settings allow it for that address.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -16,6 +17,9 @@ struct HttpSettings {
     std::string caFile;                  // extra trust anchors (PEM); the system's otherwise
     std::string proxy;                   // empty: libcurl's environment rules
     std::string userName, password;      // basic authentication, when the service wants it
+    // Basic authentication sends the password in the clear, so it goes only over https unless
+    // the address (exactly as passed to post) is listed here.
+    std::vector<std::string> plainHttpCredentialsAllowed;
 };
 
 struct HttpResponse {

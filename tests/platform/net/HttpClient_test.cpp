@@ -1,0 +1,98 @@
+// The HTTP client against a server on 127.0.0.1 that records what arrives.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <mutex>
+#include <thread>
+
+#include "platform/net/HttpClient.h"
+
+namespace {
+
+class Recorder {
+public:
+    Recorder() {
+        server_.Post("/svc", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            ++calls_;
+            authorization_ = req.get_header_value("Authorization");
+            res.set_content("ok", "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Recorder() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/svc"; }
+    int calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    std::string authorization() {
+        std::lock_guard lock(mutex_);
+        return authorization_;
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    int calls_ = 0;
+    std::string authorization_;
+};
+
+TEST(HttpClient, BasicCredentialsGoOverPlainHttpOnlyWhereAllowed) {
+    Recorder server;
+    struct Case {
+        std::string user;
+        std::vector<std::string> allowed;
+        bool sent;
+        std::string authorization;
+        const char* why;
+    } cases[] = {
+        {"user", {}, false, "", "credentials over http are refused"},
+        {"user", {server.url() + "/other", "http://127.0.0.2/svc"}, false, "", "allowed for other addresses only"},
+        {"user", {server.url()}, true, "Basic dXNlcjpzM2NyZXQ=", "allowed for this address"},
+        {"", {}, true, "", "no credentials, nothing to protect"},
+    };
+    for (const auto& c : cases) {
+        net::HttpSettings settings;
+        settings.userName = c.user;
+        settings.password = "s3cret";
+        settings.plainHttpCredentialsAllowed = c.allowed;
+        net::HttpClient client(settings);
+        int before = server.calls();
+        try {
+            net::HttpResponse r = client.post(server.url(), "x", {});
+            EXPECT_TRUE(c.sent) << c.why;
+            EXPECT_EQ(r.status, 200) << c.why;
+            EXPECT_EQ(server.authorization(), c.authorization) << c.why;
+        } catch (const net::HttpError& e) {
+            EXPECT_FALSE(c.sent) << c.why << ": " << e.what();
+            EXPECT_EQ(server.calls(), before) << c.why << ": nothing reaches the server";
+            EXPECT_NE(std::string(e.what()).find("plain http"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(HttpClient, HttpsAddressesTakeCredentials) {
+    // Nothing listens there: the call fails to connect, not for the credentials.
+    net::HttpSettings settings;
+    settings.userName = "user";
+    settings.password = "s3cret";
+    settings.connectTimeoutMs = 2000;
+    net::HttpClient client(settings);
+    try {
+        client.post("HTTPS://127.0.0.1:1/svc", "x", {});
+        FAIL() << "no error";
+    } catch (const net::HttpError& e) {
+        EXPECT_EQ(std::string(e.what()).find("plain http"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
