@@ -51,7 +51,8 @@ std::string NamespaceOf(const TypeInfo& type, const Options& options);
 // One object as a standalone element named `element` in `ns`; null writes the nil marker.
 std::string WriteElement(const TypeInfo& type, const Remotable* object, std::string_view ns,
                          std::string_view element, const Options& options = {});
-// Reads an element written as above: its children fill a new object of `type`.
+// Reads an element written as above: its children fill a new object of `type`. Throws
+// MessageError for anything it cannot read.
 std::unique_ptr<Remotable> ReadElement(std::string_view xml, const TypeInfo& type,
                                        const Options& options = {});
 

@@ -302,6 +302,7 @@ private:
         if (++attributes_ > o_.maxAttributes)
             throw MessageError("The answer has more than " + std::to_string(o_.maxAttributes) +
                                " attributes, the limit of one answer");
+        if (n == "xmlns:") NotWellFormed("a namespace declaration without its prefix", start);
         if (n == "xmlns" || n.starts_with("xmlns:")) {
             if (++declarations_ > o_.maxNamespaceDeclarations)
                 throw MessageError("The answer has more than " + std::to_string(o_.maxNamespaceDeclarations) +

@@ -562,6 +562,7 @@ TEST(SoapReader, RefusesInputThatIsNotWellFormed) {
         {Fixture("<a:Name x=\"<\">n</a:Name>"), "'<' inside an attribute value"},
         {Fixture("<a:Name x=\"&bogus;\">n</a:Name>"), "an undeclared entity in an attribute"},
         {Fixture("<a:Name x=\"1\" x=\"2\">n</a:Name>"), "the same attribute twice"},
+        {Fixture("<a:Name xmlns:=\"http://example.com/a\">n</a:Name>"), "a declaration without its prefix"},
         {Fixture("<a:Name>]]></a:Name>"), "']]>' in text"},
         {Fixture("") + "<a:Item/>", "two document elements"},
         {"text" + Fixture(""), "text before the document element"},
