@@ -43,7 +43,7 @@ void ServidorFalso::trata(const httplib::Request& req, httplib::Response& res) {
     r.status = 404;
     {
         std::lock_guard lock(mutex_);
-        Recebido rec{req.method, req.path, "", req.body, req.get_header_value("Authorization"), {}};
+        Recebido rec{req.method, req.path, "", req.body, req.get_header_value("Authorization"), req.target, {}};
         for (const auto& [k, v] : req.params) rec.query += (rec.query.empty() ? "" : "&") + k + "=" + v;
         for (const auto& [k, v] : req.headers) rec.headers[k] = v;
         recebidos_.push_back(rec);

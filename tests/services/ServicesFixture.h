@@ -23,7 +23,7 @@
 namespace servicestest {
 
 struct Recebido {
-    std::string method, path, query, body, authorization;
+    std::string method, path, query, body, authorization, target;
     std::map<std::string, std::string> headers;
 };
 
