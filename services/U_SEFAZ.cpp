@@ -150,6 +150,20 @@ std::string TF_SEFAZ::GetValueTag(const std::string& sTag, const std::string& sX
     return sXML.substr(i + abre.size(), f - i - abre.size());
 }
 
+std::vector<std::string> TF_SEFAZ::BlocosCadastro(const std::string& sXML) {
+    std::vector<std::string> blocos;
+    size_t de = 0;
+    for (;;) {
+        const size_t abre = sXML.find("<infCad>", de);
+        if (abre == std::string::npos) break;
+        const size_t fecha = sXML.find("</infCad>", abre + 8);
+        if (fecha == std::string::npos) break;
+        blocos.push_back(sXML.substr(abre + 8, fecha - abre - 8));
+        de = fecha + 9;
+    }
+    return blocos;
+}
+
 void TF_SEFAZ::Progresso(const std::string& texto) {
     LProgresso->SetCaption(texto);
     ui::Application::ProcessMessages();
@@ -315,16 +329,8 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
             q.Open();
             if (!q.IsEmpty()) inscricao = q.Fields(0).AsString();
         }
-        const std::string& xml = XMLCadastro.XML;
         int resultado = kSemResposta;
-        size_t de = 0;
-        for (;;) {
-            const size_t abre = xml.find("<infCad>", de);
-            if (abre == std::string::npos) break;
-            const size_t fecha = xml.find("</infCad>", abre);
-            if (fecha == std::string::npos) break;
-            const std::string bloco = xml.substr(abre + 8, fecha - abre - 8);
-            de = fecha + 9;
+        for (const std::string& bloco : BlocosCadastro(XMLCadastro.XML)) {
             XMLCadastro.SituacaoCadastro = GetValueTag("cSit", bloco);
             XMLCadastro.Nome = net::UrlDecode(GetValueTag("xNome", bloco));
             XMLCadastro.Fantasia = net::UrlDecode(GetValueTag("xFant", bloco));

@@ -9,6 +9,7 @@
 // A failed lookup is never reported as an active registration.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/ui/Form.h"
 #include "platform/ui/StdCtrls.h"
@@ -64,6 +65,9 @@ public:
     static bool FindString(const std::string& sSubString, const std::string& sString);
     // The text between the first "<tag>" and the first "</tag>"; empty when either is missing.
     static std::string GetValueTag(const std::string& sTag, const std::string& sXML);
+    // The contents of the answer's "<infCad>" ... "</infCad>" elements in order; the walk ends
+    // where no further closing tag follows.
+    static std::vector<std::string> BlocosCadastro(const std::string& sXML);
 
     void FormCreate();
     void FormShow();

@@ -6,6 +6,7 @@
 #include "ServicesFixture.h"
 #include "platform/net/HttpClient.h"
 #include "services/U_SEFAZ.h"
+#include "support/DialogScript.h"
 
 using namespace servicestest;
 
@@ -198,4 +199,44 @@ TEST(UrlText, EncodingAndDecoding) {
     EXPECT_EQ(net::UrlDecode("Jo%C3%A3o+da%20Silva%"), "João da Silva%");
     EXPECT_EQ(net::UrlDecode("%zz%4"), "%zz%4");
     EXPECT_EQ(net::Md5Hex(""), "D41D8CD98F00B204E9800998ECF8427E");
+}
+
+TEST_F(SefazTest, TheDialogOffersThePostalCodesAddress) {
+    ServidorFalso cepServico;
+    configuracao.cepEndereco = cepServico.url("/soap");
+    DefineConfiguracaoServicos(configuracao);
+    cepServico.responde("POST /soap",
+                        {200, "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><r:ConsultaCepResponse "
+                              "xmlns:r=\"urn:U_KLW-IKLWCep\"><return><item><cod_munic>5208707</cod_munic><cep>74000000</cep>"
+                              "<endereco>RUA DO CEP</endereco><uf>GO</uf><nome_munic>GOIANIA</nome_munic><bairro>CENTRO</bairro>"
+                              "</item></return></r:ConsultaCepResponse></s:Body></s:Envelope>"});
+    edoc.responde(kRota, {200, RespostaCad("111", Bloco("101112223", "1", "Loja"))});
+    testsupport::DialogScript script;
+    script.Modal("F_SEFAZ", [&](ui::Form&) {
+        EXPECT_EQ(sefaz->edDocumento->Text(), "23.456.789/0001-01");
+        EXPECT_FALSE(sefaz->Panel1->Visible());
+        sefaz->cmbUF->SetItemIndex(8);  // GO
+        sefaz->cxButton1->Click();
+        EXPECT_TRUE(sefaz->Panel1->Visible());
+        EXPECT_EQ(sefaz->LProgresso->Caption(), "Escolha o endereço e clique em \"Confirmar\".");
+        EXPECT_EQ(sefaz->R_endereco2->Caption(), "RUA DO CEP CENTRO GOIANIA-GO");
+        sefaz->R_endereco2->SetChecked(true);
+        sefaz->b_confirmar->Click();
+        return ui::mrNone;
+    });
+    EXPECT_EQ(sefaz->ConsultaNovoCNPJ(1, "23.456.789/0001-01"), 0);
+    EXPECT_EQ(sefaz->XMLCadastro.Endereco, "RUA DO CEP");
+    EXPECT_EQ(sefaz->XMLCadastro.Numero, "");
+    EXPECT_EQ(sefaz->XMLCadastro.Cidade, "GOIANIA");
+}
+
+TEST_F(SefazTest, TheDialogAsksAgainAfterNoAnswer) {
+    edoc.responde(kRota, {500, "x"});
+    testsupport::DialogScript script;
+    script.Modal("F_SEFAZ", [&](ui::Form&) {
+        sefaz->cxButton1->Click();
+        return ui::mrNone;
+    });
+    script.Answer("Deseja efetuar nova consulta?", ui::mrNo);
+    EXPECT_EQ(sefaz->ConsultaNovoCNPJ(1, "1"), 9);
 }
