@@ -226,3 +226,19 @@ TEST_F(ServicesTest, ReasonDialogNeedsAReasonToConfirm) {
     EXPECT_EQ(motivo->Memo1->Text(), "Cliente regularizado");
     motivo->Free();
 }
+
+TEST_F(ConsultaRomaneioTest, ALookupThatFailsIsShownAndCountedAsNotChecked) {
+    // A several-registrations answer whose city must come from the database, which fails.
+    exec("DROP TABLE ORVEK_FIN.CIDADE");
+    edoc.responde(kRota, {200, "<retConsCad><cStat>112</cStat><infCad><IE>8</IE><cSit>0</cSit><UF>GO</UF><ender>"
+                               "<xMun>ANAPOLIS</xMun></ender></infCad><infCad><IE>9</IE><cSit>1</cSit><UF>GO</UF><ender>"
+                               "<xMun>-</xMun><cMun>5208707</cMun></ender></infCad></retConsCad>"});
+    Visto v = verifica();
+    ASSERT_EQ(v.linhas.size(), 5u);
+    EXPECT_EQ(v.linhas[3], "***ERRO NA CONSULTA A SEFAZ***");
+    EXPECT_EQ(v.cores[3], QColor(Qt::red));
+    EXPECT_EQ(form->qtdeNaoConsultado, 1) << "a failed lookup never passes as checked";
+    EXPECT_FALSE(form->bloqueado);
+    EXPECT_EQ(situacao(), "");
+    EXPECT_EQ(count("ORVEK_FIN.OCORRENCIA_CLIENTE"), 0);
+}
