@@ -12,5 +12,7 @@ namespace server {
 
 // Registers the packages with the engine; idempotent. Connections opened afterwards serve them.
 void InstallPackages();
+// ORVEK_VEN.PKG_PEDIDO's card payment routines (PackagesCartao.cpp); called by InstallPackages.
+void InstallCardPaymentPackages();
 
 }  // namespace server

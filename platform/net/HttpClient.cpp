@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -33,14 +34,6 @@ struct HeaderList {
     ~HeaderList() { curl_slist_free_all(list); }
 };
 
-bool IsHttps(const std::string& url) {
-    static constexpr std::string_view kScheme = "https://";
-    if (url.size() < kScheme.size()) return false;
-    for (size_t i = 0; i < kScheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
-    return true;
-}
-
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -58,18 +51,53 @@ HttpClient::~HttpClient() { curl_easy_cleanup(static_cast<CURL*>(curl_)); }
 
 HttpResponse HttpClient::post(const std::string& url, const std::string& body,
                               const std::vector<std::pair<std::string, std::string>>& headers) {
-    const bool credentials = !settings_.userName.empty();
-    if (credentials && !IsHttps(url) &&
-        std::find(settings_.plainHttpCredentialsAllowed.begin(), settings_.plainHttpCredentialsAllowed.end(), url) ==
-            settings_.plainHttpCredentialsAllowed.end())
-        throw HttpError("The user name and password for " + url +
-                        " are not sent over plain http: use https, or allow this address in the settings");
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.body = body;
+    request.headers = headers;
+    return send(request);
+}
+
+namespace {
+
+bool IsHttps(const std::string& url) {
+    static constexpr std::string_view kScheme = "https://";
+    if (url.size() < kScheme.size()) return false;
+    for (size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+    return true;
+}
+
+// An allowed address covers itself and whatever lies below it: "http://h" covers every port of h,
+// "http://h:1/api" covers "http://h:1/api/x?y"; never a longer host name or port ("http://h:1"
+// does not cover "http://h:10", "http://h" not "http://hx").
+bool CoversAddress(const std::string& allowed, const std::string& url) {
+    if (allowed.empty() || url.compare(0, allowed.size(), allowed) != 0) return false;
+    if (url.size() == allowed.size() || allowed.back() == '/') return true;
+    const char next = url[allowed.size()];
+    return next == '/' || next == '?' || (next == ':' && allowed.find('/', allowed.find("//") + 2) == std::string::npos);
+}
+
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+}  // namespace
+
+HttpResponse HttpClient::send(const HttpRequest& request) {
+    const std::string& url = request.url;
+    // A line break in a header would let a value add headers or a body of its own.
+    for (const auto& [name, value] : request.headers)
+        if (HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos)
+            throw HttpError("Invalid HTTP header '" + name + "' for " + url);
+    if (HasLineBreak(request.bearerToken) || HasLineBreak(request.userName) || HasLineBreak(url))
+        throw HttpError("Invalid characters in the request for " + url);
+
     CURL* c = static_cast<CURL*>(curl_);
     curl_easy_reset(c);
     HttpResponse response;
     Sink sink{&response.body, settings_.maxResponseBytes};
     HeaderList list;
-    for (const auto& [name, value] : headers)
+    for (const auto& [name, value] : request.headers)
         list.list = curl_slist_append(list.list, (name + ": " + value).c_str());
     // libcurl would otherwise wait for a 100-continue on larger bodies.
     list.list = curl_slist_append(list.list, "Expect:");
@@ -77,9 +105,21 @@ HttpResponse HttpClient::post(const std::string& url, const std::string& body,
 
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    if (request.method == "GET") {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (request.method != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    }
+    if (request.followRedirects) {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // Credentials stay with the host they were meant for.
+        curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.list);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Write);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
@@ -89,12 +129,23 @@ HttpResponse HttpClient::post(const std::string& url, const std::string& body,
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, settings_.timeoutMs > 0 ? settings_.timeoutMs : 60000L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
     if (!settings_.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, settings_.caFile.c_str());
     if (!settings_.proxy.empty()) curl_easy_setopt(c, CURLOPT_PROXY, settings_.proxy.c_str());
-    if (credentials) {
+    const std::string& user = request.userName.empty() ? settings_.userName : request.userName;
+    const std::string& password = request.userName.empty() ? settings_.password : request.password;
+    if (request.bearerToken.empty() && !user.empty() && !IsHttps(url) &&
+        std::none_of(settings_.plainHttpCredentialsAllowed.begin(), settings_.plainHttpCredentialsAllowed.end(),
+                     [&](const std::string& allowed) { return CoversAddress(allowed, url); }))
+        throw HttpError("The user name and password for " + url +
+                        " are not sent over plain http: use https, or allow this address in the settings");
+    if (!request.bearerToken.empty()) {
+        curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BEARER);
+        curl_easy_setopt(c, CURLOPT_XOAUTH2_BEARER, request.bearerToken.c_str());
+    } else if (!user.empty()) {
         curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-        curl_easy_setopt(c, CURLOPT_USERNAME, settings_.userName.c_str());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, settings_.password.c_str());
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
     }
 
     CURLcode rc = curl_easy_perform(c);
@@ -111,6 +162,58 @@ HttpResponse HttpClient::post(const std::string& url, const std::string& body,
     curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
     if (type) response.contentType = type;
     return response;
+}
+
+std::string UrlEncode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char ch : text) {
+        if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+            out += static_cast<char>(ch);
+        } else {
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        }
+    }
+    return out;
+}
+
+std::string UrlDecode(std::string_view text) {
+    auto digit = [](char ch) -> int {
+        if (ch >= '0' && ch <= '9') return ch - '0';
+        if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+        if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (ch == '+') {
+            out += ' ';
+        } else if (ch == '%' && i + 2 < text.size() && digit(text[i + 1]) >= 0 &&
+                   digit(text[i + 2]) >= 0) {
+            out += static_cast<char>(digit(text[i + 1]) * 16 + digit(text[i + 2]));
+            i += 2;
+        } else {
+            out += ch;  // a stray % stays as it is
+        }
+    }
+    return out;
+}
+
+std::string Md5Hex(std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
 }
 
 }  // namespace net

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include "platform/core/Exceptions.h"
@@ -18,8 +19,20 @@ struct HttpSettings {
     std::string proxy;                   // empty: libcurl's environment rules
     std::string userName, password;      // basic authentication, when the service wants it
     // Basic authentication sends the password in the clear, so it goes only over https unless
-    // the address (exactly as passed to post) is listed here.
+    // the address (a host, a host and port, or a folder of one) is listed here.
     std::vector<std::string> plainHttpCredentialsAllowed;
+};
+
+// One request of any method. Credentials given here go only to the host (and port) of `url`:
+// libcurl drops them when a redirect leads elsewhere.
+struct HttpRequest {
+    std::string method = "GET";          // GET, POST, PUT, DELETE, PATCH
+    std::string url;
+    std::string body;                    // sent for every method but GET
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string userName, password;      // basic authentication (else the settings')
+    std::string bearerToken;             // Authorization: Bearer
+    bool followRedirects = false;
 };
 
 struct HttpResponse {
@@ -45,11 +58,20 @@ public:
     HttpResponse post(const std::string& url, const std::string& body,
                       const std::vector<std::pair<std::string, std::string>>& headers);
 
+    // Header names or values holding CR or LF are refused before anything is sent.
+    HttpResponse send(const HttpRequest& request);
+
     const HttpSettings& settings() const { return settings_; }
 
 private:
     HttpSettings settings_;
     void* curl_;
 };
+
+// Percent-encoding of a query value (RFC 3986 unreserved characters kept), its reverse ("+" is
+// a blank, a stray "%" stays), and the MD5 digest as 32 upper-case hexadecimal digits.
+std::string UrlEncode(std::string_view text);
+std::string UrlDecode(std::string_view text);
+std::string Md5Hex(std::string_view text);
 
 }  // namespace net

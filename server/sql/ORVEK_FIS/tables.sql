@@ -5,6 +5,7 @@ CREATE TABLE ORVEK_FIS.EMPRESA (
     RAZAO_SOCIAL        VARCHAR2(100)  NOT NULL,
     NOME_FANTASIA       VARCHAR2(60),
     CNPJ                VARCHAR2(18),
+    CGC                 VARCHAR2(18),
     INSCRICAO_ESTADUAL  VARCHAR2(20),
     SIF                 NUMBER(6),
     CIDADE              VARCHAR2(60),

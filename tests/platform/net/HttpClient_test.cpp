@@ -57,6 +57,7 @@ TEST(HttpClient, BasicCredentialsGoOverPlainHttpOnlyWhereAllowed) {
         {"user", {}, false, "", "credentials over http are refused"},
         {"user", {server.url() + "/other", "http://127.0.0.2/svc"}, false, "", "allowed for other addresses only"},
         {"user", {server.url()}, true, "Basic dXNlcjpzM2NyZXQ=", "allowed for this address"},
+        {"user", {server.url() + "0"}, false, "", "a longer port is another address"},
         {"", {}, true, "", "no credentials, nothing to protect"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,54 @@
+-- Customer occurrences and block history (the registry checks write them), cities and postal
+-- codes (the postal-code lookup fills them), receivable titles and their link to orders.
+
+CREATE TABLE ORVEK_FIN.OCORRENCIA_CLIENTE (
+    SEQUENCIAL_OCORRENCIA_CLIENTE  NUMBER(15)      NOT NULL PRIMARY KEY,
+    CODIGO_CLIENTE                 NUMBER(10)      NOT NULL,
+    DATA                           DATE,
+    TIPO_CONSULTA                  VARCHAR2(1),
+    TIPO_OCORRENCIA                NUMBER(2)       DEFAULT 0,
+    HISTORICO                      VARCHAR2(2000),
+    DATA_CRIACAO                   DATE,
+    USUARIO                        VARCHAR2(30),
+    NOME_ARQUIVO                   VARCHAR2(100),
+    ARQUIVO                        CLOB
+);
+CREATE SEQUENCE ORVEK_FIN.SQ_OCORRENCIA_CLIENTE START WITH 1;
+
+CREATE TABLE ORVEK_FIN.HISTORICO_BLOQUEIO_CLIENTE (
+    ID_HISTORICO_BLOQUEIO  NUMBER(15)     NOT NULL PRIMARY KEY,
+    DATA                   DATE           NOT NULL,
+    MOTIVO                 VARCHAR2(200),
+    TIPO                   VARCHAR2(1)    NOT NULL,
+    CODIGO_CLIENTE         NUMBER(10)     NOT NULL,
+    USUARIO                VARCHAR2(30),
+    TIPO_MOTIVO            NUMBER(3)
+);
+CREATE SEQUENCE ORVEK_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE START WITH 1;
+
+CREATE TABLE ORVEK_FIN.CIDADE (
+    ID_CIDADE              NUMBER(10)     NOT NULL PRIMARY KEY,
+    CODIGO                 NUMBER(10),
+    DESCRICAO              VARCHAR2(100)  NOT NULL,
+    UF                     VARCHAR2(2)    NOT NULL,
+    CODIGO_MUNICIPIO_IBGE  NUMBER(10)
+);
+CREATE SEQUENCE ORVEK_FIN.SQ_CIDADE START WITH 1000;
+
+CREATE TABLE ORVEK_FIN.CEP (
+    CEP             VARCHAR2(9)    NOT NULL PRIMARY KEY,
+    LOGRADOURO      VARCHAR2(200),
+    CODIGO_CIDADE   NUMBER(10),
+    BAIRRO          VARCHAR2(100)
+);
+
+CREATE TABLE ORVEK_FIN.TITULO_RECEBER (
+    ID_TITULO_RECEBER  NUMBER(15)     NOT NULL PRIMARY KEY,
+    NUMERO_TITULO      VARCHAR2(30),
+    VALOR              NUMBER(15,2)   NOT NULL
+);
+
+CREATE TABLE ORVEK_FIN.RELACIONAMENTO_TITULO_RECEBER (
+    ID_TITULO_RECEBER  NUMBER(15)  NOT NULL,
+    SEQUENCIAL_PEDIDO  NUMBER(10)  NOT NULL
+);

@@ -1,0 +1,39 @@
+-- REST integrations: one row per outside API (address, credentials, the cached OAuth 2 token),
+-- its named operations ("resources") and the log of every call. Maintained outside the system.
+
+CREATE TABLE ORVEK_MAT.INTEGRACAO_API (
+    ID_INTEGRACAO_API  NUMBER(10)      NOT NULL PRIMARY KEY,
+    NOME               VARCHAR2(100)   NOT NULL,
+    URL                VARCHAR2(500),
+    USUARIO            VARCHAR2(200),
+    SENHA              VARCHAR2(200),
+    TOKEN              VARCHAR2(4000),
+    VALIDADE_TOKEN     DATE
+);
+
+CREATE TABLE ORVEK_MAT.INTEGRACAO_RECURSO (
+    ID_INTEGRACAO_RECURSO  NUMBER(10)     NOT NULL PRIMARY KEY,
+    ID_INTEGRACAO_API      NUMBER(10)     NOT NULL,
+    NOME_RECURSO           VARCHAR2(100)  NOT NULL,
+    STORED_PROCEDURE       VARCHAR2(500),
+    FREQUENCIA             NUMBER(10),
+    ID_JOB                 NUMBER(10),
+    PONTEIRO_INTEGRACAO    DATE,
+    ULTIMA_MENSAGEM        VARCHAR2(200),
+    RESOLVE_AUTOMATICO     NUMBER(1)      DEFAULT 0
+);
+
+CREATE TABLE ORVEK_MAT.INTEGRACAO_LOG (
+    ID_INTEGRACAO_LOG      NUMBER(15)     NOT NULL PRIMARY KEY,
+    ID_INTEGRACAO_RECURSO  NUMBER(10),
+    TIMESTAMP_LOG          DATE,
+    IDENTIFICADOR          VARCHAR2(30),
+    CHAVE                  VARCHAR2(100),
+    SITUACAO               VARCHAR2(100),
+    RESOLVE_INTEGRACAO     NUMBER(1),
+    ID_RESOLVE_INTEGRACAO  NUMBER(15),
+    JSON_ENVIO             CLOB,
+    JSON_RETORNO           CLOB,
+    MENSAGEM_RETORNO       CLOB
+);
+CREATE SEQUENCE ORVEK_MAT.SQ_INTEGRACAO_LOG START WITH 1;

@@ -1,0 +1,139 @@
+// The postal-code lookup against a stand-in IKLWCep service on 127.0.0.1 (rpc/encoded): the
+// request it sends, how it fills Dados and the master tables, and its three results.
+#include <gtest/gtest.h>
+
+#include "ServicesFixture.h"
+#include "platform/net/HttpClient.h"
+#include "platform/soap/Registry.h"
+#include "services/U_CEP.h"
+#include "services/WS_CEP.h"
+#include "support/DialogScript.h"
+
+using namespace servicestest;
+
+namespace {
+
+const char* kRota = "POST /WS/ConsultaCepWS.dll/soap/IKLWCep";
+
+std::string Item(const std::string& cep, const std::string& cidade, const std::string& ibge) {
+    return "<item xsi:type=\"NS2:CepStruct\"><cod_munic xsi:type=\"xsd:string\">" + ibge +
+           "</cod_munic><cep xsi:type=\"xsd:string\">" + cep +
+           "</cep><endereco xsi:type=\"xsd:string\">RUA 7</endereco><uf xsi:type=\"xsd:string\">GO</uf>"
+           "<nome_munic xsi:type=\"xsd:string\">" + cidade +
+           "</nome_munic><bairro xsi:type=\"xsd:string\">SETOR OESTE</bairro></item>";
+}
+
+std::string Envelope(const std::string& operacao, const std::string& itens) {
+    return "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body "
+           "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><NS1:" + operacao +
+           "Response xmlns:NS1=\"urn:U_KLW-IKLWCep\" xmlns:NS2=\"urn:ActionWebService\"><return "
+           "xsi:type=\"SOAP-ENC:Array\">" + itens + "</return></NS1:" + operacao + "Response></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+class CepTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        configuracao.cepEndereco = servico.url("/WS/ConsultaCepWS.dll/soap/IKLWCep");
+        configuracao.cepHashPrefixo = "AB";
+        configuracao.cepHashSufixo = "1234567";
+        configuracao.cepHashCodigo = "C";
+        DefineConfiguracaoServicos(configuracao);
+        cep = ui::CreateForm<TF_CEP>(&app);
+    }
+    void TearDown() override {
+        cep->Free();
+        ServicesTest::TearDown();
+    }
+    ServidorFalso servico;
+    TF_CEP* cep = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CepTest, AKnownCodeFillsDadosAndReusesTheCityAndCode) {
+    servico.responde(kRota, {200, Envelope("ConsultaCep", Item("74000000", "GOIANIA", "5208707") + Item("1", "X", "2"))});
+    ASSERT_EQ(cep->Consulta("74000-000"), 0);
+    EXPECT_EQ(cep->Dados.CEP, "74000-000");
+    EXPECT_EQ(cep->Dados.Municipio, "GOIANIA") << "the first element only";
+    EXPECT_EQ(cep->Dados.Endereco, "RUA 7");
+    EXPECT_EQ(cep->Dados.Bairro, "SETOR OESTE");
+    EXPECT_DOUBLE_EQ(cep->Dados.IDCidade, 1) << "the city already known";
+    EXPECT_EQ(count("ORVEK_FIN.CIDADE"), 3);
+    EXPECT_EQ(scalar("SELECT LOGRADOURO FROM ORVEK_FIN.CEP WHERE CEP = '74000-000'").toString(), "AVENIDA GOIAS")
+        << "an existing code is left as it is";
+
+    auto r = servico.recebidos();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].headers["SOAPAction"], "\"urn:U_KLW-IKLWCep#ConsultaCep\"");
+    EXPECT_NE(r[0].body.find(">74000000</cep>"), std::string::npos) << r[0].body;
+    const std::string hash = net::Md5Hex("AB" "ORVEK" "12345678000190" "C" "1234567");
+    EXPECT_NE(r[0].body.find(hash), std::string::npos) << r[0].body;
+    EXPECT_NE(r[0].body.find("UC:VENDAS01"), std::string::npos) << r[0].body;
+    EXPECT_NE(r[0].body.find("encodingStyle"), std::string::npos) << "section-5 encoding";
+}
+
+TEST_F(CepTest, ANewCityAndCodeAreInserted) {
+    servico.responde(kRota, {200, Envelope("ConsultaCep", Item("75900100", "RIO VERDE", "5218805"))});
+    ASSERT_EQ(cep->Consulta("75900-100"), 0);
+    EXPECT_DOUBLE_EQ(cep->Dados.IDCidade, 1000);
+    EXPECT_EQ(scalar("SELECT DESCRICAO || '/' || UF || '/' || CODIGO || '/' || CODIGO_MUNICIPIO_IBGE FROM ORVEK_FIN.CIDADE WHERE ID_CIDADE = 1000").toString(),
+              "RIO VERDE/GO/1000/5218805");
+    EXPECT_EQ(scalar("SELECT LOGRADOURO || '/' || CODIGO_CIDADE || '/' || BAIRRO FROM ORVEK_FIN.CEP WHERE CEP = '75900-100'").toString(),
+              "RUA 7/1000/SETOR OESTE");
+}
+
+TEST_F(CepTest, ResultsForBadCodesEmptyAnswersAndFailures) {
+    struct Caso {
+        const char* codigo;
+        Resposta resposta;
+        int esperado;
+        bool chama;
+        const char* porque;
+    } casos[] = {
+        {"74000000", {}, -1, false, "no dash"},
+        {"7400-0000", {}, -1, false, "dash at the fifth position"},
+        {"74000-0000", {}, -1, false, "too long"},
+        {"74000-000", {200, Envelope("ConsultaCep", "")}, -1, true, "no address"},
+        {"74000-000", {500, "<x/>"}, 9, true, "an HTTP error without a fault"},
+        {"74000-000", {200, "não é xml"}, 9, true, "garbage"},
+        {"74000-000", {200, Envelope("ConsultaCep", Item("1", "X", "2")), 3000}, 9, true, "time-out"},
+    };
+    for (const auto& c : casos) {
+        servico.limpa();
+        servico.responde(kRota, c.resposta);
+        EXPECT_EQ(cep->Consulta(c.codigo), c.esperado) << c.porque;
+        EXPECT_EQ(servico.recebidos().size(), c.chama ? 1u : 0u) << c.porque;
+        EXPECT_EQ(cep->Dados.CEP, "") << c.porque;
+    }
+}
+
+TEST_F(CepTest, TheSearchDialogListsAddressesAndCancelGivesMinusTwo) {
+    servico.responde("POST /WS/ConsultaCepWS.dll/soap/IKLWCep",
+                     {200, Envelope("ConsultaEndereco", Item("74000000", "GOIANIA", "5208707") + Item("74000100", "GOIANIA", "5208707"))});
+    testsupport::DialogScript script;
+    script.Modal("F_CEP", [&](ui::Form&) {
+        cep->edtEnd->SetText("rua 7");
+        cep->B_Localiza->Click();
+        EXPECT_EQ(cep->CDS.RecordCount(), 2);
+        EXPECT_EQ(cep->CDS.FieldByName("Cep").AsString(), "74000-000");
+        cep->B_Cancela->Click();
+        return ui::mrNone;
+    });
+    EXPECT_EQ(cep->Pesquisa(), -2);
+    auto r = servico.recebidos();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_NE(r[0].body.find(">RUA 7</endereco>"), std::string::npos) << "typed in capitals";
+    EXPECT_NE(r[0].body.find(">30</limit>"), std::string::npos);
+}
+
+TEST(WsCep, RegisteredAtLoad) {
+    auto& r = soap::Registry::Instance();
+    EXPECT_EQ(r.findService("IKLWCep"), &IKLWCepService());
+    EXPECT_EQ(r.findType("urn:ActionWebService", "CepStruct"), &CepStructType());
+    EXPECT_EQ(r.findType("urn:ActionWebService", "CepStructArray"), &CepStructArrayType());
+    EXPECT_EQ(IKLWCepService().operations.size(), 9u);
+    EXPECT_STREQ(IKLWCepService().ns, "urn:U_KLW-IKLWCep");
+}
