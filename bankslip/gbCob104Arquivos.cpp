@@ -125,7 +125,8 @@ std::string SegmentoP(const TgbTitulo& t, int seq, const char* ocorrencia) {
     const core::Currency zero;
     std::string l = std::string(kCodigo) + "0001" + "3" + Num(t, "sequência", std::to_string(seq), 5) + "P" + " ";
     l += ocorrencia + ContaCompleta(t) + Brancos(9) + Num(t, "NossoNumero", t.NossoNumero, 11) + "111" + emissao;
-    l += Num(t, "SeuNumero", t.SeuNumero, 11) + Brancos(4) + Data8(t.DataVencimento);
+    // Only the last 11 characters fit here; 196-220 carries the whole number.
+    l += Formatar(t.SeuNumero, 11, false, '0') + Brancos(4) + Data8(t.DataVencimento);
     l += Valor(t, "ValorDocumento", t.ValorDocumento, 15) + "00000" + " " + Especie240(t.EspecieDocumento);
     l += t.AceiteDocumento == adSim ? "A" : "N";
     l += Data8(t.DataDocumento);
@@ -389,10 +390,11 @@ bool Retorno400(TgbCobranca& c, const std::vector<std::string>& linhas) {
 }  // namespace
 
 bool GerarRemessa104(TgbCobranca& ACobranca, std::vector<std::string>& Remessa) {
-    if (ACobranca.LayoutArquivo == laOutro) return false;
-    Remessa.clear();
-    if (ACobranca.LayoutArquivo == laCNAB240) return Remessa240(ACobranca, Remessa);
-    return Remessa400(ACobranca, Remessa);
+    switch (ACobranca.LayoutArquivo) {
+        case laCNAB240: Remessa.clear(); return Remessa240(ACobranca, Remessa);
+        case laCNAB400: Remessa.clear(); return Remessa400(ACobranca, Remessa);
+        default: return false;  // laOutro, or a value no layout has
+    }
 }
 
 bool LerRetorno104(TgbCobranca& ACobranca, const std::vector<std::string>& Retorno) {

@@ -146,6 +146,20 @@ TEST_F(Arquivos, Remittance104InBothLayoutsMatchesTheFixtures) {
     EXPECT_TRUE(MesmoConteudo(Ler(cobranca.NomeArquivo), Fixture("remessa104_400.txt")));
 }
 
+TEST_F(Arquivos, Cnab240SegmentPKeepsTheLastElevenCharactersOfALongSeuNumero) {
+    TgbTitulo t;
+    TituloCaixa(t, false);
+    t.SeuNumero = "pedido-2026-000123";
+    cobranca.Titulos.Add(t);
+    cobranca.LayoutArquivo = laCNAB240;
+    cobranca.NomeArquivo = Caminho("remessa240.txt");
+    ASSERT_TRUE(cobranca.GerarRemessa());
+    std::string p = Ler(cobranca.NomeArquivo).substr(2 * 242, 240);
+    ASSERT_EQ(p.substr(13, 1), "P");
+    EXPECT_EQ(p.substr(62, 11), "2026-000123") << "positions 63-73";
+    EXPECT_EQ(p.substr(195, 25), "PEDIDO-2026-000123       ") << "positions 196-220: the whole number";
+}
+
 TEST_F(Arquivos, RemittancesRefuseWhatTheLayoutCannotCarry) {
     struct Caso {
         const char* banco;

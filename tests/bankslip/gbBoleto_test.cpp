@@ -13,6 +13,7 @@
 #include "bankslip/gbPrepararBoleto.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
+#include "support/ErrorText.h"
 #include "support/RunTool.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -77,6 +78,21 @@ TEST(Boleto, NossoNumeroMustBeANonZeroNumber) {
             EXPECT_STREQ(e.what(), c.mensagem);
         }
     }
+}
+
+TEST(Boleto, ANossoNumeroLongerThanTheBarCodeFieldIsRefusedOnTheSlip) {
+    PastaTemporaria tmp;
+    TgbTitulo t;
+    teste::PreencherTitulo(t, "341");
+    t.NossoNumero = "123456789";
+    const std::string mensagem =
+        "O nosso número não cabe nas 8 posições do código de barras do banco 341 - Nosso número: 123456789 / campo: NossoNumero";
+    FormBoleto f(ModeloBoleto::Padrao);
+    EXPECT_EQ(testsupport::ErrorText([&] { Preparar(t, f); }), mensagem);
+    std::vector<std::string> m;
+    EXPECT_EQ(testsupport::ErrorText([&] { t.GerarPDF("", "", m); }), mensagem);
+    const QString pasta = tmp.path() + "/corvanta-boletos-" + QString::number(getuid());
+    EXPECT_TRUE(QDir(pasta).isEmpty()) << "no slip file";
 }
 
 TEST(Boleto, PreparationFollowsTheBankRules) {
