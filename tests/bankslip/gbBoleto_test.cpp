@@ -269,3 +269,27 @@ TEST(Boleto, PageAndCompensationImages) {
     while (!lido.empty() && lido.back() == '\n') lido.pop_back();
     EXPECT_EQ(lido, t.CodigoBarra()->Codigo) << "the printed bars decode to the bar code";
 }
+
+TEST(Boleto, TheCompensationSlipImageScansBackToTheBarCode) {
+    struct Caso { const char* banco; bool entrega, registro; const char* porque; };
+    const Caso casos[] = {
+        {"341", false, false, "the standard slip"},
+        {"104", false, false, "bank 104's title on the standard form"},
+        {"341", true, true, "all four parts: the slip starts page 2"},
+    };
+    for (const auto& c : casos) {
+        TgbTitulo t;
+        teste::PreencherTitulo(t, c.banco);
+        if (std::string(c.banco) == "104") t.NossoNumero = "1400000123";
+        t.ImprimeComprovanteEntrega = c.entrega ? aSim : aNao;
+        t.ImprimeFichaRegistro = c.registro ? tSim : tNao;
+        auto ficha = t.ImagemFichaCompensacao();
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath("ficha.png");
+        ASSERT_TRUE(ficha->save(arquivo));
+        std::string lido =
+            testsupport::RunTool(ZBARIMG, {"-q", "--raw", "-Sdisable", "-Si25.enable", arquivo.toStdString()}).out;
+        while (!lido.empty() && lido.back() == '\n') lido.pop_back();
+        EXPECT_EQ(lido, t.CodigoBarra()->Codigo) << c.porque;
+    }
+}
