@@ -81,7 +81,11 @@ public:
 
     std::string Utf8(std::string_view linha) const { return utf8_ ? std::string(linha) : DeLatin1(linha); }
     std::size_t Caracteres(std::string_view linha) const {
-        return utf8_ ? static_cast<std::size_t>(Comprimento(linha)) : linha.size();
+        if (!utf8_) return linha.size();
+        // Well-formed UTF-8: every byte but a continuation byte starts a character.
+        std::size_t n = 0;
+        for (unsigned char c : linha) n += (c & 0xC0) != 0x80;
+        return n;
     }
 
 private:
@@ -89,6 +93,26 @@ private:
     std::size_t inicio_ = 0;
     bool utf8_ = false;
 };
+
+// Sets the layout by the first line's length and returns the bank code it carries, as read.
+std::string BancoDoCabecalho(TgbCobranca& c, const std::string& primeira) {
+    switch (primeira.size()) {
+        case 240:
+            c.LayoutArquivo = laCNAB240;
+            if (primeira[142] != '2')
+                throw core::Exception(c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
+            return primeira.substr(0, 3);
+        case 400:
+            c.LayoutArquivo = laCNAB400;
+            if (primeira.compare(0, 19, "02RETORNO01COBRANCA") != 0)
+                throw core::Exception(c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+            return primeira.substr(76, 3);
+        default:
+            c.LayoutArquivo = laOutro;
+            throw core::Exception(c.NomeArquivo +
+                                  " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400");
+    }
+}
 
 }  // namespace
 
@@ -110,42 +134,27 @@ bool TgbCobranca::LerRetorno() {
     std::error_code ec;
     if (NomeArquivo.empty() || !std::filesystem::is_regular_file(NomeArquivo, ec))
         throw core::Exception(Mensagem("O arquivo %s não foi localizado", {NomeArquivo}));
-    const TextoRetorno texto(NomeArquivo, LerBytes(NomeArquivo, TamanhoMaximoRetorno));
-    std::size_t pos = texto.Inicio();
-    std::string_view primeiraBytes, l;
-    int contadas = 0;
-    for (std::size_t p = pos; contadas < 3 && texto.Proxima(p, l); ++contadas)
-        if (contadas == 0) primeiraBytes = l;
-    if (contadas < 3) return false;
-
-    // The first line decides before the rest is split: a file of anything else stops here.
-    const std::string primeira = ParaLatin1(texto.Utf8(primeiraBytes));
-    std::string codigo;
-    switch (primeira.size()) {
-        case 240:
-            LayoutArquivo = laCNAB240;
-            if (primeira[142] != '2')
-                throw core::Exception(NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
-            codigo = primeira.substr(0, 3);
-            break;
-        case 400:
-            LayoutArquivo = laCNAB400;
-            if (primeira.compare(0, 19, "02RETORNO01COBRANCA") != 0)
-                throw core::Exception(NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
-            codigo = primeira.substr(76, 3);
-            break;
-        default:
-            LayoutArquivo = laOutro;
-            throw core::Exception(NomeArquivo +
-                                  " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400");
-    }
-
     std::vector<std::string> linhas;
-    while (texto.Proxima(pos, l)) {
-        const std::size_t n = texto.Caracteres(l);
-        if (n != primeira.size())
-            campos::TamanhoDeLinhaInvalido(static_cast<int>(linhas.size()) + 1, n, primeira.size());
-        linhas.push_back(texto.Utf8(l));
+    std::string codigo;
+    {
+        // The file's bytes live only while its lines are split.
+        const TextoRetorno texto(NomeArquivo, LerBytes(NomeArquivo, TamanhoMaximoRetorno));
+        std::size_t pos = texto.Inicio();
+        std::string_view primeiraBytes, l;
+        int contadas = 0;
+        for (std::size_t p = pos; contadas < 3 && texto.Proxima(p, l); ++contadas)
+            if (contadas == 0) primeiraBytes = l;
+        if (contadas < 3) return false;
+
+        // The first line decides before the rest is split: a file of anything else stops here.
+        const std::string primeira = ParaLatin1(texto.Utf8(primeiraBytes));
+        codigo = BancoDoCabecalho(*this, primeira);
+        while (texto.Proxima(pos, l)) {
+            const std::size_t n = texto.Caracteres(l);
+            if (n != primeira.size())
+                campos::TamanhoDeLinhaInvalido(static_cast<int>(linhas.size()) + 1, n, primeira.size());
+            linhas.push_back(texto.Utf8(l));
+        }
     }
     TipoMovimento = tmRetorno;
     // The bank field is looked up exactly as read: no padding, no mapping.

@@ -1,5 +1,7 @@
 #include "bankslip/gbTexto.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace bankslip {
@@ -211,6 +213,12 @@ std::size_t PosicaoUtf8Invalido(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n;) {
+        // Eight ASCII bytes at a time: bank files are nearly all ASCII.
+        std::uint64_t oito;
+        if (n - i >= 8 && (std::memcpy(&oito, p + i, 8), (oito & 0x8080808080808080ull) == 0)) {
+            i += 8;
+            continue;
+        }
         unsigned char b = p[i];
         if (b < 0x80) {
             ++i;
