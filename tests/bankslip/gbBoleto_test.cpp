@@ -293,3 +293,17 @@ TEST(Boleto, TheCompensationSlipImageScansBackToTheBarCode) {
         EXPECT_EQ(lido, t.CodigoBarra()->Codigo) << c.porque;
     }
 }
+
+TEST(Boleto, ThePdfSlipScansBackToTheBarCode) {
+    PastaTemporaria tmp;
+    TgbTitulo t;
+    teste::PreencherTitulo(t, "341");
+    std::vector<std::string> m;
+    const std::string pdf = t.GerarPDF("", "A", m);
+    const std::string base = tmp.dir.path + "/pagina";
+    testsupport::RunTool("pdftoppm", {"-r", "150", "-mono", "-singlefile", pdf, base});
+    std::string lido =
+        testsupport::RunTool(ZBARIMG, {"-q", "--raw", "-Sdisable", "-Si25.enable", base + ".pbm"}).out;
+    while (!lido.empty() && lido.back() == '\n') lido.pop_back();
+    EXPECT_EQ(lido, t.CodigoBarra()->Codigo);
+}
