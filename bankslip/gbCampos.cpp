@@ -47,47 +47,86 @@ std::string Data8(core::DateTime d) { return core::FormatDateTime("ddmmyyyy", d)
 std::string Brancos(int n) { return std::string(n, ' '); }
 std::string Zeros(int n) { return std::string(n, '0'); }
 
-std::string Campo(std::string_view linha, int pos, int len) {
-    if (pos < 1 || static_cast<std::size_t>(pos) > linha.size()) return {};
-    return DeLatin1(linha.substr(pos - 1, len));
+std::string Visivel(std::string_view latin1) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : latin1) {
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
+            out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+        else
+            out += DeLatin1(std::string_view(reinterpret_cast<const char*>(&c), 1));
+    }
+    return out;
 }
 
-char Caractere(std::string_view linha, int pos) {
-    if (pos < 1 || static_cast<std::size_t>(pos) > linha.size()) return '\0';
-    return linha[pos - 1];
+void TamanhoDeLinhaInvalido(int numero, std::size_t tamanho, std::size_t cabecalho) {
+    // A line of another length shifts every later field: it would read as someone else's data.
+    throw core::Exception(Mensagem("A linha %d do arquivo retorno tem %d caracteres e o cabeçalho tem %d",
+                                   {std::to_string(numero), std::to_string(tamanho), std::to_string(cabecalho)}));
 }
 
-std::int64_t Inteiro(const std::string& texto) {
-    std::string s = Trim(texto);
-    if (s.empty() || s.size() > 18) throw core::ConvertError("'" + texto + "' is not a valid integer value");
+LinhaRetorno LinhaRetorno::Cabecalho(const std::vector<std::string>& linhas) {
+    return LinhaRetorno(linhas.empty() ? std::string() : ParaLatin1(linhas[0]), 1);
+}
+
+LinhaRetorno::LinhaRetorno(const std::vector<std::string>& linhas, std::size_t indice, const LinhaRetorno& cabecalho)
+    : l_(indice < linhas.size() ? ParaLatin1(linhas[indice]) : std::string()), numero_(static_cast<int>(indice) + 1) {
+    if (l_.size() != cabecalho.Tamanho()) TamanhoDeLinhaInvalido(numero_, l_.size(), cabecalho.Tamanho());
+}
+
+std::string LinhaRetorno::Texto(int pos, int len) const {
+    if (pos < 1 || static_cast<std::size_t>(pos) > l_.size()) return {};
+    return DeLatin1(std::string_view(l_).substr(pos - 1, len));
+}
+
+char LinhaRetorno::Caractere(int pos) const {
+    if (pos < 1 || static_cast<std::size_t>(pos) > l_.size()) return '\0';
+    return l_[pos - 1];
+}
+
+void LinhaRetorno::Invalido(int pos, int len, std::string_view campo, const char* oque) const {
+    std::string visivel = Visivel(std::string_view(l_).substr(std::min<std::size_t>(pos - 1, l_.size()), len));
+    throw core::ConvertError(Mensagem("Linha %d, posições %d a %d (%s): '%s' não é %s",
+                                      {std::to_string(numero_), std::to_string(pos), std::to_string(pos + len - 1),
+                                       std::string(campo), visivel, oque}));
+}
+
+std::int64_t LinhaRetorno::Inteiro(int pos, int len, std::string_view campo) const {
+    // Only blanks may pad a number; a control character is no blank here.
+    std::string s = Texto(pos, len);
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    if (s.empty() || s.size() > 18) Invalido(pos, len, campo, "um número válido");
     std::int64_t v = 0;
     for (char c : s) {
-        if (c < '0' || c > '9') throw core::ConvertError("'" + texto + "' is not a valid integer value");
+        if (c < '0' || c > '9') Invalido(pos, len, campo, "um número válido");
         v = v * 10 + (c - '0');
     }
     return v;
 }
 
-core::Currency Centavos(const std::string& texto) {
-    return core::Currency::fromRaw(Inteiro(texto) * (core::Currency::kScale / 100));
+core::Currency LinhaRetorno::Centavos(int pos, int len, std::string_view campo) const {
+    return core::Currency::fromRaw(Inteiro(pos, len, campo) * (core::Currency::kScale / 100));
 }
 
-core::DateTime LerData6(const std::string& texto) {
+core::DateTime LinhaRetorno::Data(int pos, int len, std::string_view campo) const {
+    std::string texto = Texto(pos, len);
     if (SoBrancosOuZeros(texto)) return {};
-    if (texto.size() != 6) throw core::ConvertError("'" + texto + "' is not a valid date");
-    int dia = static_cast<int>(Inteiro(texto.substr(0, 2)));
-    int mes = static_cast<int>(Inteiro(texto.substr(2, 2)));
-    int ano = static_cast<int>(Inteiro(texto.substr(4, 2)));
-    ano += ano > 69 ? 1900 : 2000;
-    return core::EncodeDate(ano, mes, dia);
+    if (texto.size() != static_cast<std::size_t>(len)) Invalido(pos, len, campo, "uma data válida");
+    auto dois = [&](int k) {
+        char a = texto[k], b = texto[k + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9') Invalido(pos, len, campo, "uma data válida");
+        return (a - '0') * 10 + (b - '0');
+    };
+    int dia = dois(0), mes = dois(2), ano = len == 6 ? dois(4) : dois(4) * 100 + dois(6);
+    if (len == 6) ano += ano > 69 ? 1900 : 2000;
+    core::DateTime d;
+    if (!core::TryEncodeDate(ano, mes, dia, d)) Invalido(pos, len, campo, "uma data válida");
+    return d;
 }
 
-core::DateTime LerData8(const std::string& texto) {
-    if (SoBrancosOuZeros(texto)) return {};
-    if (texto.size() != 8) throw core::ConvertError("'" + texto + "' is not a valid date");
-    return core::EncodeDate(static_cast<int>(Inteiro(texto.substr(4, 4))), static_cast<int>(Inteiro(texto.substr(2, 2))),
-                            static_cast<int>(Inteiro(texto.substr(0, 2))));
-}
+core::DateTime LinhaRetorno::Data6(int pos, std::string_view campo) const { return Data(pos, 6, campo); }
+core::DateTime LinhaRetorno::Data8(int pos, std::string_view campo) const { return Data(pos, 8, campo); }
 
 std::string Inscricao400(TTipoInscricao tipo) {
     return tipo == tiPessoaFisica ? "01" : tipo == tiPessoaJuridica ? "02" : "03";
@@ -97,14 +136,14 @@ TTipoInscricao LerInscricao400(const std::string& campo) {
     return campo == "01" ? tiPessoaFisica : campo == "02" ? tiPessoaJuridica : tiOutro;
 }
 
-void LerValoresRetorno400(std::string_view linha, TgbTitulo& t) {
-    t.ValorDocumento = Centavos(Campo(linha, 153, 13));
-    t.ValorDespesaCobranca = Centavos(Campo(linha, 176, 13));
-    t.ValorIOF = Centavos(Campo(linha, 215, 13));
-    t.ValorAbatimento = Centavos(Campo(linha, 228, 13));
-    t.ValorDesconto = Centavos(Campo(linha, 241, 13));
-    t.ValorMoraJuros = Centavos(Campo(linha, 267, 13));
-    t.ValorOutrosCreditos = Centavos(Trim(Campo(linha, 280, 13)));
+void LerValoresRetorno400(const LinhaRetorno& l, TgbTitulo& t) {
+    t.ValorDocumento = l.Centavos(153, 13, "ValorDocumento");
+    t.ValorDespesaCobranca = l.Centavos(176, 13, "ValorDespesaCobranca");
+    t.ValorIOF = l.Centavos(215, 13, "ValorIOF");
+    t.ValorAbatimento = l.Centavos(228, 13, "ValorAbatimento");
+    t.ValorDesconto = l.Centavos(241, 13, "ValorDesconto");
+    t.ValorMoraJuros = l.Centavos(267, 13, "ValorMoraJuros");
+    t.ValorOutrosCreditos = l.Centavos(280, 13, "ValorOutrosCreditos");
 }
 
 }  // namespace bankslip::campos

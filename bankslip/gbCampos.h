@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bankslip/gbTitulo.h"
 #include "platform/core/Currency.h"
@@ -22,15 +23,39 @@ std::string Data8(core::DateTime d);  // ddmmyyyy
 std::string Brancos(int n);
 std::string Zeros(int n);
 
-// Reading: the characters at positions [pos, pos+len) (from 1) of a single-byte line, as UTF-8.
-std::string Campo(std::string_view linha, int pos, int len);
-char Caractere(std::string_view linha, int pos);  // '\0' past the end
-// Strict integer: optional blanks around digits only; anything else is a conversion error.
-std::int64_t Inteiro(const std::string& texto);
-core::Currency Centavos(const std::string& texto);
-// ddmmyy (two-digit year: above 69 is 19yy) or ddmmyyyy; all zeros or blanks mean no date.
-core::DateTime LerData6(const std::string& texto);
-core::DateTime LerData8(const std::string& texto);
+// A single-byte text fit for a message: control characters as \xNN, the rest as UTF-8.
+std::string Visivel(std::string_view latin1);
+// A return file's line whose length differs from the header's.
+[[noreturn]] void TamanhoDeLinhaInvalido(int numero, std::size_t tamanho, std::size_t cabecalho);
+
+// One line of a return file as its reader sees it: fields by position (from 1) of its
+// single-byte form, never past its end. Every failure names the line and the field, and shows a
+// value only with its control characters escaped.
+class LinhaRetorno {
+public:
+    // The header (line 1) sets the length every other line must have.
+    static LinhaRetorno Cabecalho(const std::vector<std::string>& linhas);
+    // Line `indice` (from 0); refused, with its number, when its length differs from the header's.
+    LinhaRetorno(const std::vector<std::string>& linhas, std::size_t indice, const LinhaRetorno& cabecalho);
+
+    int Numero() const { return numero_; }
+    std::size_t Tamanho() const { return l_.size(); }
+    std::string Texto(int pos, int len) const;  // as UTF-8
+    char Caractere(int pos) const;              // '\0' past the end
+    // Optional blanks around digits only; a conversion error otherwise.
+    std::int64_t Inteiro(int pos, int len, std::string_view campo) const;
+    core::Currency Centavos(int pos, int len, std::string_view campo) const;
+    // ddmmyy (a two-digit year above 69 is 19yy) or ddmmyyyy; zeros or blanks mean no date.
+    core::DateTime Data6(int pos, std::string_view campo) const;
+    core::DateTime Data8(int pos, std::string_view campo) const;
+
+private:
+    LinhaRetorno(std::string latin1, int numero) : l_(std::move(latin1)), numero_(numero) {}
+    [[noreturn]] void Invalido(int pos, int len, std::string_view campo, const char* oque) const;
+    core::DateTime Data(int pos, int len, std::string_view campo) const;
+    std::string l_;
+    int numero_;
+};
 
 // CNAB 400: the kind of inscription, "01" a person, "02" a company, "03" (read: anything else)
 // any other.
@@ -38,6 +63,6 @@ std::string Inscricao400(TTipoInscricao tipo);
 TTipoInscricao LerInscricao400(const std::string& campo);
 // CNAB 400 return detail: the amounts every bank's layout gives at the same positions (document,
 // collection expenses, IOF, rebate, discount, interest and other credits, 13 digits each).
-void LerValoresRetorno400(std::string_view linha, TgbTitulo& t);
+void LerValoresRetorno400(const LinhaRetorno& linha, TgbTitulo& t);
 
 }  // namespace bankslip::campos

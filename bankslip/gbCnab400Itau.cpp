@@ -66,9 +66,9 @@ TTipoOcorrencia OcorrenciaRetorno(std::int64_t c) {
     }
 }
 
-TEspecieDocumento EspecieRetorno(const std::string& campo) {
-    if (Trim(campo).empty()) return edOutros;
-    switch (Inteiro(campo)) {
+TEspecieDocumento EspecieRetorno(const LinhaRetorno& l) {
+    if (Trim(l.Texto(174, 2)).empty()) return edOutros;
+    switch (l.Inteiro(174, 2, "EspecieDocumento")) {
         case 1: return edDuplicataMercantil;
         case 2: return edNotaPromissoria;
         case 3: return edNotaSeguro;
@@ -140,36 +140,36 @@ bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const std::vector<std::string
                            const std::string& codigo, const std::string& nome) {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) throw core::Exception("O retorno está vazio. Não há dados para processar");
-    std::string cab = ParaLatin1(Retorno[0]);
-    if (Campo(cab, 1, 19) != "02RETORNO01COBRANCA")
+    const LinhaRetorno cab = LinhaRetorno::Cabecalho(Retorno);
+    if (cab.Texto(1, 19) != "02RETORNO01COBRANCA")
         throw core::Exception(ACobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
-    if (Campo(cab, 77, 3) != codigo)
+    if (cab.Texto(77, 3) != codigo)
         throw core::Exception(Mensagem("Este não é um retorno de cobrança do banco %s - %s", {codigo, nome}));
-    std::string cedente = Trim(Campo(cab, 47, 30));
-    std::string banco = Campo(cab, 77, 3);
-    ACobranca.DataArquivo = LerData6(Campo(cab, 95, 6));
-    ACobranca.NumeroArquivo = static_cast<int>(Inteiro(Campo(cab, 109, 5)));
+    std::string cedente = Trim(cab.Texto(47, 30));
+    std::string banco = cab.Texto(77, 3);
+    ACobranca.DataArquivo = cab.Data6(95, "DataArquivo");
+    ACobranca.NumeroArquivo = static_cast<int>(cab.Inteiro(109, 5, "NumeroArquivo"));
     TgbTitulo t;
     ACobranca.Titulos.Reserve(static_cast<int>(Retorno.size()));
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        std::string l = ParaLatin1(Retorno[i]);
-        if (Caractere(l, 1) != '1') continue;
-        t.Cedente.TipoInscricao = LerInscricao400(Campo(l, 2, 2));
-        t.Cedente.NumeroCPFCGC = Campo(l, 4, 14);
+        const LinhaRetorno l(Retorno, i, cab);
+        if (l.Caractere(1) != '1') continue;
+        t.Cedente.TipoInscricao = LerInscricao400(l.Texto(2, 2));
+        t.Cedente.NumeroCPFCGC = l.Texto(4, 14);
         auto& cb = t.Cedente.ContaBancaria;
-        cb.CodigoAgencia = Campo(l, 18, 4);
-        cb.NumeroConta = Campo(l, 24, 5);
+        cb.CodigoAgencia = l.Texto(18, 4);
+        cb.NumeroConta = l.Texto(24, 5);
         t.Cedente.CodigoCedente = cb.NumeroConta;
-        cb.DigitoConta = Campo(l, 29, 1);
+        cb.DigitoConta = l.Texto(29, 1);
         t.Cedente.DigitoCodigoCedente = cb.DigitoConta;
-        t.SeuNumero = Campo(l, 38, 25);
-        t.NossoNumero = Campo(l, 63, 8);
-        t.Carteira = Campo(l, 83, 3);
-        t.TipoOcorrencia = OcorrenciaRetorno(Inteiro(Campo(l, 109, 2)));
+        t.SeuNumero = l.Texto(38, 25);
+        t.NossoNumero = l.Texto(63, 8);
+        t.Carteira = l.Texto(83, 3);
+        t.TipoOcorrencia = OcorrenciaRetorno(l.Inteiro(109, 2, "TipoOcorrencia"));
         LerValoresRetorno400(l, t);
-        t.EspecieDocumento = EspecieRetorno(Campo(l, 174, 2));
-        t.DataCredito = LerData6(Campo(l, 296, 6));
-        t.Sacado.Nome = Campo(l, 325, 30);
+        t.EspecieDocumento = EspecieRetorno(l);
+        t.DataCredito = l.Data6(296, "DataCredito");
+        t.Sacado.Nome = l.Texto(325, 30);
         cb.Banco.SetCodigo(banco);
         t.Cedente.Nome = cedente;
         t.Sacado.TipoInscricao = tiOutro;

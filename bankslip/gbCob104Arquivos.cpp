@@ -125,7 +125,8 @@ std::string SegmentoP(const TgbTitulo& t, int seq, const char* ocorrencia) {
     const core::Currency zero;
     std::string l = std::string(kCodigo) + "0001" + "3" + Num(t, "sequência", std::to_string(seq), 5) + "P" + " ";
     l += ocorrencia + ContaCompleta(t) + Brancos(9) + Num(t, "NossoNumero", t.NossoNumero, 11) + "111" + emissao;
-    l += Num(t, "SeuNumero", t.SeuNumero, 11) + Brancos(4) + Data8(t.DataVencimento);
+    // Only the last 11 characters fit here; 196-220 carries the whole number.
+    l += Formatar(t.SeuNumero, 11, false, '0') + Brancos(4) + Data8(t.DataVencimento);
     l += Valor(t, "ValorDocumento", t.ValorDocumento, 15) + "00000" + " " + Especie240(t.EspecieDocumento);
     l += t.AceiteDocumento == adSim ? "A" : "N";
     l += Data8(t.DataDocumento);
@@ -281,29 +282,30 @@ TTipoInscricao Inscricao(char c) { return c == '1' ? tiPessoaFisica : c == '2' ?
 
 bool Retorno240(TgbCobranca& c, const std::vector<std::string>& linhas) {
     c.Titulos.Clear();
-    std::string cab = ParaLatin1(linhas[0]);
-    if (Caractere(cab, 143) != '2')
+    const LinhaRetorno cab = LinhaRetorno::Cabecalho(linhas);
+    if (cab.Caractere(143) != '2')
         throw core::Exception(c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
-    if (Campo(cab, 1, 3) != kCodigo)
+    if (cab.Texto(1, 3) != kCodigo)
         throw core::Exception(Mensagem("Este não é um retorno de cobrança do banco %s - %s", {kCodigo, kNome}));
-    if (Caractere(cab, 8) != '0')
+    if (cab.Caractere(8) != '0')
         throw core::Exception("Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240");
     TgbTitulo t;
     auto& ced = t.Cedente;
     auto& cb = ced.ContaBancaria;
-    ced.TipoInscricao = Inscricao(Caractere(cab, 18));
-    ced.NumeroCPFCGC = Campo(cab, 19, 14);
-    ced.CodigoCedente = Campo(cab, 33, 16);
-    cb.CodigoAgencia = Campo(cab, 53, 5);
-    cb.DigitoAgencia = Campo(cab, 58, 1);
-    cb.NumeroConta = Campo(cab, 59, 12);
-    cb.DigitoConta = Campo(cab, 71, 1);
-    ced.Nome = Trim(Campo(cab, 73, 30));
-    std::string banco = Campo(cab, 1, 3);
-    std::string lote = linhas.size() > 1 ? ParaLatin1(linhas[1]) : std::string();
-    if (Campo(lote, 9, 3) != "T01") throw core::Exception("Este não é um lote de retorno de cobrança");
-    c.NumeroArquivo = static_cast<int>(Inteiro(Campo(lote, 184, 8)));
-    c.DataArquivo = LerData8(Campo(lote, 192, 8));
+    ced.TipoInscricao = Inscricao(cab.Caractere(18));
+    ced.NumeroCPFCGC = cab.Texto(19, 14);
+    ced.CodigoCedente = cab.Texto(33, 16);
+    cb.CodigoAgencia = cab.Texto(53, 5);
+    cb.DigitoAgencia = cab.Texto(58, 1);
+    cb.NumeroConta = cab.Texto(59, 12);
+    cb.DigitoConta = cab.Texto(71, 1);
+    ced.Nome = Trim(cab.Texto(73, 30));
+    std::string banco = cab.Texto(1, 3);
+    if (linhas.size() < 2) throw core::Exception("Este não é um lote de retorno de cobrança");
+    const LinhaRetorno lote(linhas, 1, cab);
+    if (lote.Texto(9, 3) != "T01") throw core::Exception("Este não é um lote de retorno de cobrança");
+    c.NumeroArquivo = static_cast<int>(lote.Inteiro(184, 8, "NumeroArquivo"));
+    c.DataArquivo = lote.Data8(192, "DataArquivo");
     c.Titulos.Reserve(static_cast<int>(linhas.size() / 2));
     // Lines 3 .. count-2 (from 1): the batch and file trailers are not read. A T line and the U
     // line after it make one title; a line of any other segment, or a U line without its T, is
@@ -311,32 +313,32 @@ bool Retorno240(TgbCobranca& c, const std::vector<std::string>& linhas) {
     std::size_t i = 2;
     const std::size_t ultimo = linhas.size() >= 2 ? linhas.size() - 2 : 0;  // index from 0, exclusive
     while (i < ultimo) {
-        std::string l = ParaLatin1(linhas[i++]);
-        if (Caractere(l, 14) != 'T') {
+        const LinhaRetorno l(linhas, i++, cab);
+        if (l.Caractere(14) != 'T') {
             ++c.LinhasIgnoradas;
             continue;
         }
-        t.TipoOcorrencia = Ocorrencia240Retorno(Inteiro(Campo(l, 16, 2)));
-        t.NossoNumero = Campo(l, 47, 10);
-        t.SeuNumero = Campo(l, 59, 11);
-        t.DataVencimento = LerData8(Campo(l, 74, 8));
-        t.ValorDocumento = Centavos(Campo(l, 82, 15));
-        t.Sacado.TipoInscricao = Inscricao(Caractere(l, 133));
-        t.Sacado.NumeroCPFCGC = Campo(l, 134, 15);
-        t.Sacado.Nome = Trim(Campo(l, 149, 40));
-        t.ValorDespesaCobranca = Centavos(Campo(l, 199, 15));
-        t.MotivoRejeicaoComando = Campo(l, 214, 10);
+        t.TipoOcorrencia = Ocorrencia240Retorno(l.Inteiro(16, 2, "TipoOcorrencia"));
+        t.NossoNumero = l.Texto(47, 10);
+        t.SeuNumero = l.Texto(59, 11);
+        t.DataVencimento = l.Data8(74, "DataVencimento");
+        t.ValorDocumento = l.Centavos(82, 15, "ValorDocumento");
+        t.Sacado.TipoInscricao = Inscricao(l.Caractere(133));
+        t.Sacado.NumeroCPFCGC = l.Texto(134, 15);
+        t.Sacado.Nome = Trim(l.Texto(149, 40));
+        t.ValorDespesaCobranca = l.Centavos(199, 15, "ValorDespesaCobranca");
+        t.MotivoRejeicaoComando = l.Texto(214, 10);
         cb.Banco.SetCodigo(banco);
-        std::string u = i < ultimo ? ParaLatin1(linhas[i]) : std::string();
-        if (Caractere(u, 14) == 'U') {
-            t.ValorMoraJuros = Centavos(Campo(u, 18, 15));
-            t.ValorDesconto = Centavos(Campo(u, 33, 15));
-            t.ValorAbatimento = Centavos(Campo(u, 48, 15));
-            t.ValorIOF = Centavos(Campo(u, 63, 15));
-            t.ValorOutrasDespesas = Centavos(Trim(Campo(u, 108, 15)));
-            t.ValorOutrosCreditos = Centavos(Trim(Campo(u, 123, 15)));
-            t.DataCredito = LerData8(Campo(u, 146, 8));
+        const LinhaRetorno u = i < ultimo ? LinhaRetorno(linhas, i, cab) : l;
+        if (i < ultimo && u.Caractere(14) == 'U') {
             ++i;
+            t.ValorMoraJuros = u.Centavos(18, 15, "ValorMoraJuros");
+            t.ValorDesconto = u.Centavos(33, 15, "ValorDesconto");
+            t.ValorAbatimento = u.Centavos(48, 15, "ValorAbatimento");
+            t.ValorIOF = u.Centavos(63, 15, "ValorIOF");
+            t.ValorOutrasDespesas = u.Centavos(108, 15, "ValorOutrasDespesas");
+            t.ValorOutrosCreditos = u.Centavos(123, 15, "ValorOutrosCreditos");
+            t.DataCredito = u.Data8(146, "DataCredito");
         } else {
             // Without its U line a title must not carry the previous title's amounts.
             t.ValorMoraJuros = t.ValorDesconto = t.ValorAbatimento = t.ValorIOF = core::Currency();
@@ -350,35 +352,34 @@ bool Retorno240(TgbCobranca& c, const std::vector<std::string>& linhas) {
 
 bool Retorno400(TgbCobranca& c, const std::vector<std::string>& linhas) {
     c.Titulos.Clear();
-    std::string cab = ParaLatin1(linhas[0]);
-    if (Campo(cab, 1, 19) != "02RETORNO01COBRANCA")
+    const LinhaRetorno cab = LinhaRetorno::Cabecalho(linhas);
+    if (cab.Texto(1, 19) != "02RETORNO01COBRANCA")
         throw core::Exception(c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
-    if (Campo(cab, 77, 3) != kCodigo)
+    if (cab.Texto(77, 3) != kCodigo)
         throw core::Exception(Mensagem("Este não é um retorno de cobrança do banco %s - %s", {kCodigo, kNome}));
-    std::string cedente = Trim(Campo(cab, 47, 30));
-    std::string banco = Campo(cab, 77, 3);
-    c.DataArquivo = LerData6(Campo(cab, 95, 6));
-    c.NumeroArquivo = static_cast<int>(Inteiro(Campo(cab, 390, 5)));
+    std::string cedente = Trim(cab.Texto(47, 30));
+    std::string banco = cab.Texto(77, 3);
+    c.DataArquivo = cab.Data6(95, "DataArquivo");
+    c.NumeroArquivo = static_cast<int>(cab.Inteiro(390, 5, "NumeroArquivo"));
     TgbTitulo t;
     auto& cb = t.Cedente.ContaBancaria;
     c.Titulos.Reserve(static_cast<int>(linhas.size()));
     for (std::size_t i = 1; i + 1 < linhas.size(); ++i) {
-        std::string l = ParaLatin1(linhas[i]);
-        if (Caractere(l, 1) != '1') continue;
-        t.Cedente.TipoInscricao = LerInscricao400(Campo(l, 2, 2));
-        t.Cedente.NumeroCPFCGC = Campo(l, 4, 14);
-        cb.CodigoAgencia = Campo(l, 18, 4);
-        cb.NumeroConta = Campo(l, 22, 11);
-        cb.DigitoConta = Campo(l, 33, 1);
-        t.SeuNumero = Campo(l, 38, 25);
-        t.NossoNumero = Campo(l, 63, 10);
-        std::string codigo = Campo(l, 80, 3);
-        t.TipoOcorrencia = Ocorrencia400Retorno(Inteiro(codigo));
-        t.MotivoRejeicaoComando = codigo;
-        t.Carteira = Campo(l, 107, 2);
+        const LinhaRetorno l(linhas, i, cab);
+        if (l.Caractere(1) != '1') continue;
+        t.Cedente.TipoInscricao = LerInscricao400(l.Texto(2, 2));
+        t.Cedente.NumeroCPFCGC = l.Texto(4, 14);
+        cb.CodigoAgencia = l.Texto(18, 4);
+        cb.NumeroConta = l.Texto(22, 11);
+        cb.DigitoConta = l.Texto(33, 1);
+        t.SeuNumero = l.Texto(38, 25);
+        t.NossoNumero = l.Texto(63, 10);
+        t.TipoOcorrencia = Ocorrencia400Retorno(l.Inteiro(80, 3, "TipoOcorrencia"));
+        t.MotivoRejeicaoComando = l.Texto(80, 3);
+        t.Carteira = l.Texto(107, 2);
         LerValoresRetorno400(l, t);
-        t.DataCredito = LerData6(Campo(l, 294, 6));
-        t.Sacado.Nome = Campo(l, 325, 30);
+        t.DataCredito = l.Data6(294, "DataCredito");
+        t.Sacado.Nome = l.Texto(325, 30);
         cb.Banco.SetCodigo(banco);
         t.Cedente.Nome = cedente;
         c.Titulos.Add(t);
@@ -389,10 +390,11 @@ bool Retorno400(TgbCobranca& c, const std::vector<std::string>& linhas) {
 }  // namespace
 
 bool GerarRemessa104(TgbCobranca& ACobranca, std::vector<std::string>& Remessa) {
-    if (ACobranca.LayoutArquivo == laOutro) return false;
-    Remessa.clear();
-    if (ACobranca.LayoutArquivo == laCNAB240) return Remessa240(ACobranca, Remessa);
-    return Remessa400(ACobranca, Remessa);
+    switch (ACobranca.LayoutArquivo) {
+        case laCNAB240: Remessa.clear(); return Remessa240(ACobranca, Remessa);
+        case laCNAB400: Remessa.clear(); return Remessa400(ACobranca, Remessa);
+        default: return false;  // laOutro, or a value no layout has
+    }
 }
 
 bool LerRetorno104(TgbCobranca& ACobranca, const std::vector<std::string>& Retorno) {

@@ -29,10 +29,23 @@ std::string UsoAte7(const TgbTitulo& t, const std::string& atual) {
     return Trim(Conta(t).UsoBanco).empty() ? atual : N(Conta(t).UsoBanco, 7);
 }
 
+// The nosso número in a bar-code field of n digits. A number with more significant digits is
+// refused, never cut: its last digits would be another title's number.
+std::string NossoNoCampo(const TgbTitulo& t, const std::string& valor, int n) {
+    std::string v = Trim(valor);
+    std::size_t z = v.find_first_not_of('0');
+    if (z != std::string::npos && Comprimento(v.substr(z)) > n)
+        throw core::Exception(Mensagem(
+            "O nosso número não cabe nas %s posições do código de barras do banco %s - Nosso número: %s / campo: NossoNumero",
+            {std::to_string(n), N(Conta(t).Banco.Codigo(), 3), t.NossoNumero}));
+    return N(valor, n);
+}
+std::string NN(const TgbTitulo& t, int n) { return NossoNoCampo(t, t.NossoNumero, n); }
+
 // Rule A: agency, portfolio and number, modulo 10.
 std::string DvRegraA(const TgbTitulo& t) { return Modulo10(N(Ag(t), 4) + N(t.Carteira, 3) + N(t.NossoNumero, 10)); }
 std::string LivreRegraA(const TgbTitulo& t) {
-    return N(Ag(t), 4) + N(t.Carteira, 3) + N(t.Cedente.CodigoConvenio, 7) + N(t.NossoNumero, 10) + Dv(t);
+    return N(Ag(t), 4) + N(t.Carteira, 3) + N(t.Cedente.CodigoConvenio, 7) + NN(t, 10) + Dv(t);
 }
 // Rule P: portfolio and number, base 7, "P" for a remainder of 1.
 std::string RegraP(const std::string& s) {
@@ -77,11 +90,11 @@ std::string Dv237(const TgbTitulo& t) {
 std::string Livre237(const TgbTitulo& t) {
     const auto& corr = Conta(t).BancoCorrespondente;
     std::string base = N(Ag(t), 4) + N(t.Carteira, 2);
-    if (corr == "229" || corr == "707") return base + N(t.NossoNumero, 11) + N(t.Cedente.CodigoCedente, 7) + "0";
+    if (corr == "229" || corr == "707") return base + NN(t, 11) + N(t.Cedente.CodigoCedente, 7) + "0";
     if (corr == "422")
-        return base + AnoCorrente() + N(t.NossoNumero, 8) + Modulo11RestoZeroUm(N(t.NossoNumero, 8), 9) +
+        return base + AnoCorrente() + NN(t, 8) + Modulo11RestoZeroUm(NN(t, 8), 9) +
                N(Conta(t).NumeroConta, 7) + "0";
-    return base + N(t.NossoNumero, 11) + N(Conta(t).NumeroConta, 7) + "0";
+    return base + NN(t, 11) + N(Conta(t).NumeroConta, 7) + "0";
 }
 void Boleto237(const TgbTitulo& t, Textos& x) {
     const auto& c = t.Cedente;
@@ -108,8 +121,8 @@ void Boleto237(const TgbTitulo& t, Textos& x) {
 bool Convenio7(const TgbTitulo& t) { return Comprimento(t.Cedente.CodigoConvenio) == 7; }
 std::string Dv001(const TgbTitulo& t) { return Modulo11(N(t.NossoNumero, Convenio7(t) ? 17 : 11), 9); }
 std::string Livre001(const TgbTitulo& t) {
-    if (Convenio7(t)) return "000000" + N(t.NossoNumero, 17) + N(t.Carteira, 2);
-    return N(t.NossoNumero, 11) + N(Ag(t), 4) + N(t.Cedente.CodigoCedente, 8) + N(t.Carteira, 2);
+    if (Convenio7(t)) return "000000" + NN(t, 17) + N(t.Carteira, 2);
+    return NN(t, 11) + N(Ag(t), 4) + N(t.Cedente.CodigoCedente, 8) + N(t.Carteira, 2);
 }
 void Boleto001(const TgbTitulo& t, Textos& x) {
     const auto& c = t.Cedente;
@@ -124,7 +137,7 @@ void Boleto001(const TgbTitulo& t, Textos& x) {
 // ---- 004 -------------------------------------------------------------------------------
 std::string Dv004(const TgbTitulo& t) { return Modulo11(N(t.NossoNumero, 7), 9); }
 std::string Livre004(const TgbTitulo& t) {
-    return N(Ag(t), 4) + N(Conta(t).NumeroConta, 7) + N(Conta(t).DigitoConta, 1) + N(t.NossoNumero, 7) + Dv(t) +
+    return N(Ag(t), 4) + N(Conta(t).NumeroConta, 7) + N(Conta(t).DigitoConta, 1) + NN(t, 7) + Dv(t) +
            N(t.Carteira, 2) + "000";
 }
 void Boleto004(const TgbTitulo& t, Textos& x) {
@@ -139,7 +152,7 @@ void Boleto004(const TgbTitulo& t, Textos& x) {
 // ---- 275 and 356 -------------------------------------------------------------------------
 std::string Dv275(const TgbTitulo& t) { return Modulo10(N(t.NossoNumero, 15) + N(Ag(t), 4) + N(Conta(t).NumeroConta, 7)); }
 std::string Livre275(const TgbTitulo& t) {
-    return N(Ag(t), 4) + N(Conta(t).NumeroConta, 7) + N(Conta(t).DigitoConta, 1) + N(t.NossoNumero, 13);
+    return N(Ag(t), 4) + N(Conta(t).NumeroConta, 7) + N(Conta(t).DigitoConta, 1) + NN(t, 13);
 }
 void Boleto275(const TgbTitulo& t, Textos& x) {
     x.ag = N(Ag(t), 4) + "/" + N(Conta(t).NumeroConta, 7) + "-" + Conta(t).DigitoConta;
@@ -149,7 +162,7 @@ void Boleto275(const TgbTitulo& t, Textos& x) {
     x.uso = Trim(Conta(t).UsoBanco);
 }
 std::string Livre356(const TgbTitulo& t) {
-    std::string ag = N(Ag(t), 4), conta = N(Conta(t).NumeroConta, 7), nn = N(t.NossoNumero, 13);
+    std::string ag = N(Ag(t), 4), conta = N(Conta(t).NumeroConta, 7), nn = NN(t, 13);
     return ag + conta + Modulo10(nn + ag + conta) + nn;
 }
 void Boleto356(const TgbTitulo& t, Textos& x) {
@@ -166,8 +179,8 @@ bool NossoCurto(const TgbTitulo& t) { return Comprimento(t.NossoNumero) <= 7; }
 std::string Dv033(const TgbTitulo& t) { return Modulo11(N(t.NossoNumero, NossoCurto(t) ? 7 : 12), 9); }
 std::string Livre033(const TgbTitulo& t) {
     std::string ced = "9" + N(t.Cedente.CodigoCedente, 7);
-    if (NossoCurto(t)) return ced + "00000" + N(t.NossoNumero, 7) + Dv(t) + "0" + N(t.Carteira, 3);
-    return ced + N(t.NossoNumero, 12) + Dv(t) + "0" + N(t.Carteira, 3);
+    if (NossoCurto(t)) return ced + "00000" + NN(t, 7) + Dv(t) + "0" + N(t.Carteira, 3);
+    return ced + NN(t, 12) + Dv(t) + "0" + N(t.Carteira, 3);
 }
 void Boleto033(const TgbTitulo& t, Textos& x) {
     const auto& cod = t.Cedente.CodigoCedente;
@@ -184,7 +197,7 @@ std::string Dv341(const TgbTitulo& t) {
 }
 std::string Livre341(const TgbTitulo& t) {
     std::string ag = N(Ag(t), 4), conta = N(Conta(t).NumeroConta, 5);
-    return N(t.Carteira, 3) + N(t.NossoNumero, 8) + Dv(t) + ag + conta + Modulo10(ag + conta) + "000";
+    return N(t.Carteira, 3) + NN(t, 8) + Dv(t) + ag + conta + Modulo10(ag + conta) + "000";
 }
 void Boleto341(const TgbTitulo& t, Textos& x) {
     x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoCedente, 5) + "-" + t.Cedente.DigitoCodigoCedente;
@@ -205,7 +218,7 @@ std::string Dv453(const TgbTitulo& t) {
 std::string Livre453(const TgbTitulo& t) {
     const auto& cb = Conta(t);
     return "0" + N(Ag(t), 3) + N(cb.TipoContrato, 2) + N(cb.NumeroContrato, 7) + N(cb.DigitoContrato, 1) +
-           N(t.NossoNumero, 7) + Dv(t) + "000";
+           NN(t, 7) + Dv(t) + "000";
 }
 void Boleto453(const TgbTitulo& t, Textos& x) {
     const auto& cb = Conta(t);
@@ -220,7 +233,7 @@ void Boleto453(const TgbTitulo& t, Textos& x) {
 std::string Dv422(const TgbTitulo& t) { return Modulo11RestoZeroUm(N(t.NossoNumero, 8), 9); }
 std::string Livre422(const TgbTitulo& t) {
     return "7" + N(Ag(t), 5) + N(Conta(t).NumeroConta, 8) + N(t.Cedente.DigitoCodigoCedente, 1) +
-           N(t.NossoNumero, 8) + Dv(t) + "2";
+           NN(t, 8) + Dv(t) + "2";
 }
 void Boleto422(const TgbTitulo& t, Textos& x) {
     x.ag = N(Ag(t), 5) + "/" + N(t.Cedente.CodigoCedente, 8) + "-" + N(t.Cedente.DigitoCodigoCedente, 1);
@@ -243,13 +256,14 @@ std::string Livre399(const TgbTitulo& t) {
     if (t.CobrancaRegistrada == 0) {
         // The stored number carries three trailing characters the free field drops.
         int l = Comprimento(t.NossoNumero);
-        return N(t.Cedente.CodigoCedente, 7) + N(Copy(t.NossoNumero, 1, l - 3), 13) + N(t.DataJuliana, 4) + "2";
+        return N(t.Cedente.CodigoCedente, 7) + NossoNoCampo(t, Copy(t.NossoNumero, 1, l - 3), 13) +
+               N(t.DataJuliana, 4) + "2";
     }
     std::string conta;
     if (cb.BancoCorrespondente != "637") conta = N(cb.NumeroConta, 5) + N(cb.DigitoConta, 2);
     else if (Conta637Curta(t)) conta = N(cb.NumeroConta, 6) + cb.DigitoConta;
     else conta = N(cb.NumeroConta, 5) + cb.DigitoConta;
-    return N(t.NossoNumero, 10) + Dv(t) + N(Ag(t), 4) + conta + "001";
+    return NN(t, 10) + Dv(t) + N(Ag(t), 4) + conta + "001";
 }
 void Boleto399(const TgbTitulo& t, Textos& x) {
     x.esp = "";
@@ -264,7 +278,7 @@ void Boleto399(const TgbTitulo& t, Textos& x) {
 // ---- 479 -------------------------------------------------------------------------------
 std::string Dv479(const TgbTitulo& t) { return Modulo11(N(t.NossoNumero, 8), 9); }
 std::string Livre479(const TgbTitulo& t) {
-    return N(t.Cedente.CodigoCedente, 9) + N(t.NossoNumero, 14) + Dv(t) + "8";
+    return N(t.Cedente.CodigoCedente, 9) + NN(t, 14) + Dv(t) + "8";
 }
 void Boleto479(const TgbTitulo& t, Textos& x) {
     x.ag = Ag(t) + "/" + t.Cedente.CodigoCedente;
@@ -277,7 +291,7 @@ void Boleto479(const TgbTitulo& t, Textos& x) {
 // ---- 409 -------------------------------------------------------------------------------
 std::string Dv409(const TgbTitulo& t) { return Modulo11(N(t.NossoNumero, 10), 9); }
 std::string Livre409(const TgbTitulo& t) {
-    std::string nn = N(t.NossoNumero, 10) + Dv(t);
+    std::string nn = NN(t, 10) + Dv(t);
     return "04" + core::FormatDateTime("yymmdd", t.DataVencimento) + N(Ag(t), 4) +
            N(Conta(t).DigitoAgencia, 1) + nn + Modulo11("1" + nn, 9);
 }
@@ -297,7 +311,7 @@ std::string Verif347(const TgbTitulo& t) {
     return Modulo10(N(t.NossoNumero, 13) + N(Ag(t), 4) + N(t.Cedente.CodigoCedente, 7));
 }
 std::string Livre347(const TgbTitulo& t) {
-    return N(Ag(t), 4) + N(t.Cedente.CodigoCedente, 7) + Verif347(t) + N(t.NossoNumero, 13);
+    return N(Ag(t), 4) + N(t.Cedente.CodigoCedente, 7) + Verif347(t) + NN(t, 13);
 }
 void Boleto347(const TgbTitulo& t, Textos& x) {
     x.ag = N(Ag(t), 4) + "." + N(t.Cedente.CodigoCedente, 7) + "." + Verif347(t);
@@ -316,7 +330,7 @@ void Boleto347(const TgbTitulo& t, Textos& x) {
 // ---- 653 -------------------------------------------------------------------------------
 std::string Dv653(const TgbTitulo& t) { return Modulo10(N(t.NossoNumero, 8)); }
 std::string Livre653(const TgbTitulo& t) {
-    return "30000" + N(t.NossoNumero, 8) + N(t.Cedente.CodigoEmpresaBanco, 8) + "0000";
+    return "30000" + NN(t, 8) + N(t.Cedente.CodigoEmpresaBanco, 8) + "0000";
 }
 void Boleto653(const TgbTitulo& t, Textos& x) {
     x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoCedente, 9) + "-" + t.Cedente.DigitoCodigoCedente;
@@ -329,7 +343,7 @@ void Boleto653(const TgbTitulo& t, Textos& x) {
 // ---- 745 -------------------------------------------------------------------------------
 std::string Dv745(const TgbTitulo& t) { return Modulo11Base9(N(t.NossoNumero, 11)); }
 std::string Livre745(const TgbTitulo& t) {
-    return "3" + N(t.Carteira, 3) + N(t.Cedente.CodigoConvenio, 9) + N(t.NossoNumero, 11) + Dv(t);
+    return "3" + N(t.Carteira, 3) + N(t.Cedente.CodigoConvenio, 9) + NN(t, 11) + Dv(t);
 }
 void Boleto745(const TgbTitulo& t, Textos& x) {
     x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoConvenio, 9);
@@ -348,6 +362,7 @@ std::string Dv748(const TgbTitulo& t) {
     return Modulo11(N(Ag(t), 4) + N(Conta(t).PostoAgencia, 2) + B748(t) + N(t.NossoNumero, 8), 9);
 }
 std::string Livre748(const TgbTitulo& t) {
+    NN(t, 8);  // the digit takes the ninth place
     std::string x = (t.CobrancaRegistrada == 1 ? "1" : "3") + N(t.Carteira, 1) + N(t.NossoNumero + Dv(t), 9) +
                     N(Ag(t), 4) + N(Conta(t).PostoAgencia, 2) + B748(t) + "10";
     return x + Modulo11(x, 9);
@@ -372,7 +387,7 @@ std::string Dv756(const TgbTitulo& t) {
 }
 std::string Livre756(const TgbTitulo& t) {
     return N(t.Carteira, 1) + N(Ag(t), 4) + N(t.Carteira, 2) + N(TirarZerosEsquerda(t.Cedente.CodigoCedente), 6) +
-           N(t.Cedente.DigitoCodigoCedente, 1) + N(t.NossoNumero, 7) + Dv(t) + Formatar(t.Parcela, 3, true, '0');
+           N(t.Cedente.DigitoCodigoCedente, 1) + NN(t, 7) + Dv(t) + Formatar(t.Parcela, 3, true, '0');
 }
 void Boleto756(const TgbTitulo& t, Textos& x) {
     x.ag = N(Ag(t), 4) + "/" + N(TirarZerosEsquerda(t.Cedente.CodigoCedente), 6) + t.Cedente.DigitoCodigoCedente;
@@ -386,7 +401,7 @@ void Boleto756(const TgbTitulo& t, Textos& x) {
 // ---- 104 -------------------------------------------------------------------------------
 std::string Dv104(const TgbTitulo& t) { return Modulo11(N(t.NossoNumero, 17), 9); }
 std::string Livre104(const TgbTitulo& t) {
-    std::string n = N(t.NossoNumero, 17);
+    std::string n = NN(t, 17);
     const auto& c = t.Cedente;
     std::string cod = c.Cedente7posicoes ? N(c.CodigoCedente, 7) : N(c.CodigoCedente, 6) + N(c.DigitoCodigoCedente, 1);
     std::string s = cod + n.substr(2, 3) + n.substr(0, 1) + n.substr(5, 3) + n.substr(1, 1) + n.substr(8, 9);
@@ -468,7 +483,7 @@ std::string Dv021(const TgbTitulo& t) {
 }
 std::string Livre021(const TgbTitulo& t) {
     const auto& cb = Conta(t);
-    std::string k = N(t.NossoNumero, 8) + N(Copy(cb.NumeroConta + cb.DigitoConta, 1, 11), 11) + "4" + "021";
+    std::string k = NN(t, 8) + N(Copy(cb.NumeroConta + cb.DigitoConta, 1, 11), 11) + "4" + "021";
     int soma = 0, peso = 2;
     for (auto i = k.size(); i-- > 0;) {
         int p = ValorDigito(k[i], k) * peso;
@@ -499,7 +514,7 @@ void Boleto021(const TgbTitulo& t, Textos& x) {
 
 // ---- 329, 457, 094 (rule P) -------------------------------------------------------------
 std::string Livre329(const TgbTitulo& t) {
-    return N(Ag(t), 4) + N(t.Carteira, 2) + N(t.NossoNumero, 11) + N(Conta(t).NumeroConta, 7) + "0";
+    return N(Ag(t), 4) + N(t.Carteira, 2) + NN(t, 11) + N(Conta(t).NumeroConta, 7) + "0";
 }
 void Boleto329(const TgbTitulo& t, Textos& x) {
     x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoCedente, W(t)) + "-" + t.Cedente.DigitoCodigoCedente;
@@ -517,7 +532,7 @@ void Boleto457(const TgbTitulo& t, Textos& x) {
     x.uso = Conta(t).UsoBanco;
 }
 std::string Livre094(const TgbTitulo& t) {
-    return N(t.Cedente.CodigoCedente, 12) + N(t.NossoNumero, 10) + N(t.Carteira, 2) + "3";
+    return N(t.Cedente.CodigoCedente, 12) + NN(t, 10) + N(t.Carteira, 2) + "3";
 }
 void Boleto094(const TgbTitulo& t, Textos& x) {
     x.ag = N(Ag(t), 4) + "-" + Conta(t).DigitoAgencia + "/" + N(t.Cedente.CodigoCedente, W(t)) + "-" +

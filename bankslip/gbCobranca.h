@@ -1,6 +1,7 @@
 // The collection: exchanges remittance and return files with a bank through the bank's class,
 // and renders a collection as a text report.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
     TgbTituloList Titulos;
     // Detail lines of the last return read that were no title (another segment kind).
     int LinhasIgnoradas = 0;
+    // A return file larger than this (bytes) is refused before it is read: a bank's file of a
+    // hundred thousand titles holds 40 MB.
+    std::uintmax_t TamanhoMaximoRetorno = 64u << 20;
 
     // Writes NomeArquivo through the first title's bank; true when a file was written.
     bool GerarRemessa();

@@ -23,6 +23,13 @@ std::string Agrupar(const std::string& s, std::size_t primeiro) {
 // 100.000.000,00 and above do not fit the ten amount digits.
 constexpr std::int64_t kMaiorValorCentavos = 9'999'999'999;
 
+bool CampoLivreValido(const std::string& livre) {
+    if (livre.size() != 25) return false;
+    for (char c : livre)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 }  // namespace
 
 std::string TgbCobCodBar::LinhaDigitavel() const {
@@ -96,6 +103,12 @@ std::unique_ptr<TgbCobCodBar> TgbTitulo::CodigoBarra() {
         proprio, "GetCampoLivreCodigoBarra", "Os boletos para o banco %s não estão disponíveis",
         "A geração de código de barras para títulos do banco %s não está disponível", true,
         [this](const TgbBancoClasse& b) { return b.GetCampoLivreCodigoBarra(*this); });
+    // A free field of another length shifts every later digit: the code would read as another
+    // title's, or as no code at all, while looking valid.
+    if (!CampoLivreValido(livre))
+        throw core::Exception(Mensagem(
+            "O campo livre do código de barras do banco %s tem %s caracteres e deve ter 25 dígitos - Nosso número: %s / campo: campo livre",
+            {proprio, std::to_string(Comprimento(livre)), NossoNumero}));
     std::string sem = banco + "9" + fator + valor + livre;
     ChaveASBACE = proprio == "021" ? livre : std::string();
     std::string dv = Modulo11(sem, 9);

@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace bankslip {
 
@@ -238,6 +239,7 @@ void GradeCompleta(Parte& p, Qual qual, ModeloBoleto m) {
         Elemento bars;
         bars.nome = "imgCodigoBarras3";
         bars.tipo = TipoElemento::Imagem;
+        bars.barras = true;
         bars.x = caixa ? 21 : 0, bars.y = 316, bars.w = caixa ? 413 : semRegistro ? 389 : 415, bars.h = caixa ? 50 : 49;
         p.elementos.push_back(std::move(bars));
     } else {
@@ -418,6 +420,27 @@ int FormBoleto::Paginas() const {
     return n;
 }
 
+namespace {
+
+// A scanner tells narrow from wide by their widths, so a bar image is never stretched by a
+// fraction: each of its pixels takes the same whole number of device pixels, as many as the box
+// allows and at least one (a box narrower than the bars at one pixel each lets them run past it).
+void DesenharBarras(QPainter& pintor, const QRect& caixa, const QImage& barras) {
+    const QTransform m = pintor.deviceTransform();
+    const QPointF canto = m.map(QPointF(caixa.topLeft()));
+    const int modulo = std::max(1, static_cast<int>(m.m11() * caixa.width() / barras.width()));
+    const int altura = std::max(1, static_cast<int>(std::lround(m.m22() * caixa.height())));
+    pintor.save();
+    pintor.resetTransform();
+    pintor.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    pintor.drawImage(QRect(static_cast<int>(std::lround(canto.x())), static_cast<int>(std::lround(canto.y())),
+                           modulo * barras.width(), altura),
+                     barras);
+    pintor.restore();
+}
+
+}  // namespace
+
 void FormBoleto::Desenhar(QPainter& pintor, int pagina) const {
     pintor.save();
     pintor.fillRect(QRect(0, 0, kLarguraPagina, kAlturaPagina), Qt::white);
@@ -439,7 +462,9 @@ void FormBoleto::Desenhar(QPainter& pintor, int pagina) const {
                     pintor.drawLine(x, y, x + e->w, y);
                     break;
                 case TipoElemento::Imagem:
-                    if (!e->imagem.isNull()) pintor.drawImage(QRect(x, y, e->w, e->h), e->imagem);
+                    if (e->imagem.isNull()) break;
+                    if (e->barras) DesenharBarras(pintor, QRect(x, y, e->w, e->h), e->imagem);
+                    else pintor.drawImage(QRect(x, y, e->w, e->h), e->imagem);
                     break;
                 case TipoElemento::Rotulo:
                 case TipoElemento::Memo: {

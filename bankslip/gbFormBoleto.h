@@ -25,6 +25,7 @@ struct Elemento {
     bool visivel = true;
     bool opaco = false;  // bank-name labels hide what lies behind them
     int camada = 0;      // higher paints later (in front)
+    bool barras = false; // a bar code: every module drawn at the same whole number of pixels
 };
 
 struct Parte {

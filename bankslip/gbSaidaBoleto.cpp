@@ -144,44 +144,39 @@ std::string TgbTitulo::GerarPDF(const std::string& Operacao, const std::string& 
 
 namespace {
 
-// Page `pagina` of the standard form, or, with `topoCompensacao`, the page the compensation
-// slip was laid out on, with that slip's top.
-QImage PaginaPadrao(TgbTitulo& t, int* topoCompensacao) {
-    FormBoleto form(ModeloBoleto::Padrao);
-    PrepararBoleto(t, form);
-    int pagina = 0;
-    if (topoCompensacao) {
-        auto lugar = form.Disposicao("bandDetalhe");
-        pagina = lugar.pagina;
-        *topoCompensacao = lugar.topo;
-    }
-    QImage imagem(FormBoleto::kLarguraPagina, FormBoleto::kAlturaPagina, QImage::Format_RGB32);
-    imagem.fill(Qt::white);
-    QPainter p(&imagem);
-    form.Desenhar(p, pagina);
-    p.end();
-    return imagem;
+QImage PretoEBranco(const QImage& imagem) {
+    return imagem.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly);
 }
 
 }  // namespace
 
+// Both images show the standard form, whatever the bank.
 std::unique_ptr<QImage> TgbTitulo::ImagemBoleto() {
-    QImage pagina = PaginaPadrao(*this, nullptr);
-    return std::make_unique<QImage>(pagina.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
+    FormBoleto form(ModeloBoleto::Padrao);
+    PrepararBoleto(*this, form);
+    QImage pagina(FormBoleto::kLarguraPagina, FormBoleto::kAlturaPagina, QImage::Format_RGB32);
+    QPainter p(&pagina);
+    form.Desenhar(p, 0);
+    p.end();
+    return std::make_unique<QImage>(PretoEBranco(pagina));
 }
 
 std::unique_ptr<QImage> TgbTitulo::ImagemFichaCompensacao() {
-    int topo = 0;
-    QImage pagina = PaginaPadrao(*this, &topo);
-    QImage mono = pagina.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly);
+    FormBoleto form(ModeloBoleto::Padrao);
+    PrepararBoleto(*this, form);
     // The cut follows where the compensation slip was laid out, whichever parts are enabled.
-    const int w = mono.width(), h = mono.height() - topo;
-    auto img = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
-    img->fill(Qt::white);
-    QPainter p(img.get());
-    p.drawImage(QRect(0, 0, w, h), mono, QRect(35, topo, 762 - 35, h));
+    const auto lugar = form.Disposicao("bandDetalhe");
+    constexpr int kEsquerda = 35, kDireita = 762;
+    const int w = FormBoleto::kLarguraPagina, h = FormBoleto::kAlturaPagina - lugar.topo;
+    QImage ficha(w, h, QImage::Format_RGB32);
+    // Columns 35-762 of the slip fill the image's width. The page is drawn at that scale rather
+    // than its picture stretched, so the bars keep whole pixels and a scanner reads them.
+    QPainter p(&ficha);
+    p.scale(static_cast<double>(w) / (kDireita - kEsquerda), 1.0);
+    p.translate(-kEsquerda, -lugar.topo);
+    form.Desenhar(p, lugar.pagina);
     p.end();
-    return img;
+    return std::make_unique<QImage>(PretoEBranco(ficha).convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace bankslip

@@ -1,5 +1,7 @@
 #include "bankslip/gbTexto.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace bankslip {
@@ -205,6 +207,40 @@ std::string DeLatin1(std::string_view latin1) {
     std::string out;
     for (char c : latin1) AppendUtf8(out, static_cast<unsigned char>(c));
     return out;
+}
+
+std::size_t PosicaoUtf8Invalido(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        // Eight ASCII bytes at a time: bank files are nearly all ASCII.
+        std::uint64_t oito;
+        if (n - i >= 8 && (std::memcpy(&oito, p + i, 8), (oito & 0x8080808080808080ull) == 0)) {
+            i += 8;
+            continue;
+        }
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        unsigned char menor = 0x80, maior = 0xBF;  // bounds of the second byte
+        if (b >= 0xC2 && b <= 0xDF) extra = 1;
+        else if (b == 0xE0) extra = 2, menor = 0xA0;
+        else if (b == 0xED) extra = 2, maior = 0x9F;
+        else if (b >= 0xE1 && b <= 0xEF) extra = 2;
+        else if (b == 0xF0) extra = 3, menor = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3) extra = 3;
+        else if (b == 0xF4) extra = 3, maior = 0x8F;
+        else return i;
+        if (n - i <= static_cast<std::size_t>(extra)) return i;
+        if (p[i + 1] < menor || p[i + 1] > maior) return i;
+        for (int k = 2; k <= extra; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return i;
+        i += extra + 1;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace bankslip

@@ -38,4 +38,7 @@ namespace bankslip {
 // form becomes "?". Bank files are positional, so readers and writers work on this form.
 std::string ParaLatin1(std::string_view utf8);
 std::string DeLatin1(std::string_view latin1);
+// Offset of the first byte that breaks UTF-8 (an overlong form, a surrogate, a code point past
+// U+10FFFF, a cut sequence), or npos when the bytes are well-formed UTF-8.
+std::size_t PosicaoUtf8Invalido(std::string_view bytes);
 }  // namespace bankslip

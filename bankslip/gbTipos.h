@@ -1,17 +1,20 @@
 // Enumerations of the bank slip engine. Ordinals travel inside the engine; files carry codes.
+// Each is one byte of a fixed type: any value a caller or a stored form hands over is then a
+// defined value, so the checks that refuse one out of range cannot be optimised away.
 #pragma once
+#include <cstdint>
 
 namespace bankslip {
 
-enum TTipoInscricao { tiPessoaFisica, tiPessoaJuridica, tiOutro };
-enum TAceiteDocumento { adSim, adNao };
-enum TImprimeComprovanteEntrega { aSim, aNao };
-enum TImprimeFichaRegistro { tSim, tNao };
-enum TEmissaoBoleto { ebBancoEmite, ebClienteEmite, ebBancoReemite, ebBancoNaoReemite };
-enum TLayoutArquivo { laCNAB240, laCNAB400, laOutro };
-enum TTipoMovimento { tmRemessa, tmRetorno, tmRemessaTeste, tmRetornoTeste, tmOutro };
+enum TTipoInscricao : std::uint8_t { tiPessoaFisica, tiPessoaJuridica, tiOutro };
+enum TAceiteDocumento : std::uint8_t { adSim, adNao };
+enum TImprimeComprovanteEntrega : std::uint8_t { aSim, aNao };
+enum TImprimeFichaRegistro : std::uint8_t { tSim, tNao };
+enum TEmissaoBoleto : std::uint8_t { ebBancoEmite, ebClienteEmite, ebBancoReemite, ebBancoNaoReemite };
+enum TLayoutArquivo : std::uint8_t { laCNAB240, laCNAB400, laOutro };
+enum TTipoMovimento : std::uint8_t { tmRemessa, tmRetorno, tmRemessaTeste, tmRetornoTeste, tmOutro };
 
-enum TEspecieDocumento {
+enum TEspecieDocumento : std::uint8_t {
     edAluguel, edApoliceSeguro, edCheque, edContrato, edContribuicaoConfederativa, edCosseguros,
     edDividaAtivaEstado, edDividaAtivaMunicipio, edDividaAtivaUniao, edDuplicataMercantil,
     edDuplicataMercantialIndicacao, edDuplicataRural, edDuplicataServico,
@@ -22,7 +25,7 @@ enum TEspecieDocumento {
 };
 
 // Ordinals 0-13 are remittance requests, 14-70 what a return file reports.
-enum TTipoOcorrencia {
+enum TTipoOcorrencia : std::uint8_t {
     toRemessaRegistrar, toRemessaBaixar, toRemessaDebitarEmConta, toRemessaConcederAbatimento,
     toRemessaCancelarAbatimento, toRemessaConcederDesconto, toRemessaCancelarDesconto,
     toRemessaAlterarVencimento, toRemessaProtestar, toRemessaCancelarInstrucaoProtesto,

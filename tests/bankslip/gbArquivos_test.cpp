@@ -146,6 +146,20 @@ TEST_F(Arquivos, Remittance104InBothLayoutsMatchesTheFixtures) {
     EXPECT_TRUE(MesmoConteudo(Ler(cobranca.NomeArquivo), Fixture("remessa104_400.txt")));
 }
 
+TEST_F(Arquivos, Cnab240SegmentPKeepsTheLastElevenCharactersOfALongSeuNumero) {
+    TgbTitulo t;
+    TituloCaixa(t, false);
+    t.SeuNumero = "pedido-2026-000123";
+    cobranca.Titulos.Add(t);
+    cobranca.LayoutArquivo = laCNAB240;
+    cobranca.NomeArquivo = Caminho("remessa240.txt");
+    ASSERT_TRUE(cobranca.GerarRemessa());
+    std::string p = Ler(cobranca.NomeArquivo).substr(2 * 242, 240);
+    ASSERT_EQ(p.substr(13, 1), "P");
+    EXPECT_EQ(p.substr(62, 11), "2026-000123") << "positions 63-73";
+    EXPECT_EQ(p.substr(195, 25), "PEDIDO-2026-000123       ") << "positions 196-220: the whole number";
+}
+
 TEST_F(Arquivos, RemittancesRefuseWhatTheLayoutCannotCarry) {
     struct Caso {
         const char* banco;
@@ -355,7 +369,7 @@ TEST_F(Arquivos, Cnab240ReturnSkipsAndCountsOtherSegments) {
     std::string outro = linhas[2];
     outro[13] = 'Y';
     linhas.insert(linhas.begin() + 2, outro);
-    linhas.insert(linhas.begin() + 5, "short");
+    linhas.insert(linhas.begin() + 5, std::string(240, ' ') + "\r");  // a segment without a kind
     linhas.insert(linhas.begin() + 6, linhas[4]);  // a U line with no T before it
     std::string junto;
     for (const auto& l : linhas) junto += l + "\n";
@@ -403,4 +417,122 @@ TEST_F(Arquivos, MalformedReturnsNeverCrashOrLoop) {
     }
     EXPECT_GT(lidos, 0);
     EXPECT_GT(recusados, 0);
+}
+
+namespace {
+
+std::vector<std::string> LinhasDe(const std::string& bytes) {
+    std::vector<std::string> linhas;
+    std::stringstream ss(bytes);
+    for (std::string l; std::getline(ss, l);) linhas.push_back(l.substr(0, l.size() - 1));
+    return linhas;
+}
+
+std::string Juntar(const std::vector<std::string>& linhas) {
+    std::string junto;
+    for (const auto& l : linhas) junto += l + "\r\n";
+    return junto;
+}
+
+}  // namespace
+
+TEST_F(Arquivos, ReturnLinesOfAnotherLengthAreRefusedWithTheirNumber) {
+    struct Caso { const char* fixture; int linha; std::string muda; std::string mensagem; bool lida; const char* porque; };
+    const Caso casos[] = {
+        {"retorno104_400.txt", 3, "cut", "A linha 3 do arquivo retorno tem 399 caracteres e o cabeçalho tem 400", true, "a short detail"},
+        {"retorno104_400.txt", 2, "grow", "A linha 2 do arquivo retorno tem 401 caracteres e o cabeçalho tem 400", true, "a long detail"},
+        {"retorno104_240.txt", 4, "cut", "A linha 4 do arquivo retorno tem 239 caracteres e o cabeçalho tem 240", true, "a CNAB 240 segment"},
+        {"retorno341.txt", 4, "empty", "A linha 4 do arquivo retorno tem 0 caracteres e o cabeçalho tem 400", false,
+         "an empty trailer, which the bank's reader never reads"},
+    };
+    for (const auto& c : casos) {
+        auto linhas = LinhasDe(Fixture(c.fixture));
+        std::string& l = linhas[c.linha - 1];
+        if (c.muda == "cut") l.pop_back();
+        else if (c.muda == "grow") l += " ";
+        else l.clear();
+        cobranca.NomeArquivo = Caminho("retorno.txt");
+        Gravar(cobranca.NomeArquivo, Juntar(linhas));
+        EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }), c.mensagem) << c.porque;
+        EXPECT_EQ(cobranca.Titulos.Count(), 0) << c.porque;
+        if (!c.lida) continue;
+        // The bank's reader refuses the same lines handed over as a list.
+        auto banco = CriarBanco(std::string("TgbBanco") + (std::string(c.fixture).find("341") != std::string::npos ? "341" : "104"));
+        EXPECT_EQ(ErrorText([&] { banco->LerRetorno(cobranca, linhas); }), c.mensagem) << c.porque;
+    }
+}
+
+TEST_F(Arquivos, ReturnFilesWithoutAByteOrderMarkAreUtf8WhenTheyAreValidUtf8) {
+    auto linhas = LinhasDe(Fixture("retorno104_400.txt"));
+    // "PEDÇ-0001" in the 25 characters of SeuNumero (38-62), the nosso número right after it.
+    linhas[1].replace(37, 8, "PEDC-001");
+    struct Caso { std::string bytes; const char* porque; };
+    std::string utf8 = Juntar(linhas), latin1 = utf8, bom = "\xEF\xBB\xBF" + utf8;
+    utf8.replace(utf8.find("PEDC-001"), 4, "PED\xC3\x87");
+    bom.replace(bom.find("PEDC-001"), 4, "PED\xC3\x87");
+    latin1.replace(latin1.find("PEDC-001"), 4, "PED\xC7");
+    const Caso casos[] = {{utf8, "UTF-8 without a mark"}, {bom, "UTF-8 with its mark"}, {latin1, "Latin-1"}};
+    for (const auto& c : casos) {
+        cobranca.NomeArquivo = Caminho("retorno.txt");
+        Gravar(cobranca.NomeArquivo, c.bytes);
+        ASSERT_TRUE(cobranca.LerRetorno()) << c.porque;
+        ASSERT_EQ(cobranca.Titulos.Count(), 2) << c.porque;
+        EXPECT_EQ(cobranca.Titulos[0].SeuNumero, "PEDÇ-001                 ") << c.porque;
+        EXPECT_EQ(cobranca.Titulos[0].NossoNumero, "1400000123") << c.porque << ": no field shifts";
+        EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, toRetornoLiquidado) << c.porque;
+    }
+
+    // One Latin-1 byte makes the whole file Latin-1: the UTF-8 line then no longer fits.
+    std::string misto = utf8;
+    misto.replace(misto.find("PED-0002"), 4, "PED\xC7");
+    Gravar(cobranca.NomeArquivo, misto);
+    EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }),
+              "A linha 2 do arquivo retorno tem 401 caracteres e o cabeçalho tem 400");
+    // A byte-order mark promises UTF-8: a byte that breaks it is refused at its line.
+    misto = "\xEF\xBB\xBF" + misto;
+    Gravar(cobranca.NomeArquivo, misto);
+    EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }),
+              "A linha 3 do arquivo " + cobranca.NomeArquivo + " não é texto UTF-8 válido");
+}
+
+TEST_F(Arquivos, AbsurdReturnFilesAreRefusedBeforeTheyAreRead) {
+    cobranca.NomeArquivo = Caminho("retorno.txt");
+    Gravar(cobranca.NomeArquivo, Fixture("retorno104_400.txt"));
+    cobranca.TamanhoMaximoRetorno = 1000;
+    EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }),
+              "O arquivo " + cobranca.NomeArquivo + " passa do limite de 1000 bytes de um arquivo retorno");
+    cobranca.TamanhoMaximoRetorno = Fixture("retorno104_400.txt").size();
+    EXPECT_TRUE(cobranca.LerRetorno()) << "a file of exactly the limit is read";
+
+    // Twenty megabytes of line breaks: the empty first line refuses the file before any split.
+    cobranca.TamanhoMaximoRetorno = TgbCobranca().TamanhoMaximoRetorno;
+    Gravar(cobranca.NomeArquivo, std::string(20u << 20, '\n'));
+    EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }),
+              cobranca.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400");
+    EXPECT_EQ(cobranca.LayoutArquivo, laOutro);
+    // A good header followed by millions of empty lines stops at the first of them.
+    Gravar(cobranca.NomeArquivo, LinhasDe(Fixture("retorno104_400.txt"))[0] + "\r\n" + std::string(20u << 20, '\n'));
+    EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }), "A linha 2 do arquivo retorno tem 0 caracteres e o cabeçalho tem 400");
+}
+
+TEST_F(Arquivos, ReturnErrorsNameTheLineAndFieldWithoutRawBytes) {
+    struct Caso { const char* fixture; int linha, pos; std::string texto, mensagem; };
+    const Caso casos[] = {
+        {"retorno104_400.txt", 3, 153, "00000001234\x01\x02",
+         "Linha 3, posições 153 a 165 (ValorDocumento): '00000001234\\x01\\x02' não é um número válido"},
+        {"retorno104_400.txt", 2, 80, "0X1", "Linha 2, posições 80 a 82 (TipoOcorrencia): '0X1' não é um número válido"},
+        {"retorno104_400.txt", 1, 95, "310226", "Linha 1, posições 95 a 100 (DataArquivo): '310226' não é uma data válida"},
+        {"retorno104_240.txt", 3, 74, "3112202X", "Linha 3, posições 74 a 81 (DataVencimento): '3112202X' não é uma data válida"},
+        {"retorno104_240.txt", 2, 184, "0000007\x1B", "Linha 2, posições 184 a 191 (NumeroArquivo): '0000007\\x1B' não é um número válido"},
+        {"retorno341.txt", 2, 109, "A6", "Linha 2, posições 109 a 110 (TipoOcorrencia): 'A6' não é um número válido"},
+        {"retorno104_400.txt", 1, 77, "\x01\x02\x03",
+         "Processamento de arquivos remessa / retorno para o banco \\x01\\x02\\x03 não está disponível"},
+    };
+    for (const auto& c : casos) {
+        auto linhas = LinhasDe(Fixture(c.fixture));
+        linhas[c.linha - 1].replace(c.pos - 1, c.texto.size(), c.texto);
+        cobranca.NomeArquivo = Caminho("retorno.txt");
+        Gravar(cobranca.NomeArquivo, Juntar(linhas));
+        EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }), c.mensagem);
+    }
 }

@@ -13,6 +13,7 @@
 #include "bankslip/gbPrepararBoleto.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
+#include "support/ErrorText.h"
 #include "support/RunTool.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -77,6 +78,21 @@ TEST(Boleto, NossoNumeroMustBeANonZeroNumber) {
             EXPECT_STREQ(e.what(), c.mensagem);
         }
     }
+}
+
+TEST(Boleto, ANossoNumeroLongerThanTheBarCodeFieldIsRefusedOnTheSlip) {
+    PastaTemporaria tmp;
+    TgbTitulo t;
+    teste::PreencherTitulo(t, "341");
+    t.NossoNumero = "123456789";
+    const std::string mensagem =
+        "O nosso número não cabe nas 8 posições do código de barras do banco 341 - Nosso número: 123456789 / campo: NossoNumero";
+    FormBoleto f(ModeloBoleto::Padrao);
+    EXPECT_EQ(testsupport::ErrorText([&] { Preparar(t, f); }), mensagem);
+    std::vector<std::string> m;
+    EXPECT_EQ(testsupport::ErrorText([&] { t.GerarPDF("", "", m); }), mensagem);
+    const QString pasta = tmp.path() + "/corvanta-boletos-" + QString::number(getuid());
+    EXPECT_TRUE(QDir(pasta).isEmpty()) << "no slip file";
 }
 
 TEST(Boleto, PreparationFollowsTheBankRules) {
@@ -252,4 +268,42 @@ TEST(Boleto, PageAndCompensationImages) {
         testsupport::RunTool(ZBARIMG, {"-q", "--raw", "-Sdisable", "-Si25.enable", arquivo.toStdString()}).out;
     while (!lido.empty() && lido.back() == '\n') lido.pop_back();
     EXPECT_EQ(lido, t.CodigoBarra()->Codigo) << "the printed bars decode to the bar code";
+}
+
+TEST(Boleto, TheCompensationSlipImageScansBackToTheBarCode) {
+    struct Caso { const char* banco; bool entrega, registro; const char* porque; };
+    const Caso casos[] = {
+        {"341", false, false, "the standard slip"},
+        {"104", false, false, "bank 104's title on the standard form"},
+        {"341", true, true, "all four parts: the slip starts page 2"},
+    };
+    for (const auto& c : casos) {
+        TgbTitulo t;
+        teste::PreencherTitulo(t, c.banco);
+        if (std::string(c.banco) == "104") t.NossoNumero = "1400000123";
+        t.ImprimeComprovanteEntrega = c.entrega ? aSim : aNao;
+        t.ImprimeFichaRegistro = c.registro ? tSim : tNao;
+        auto ficha = t.ImagemFichaCompensacao();
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath("ficha.png");
+        ASSERT_TRUE(ficha->save(arquivo));
+        std::string lido =
+            testsupport::RunTool(ZBARIMG, {"-q", "--raw", "-Sdisable", "-Si25.enable", arquivo.toStdString()}).out;
+        while (!lido.empty() && lido.back() == '\n') lido.pop_back();
+        EXPECT_EQ(lido, t.CodigoBarra()->Codigo) << c.porque;
+    }
+}
+
+TEST(Boleto, ThePdfSlipScansBackToTheBarCode) {
+    PastaTemporaria tmp;
+    TgbTitulo t;
+    teste::PreencherTitulo(t, "341");
+    std::vector<std::string> m;
+    const std::string pdf = t.GerarPDF("", "A", m);
+    const std::string base = tmp.dir.path + "/pagina";
+    testsupport::RunTool("pdftoppm", {"-r", "150", "-mono", "-singlefile", pdf, base});
+    std::string lido =
+        testsupport::RunTool(ZBARIMG, {"-q", "--raw", "-Sdisable", "-Si25.enable", base + ".pbm"}).out;
+    while (!lido.empty() && lido.back() == '\n') lido.pop_back();
+    EXPECT_EQ(lido, t.CodigoBarra()->Codigo);
 }

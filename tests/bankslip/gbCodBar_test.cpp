@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <QTemporaryDir>
 
 #include "TituloExemplo.h"
 #include "bankslip/gbCodBar.h"
 #include "bankslip/gbDigitos.h"
 #include "platform/core/Exceptions.h"
+#include "support/ErrorText.h"
 #include "support/RunTool.h"
 
 using namespace bankslip;
@@ -86,6 +88,63 @@ TEST(CodigoBarra, RefusesAmountsAndDatesThatDoNotFit) {
             EXPECT_NE(std::string(e.what()).find(c.trecho), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("12345678"), std::string::npos) << "names the title";
         }
+    }
+}
+
+TEST(CodigoBarra, RefusesAFreeFieldThatIsNotTwentyFiveDigits) {
+    struct Caso { const char* banco; std::function<void(TgbTitulo&)> muda; std::string mensagem; const char* porque; };
+    const Caso casos[] = {
+        {"399", [](TgbTitulo& t) { t.Cedente.ContaBancaria.BancoCorrespondente = "637"; t.Cedente.ContaBancaria.DigitoConta = ""; },
+         "O campo livre do código de barras do banco 399 tem 23 caracteres e deve ter 25 dígitos - Nosso número: 12345678 / campo: campo livre",
+         "correspondent 637 takes the account digit as stored: none leaves the field short"},
+        {"399", [](TgbTitulo& t) { t.Cedente.ContaBancaria.BancoCorrespondente = "637"; t.Cedente.ContaBancaria.DigitoConta = "123"; },
+         "O campo livre do código de barras do banco 399 tem 26 caracteres e deve ter 25 dígitos - Nosso número: 12345678 / campo: campo livre",
+         "three account digits make it long"},
+        {"479", [](TgbTitulo& t) { t.Cedente.CodigoCedente = "12X45"; },
+         "O campo livre do código de barras do banco 479 tem 25 caracteres e deve ter 25 dígitos - Nosso número: 12345678 / campo: campo livre",
+         "a letter in the assignor code"},
+    };
+    for (const auto& c : casos) {
+        TgbTitulo t;
+        teste::PreencherTitulo(t, c.banco);
+        c.muda(t);
+        t.ChaveASBACE = "antiga";
+        EXPECT_EQ(testsupport::ErrorText([&] { t.CodigoBarra(); }), c.mensagem) << c.porque;
+        EXPECT_EQ(t.ChaveASBACE, "antiga") << c.porque << ": the title is unchanged";
+    }
+    TgbTitulo t;
+    teste::PreencherTitulo(t, "399");
+    t.Cedente.ContaBancaria.BancoCorrespondente = "637";
+    t.Cedente.ContaBancaria.DigitoConta = "12";
+    EXPECT_EQ(t.CodigoBarra()->Codigo.size(), 44u) << "two stored digits fit";
+}
+
+TEST(CodigoBarra, RefusesANossoNumeroLongerThanItsField) {
+    struct Caso { const char* banco; int registrada; const char* nn; std::string mensagem; const char* porque; };
+    const Caso casos[] = {
+        {"341", 1, "123456789",
+         "O nosso número não cabe nas 8 posições do código de barras do banco 341 - Nosso número: 123456789 / campo: NossoNumero",
+         "cut to 8 it would be title 23456789"},
+        {"104", 1, "140000000000001234",
+         "O nosso número não cabe nas 17 posições do código de barras do banco 104 - Nosso número: 140000000000001234 / campo: NossoNumero",
+         "bank 104 spreads 17 digits"},
+        {"748", 1, "123456789",
+         "O nosso número não cabe nas 8 posições do código de barras do banco 748 - Nosso número: 123456789 / campo: NossoNumero",
+         "bank 748 keeps the ninth place for the digit"},
+        {"399", 0, "12345678901234567",
+         "O nosso número não cabe nas 13 posições do código de barras do banco 399 - Nosso número: 12345678901234567 / campo: NossoNumero",
+         "unregistered 399: 14 digits remain once the last three are dropped"},
+        {"021", 1, "123456789",
+         "O nosso número não cabe nas 8 posições do código de barras do banco 021 - Nosso número: 123456789 / campo: NossoNumero",
+         "the ASBACE key"},
+        {"341", 1, "0012345678", "(nenhum erro)", "leading zeros are no digits of the number"},
+    };
+    for (const auto& c : casos) {
+        TgbTitulo t;
+        teste::PreencherTitulo(t, c.banco);
+        t.CobrancaRegistrada = c.registrada;
+        t.NossoNumero = c.nn;
+        EXPECT_EQ(testsupport::ErrorText([&] { t.CodigoBarra(); }), c.mensagem) << c.porque;
     }
 }
 
