@@ -458,6 +458,13 @@ private:
 
 const soap::ServiceInfo& ICTeService() { return kService; }
 
+std::span<const tms::InterfaceEntry> CTeInterfaces() {
+    static constexpr tms::InterfaceEntry kInterfaces[] = {
+        {&kService, "{34419398-8DEB-8BCA-3692-08ABF2F5E622}", "utf-8"},
+    };
+    return kInterfaces;
+}
+
 void RegisterCTe() {
     soap::Registry::Instance().addService(kService);
     RegisterCTeTypes();

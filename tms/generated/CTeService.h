@@ -57,6 +57,7 @@ public:
 
 // The interfaces and their bindings, registered with the SOAP runtime with every message type.
 const soap::ServiceInfo& ICTeService();
+std::span<const tms::InterfaceEntry> CTeInterfaces();
 void RegisterCTe();
 void UnregisterCTe();
 

@@ -148,6 +148,13 @@ private:
 
 const soap::ServiceInfo& IMDFeService() { return kService; }
 
+std::span<const tms::InterfaceEntry> MDFeInterfaces() {
+    static constexpr tms::InterfaceEntry kInterfaces[] = {
+        {&kService, "{5C66A51F-2581-396D-29FE-2EF0CA825275}", "utf-8"},
+    };
+    return kInterfaces;
+}
+
 void RegisterMDFe() {
     soap::Registry::Instance().addService(kService);
     RegisterMDFeTypes();

@@ -26,6 +26,7 @@ public:
 
 // The interfaces and their bindings, registered with the SOAP runtime with every message type.
 const soap::ServiceInfo& IMDFeService();
+std::span<const tms::InterfaceEntry> MDFeInterfaces();
 void RegisterMDFe();
 void UnregisterMDFe();
 

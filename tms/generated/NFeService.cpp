@@ -352,6 +352,13 @@ private:
 
 const soap::ServiceInfo& INFeService() { return kService; }
 
+std::span<const tms::InterfaceEntry> NFeInterfaces() {
+    static constexpr tms::InterfaceEntry kInterfaces[] = {
+        {&kService, "{962A44B6-80C1-3A54-84D7-09A893F36BCC}", "utf-8"},
+    };
+    return kInterfaces;
+}
+
 void RegisterNFe() {
     soap::Registry::Instance().addService(kService);
     RegisterNFeTypes();

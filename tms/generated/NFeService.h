@@ -49,6 +49,7 @@ public:
 
 // The interfaces and their bindings, registered with the SOAP runtime with every message type.
 const soap::ServiceInfo& INFeService();
+std::span<const tms::InterfaceEntry> NFeInterfaces();
 void RegisterNFe();
 void UnregisterNFe();
 

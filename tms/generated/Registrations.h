@@ -37,6 +37,13 @@ struct SharedClass {
     std::span<const ItemName> items = {};
 };
 
+// What the registry does not keep of an interface: its identifier and its WSDL encoding.
+struct InterfaceEntry {
+    const soap::ServiceInfo* service;
+    const char* guid;
+    const char* encoding;  // empty when the unit names none
+};
+
 // The descriptors of shared classes under the unit's names: the same XML identity, properties
 // and class, so one C++ class serves each XML type. Content and element class alternate.
 inline std::deque<soap::TypeInfo> Renamed(std::span<const SharedClass> shared) {

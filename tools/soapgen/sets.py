@@ -67,6 +67,31 @@ def read_operations(folder, meta):
     return interfaces
 
 
+def load_tables(folder):
+    """Enumerations, arrays and classes of a folder; a missing table holds nothing."""
+    def lines(name):
+        return g.tables_lines(name, folder) if os.path.exists(os.path.join(folder, name)) else []
+    enums = []
+    for line in lines('enums.txt'):
+        head, members = line.split(' : ')
+        name, xml, ns = head.split()
+        enums.append({'name': name, 'xml': xml, 'ns': ns, 'members': members.split()})
+    arrays = {}
+    for line in lines('arrays.txt'):
+        name, xml, item, item_name, ns = line.split()
+        arrays[name] = {'name': name, 'xml': xml, 'item': item, 'item_name': item_name, 'ns': ns}
+    classes = []
+    for line in lines('types.txt'):
+        parts = line.split()
+        if parts[0] == 'class':
+            _, name, xml, element, ns = parts
+            classes.append({'name': name, 'xml': xml, 'element': element, 'ns': ns, 'props': []})
+        else:
+            classes[-1]['props'].append({'name': parts[0], 'type': parts[1], 'flags': parts[2],
+                                         'item_name': parts[3] if len(parts) > 3 else None})
+    return enums, arrays, classes
+
+
 def uri(ns):
     if ns.startswith('urn:') or '://' in ns:
         return ns
@@ -81,8 +106,21 @@ class Set:
         self.prefix = self.meta['prefix']
         self.out = self.meta['out']
         self.cxx_ns = self.meta['namespace']
-        self.common = self.cxx_ns.split('::')[0]
-        self.enums, arrays, self.classes, _ = g.load(folder)
+        self.common = self.meta.get('common', self.cxx_ns.split('::')[0])
+        self.enums, arrays, self.classes = load_tables(folder)
+        for c in self.classes:
+            for p in c['props']:
+                # "(Item)": the item element the runtime writes, not registered as an item name.
+                name = p['item_name']
+                p['registered'] = not (name and name.startswith('('))
+                if name:
+                    p['item_name'] = name.strip('()')
+        self.scalars = []
+        if os.path.exists(os.path.join(folder, 'scalars.txt')):
+            for line in g.tables_lines('scalars.txt', folder):
+                name, xml, ns = line.split()
+                self.scalars.append({'name': name, 'xml': xml, 'ns': ns})
+        self.scalar_by = {x['name']: x for x in self.scalars}
         self.arrays = list(arrays.values())
         self.interfaces = read_operations(folder, self.meta)
         self.shared = read_shared(folder)
@@ -103,6 +141,10 @@ class Set:
         for what, table in (('enum', self.enum_by), ('class', self.class_by), ('array', self.array_by)):
             if t in table:
                 return what, self, table[t]
+        for c in self.classes:
+            # An element class stands for its content class.
+            if c['element'] == t:
+                return 'class', self, c
         for row in self.shared:
             # Another unit's own type, known here by the same name.
             if '::' in row['source'] and row['name'] == t:
@@ -131,6 +173,8 @@ class Set:
         if t in EXTRA_SCALARS:
             cxx, kind = EXTRA_SCALARS[t]
             return cxx, kind, None
+        if t in self.scalar_by:
+            return 'std::string', 'String', None
         what, owner, row = self.find(t)
         if what == 'enum':
             return self.cxx_of(owner, row['name']), 'Enum', self.info_of(owner, row['name'])
@@ -219,7 +263,9 @@ def own_class_decl(s, c):
     for p in c['props']:
         o.append('    soap::Prop<%s> %s;\n' % (s.describe(p['type'])[0], p['name']))
     o.append('};\n')
-    o.append('struct %s final : %s {};\n\n' % (c['element'], c['name']))
+    if c['element'] != '-':
+        o.append('struct %s final : %s {};\n' % (c['element'], c['name']))
+    o.append('\n')
     return ''.join(o).replace('@C', s.common)
 
 
@@ -258,8 +304,12 @@ def gen_types_h(s):
     return ''.join(o).replace('@C', s.common)
 
 
+def registered_items(c):
+    return [p for p in c['props'] if p['item_name'] and p.get('registered', True)]
+
+
 def item_table(name, c):
-    items = [p for p in c['props'] if p['item_name']]
+    items = registered_items(c)
     if not items:
         return ''
     return 'constexpr @C::ItemName kItems%s[] = {%s};\n' % (
@@ -292,7 +342,8 @@ def gen_types_cpp(s):
         o.append('};\n')
     o.append('\n')
     for c in s.classes:
-        o.append('constexpr soap::TypeInfo k%sElement%s;\n' % (c['name'], class_info(s, c, c['element'])))
+        if c['element'] != '-':
+            o.append('constexpr soap::TypeInfo k%sElement%s;\n' % (c['name'], class_info(s, c, c['element'])))
     o.append('\n')
     enums = s.registered_enums()
     for name, e in enums:
@@ -311,6 +362,9 @@ def gen_types_cpp(s):
         o.append('// Bytes travel as base64 text; the type lies in the WCF message namespace.\n')
         o.append('constexpr soap::TypeInfo kStreamBody{soap::TypeInfo::Form::Scalar, "StreamBody", "StreamBody", %s, {}, nullptr, {}};\n' % (
             g.cxx_string(g.MESSAGE_NS)))
+    for x in s.scalars:
+        o.append('constexpr soap::TypeInfo kScalar%s{soap::TypeInfo::Form::Scalar, "%s", "%s", %s, {}, nullptr, {}};\n' % (
+            x['name'], x['name'], x['xml'], g.cxx_string(uri(x['ns']))))
     shared = s.shared_classes()
     o.append('\n')
     for c in s.classes:
@@ -321,7 +375,7 @@ def gen_types_cpp(s):
         o.append('\n// The loads service\'s classes under the names this service registers them by.\n')
         o.append('constexpr @C::SharedClass kShared[] = {\n')
         for info, name, element, row in shared:
-            items = ', kItems%s' % name if any(p['item_name'] for p in row['props']) else ''
+            items = ', kItems%s' % name if registered_items(row) else ''
             o.append('    {%s, "%s", "%s"%s},\n' % (info, name, element, items))
         o.append('};\n')
     o.append('\n}  // namespace\n\n')
@@ -343,10 +397,13 @@ def gen_types_cpp(s):
         o.append('        e.push_back({&types::kArray%s, false});\n' % name)
     if s.has_stream():
         o.append('        e.push_back({&types::kStreamBody, false});\n')
+    for x in s.scalars:
+        o.append('        e.push_back({&types::kScalar%s, false});\n' % x['name'])
     for c in s.classes:
-        items = ', types::kItems%s' % c['name'] if any(p['item_name'] for p in c['props']) else ''
+        items = ', types::kItems%s' % c['name'] if registered_items(c) else ''
         o.append('        e.push_back({&types::%s, false%s});\n' % (c['name'], items))
-        o.append('        e.push_back({&types::k%sElement, true});\n' % c['name'])
+        if c['element'] != '-':
+            o.append('        e.push_back({&types::k%sElement, true});\n' % c['name'])
     if shared:
         o.append('        for (size_t i = 0; i < shared.size(); i += 2) {\n')
         o.append('            e.push_back({&shared[i], false, types::kShared[i / 2].items});\n')
@@ -412,6 +469,7 @@ def gen_service_h(s):
     o.append('// The interfaces and their bindings, registered with the SOAP runtime with every message type.\n')
     for i in s.interfaces:
         o.append('const soap::ServiceInfo& %sService();\n' % i['name'])
+    o.append('std::span<const @C::InterfaceEntry> %sInterfaces();\n' % s.prefix)
     o.append('void Register%s();\nvoid Unregister%s();\n' % (s.prefix, s.prefix))
     if has_client(s):
         i = s.interfaces[0]
@@ -499,6 +557,12 @@ def gen_service_cpp(s):
     for n, i in enumerate(s.interfaces):
         tag = '' if len(s.interfaces) == 1 else str(n + 1)
         o.append('const soap::ServiceInfo& %sService() { return kService%s; }\n' % (i['name'], tag))
+    o.append('\nstd::span<const @C::InterfaceEntry> %sInterfaces() {\n' % s.prefix)
+    o.append('    static constexpr @C::InterfaceEntry kInterfaces[] = {\n')
+    for n, i in enumerate(s.interfaces):
+        tag = '' if len(s.interfaces) == 1 else str(n + 1)
+        o.append('        {&kService%s, "%s", "%s"},\n' % (tag, i['guid'], '' if i['encoding'] == '-' else i['encoding']))
+    o.append('    };\n    return kInterfaces;\n}\n')
     o.append('\nvoid Register%s() {\n' % s.prefix)
     for n, i in enumerate(s.interfaces):
         tag = '' if len(s.interfaces) == 1 else str(n + 1)
@@ -552,6 +616,13 @@ struct SharedClass {
     const char* name;
     const char* element;
     std::span<const ItemName> items = {};
+};
+
+// What the registry does not keep of an interface: its identifier and its WSDL encoding.
+struct InterfaceEntry {
+    const soap::ServiceInfo* service;
+    const char* guid;
+    const char* encoding;  // empty when the unit names none
 };
 
 // The descriptors of shared classes under the unit's names: the same XML identity, properties
