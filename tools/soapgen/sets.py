@@ -194,8 +194,24 @@ class Set:
         """The item type of an array of `owner` (None: the loads service)."""
         return owner.find(item) if owner else self.u.loads_find(item)
 
-    def array_row(self, t):
-        return self.find(t)[2]
+    def check(self):
+        """Every name a unit registers is its own once; every type named resolves."""
+        names = [c['name'] for c in self.classes] + [c['element'] for c in self.classes if c['element'] != '-']
+        names += [e['name'] for e in self.enums] + [a['name'] for a in self.arrays] + [x['name'] for x in self.scalars]
+        names += [r['name'] for r in self.shared] + [r['element'] for r in self.shared if r['element']]
+        dup = {n for n in names if names.count(n) > 1}
+        assert not dup, (self.key, dup)
+        for c in self.classes:
+            for p in c['props']:
+                assert p['name'] not in g.CXX_KEYWORDS and p['name'] != c['name'], (self.key, c['name'], p['name'])
+                self.describe(p['type'])
+        for i in self.interfaces:
+            for op in i['ops']:
+                if op['result']:
+                    self.describe(op['result'])
+                for p in op['params']:
+                    assert p['name'] not in g.CXX_KEYWORDS, (self.key, op['name'], p['name'])
+                    self.describe(p['type'])
 
     # ------------------------------------------------------------ what the unit registers
 
@@ -246,6 +262,8 @@ class Universe:
         for folder in folders:
             s = Set(self, folder)
             self.sets[s.key] = s
+        for s in self.sets.values():
+            s.check()
 
     def loads_find(self, t):
         m = self.loads
