@@ -1,5 +1,6 @@
 // A SOAP service stood in for by an HTTP server on 127.0.0.1: it keeps the SOAP action and the
-// body of the last request and answers with a status and body set by the test.
+// body of the last request to any path and answers with a status and body set by the test;
+// "/slow" answers an empty envelope after 300 ms.
 #pragma once
 #include <httplib.h>
 
@@ -19,7 +20,11 @@ inline std::string SoapEnvelope(const std::string& body) {
 class FakeSoapService {
 public:
     FakeSoapService() {
-        server_.Post("/servico", [this](const httplib::Request& req, httplib::Response& res) {
+        server_.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            res.set_content(SoapEnvelope(""), "text/xml");
+        });
+        server_.Post(R"(/\w+)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             action_ = req.get_header_value("SOAPAction");
             body_ = req.body;
@@ -54,7 +59,9 @@ public:
         std::lock_guard lock(mutex_);
         return requests_;
     }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/servico"; }
+    std::string url(const std::string& path = "/servico") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
 private:
     httplib::Server server_;
