@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "platform/soap/Codec.h"
 #include "support/SoapSample.h"
@@ -132,6 +133,29 @@ TEST(DocumentWriter, MessagesFollowTheirTables) {
          "a set date-time with no value is nil"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.write(), c.expected) << c.why;
+}
+
+// The manifest unit's own registration of a shared type, found by its XML identity.
+const soap::TypeInfo& ManifestType(std::string_view name) {
+    for (const tms::TypeEntry& e : tms::mdfe::MDFeTypes())
+        if (!e.element && name == e.type->name) return *e.type;
+    throw std::runtime_error("no type " + std::string(name));
+}
+
+TEST(DocumentWriter, EnumerationMembersTravelByTheirDeclaredNames) {
+    const soap::TypeInfo& type = ManifestType("DadosBancarios2");
+    tms::DadosBancarios2 conta;
+    conta.TipoContaBanco.set(tms::TipoContaBanco::Poupanca);
+    EXPECT_EQ(Written(type, conta), Expected("Dominio.ObjetosDeValor.Embarcador.Pessoas",
+                                              "<TipoContaBanco>Poupan\xc3\xa7" "a</TipoContaBanco>"))
+        << "a member with a non-ASCII letter";
+    auto read = soap::ReadElement("<M xmlns:p=\"" + kDc + "Dominio.ObjetosDeValor.Embarcador.Pessoas\">"
+                                  "<p:TipoContaBanco>Poupan\xc3\xa7" "a</p:TipoContaBanco></M>", type);
+    EXPECT_EQ(static_cast<tms::DadosBancarios2&>(*read).TipoContaBanco.get(), tms::TipoContaBanco::Poupanca);
+    EXPECT_THROW(soap::ReadElement("<M xmlns:p=\"" + kDc + "Dominio.ObjetosDeValor.Embarcador.Pessoas\">"
+                                   "<p:TipoContaBanco>Poupanca</p:TipoContaBanco></M>", type),
+                 soap::MessageError)
+        << "the accent is part of the name";
 }
 
 TEST(DocumentReader, WrapperAnswersFillOnlyWhatArrived) {
