@@ -151,7 +151,7 @@ const soap::ParamInfo kParams_27[] = {
     {"chavesCTe", soap::Kind::StringArray, soap::kNillable, nullptr, "string"},
 };
 const soap::ParamInfo kParams_28[] = {
-    {"arquivo", soap::Kind::Bytes, 0, nullptr, nullptr},
+    {"arquivo", soap::Kind::Bytes, 0, &::tms::cte::types::StreamBody, nullptr},
 };
 const soap::ParamInfo kParams_29[] = {
     {"protocoloCTe", soap::Kind::Int, 0, nullptr, nullptr},

@@ -574,8 +574,6 @@ constexpr soap::TypeInfo kArrayArrayOfTipoOperacao{soap::TypeInfo::Form::Array, 
 constexpr soap::TypeInfo kArrayArrayOfVeiculo{soap::TypeInfo::Form::Array, "ArrayOfVeiculo", "ArrayOfVeiculo", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Frota", {}, nullptr, {}, &::tms::types::Veiculo4, "Veiculo"};
 constexpr soap::TypeInfo kArrayArrayOfint{soap::TypeInfo::Form::Array, "ArrayOfint", "ArrayOfint", "http://schemas.microsoft.com/2003/10/Serialization/Arrays", {}, nullptr, {}, nullptr, "int"};
 constexpr soap::TypeInfo kArrayArrayOfstring{soap::TypeInfo::Form::Array, "ArrayOfstring", "ArrayOfstring", "http://schemas.microsoft.com/2003/10/Serialization/Arrays", {}, nullptr, {}, nullptr, "string"};
-// Bytes travel as base64 text; the type lies in the WCF message namespace.
-constexpr soap::TypeInfo kStreamBody{soap::TypeInfo::Form::Scalar, "StreamBody", "StreamBody", "http://schemas.microsoft.com/Message", {}, nullptr, {}};
 
 constexpr tms::ItemName kItemsCamposCCe2[] = {{"CampoCCe", "CampoCCe"}};
 constexpr tms::ItemName kItemsCCe2[] = {{"CampoCCe", "CampoCCe"}};
@@ -743,6 +741,8 @@ constinit const soap::TypeInfo IntegradoraAverbacao{soap::TypeInfo::Form::Enum, 
 constinit const soap::TypeInfo SeguradoraAverbacao{soap::TypeInfo::Form::Enum, "SeguradoraAverbacao", "SeguradoraAverbacao", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Enumeradores", {}, nullptr, {kSeguradoraAverbacaoMembers}};
 constinit const soap::TypeInfo SituacaoAverbacaoFechamento{soap::TypeInfo::Form::Enum, "SituacaoAverbacaoFechamento", "SituacaoAverbacaoFechamento", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Enumeradores", {}, nullptr, {kSituacaoAverbacaoFechamentoMembers}};
 constinit const soap::TypeInfo ResponsavelSeguro{soap::TypeInfo::Form::Enum, "ResponsavelSeguro", "ResponsavelSeguro", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Enumeradores", {}, nullptr, {kResponsavelSeguroMembers}};
+// Bytes travel as base64 text; the type lies in the WCF message namespace.
+constinit const soap::TypeInfo StreamBody{soap::TypeInfo::Form::Scalar, "StreamBody", "StreamBody", "http://schemas.microsoft.com/Message", {}, nullptr, {}};
 
 }  // namespace types
 
@@ -860,7 +860,7 @@ std::span<const tms::TypeEntry> CTeTypes() {
         e.push_back({&types::kArrayArrayOfVeiculo, false});
         e.push_back({&types::kArrayArrayOfint, false});
         e.push_back({&types::kArrayArrayOfstring, false});
-        e.push_back({&types::kStreamBody, false});
+        e.push_back({&types::StreamBody, false});
         e.push_back({&types::CamposCCe2, false, types::kItemsCamposCCe2});
         e.push_back({&types::kCamposCCe2Element, true});
         e.push_back({&types::CCe2, false, types::kItemsCCe2});

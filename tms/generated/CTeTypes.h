@@ -650,6 +650,7 @@ extern const soap::TypeInfo IntegradoraAverbacao;
 extern const soap::TypeInfo SeguradoraAverbacao;
 extern const soap::TypeInfo SituacaoAverbacaoFechamento;
 extern const soap::TypeInfo ResponsavelSeguro;
+extern const soap::TypeInfo StreamBody;
 }  // namespace types
 
 // Every type the unit registers, in order; an element class follows its content class.

@@ -34,7 +34,7 @@ const soap::ParamInfo kParams_4[] = {
     {"chaveCTe", soap::Kind::String, soap::kNillable, nullptr, nullptr},
 };
 const soap::ParamInfo kParams_5[] = {
-    {"arquivo", soap::Kind::Bytes, 0, nullptr, nullptr},
+    {"arquivo", soap::Kind::Bytes, 0, &::tms::mdfe::types::StreamBody, nullptr},
 };
 const soap::ParamInfo kParams_6[] = {
     {"chaveCTe", soap::Kind::String, soap::kNillable, nullptr, nullptr},

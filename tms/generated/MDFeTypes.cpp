@@ -201,8 +201,6 @@ constexpr soap::TypeInfo kArrayArrayOfTipoOperacao{soap::TypeInfo::Form::Array, 
 constexpr soap::TypeInfo kArrayArrayOfVeiculo{soap::TypeInfo::Form::Array, "ArrayOfVeiculo", "ArrayOfVeiculo", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Frota", {}, nullptr, {}, &::tms::types::Veiculo4, "Veiculo"};
 constexpr soap::TypeInfo kArrayArrayOfint{soap::TypeInfo::Form::Array, "ArrayOfint", "ArrayOfint", "http://schemas.microsoft.com/2003/10/Serialization/Arrays", {}, nullptr, {}, nullptr, "int"};
 constexpr soap::TypeInfo kArrayArrayOfstring{soap::TypeInfo::Form::Array, "ArrayOfstring", "ArrayOfstring", "http://schemas.microsoft.com/2003/10/Serialization/Arrays", {}, nullptr, {}, nullptr, "string"};
-// Bytes travel as base64 text; the type lies in the WCF message namespace.
-constexpr soap::TypeInfo kStreamBody{soap::TypeInfo::Form::Scalar, "StreamBody", "StreamBody", "http://schemas.microsoft.com/Message", {}, nullptr, {}};
 
 constexpr tms::ItemName kItemsPaginacaoOfMDFeUBGeyIFJ2[] = {{"Itens", "MDFe"}};
 constexpr tms::ItemName kItemsMDFe2[] = {{"ChavesDeCTe", "string"}, {"ProtocolosDeCTe", "int"}};
@@ -269,6 +267,8 @@ constinit const soap::TypeInfo RetornoOfProtocoloMDFeManualUBGeyIFJ2{soap::TypeI
 constinit const soap::TypeInfo MDFeAquaviario2{soap::TypeInfo::Form::Class, "MDFeAquaviario2", "MDFeAquaviario", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.MDFe", kMDFeAquaviario2Props, &soap::Create<::tms::mdfe::MDFeAquaviario2>, {}, nullptr, nullptr, false};
 constinit const soap::TypeInfo MDFeManual2{soap::TypeInfo::Form::Class, "MDFeManual2", "MDFeManual", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.MDFe", kMDFeManual2Props, &soap::Create<::tms::mdfe::MDFeManual2>, {}, nullptr, nullptr, false};
 constinit const soap::TypeInfo TipoModalMDFe{soap::TypeInfo::Form::Enum, "TipoModalMDFe", "TipoModalMDFe", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Enumeradores", {}, nullptr, {kTipoModalMDFeMembers}};
+// Bytes travel as base64 text; the type lies in the WCF message namespace.
+constinit const soap::TypeInfo StreamBody{soap::TypeInfo::Form::Scalar, "StreamBody", "StreamBody", "http://schemas.microsoft.com/Message", {}, nullptr, {}};
 
 }  // namespace types
 
@@ -324,7 +324,7 @@ std::span<const tms::TypeEntry> MDFeTypes() {
         e.push_back({&types::kArrayArrayOfVeiculo, false});
         e.push_back({&types::kArrayArrayOfint, false});
         e.push_back({&types::kArrayArrayOfstring, false});
-        e.push_back({&types::kStreamBody, false});
+        e.push_back({&types::StreamBody, false});
         e.push_back({&types::CIOT2, false});
         e.push_back({&types::kCIOT2Element, true});
         e.push_back({&types::PaginacaoOfMDFeUBGeyIFJ2, false, types::kItemsPaginacaoOfMDFeUBGeyIFJ2});

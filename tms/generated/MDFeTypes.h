@@ -173,6 +173,7 @@ extern const soap::TypeInfo RetornoOfProtocoloMDFeManualUBGeyIFJ2;
 extern const soap::TypeInfo MDFeAquaviario2;
 extern const soap::TypeInfo MDFeManual2;
 extern const soap::TypeInfo TipoModalMDFe;
+extern const soap::TypeInfo StreamBody;
 }  // namespace types
 
 // Every type the unit registers, in order; an element class follows its content class.

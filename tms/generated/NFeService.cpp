@@ -15,7 +15,7 @@ const soap::ParamInfo kParams_0[] = {
     {"limite", soap::Kind::Int, 0, nullptr, nullptr},
 };
 const soap::ParamInfo kParams_1[] = {
-    {"imagem", soap::Kind::Bytes, 0, nullptr, nullptr},
+    {"imagem", soap::Kind::Bytes, 0, &::tms::nfe::types::StreamBody, nullptr},
 };
 const soap::ParamInfo kParams_2[] = {
     {"usuario", soap::Kind::Int, 0, nullptr, nullptr},
@@ -42,7 +42,7 @@ const soap::ParamInfo kParams_5[] = {
     {"protocolo", soap::Kind::Object, soap::kNillable, &::tms::types::Protocolos4, nullptr},
 };
 const soap::ParamInfo kParams_6[] = {
-    {"arquivo", soap::Kind::Bytes, 0, nullptr, nullptr},
+    {"arquivo", soap::Kind::Bytes, 0, &::tms::nfe::types::StreamBody, nullptr},
 };
 const soap::ParamInfo kParams_7[] = {
     {"protocolo", soap::Kind::Object, soap::kNillable, &::tms::types::Protocolos4, nullptr},
@@ -102,7 +102,7 @@ const soap::ParamInfo kParams_21[] = {
     {"notasFiscais", soap::Kind::ObjectArray, soap::kNillable, &::tms::types::NotaFiscal5, "NotaFiscal", &soap::ObjectVector<::tms::NotaFiscal5>::count, &soap::ObjectVector<::tms::NotaFiscal5>::item},
 };
 const soap::ParamInfo kParams_22[] = {
-    {"imagem", soap::Kind::Bytes, 0, nullptr, nullptr},
+    {"imagem", soap::Kind::Bytes, 0, &::tms::nfe::types::StreamBody, nullptr},
 };
 const soap::ParamInfo kParams_23[] = {
     {"canhotoIntegracao", soap::Kind::Object, soap::kNillable, &::tms::types::Canhoto2, nullptr},
@@ -145,7 +145,7 @@ const soap::ParamInfo kParams_31[] = {
     {"codigoTipoOperacao", soap::Kind::String, soap::kNillable, nullptr, nullptr},
 };
 const soap::ParamInfo kParams_32[] = {
-    {"arquivo", soap::Kind::Bytes, 0, nullptr, nullptr},
+    {"arquivo", soap::Kind::Bytes, 0, &::tms::nfe::types::StreamBody, nullptr},
 };
 const soap::ParamInfo kParams_33[] = {
     {"protocolo", soap::Kind::Object, soap::kNillable, &::tms::types::Protocolos4, nullptr},

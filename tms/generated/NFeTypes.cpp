@@ -275,8 +275,6 @@ constexpr soap::TypeInfo kArrayArrayOfTransbordo{soap::TypeInfo::Form::Array, "A
 constexpr soap::TypeInfo kArrayArrayOfVeiculo{soap::TypeInfo::Form::Array, "ArrayOfVeiculo", "ArrayOfVeiculo", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Frota", {}, nullptr, {}, &::tms::types::Veiculo4, "Veiculo"};
 constexpr soap::TypeInfo kArrayArrayOfVolume{soap::TypeInfo::Form::Array, "ArrayOfVolume", "ArrayOfVolume", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.NFe", {}, nullptr, {}, &::tms::types::Volume2, "Volume"};
 constexpr soap::TypeInfo kArrayArrayOfstring{soap::TypeInfo::Form::Array, "ArrayOfstring", "ArrayOfstring", "http://schemas.microsoft.com/2003/10/Serialization/Arrays", {}, nullptr, {}, nullptr, "string"};
-// Bytes travel as base64 text; the type lies in the WCF message namespace.
-constexpr soap::TypeInfo kStreamBody{soap::TypeInfo::Form::Scalar, "StreamBody", "StreamBody", "http://schemas.microsoft.com/Message", {}, nullptr, {}};
 
 constexpr tms::ItemName kItemsPaginacaoOfNotaFiscal6G1AQy_Sx2[] = {{"Itens", "NotaFiscal"}};
 constexpr tms::ItemName kItemsPaginacaoOfCanhoto6G1AQy_Sx2[] = {{"Itens", "Canhoto"}};
@@ -392,6 +390,8 @@ constinit const soap::TypeInfo ValePedagio2{soap::TypeInfo::Form::Class, "ValePe
 constinit const soap::TypeInfo StatusNfe{soap::TypeInfo::Form::Enum, "StatusNfe", "StatusNfe", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Enumeradores", {}, nullptr, {kStatusNfeMembers}};
 constinit const soap::TypeInfo TipoNotaFiscalIntegrada{soap::TypeInfo::Form::Enum, "TipoNotaFiscalIntegrada", "TipoNotaFiscalIntegrada", "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Enumeradores", {}, nullptr, {kTipoNotaFiscalIntegradaMembers}};
 constinit const soap::TypeInfo TipoCompraValePedagio{soap::TypeInfo::Form::Enum, "TipoCompraValePedagio", "TipoCompraValePedagio", "http://schemas.datacontract.org/2004/07/Dominio.Enumeradores", {}, nullptr, {kTipoCompraValePedagioMembers}};
+// Bytes travel as base64 text; the type lies in the WCF message namespace.
+constinit const soap::TypeInfo StreamBody{soap::TypeInfo::Form::Scalar, "StreamBody", "StreamBody", "http://schemas.microsoft.com/Message", {}, nullptr, {}};
 
 }  // namespace types
 
@@ -478,7 +478,7 @@ std::span<const tms::TypeEntry> NFeTypes() {
         e.push_back({&types::kArrayArrayOfVeiculo, false});
         e.push_back({&types::kArrayArrayOfVolume, false});
         e.push_back({&types::kArrayArrayOfstring, false});
-        e.push_back({&types::kStreamBody, false});
+        e.push_back({&types::StreamBody, false});
         e.push_back({&types::PaginacaoOfNotaFiscal6G1AQy_Sx2, false, types::kItemsPaginacaoOfNotaFiscal6G1AQy_Sx2});
         e.push_back({&types::kPaginacaoOfNotaFiscal6G1AQy_Sx2Element, true});
         e.push_back({&types::PaginacaoOfCanhoto6G1AQy_Sx2, false, types::kItemsPaginacaoOfCanhoto6G1AQy_Sx2});

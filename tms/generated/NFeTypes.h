@@ -231,6 +231,7 @@ extern const soap::TypeInfo ValePedagio2;
 extern const soap::TypeInfo StatusNfe;
 extern const soap::TypeInfo TipoNotaFiscalIntegrada;
 extern const soap::TypeInfo TipoCompraValePedagio;
+extern const soap::TypeInfo StreamBody;
 }  // namespace types
 
 // Every type the unit registers, in order; an element class follows its content class.

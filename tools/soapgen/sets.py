@@ -170,6 +170,9 @@ class Set:
         if t in g.SCALARS:
             cxx, kind = g.SCALARS[t]
             return cxx, kind, None
+        if t == 'StreamBody':
+            cxx, kind = EXTRA_SCALARS[t]
+            return cxx, kind, '&%s::types::StreamBody' % self.qual()
         if t in EXTRA_SCALARS:
             cxx, kind = EXTRA_SCALARS[t]
             return cxx, kind, None
@@ -312,6 +315,8 @@ def gen_types_h(s):
         o.append('extern const soap::TypeInfo %s;\n' % c['name'])
     for e in s.enums:
         o.append('extern const soap::TypeInfo %s;\n' % e['name'])
+    if s.has_stream():
+        o.append('extern const soap::TypeInfo StreamBody;\n')
     o.append('}  // namespace types\n\n')
     o.append('// Every type the unit registers, in order; an element class follows its content class.\n')
     o.append('std::span<const @C::TypeEntry> %sTypes();\n' % s.prefix)
@@ -376,10 +381,6 @@ def gen_types_cpp(s):
     for name, xml, ns, info, item_name in s.registered_arrays():
         o.append('constexpr soap::TypeInfo kArray%s{soap::TypeInfo::Form::Array, "%s", "%s", %s, {}, nullptr, {}, %s, "%s"};\n' % (
             name, name, xml, g.cxx_string(ns), info or 'nullptr', item_name))
-    if s.has_stream():
-        o.append('// Bytes travel as base64 text; the type lies in the WCF message namespace.\n')
-        o.append('constexpr soap::TypeInfo kStreamBody{soap::TypeInfo::Form::Scalar, "StreamBody", "StreamBody", %s, {}, nullptr, {}};\n' % (
-            g.cxx_string(g.MESSAGE_NS)))
     for x in s.scalars:
         o.append('constexpr soap::TypeInfo kScalar%s{soap::TypeInfo::Form::Scalar, "%s", "%s", %s, {}, nullptr, {}};\n' % (
             x['name'], x['name'], x['xml'], g.cxx_string(uri(x['ns']))))
@@ -403,6 +404,10 @@ def gen_types_cpp(s):
         if name in own_enums:
             o.append('constinit const soap::TypeInfo %s{soap::TypeInfo::Form::Enum, "%s", "%s", %s, {}, nullptr, {k%sMembers}};\n' % (
                 name, name, e['xml'], g.cxx_string(uri(e['ns'])), name))
+    if s.has_stream():
+        o.append('// Bytes travel as base64 text; the type lies in the WCF message namespace.\n')
+        o.append('constinit const soap::TypeInfo StreamBody{soap::TypeInfo::Form::Scalar, "StreamBody", "StreamBody", %s, {}, nullptr, {}};\n' % (
+            g.cxx_string(g.MESSAGE_NS)))
     o.append('\n}  // namespace types\n\n')
     o.append('std::span<const @C::TypeEntry> %sTypes() {\n' % s.prefix)
     if shared:
@@ -414,7 +419,7 @@ def gen_types_cpp(s):
     for name, *_ in s.registered_arrays():
         o.append('        e.push_back({&types::kArray%s, false});\n' % name)
     if s.has_stream():
-        o.append('        e.push_back({&types::kStreamBody, false});\n')
+        o.append('        e.push_back({&types::StreamBody, false});\n')
     for x in s.scalars:
         o.append('        e.push_back({&types::kScalar%s, false});\n' % x['name'])
     for c in s.classes:

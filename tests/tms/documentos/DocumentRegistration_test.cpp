@@ -122,6 +122,53 @@ TEST(DocumentRegistration, OnlyEnumerationsAndByteStreamsAreRegisteredWithoutNil
     EXPECT_EQ(tms::mdfe::IMDFeService().operations[10].params[3].flags, 0);
 }
 
+// The namespace a registered parameter carries: its type's (an array's items' for arrays of
+// messages), the WCF arrays namespace for arrays of text.
+std::string ParameterNamespace(const soap::ParamInfo& p) {
+    if (p.kind == soap::Kind::StringArray || p.kind == soap::Kind::IntArray)
+        return "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
+    return p.type ? p.type->ns : "";
+}
+
+TEST(DocumentRegistration, ParametersCarryTheirRegisteredNamespacesAndItemNames) {
+    struct Case {
+        const soap::ServiceInfo& service;
+        size_t op, param;
+        const char* name;
+        std::string ns;
+        const char* item;
+    } cases[] = {
+        {tms::nfe::INFeService(), 5, 0, "protocolo", kDc + "Dominio.ObjetosDeValor.WebService.Carga", nullptr},
+        {tms::nfe::INFeService(), 1, 0, "imagem", "http://schemas.microsoft.com/Message", nullptr},
+        {tms::nfe::INFeService(), 8, 3, "ValePedagio", kDc + "Dominio.ObjetosDeValor.MDFe", nullptr},
+        {tms::nfe::INFeService(), 8, 1, "TokensXMLNotasFiscais", kDc + "Dominio.ObjetosDeValor.Embarcador.NFe", "TokenNF"},
+        {tms::nfe::INFeService(), 19, 0, "notasFiscais", kDc + "Dominio.ObjetosDeValor.Embarcador.NFe", "NotaFiscal"},
+        {tms::nfe::INFeService(), 18, 0, "notaFiscal", kDc + "Dominio.ObjetosDeValor.WebService.Carga", nullptr},
+        {tms::nfe::INFeService(), 31, 0, "numerosCarga", "http://schemas.microsoft.com/2003/10/Serialization/Arrays", "string"},
+        {tms::cte::ICTeService(), 0, 1, "tipoDocumentoRetorno", kDc + "Dominio.ObjetosDeValor.Embarcador.Enumeradores", nullptr},
+        {tms::cte::ICTeService(), 30, 1, "Ctes", kDc + "Dominio.ObjetosDeValor.Embarcador.CTe", "CTe"},
+        {tms::cte::ICTeService(), 33, 0, "retornoIntegracaoPagamento", kDc + "Dominio.ObjetosDeValor.Embarcador.Escrituracao", nullptr},
+        {tms::cte::ICTeService(), 38, 0, "dadosDoMercante", kDc + "Dominio.ObjetosDeValor.WebService.CTe", nullptr},
+        {tms::cte::ICTeService(), 28, 0, "arquivo", "http://schemas.microsoft.com/Message", nullptr},
+        {tms::mdfe::IMDFeService(), 10, 1, "statusMDFe", kDc + "Dominio.Enumeradores", nullptr},
+        {tms::mdfe::IMDFeService(), 7, 0, "mdfeManual", kDc + "Dominio.ObjetosDeValor.WebService.MDFe", nullptr},
+    };
+    for (const auto& c : cases) {
+        const soap::ParamInfo& p = c.service.operations[c.op].params[c.param];
+        EXPECT_STREQ(p.name, c.name);
+        EXPECT_EQ(ParameterNamespace(p), c.ns) << c.name;
+        if (c.item) {
+            EXPECT_STREQ(p.itemName, c.item) << c.name;
+        } else {
+            EXPECT_EQ(p.itemName, nullptr) << c.name;
+        }
+    }
+    // Every operation's result element lies in the namespace of the result wrappers.
+    for (const Unit& u : kUnits)
+        for (const auto& op : u.service().operations)
+            EXPECT_EQ(std::string(op.resultType->ns), kDc + "VIZ.WebService") << op.name;
+}
+
 TEST(DocumentRegistration, SharedTypesKeepTheirXmlIdentityUnderEachUnitsNames) {
     struct Case {
         std::span<const tms::TypeEntry> entries;
