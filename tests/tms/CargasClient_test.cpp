@@ -1,12 +1,10 @@
 // ICargas over HTTP against a server on 127.0.0.1 that checks what arrives and answers results,
 // faults, slowness and oversized answers.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <atomic>
-#include <mutex>
-#include <thread>
+#include <functional>
 
+#include "support/FakeSoapService.h"
 #include "support/XmlCanon.h"
 #include "tms/generated/CargasService.h"
 
@@ -17,60 +15,9 @@ using testsupport::XmlCanon;
 
 const std::string kDc = "http://schemas.datacontract.org/2004/07/";
 
-std::string Envelope(const std::string& body) {
-    return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>" + body +
-           "</s:Body></s:Envelope>";
-}
+using testsupport::FakeSoapService;
 
-class FakeService {
-public:
-    FakeService() {
-        server_.Post("/cargas", [this](const httplib::Request& req, httplib::Response& res) {
-            {
-                std::lock_guard lock(mutex_);
-                action_ = req.get_header_value("SOAPAction");
-                body_ = req.body;
-            }
-            res.status = status_;
-            res.set_content(answer_, "text/xml; charset=utf-8");
-        });
-        server_.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            res.set_content(Envelope(""), "text/xml");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() before the accept loop runs would be lost and leave the loop waiting forever.
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~FakeService() {
-        server_.stop();
-        thread_.join();
-    }
-
-    void answer(int status, std::string body) {
-        status_ = status;
-        answer_ = std::move(body);
-    }
-    std::string action() {
-        std::lock_guard lock(mutex_);
-        return action_;
-    }
-    std::string body() {
-        std::lock_guard lock(mutex_);
-        return body_;
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::mutex mutex_;
-    std::string action_, body_;
-    std::atomic<int> status_{200};
-    std::string answer_;
-};
+std::string Envelope(const std::string& body) { return testsupport::SoapEnvelope(body); }
 
 class CargasClientTest : public ::testing::Test {
 protected:
@@ -93,7 +40,7 @@ protected:
                         "<a:Status>true</a:Status></" + op + "Result></" + op + "Response>");
     }
 
-    FakeService service_;
+    FakeSoapService service_;
     std::string log_;
 };
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Generates the C++ message types and the ICargas proxy from the tables beside this script.
+"""Generates the C++ message types and the SOAP proxies from the tables beside this script.
 
-    soapgen.py --out DIR      write the generated files into DIR
-    soapgen.py --check DIR    generate into a temporary folder and fail when DIR differs
+    soapgen.py --out ROOT      write the generated files below the source tree ROOT
+    soapgen.py --check ROOT    generate into a temporary folder and fail when ROOT's differ
 
-The tables (types.txt, enums.txt, arrays.txt, operations.txt) are the only input; the output
-is checked in under tms/generated/ and must not be edited by hand.
+The tables are the only input: those beside this script describe the loads service ICargas
+(tms/generated/Cargas*), each folder holding a service.txt one more unit (sets.py). The output
+is checked in and must not be edited by hand.
 """
 import argparse
 import filecmp
@@ -49,15 +50,20 @@ FLAGS = {'o': 'soap::kOptional', 'on': 'soap::kOptional | soap::kNillable',
          'a': 'soap::kAlways', 'an': 'soap::kAlways | soap::kNillable'}
 
 
-def tables_lines(name):
-    with open(os.path.join(HERE, name), encoding='utf-8') as f:
+def tables_lines(name, folder=HERE):
+    with open(os.path.join(folder, name), encoding='utf-8') as f:
         for line in f:
             line = line.rstrip('\n')
             if line.strip() and not line.startswith('#'):
                 yield line
 
 
+MESSAGE_NS = 'http://schemas.microsoft.com/Message'
+
+
 def namespace_uri(ns):
+    if ns == '@message':
+        return MESSAGE_NS
     return ARRAYS_NS if ns == '@arrays' else DC_BASE + ns
 
 
@@ -81,18 +87,18 @@ def member_ident(text):
     return text + '_' if text in CXX_KEYWORDS else text
 
 
-def load():
+def load(folder=HERE):
     enums = []
-    for line in tables_lines('enums.txt'):
+    for line in tables_lines('enums.txt', folder):
         head, members = line.split(' : ')
         name, xml, ns = head.split()
         enums.append({'name': name, 'xml': xml, 'ns': ns, 'members': members.split()})
     arrays = {}
-    for line in tables_lines('arrays.txt'):
+    for line in tables_lines('arrays.txt', folder):
         name, xml, item, item_name, ns = line.split()
         arrays[name] = {'name': name, 'xml': xml, 'item': item, 'item_name': item_name, 'ns': ns}
     classes = []
-    for line in tables_lines('types.txt'):
+    for line in tables_lines('types.txt', folder):
         parts = line.split()
         if parts[0] == 'class':
             _, name, xml, element, ns = parts
@@ -102,7 +108,7 @@ def load():
                     'item_name': parts[3] if len(parts) > 3 else None}
             classes[-1]['props'].append(prop)
     ops = []
-    for line in tables_lines('operations.txt'):
+    for line in tables_lines('operations.txt', folder):
         parts = line.split()
         if parts[0] == 'op':
             ops.append({'name': parts[1], 'result': parts[2], 'params': []})
@@ -113,8 +119,8 @@ def load():
 
 
 class Model:
-    def __init__(self):
-        self.enums, self.arrays, self.classes, self.ops = load()
+    def __init__(self, folder=HERE):
+        self.enums, self.arrays, self.classes, self.ops = load(folder)
         self.enum_by = {e['name']: e for e in self.enums}
         self.class_by = {c['name']: c for c in self.classes}
         names = [c['name'] for c in self.classes] + [c['element'] for c in self.classes] + \
@@ -389,20 +395,35 @@ def gen_service_cpp(m):
     return ''.join(o)
 
 
-def generate(out_dir):
-    m = Model()
-    files = {
+def generate_all():
+    """{output folder relative to the source tree: {file name: text}}."""
+    import sets
+    loads = Model()
+    folders = sorted(os.path.join(HERE, d) for d in os.listdir(HERE)
+                     if os.path.exists(os.path.join(HERE, d, 'service.txt')))
+    out = {'tms/generated': generate_loads(loads)}
+    for folder, files in sets.generate(sets.Universe(loads, folders)).items():
+        out.setdefault(folder, {}).update(files)
+    return out
+
+
+def generate_loads(m):
+    return {
         'CargasTypes.h': gen_types_h(m),
         'CargasTypes.cpp': gen_types_cpp(m),
         **{'CargasTypes%d.cpp' % (k + 1): gen_types_chunk(m, k) for k in range(CHUNKS)},
         'CargasService.h': gen_service_h(m),
         'CargasService.cpp': gen_service_cpp(m),
     }
-    os.makedirs(out_dir, exist_ok=True)
-    for name, text in files.items():
-        with open(os.path.join(out_dir, name), 'w', encoding='utf-8', newline='\n') as f:
-            f.write(text)
-    return sorted(files)
+
+
+def write(root, generated):
+    for folder, files in generated.items():
+        out_dir = os.path.join(root, folder)
+        os.makedirs(out_dir, exist_ok=True)
+        for name, text in files.items():
+            with open(os.path.join(out_dir, name), 'w', encoding='utf-8', newline='\n') as f:
+                f.write(text)
 
 
 def main():
@@ -411,18 +432,26 @@ def main():
     g.add_argument('--out')
     g.add_argument('--check')
     args = ap.parse_args()
+    generated = generate_all()
     if args.out:
-        generate(args.out)
+        write(args.out, generated)
         return 0
+    stale, count = [], 0
     with tempfile.TemporaryDirectory() as tmp:
-        names = generate(tmp)
-        stale = [n for n in names if not os.path.exists(os.path.join(args.check, n))
-                 or not filecmp.cmp(os.path.join(tmp, n), os.path.join(args.check, n), shallow=False)]
-        extra = sorted(set(f for f in os.listdir(args.check) if f.endswith(('.h', '.cpp'))) - set(names))
-    if stale or extra:
-        print('Regenerating would change: ' + ', '.join(stale + extra), file=sys.stderr)
+        write(tmp, generated)
+        for folder, files in sorted(generated.items()):
+            count += len(files)
+            have = os.path.join(args.check, folder)
+            for n in sorted(files):
+                if not os.path.exists(os.path.join(have, n)) or not filecmp.cmp(
+                        os.path.join(tmp, folder, n), os.path.join(have, n), shallow=False):
+                    stale.append(folder + '/' + n)
+            present = set(f for f in os.listdir(have) if f.endswith(('.h', '.cpp'))) if os.path.isdir(have) else set()
+            stale += sorted(folder + '/' + f for f in present - set(files))
+    if stale:
+        print('Regenerating would change: ' + ', '.join(stale), file=sys.stderr)
         return 1
-    print('Generated code is up to date (%d files)' % len(names))
+    print('Generated code is up to date (%d files)' % count)
     return 0
 
 
