@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "host/HostSession.h"
+#include "host/ImpressaoCertificado.h"
 #include "host/PluginLibrary.h"
 #include "platform/core/Exceptions.h"
 
@@ -69,7 +70,19 @@ std::string MakePictureFolder(const std::string& asked) {
 }
 
 // Opens one screen or print by the name the user gave; false when nothing could be opened.
-bool OpenScreen(const PluginLibrary& lib, const std::string& nome, bool modal) {
+bool OpenScreen(const PluginLibrary& lib, const std::string& nome, bool modal, const HostOptions& options,
+                HostSession& session, bool offscreen, const std::string& pasta) {
+    if (EhExportacaoImpressao(nome)) {
+        PedidoImpressao pedido;
+        pedido.exportacao = nome;
+        pedido.pedidos = options.pedidos;
+        pedido.empresa = options.empresa;
+        pedido.pdf = options.pdf;
+        pedido.imprimir = options.imprimir && !offscreen;
+        pedido.visualizar = !offscreen && !options.imprimir && options.pdf.empty();
+        if (offscreen) pedido.pastaSaida = pasta;
+        return ExecutaImpressao(lib, session.Database().DatabaseName, pedido);
+    }
     if (nome == "pedidos") {
         auto ex = lib.Resolve<ExFormFn>("Ex_F_DigitacaoPedido");
         if (!ex) {
@@ -153,15 +166,16 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
         std::cout << "DBSync concluído.\n";
 
         int abertas = 0;
+        std::string folder;
+        if (offscreen) folder = MakePictureFolder(options.pastaImagens);
         for (const std::string& nome : options.abrir) {
             // Without a display nobody could close a modal window: screens open modeless there.
-            if (!OpenScreen(lib, nome, !offscreen)) break;
+            if (!OpenScreen(lib, nome, !offscreen, options, *session, offscreen, folder)) break;
             ++abertas;
         }
         if (abertas == 0) {
             std::cout << "Nenhuma tela aberta.\n";
         } else if (offscreen) {
-            const std::string folder = MakePictureFolder(options.pastaImagens);
             QApplication::processEvents();
             std::cout << SavePictures(folder, "tela") << " imagem(ns) na pasta " << folder << "\n";
         } else if (!VisibleWindows().empty()) {

@@ -12,6 +12,9 @@ std::string HostUsage() {
            "  --banco ARQUIVO       arquivo do banco; criado com os dados de demonstração se não existir\n"
            "  --empresa N           empresa corrente da sessão (padrão 1)\n"
            "  --abrir NOME          tela ou impressão a abrir (pode repetir; padrão: pedidos)\n"
+           "  --pedidos N,N...      pedidos de uma impressão de certificado (padrão: os da demonstração)\n"
+           "  --pdf ARQUIVO         grava também o PDF da impressão\n"
+           "  --imprimir            envia a impressão à impressora em vez de visualizá-la\n"
            "  --sem-tela            roda sem janelas e grava imagens PNG das telas abertas\n"
            "  --imagens PASTA       pasta das imagens PNG (padrão: uma pasta nova na pasta temporária)\n"
            "  --ajuda               mostra esta ajuda\n"
@@ -53,7 +56,25 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             std::string nome;
             ok = value(nome);
             if (ok) o.abrir.push_back(nome);
-        } else if (a == "--sem-tela") o.semTela = true;
+        } else if (a == "--pedidos") {
+            std::string lista;
+            ok = value(lista);
+            std::size_t pos = 0;
+            while (ok && pos <= lista.size()) {
+                std::size_t fim = lista.find(',', pos);
+                if (fim == std::string::npos) fim = lista.size();
+                std::int64_t n = 0;
+                if (!core::TryStrToInt(lista.substr(pos, fim - pos), n) || n <= 0 || n > 2147483647) {
+                    erro = "Valor inválido para --pedidos: " + lista;
+                    ok = false;
+                } else {
+                    o.pedidos.push_back(static_cast<int>(n));
+                }
+                pos = fim + 1;
+            }
+        } else if (a == "--pdf") ok = value(o.pdf);
+        else if (a == "--imprimir") o.imprimir = true;
+        else if (a == "--sem-tela") o.semTela = true;
         else if (a == "--ajuda" || a == "-h" || a == "--help") o.ajuda = true;
         else {
             erro = "Opção desconhecida: " + a;

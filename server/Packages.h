@@ -13,4 +13,8 @@ namespace server {
 // Registers the packages with the engine; idempotent. Connections opened afterwards serve them.
 void InstallPackages();
 
+// The functions of the certificate prints (ORVEK_VEN.PKG_NOTA_SAIDA, ORVEK_FRO); InstallPackages
+// runs it.
+void InstallPackagesCertificado();
+
 }  // namespace server
