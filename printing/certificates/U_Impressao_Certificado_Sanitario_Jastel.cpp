@@ -146,7 +146,7 @@ constexpr const char* Q_DataFaturamento =
 core::DateTime DataFaturamento(const TImpressao& imp) {
     db::Query q("Data_Base");
     q.SQL().add(Q_DataFaturamento);
-    q.ParamByName("CODIGO_EMPRESA").SetAsFloat(imp.CampoNumero("CODIGO_EMPRESA"));
+    q.ParamByName("CODIGO_EMPRESA").SetValue(imp.Relatorio().FieldByName("CODIGO_EMPRESA").Value());
     q.Open();
     if (q.IsEmpty() || q.Fields(0).IsNull()) return Motor::Hoje();
     return q.Fields(0).AsDateTime();
