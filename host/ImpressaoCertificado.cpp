@@ -8,6 +8,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/print/PageRender.h"
 #include "platform/print/TextCapture.h"
+#include "platform/ui/Dialogs.h"
 
 namespace host {
 
@@ -15,6 +16,20 @@ namespace {
 
 // The demo's load list: two invoiced orders of company 1 for different customers and towns.
 const std::vector<int> kPedidosDemo{3001, 3002};
+
+// Without a display nobody can answer a message box: the print's messages go to the output
+// and take their default button.
+class DialogosSemTela : public ui::DialogService {
+public:
+    int Message(const ui::MessageRequest& r) override {
+        std::cout << "Mensagem: " << r.text << "\n";
+        return r.defaultResult;
+    }
+    int RunModal(ui::Form&) override { return ui::mrCancel; }
+    bool ChooseFile(ui::FileRequest&) override { return false; }
+    bool ChoosePrinter(std::string&) override { return false; }
+    bool Input(ui::InputRequest&) override { return false; }
+};
 
 bool Avulsa(const std::string& nome) { return nome.find("avulso") != std::string::npos; }
 
@@ -52,6 +67,9 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
         return false;
     }
     std::cout << "Imprimindo " << pedido.exportacao << ".\n";
+    DialogosSemTela semTela;
+    std::unique_ptr<ui::ScopedDialogService> dialogos;
+    if (!pedido.pastaSaida.empty()) dialogos = std::make_unique<ui::ScopedDialogService>(semTela);
     const print::Job* job = nullptr;
     if (Avulsa(pedido.exportacao)) {
         std::unique_ptr<TF_CertificadoInspecaoAvulsa> form(new TF_CertificadoInspecaoAvulsa(nullptr, banco));
@@ -78,7 +96,7 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
         try {
             exporta(&variavel);
         } catch (const core::Abort&) {
-            return true;  // the layout said why; the host prints nothing
+            return true;  // the layout said why; the host prints nothing and shows nothing more
         }
         form->RDprint1->Fechar();
         Entrega(form->RDprint1->Trabalho(), pedido);
