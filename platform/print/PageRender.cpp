@@ -15,8 +15,9 @@ namespace print {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-// DejaVu Sans Mono and its kin advance 0.602 em per character.
-constexpr double kEmPerChar = 0.602;
+// DejaVu Sans Mono and its kin advance about 0.602 em per character; sized for a little more,
+// so a text never outgrows its cells (the report layer would clip it) whatever font stands in.
+constexpr double kEmPerChar = 0.64;
 constexpr double kPointsPerMm = 72.0 / kMmPerInch;
 
 report::Font FontFor(FontSet font, CharSize standard) {

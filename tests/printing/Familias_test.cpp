@@ -64,7 +64,7 @@ TEST_F(Familias, RostaniBlockTooLongForThePageGoesOnOnANewPageInsteadOfOverTheFr
         for (int r = 11; r <= 22; ++r)
             for (char ch : c.Row(p, r))
                 if (ch == 'R') impresso += ch;
-    EXPECT_EQ(impresso.size(), 2000u + 2 /* "OBS" of "Obs:" is not R */ - 2);
+    EXPECT_EQ(impresso.size(), 2000u) << "every character of the observation printed";
 }
 
 TEST_F(Familias, EskaroPutsTheColumnShiftBackEvenWhenTheSifListFails) {
