@@ -70,19 +70,7 @@ std::string MakePictureFolder(const std::string& asked) {
 }
 
 // Opens one screen or print by the name the user gave; false when nothing could be opened.
-bool OpenScreen(const PluginLibrary& lib, const std::string& nome, bool modal, const HostOptions& options,
-                HostSession& session, bool offscreen, const std::string& pasta) {
-    if (EhExportacaoImpressao(nome)) {
-        PedidoImpressao pedido;
-        pedido.exportacao = nome;
-        pedido.pedidos = options.pedidos;
-        pedido.empresa = options.empresa;
-        pedido.pdf = options.pdf;
-        pedido.imprimir = options.imprimir && !offscreen;
-        pedido.visualizar = !offscreen && !options.imprimir && options.pdf.empty();
-        if (offscreen) pedido.pastaSaida = pasta;
-        return ExecutaImpressao(lib, session.Database().DatabaseName, pedido);
-    }
+bool OpenScreen(const PluginLibrary& lib, const std::string& nome, bool modal) {
     if (nome == "pedidos") {
         auto ex = lib.Resolve<ExFormFn>("Ex_F_DigitacaoPedido");
         if (!ex) {
@@ -105,6 +93,24 @@ bool OpenScreen(const PluginLibrary& lib, const std::string& nome, bool modal, c
     std::cout << "Não sei abrir \"" << nome << "\": as impressões precisam do formulário de certificado "
                  "do host, que ainda não existe.\n";
     return false;
+}
+
+// A certificate print export named with --abrir: prepared, printed and delivered by the host's
+// print road; false when the library lacks it.
+bool OpenPrint(const PluginLibrary& lib, const std::string& nome, const HostOptions& options, HostSession& session,
+               bool offscreen, std::string& pasta) {
+    PedidoImpressao pedido;
+    pedido.exportacao = nome;
+    pedido.pedidos = options.pedidos;
+    pedido.empresa = options.empresa;
+    pedido.pdf = options.pdf;
+    pedido.imprimir = options.imprimir && !offscreen;
+    pedido.visualizar = !offscreen && !options.imprimir && options.pdf.empty();
+    if (offscreen) {
+        if (pasta.empty()) pasta = MakePictureFolder(options.pastaImagens);
+        pedido.pastaSaida = pasta;
+    }
+    return ExecutaImpressao(lib, session.Database().DatabaseName, pedido);
 }
 
 // The default demo database is rebuilt when the host was built after it, so a schema that grew
@@ -166,16 +172,21 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
         std::cout << "DBSync concluído.\n";
 
         int abertas = 0;
-        std::string folder;
-        if (offscreen) folder = MakePictureFolder(options.pastaImagens);
+        std::string pastaImpressoes;
         for (const std::string& nome : options.abrir) {
+            if (EhExportacaoImpressao(nome)) {
+                if (!OpenPrint(lib, nome, options, *session, offscreen, pastaImpressoes)) break;
+                ++abertas;
+                continue;
+            }
             // Without a display nobody could close a modal window: screens open modeless there.
-            if (!OpenScreen(lib, nome, !offscreen, options, *session, offscreen, folder)) break;
+            if (!OpenScreen(lib, nome, !offscreen)) break;
             ++abertas;
         }
         if (abertas == 0) {
             std::cout << "Nenhuma tela aberta.\n";
         } else if (offscreen) {
+            const std::string folder = MakePictureFolder(options.pastaImagens);
             QApplication::processEvents();
             std::cout << SavePictures(folder, "tela") << " imagem(ns) na pasta " << folder << "\n";
         } else if (!VisibleWindows().empty()) {

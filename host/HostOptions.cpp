@@ -22,9 +22,50 @@ std::string HostUsage() {
            "demonstração); ela nunca é mostrada.\n";
 }
 
+namespace {
+
+// The options of a certificate print (--pedidos, --pdf, --imprimir): true when args[i] is one
+// of them (i then stands on its last argument); a bad value leaves its reason in `erro`.
+bool ParsePrintOption(const std::vector<std::string>& args, std::size_t& i, HostOptions& o, std::string& erro) {
+    const std::string& a = args[i];
+    if (a == "--imprimir") {
+        o.imprimir = true;
+        return true;
+    }
+    if (a != "--pedidos" && a != "--pdf") return false;
+    if (i + 1 >= args.size()) {
+        erro = "A opção " + a + " precisa de um valor.";
+        return true;
+    }
+    const std::string& valor = args[++i];
+    if (a == "--pdf") {
+        o.pdf = valor;
+        return true;
+    }
+    std::size_t pos = 0;
+    while (pos <= valor.size()) {
+        std::size_t fim = valor.find(',', pos);
+        if (fim == std::string::npos) fim = valor.size();
+        std::int64_t n = 0;
+        if (!core::TryStrToInt(valor.substr(pos, fim - pos), n) || n <= 0 || n > 2147483647) {
+            erro = "Valor inválido para --pedidos: " + valor;
+            return true;
+        }
+        o.pedidos.push_back(static_cast<int>(n));
+        pos = fim + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& erro) {
     HostOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (ParsePrintOption(args, i, o, erro)) {
+            if (!erro.empty()) return std::nullopt;
+            continue;
+        }
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
@@ -56,25 +97,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             std::string nome;
             ok = value(nome);
             if (ok) o.abrir.push_back(nome);
-        } else if (a == "--pedidos") {
-            std::string lista;
-            ok = value(lista);
-            std::size_t pos = 0;
-            while (ok && pos <= lista.size()) {
-                std::size_t fim = lista.find(',', pos);
-                if (fim == std::string::npos) fim = lista.size();
-                std::int64_t n = 0;
-                if (!core::TryStrToInt(lista.substr(pos, fim - pos), n) || n <= 0 || n > 2147483647) {
-                    erro = "Valor inválido para --pedidos: " + lista;
-                    ok = false;
-                } else {
-                    o.pedidos.push_back(static_cast<int>(n));
-                }
-                pos = fim + 1;
-            }
-        } else if (a == "--pdf") ok = value(o.pdf);
-        else if (a == "--imprimir") o.imprimir = true;
-        else if (a == "--sem-tela") o.semTela = true;
+        } else if (a == "--sem-tela") o.semTela = true;
         else if (a == "--ajuda" || a == "-h" || a == "--help") o.ajuda = true;
         else {
             erro = "Opção desconhecida: " + a;
