@@ -46,7 +46,8 @@ std::shared_ptr<report::Document> RenderJob(const Job& job) {
         }
     const double width = 2 * s.marginLeftMm + columns * columnMm + 2;
     const double height = 2 * s.marginTopMm + rows * rowMm + 2;
-    auto doc = std::make_shared<report::Document>(width, height, report::Orientation::Portrait, s.title);
+    const auto orientation = s.orientation == Orientation::Landscape ? report::Orientation::Landscape : report::Orientation::Portrait;
+    auto doc = std::make_shared<report::Document>(width, height, orientation, s.title);
     for (const Page& p : job.pages) {
         auto& page = doc->addPage();
         for (const Rule& r : p.rules) {
