@@ -114,7 +114,7 @@ void CabecalhoQuelba(TImpressao& imp) {
     DevolveDestino(imp);
 }
 std::string ObservacaoQuelba(const TImpressao& i) {
-    return Texto::Apara(i.Form->edObsGeral->Text()) + Texto::Apara(i.Form->Memo1->Text()) + Texto::Apara(i.Form->DBMemo1->Text());
+    return Texto::Apara(i.Form->edObsGeral->Text()) + Texto::Apara(Motor::TextoMemo(*i.Form->Memo1)) + Texto::Apara(Motor::TextoMemo(*i.Form->DBMemo1));
 }
 
 // ---- the three others ----
@@ -127,10 +127,10 @@ void CabecalhoComEdits(TImpressao& imp) {
     DevolveDestino(imp);
 }
 std::string ObservacaoTres(const TImpressao& i) {
-    return Texto::Apara(i.Form->edObsGeral->Text()) + " " + Texto::Apara(i.Form->Memo1->Text()) + " " +
-           Texto::Apara(i.Form->DBMemo1->Text());
+    return Texto::Apara(i.Form->edObsGeral->Text()) + " " + Texto::Apara(Motor::TextoMemo(*i.Form->Memo1)) + " " +
+           Texto::Apara(Motor::TextoMemo(*i.Form->DBMemo1));
 }
-std::string ObservacaoMemo(const TImpressao& i) { return Texto::Apara(i.Form->Memo1->Text()); }
+std::string ObservacaoMemo(const TImpressao& i) { return Texto::Apara(Motor::TextoMemo(*i.Form->Memo1)); }
 
 // ---- Fenwa ----
 std::string MEIO_TRANSPORTE_(const TImpressao& i) { return i.Campo("MEIO_TRANSPORTE"); }

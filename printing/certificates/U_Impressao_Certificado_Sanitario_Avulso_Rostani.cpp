@@ -62,7 +62,7 @@ struct Avulsa {
 void DriverAvulso(TImpressao& imp) {
     TF_CertificadoInspecaoAvulsa& f = *imp.Avulsa;
     Avulsa a{imp, f, *f.Q_Certificado_Avulsa};
-    std::string observacao = Texto::Apara(f.Memo1->Text());
+    std::string observacao = Texto::Apara(Motor::TextoMemo(*f.Memo1));
     imp.LinhaAtual = kPrimeira;
     imp.PesoPagina = 0;
     a.q.First();

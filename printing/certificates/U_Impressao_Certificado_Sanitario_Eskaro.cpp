@@ -142,7 +142,7 @@ void MolduraEskaro(TImpressao& imp) { imp.Form->ImprimirRodapeCertificadoEskaro(
 void Finalizado(TImpressao& imp) {
     if (imp.ContadorItens >= 10) imp.Rd->ImpF(imp.LinhaUltimoItem, 140 + imp.Deslocamento, "FINALIZADO   ", C17);
 }
-std::string ObservacaoMemo(const TImpressao& i) { return i.Form->Memo1->Text(); }
+std::string ObservacaoMemo(const TImpressao& i) { return Motor::TextoMemo(*i.Form->Memo1); }
 
 std::string Quantidade12(const TImpressao& i) { return AlinhaDireita(FormataQuantidade(i.CampoNumero("QUANTIDADE")), 12); }
 constexpr TPosicaoValor kItem[] = {

@@ -33,7 +33,7 @@ std::string EditOu(const ui::Edit* e, const std::string& campo) {
 }
 
 std::string ObservacaoPedidos(const TImpressao& i) {
-    return Texto::Apara(i.Form->Memo1->Text() + " " + i.Form->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO").AsString());
+    return Texto::Apara(Motor::TextoMemo(*i.Form->Memo1) + " " + i.Form->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO").AsString());
 }
 
 // reRemetenteComSifEmpresa, and the emission date of the edit or of the first row.
@@ -130,7 +130,7 @@ constexpr TPosicaoValor kJastelData[] = {
 };
 // The measure: the trimmed memo and the trimmed order observation, joined without a blank.
 int MedidaJastel(const TImpressao& i, const std::string&) {
-    return Texto::Tamanho(Texto::Apara(i.Form->Memo1->Text()) +
+    return Texto::Tamanho(Texto::Apara(Motor::TextoMemo(*i.Form->Memo1)) +
                           Texto::Apara(i.Form->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO").AsString()));
 }
 const TLinhasMemo kJastel{.Cabecalho = CabecalhoSifEmpresa, .Observacao = ObservacaoPedidos, .Medida = MedidaJastel,

@@ -74,7 +74,7 @@ void Cabecalho(TImpressao& imp) {
 }
 
 std::string ObservacaoDaLinha(const TImpressao& imp) {
-    return Texto::Apara(imp.Form->Memo1->Text() + " " + imp.Campo("OBSERVACAO_CERTIFICADO"));
+    return Texto::Apara(Motor::TextoMemo(*imp.Form->Memo1) + " " + imp.Campo("OBSERVACAO_CERTIFICADO"));
 }
 
 void Moldura(TImpressao& imp) {

@@ -99,7 +99,7 @@ void PreparacaoUlvoraNorte(TImpressao& imp) {
     SqlItensPropria(imp, ConsultaItensPorNota(false));
 }
 
-std::string ObservacaoMemo(const TImpressao& i) { return i.Form->Memo1->Text(); }
+std::string ObservacaoMemo(const TImpressao& i) { return Motor::TextoMemo(*i.Form->Memo1); }
 
 const TLinhasMemo kUlvora{.Cabecalho = CabecalhoUlvora, .Observacao = ObservacaoMemo};
 const TLinhasMemo kUlvoraNorte{.Preparacao = PreparacaoUlvoraNorte, .Cabecalho = CabecalhoUlvoraNorte, .Observacao = ObservacaoMemo,

@@ -119,6 +119,17 @@ namespace Motor {
 
 core::DateTime Hoje() { return core::DateOf(core::Now()); }
 
+std::string TextoMemo(const ui::Memo& memo) {
+    const std::string texto = memo.Text();
+    std::string out;
+    out.reserve(texto.size() + 16);
+    for (char c : texto) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 bool MetodoC() {
     const core::Variant v = RetornaConfiguracao("calculo_faturamento");
     return !v.isNull() && v.toString() == "METODO_C";
@@ -208,7 +219,7 @@ void LeCabecalho(TImpressao& imp) {
 }
 
 std::string ComporObservacao(const TImpressao& imp) {
-    const std::string memo = imp.Form->Memo1->Text();
+    const std::string memo = Motor::TextoMemo(*imp.Form->Memo1);
     const std::string obs = imp.Campo("OBSERVACAO_CERTIFICADO");
     switch (imp.Layout->RegraObservacao.ComposicaoObservacao) {
     case TComposicaoObservacao::coMemoAparadoMaisCertificado: return Texto::Apara(Texto::Apara(memo) + " " + obs);

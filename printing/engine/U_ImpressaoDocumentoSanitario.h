@@ -246,6 +246,8 @@ std::string ComporObservacao(const TImpressao& imp);
 std::string ProximoTrechoObservacao(TImpressao& imp, std::string& texto, int largura);
 bool MetodoC();
 core::DateTime Hoje();
+// A memo's text as the layouts cut it: lines joined by CR LF, no break after the last.
+std::string TextoMemo(const ui::Memo& memo);
 
 }  // namespace Motor
 

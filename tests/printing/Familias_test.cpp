@@ -138,7 +138,7 @@ TEST_F(Familias, TheStandAloneCertificatePadsTheObservationWithX) {
     TextCapture c(form.RDprint1->Trabalho());
     certificado::ConfereGolden("avulso_5_itens", c.Text());
     EXPECT_EQ(c.Row(0, 16).find(std::string(73, '*')), 8u);
-    EXPECT_EQ(c.Row(0, 17).substr(8, 20), "LINHA UM LINHA DOISX") << "the line break prints as a blank";
+    EXPECT_EQ(c.Row(0, 17).substr(8, 21), "LINHA UM  LINHA DOISX") << "CR and LF of the line break print as blanks";
     EXPECT_EQ(c.Row(0, 22), std::string(8, ' ') + std::string(126, 'X'));
 }
 

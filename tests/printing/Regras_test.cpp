@@ -51,6 +51,29 @@ TEST_F(Regras, MavestoFrameValuesFollowTheEditsAndSwitches) {
     }
 }
 
+TEST_F(Regras, AMemoEndingWithALineBreakLeavesThreeBlanksInWescalAndOneInMavesto) {
+    struct Case {
+        void (*rotina)(void*);
+        int linha, coluna;
+        const char* esperado;
+    };
+    const Case cases[] = {
+        {Impressao_Certificado_Sanitario_Wescal, 33, 12, "TEXTO   OBS"},
+        {Impressao_Certificado_Sanitario_Mavesto, 33, 8, "TEXTO OBS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.esperado);
+        TearDown();
+        SetUp();
+        const int pedido = Pedido(1, true, "OBS");
+        Prepara({pedido});
+        form_->Memo1->SetText("TEXTO\n");
+        TextCapture captura(Executa(c.rotina));
+        EXPECT_EQ(Texto::Apara(captura.Row(0, c.linha)), c.esperado) << captura.Text();
+        EXPECT_EQ(Em(captura.Row(0, c.linha), c.coluna, 5), "TEXTO");
+    }
+}
+
 TEST_F(Regras, UlvoraNorteListsTheOrdersSelectedInTheGrid) {
     Prepara({3001, 3002});
     form_->DBGrid2->ClearSelection();
