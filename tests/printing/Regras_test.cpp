@@ -135,3 +135,42 @@ TEST_F(Regras, MemoLinesObservationLengths) {
 }
 
 }  // namespace
+
+namespace {
+
+class RegrasFinais : public certificado::Fixture {};
+
+TEST_F(RegrasFinais, JastelParaPutsTheTemperatureAfterTheThirdLineAndClosesWithIt) {
+    const int pedido = Pedido(2, true, "");
+    Prepara({pedido});
+    form_->Memo1->SetText(std::string(300, 'T'));
+    form_->edGrau1->SetText("4");
+    TextCapture c(Executa(Impressao_Certificado_Sanitario_Jastel_Para, 2));
+    // Items on 15 and 16, the closing line on 17, three observation lines from 18.
+    EXPECT_EQ(Em(c.Row(0, 17), 4, 3), "***");
+    EXPECT_EQ(Em(c.Row(0, 20), 4, 48), std::string(48, 'T'));
+    EXPECT_EQ(Texto::Apara(c.Row(0, 21)), "4 GRAUS");
+    EXPECT_EQ(Texto::Apara(c.Row(0, 22)), "Temp.: 4 GRAUS");
+    EXPECT_EQ(form_->RDprint2->FonteTamanhoPadrao, print::CharSize::S17cpp) << "the default size stays";
+}
+
+TEST_F(RegrasFinais, EskaroMarksTheEndAfterTenItemsOrMore) {
+    struct Case {
+        int itens;
+        int linha;
+        bool marca;
+    };
+    const Case cases[] = {{9, 20, false}, {10, 21, true}, {25, 16, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.itens);
+        TearDown();
+        SetUp();
+        const int pedido = Pedido(c.itens, true, "");
+        TextCapture captura(Imprime(Impressao_Certificado_Sanitario_Eskaro, {pedido}));
+        const std::string linha = captura.Row(captura.PageCount() - 1, c.linha);
+        EXPECT_EQ(linha.find("FINALIZADO") != std::string::npos, c.marca) << linha;
+        if (c.marca) EXPECT_EQ(Em(linha, 140, 10), "FINALIZADO");
+    }
+}
+
+}  // namespace
