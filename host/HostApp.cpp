@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "host/HostSession.h"
+#include "host/ImpressaoCertificado.h"
 #include "host/PluginLibrary.h"
 #include "platform/core/Exceptions.h"
 
@@ -94,6 +95,24 @@ bool OpenScreen(const PluginLibrary& lib, const std::string& nome, bool modal) {
     return false;
 }
 
+// A certificate print export named with --abrir: prepared, printed and delivered by the host's
+// print road; false when the library lacks it.
+bool OpenPrint(const PluginLibrary& lib, const std::string& nome, const HostOptions& options, HostSession& session,
+               bool offscreen, std::string& pasta) {
+    PedidoImpressao pedido;
+    pedido.exportacao = nome;
+    pedido.pedidos = options.pedidos;
+    pedido.empresa = options.empresa;
+    pedido.pdf = options.pdf;
+    pedido.imprimir = options.imprimir && !offscreen;
+    pedido.visualizar = !offscreen && !options.imprimir && options.pdf.empty();
+    if (offscreen) {
+        if (pasta.empty()) pasta = MakePictureFolder(options.pastaImagens);
+        pedido.pastaSaida = pasta;
+    }
+    return ExecutaImpressao(lib, session.Database().DatabaseName, pedido);
+}
+
 // The default demo database is rebuilt when the host was built after it, so a schema that grew
 // since never meets an old file. A database the user named is never touched.
 void RefreshStaleDemo(const std::string& path) {
@@ -153,7 +172,13 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
         std::cout << "DBSync concluído.\n";
 
         int abertas = 0;
+        std::string pastaImpressoes;
         for (const std::string& nome : options.abrir) {
+            if (EhExportacaoImpressao(nome)) {
+                if (!OpenPrint(lib, nome, options, *session, offscreen, pastaImpressoes)) break;
+                ++abertas;
+                continue;
+            }
             // Without a display nobody could close a modal window: screens open modeless there.
             if (!OpenScreen(lib, nome, !offscreen)) break;
             ++abertas;

@@ -12,6 +12,9 @@ std::string HostUsage() {
            "  --banco ARQUIVO       arquivo do banco; criado com os dados de demonstração se não existir\n"
            "  --empresa N           empresa corrente da sessão (padrão 1)\n"
            "  --abrir NOME          tela ou impressão a abrir (pode repetir; padrão: pedidos)\n"
+           "  --pedidos N,N...      pedidos de uma impressão de certificado (padrão: os da demonstração)\n"
+           "  --pdf ARQUIVO         grava também o PDF da impressão\n"
+           "  --imprimir            envia a impressão à impressora em vez de visualizá-la\n"
            "  --sem-tela            roda sem janelas e grava imagens PNG das telas abertas\n"
            "  --imagens PASTA       pasta das imagens PNG (padrão: uma pasta nova na pasta temporária)\n"
            "  --ajuda               mostra esta ajuda\n"
@@ -19,9 +22,50 @@ std::string HostUsage() {
            "demonstração); ela nunca é mostrada.\n";
 }
 
+namespace {
+
+// The options of a certificate print (--pedidos, --pdf, --imprimir): true when args[i] is one
+// of them (i then stands on its last argument); a bad value leaves its reason in `erro`.
+bool ParsePrintOption(const std::vector<std::string>& args, std::size_t& i, HostOptions& o, std::string& erro) {
+    const std::string& a = args[i];
+    if (a == "--imprimir") {
+        o.imprimir = true;
+        return true;
+    }
+    if (a != "--pedidos" && a != "--pdf") return false;
+    if (i + 1 >= args.size()) {
+        erro = "A opção " + a + " precisa de um valor.";
+        return true;
+    }
+    const std::string& valor = args[++i];
+    if (a == "--pdf") {
+        o.pdf = valor;
+        return true;
+    }
+    std::size_t pos = 0;
+    while (pos <= valor.size()) {
+        std::size_t fim = valor.find(',', pos);
+        if (fim == std::string::npos) fim = valor.size();
+        std::int64_t n = 0;
+        if (!core::TryStrToInt(valor.substr(pos, fim - pos), n) || n <= 0 || n > 2147483647) {
+            erro = "Valor inválido para --pedidos: " + valor;
+            return true;
+        }
+        o.pedidos.push_back(static_cast<int>(n));
+        pos = fim + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& erro) {
     HostOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (ParsePrintOption(args, i, o, erro)) {
+            if (!erro.empty()) return std::nullopt;
+            continue;
+        }
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {

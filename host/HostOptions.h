@@ -16,6 +16,9 @@ struct HostOptions {
     bool semTela = false;        // run offscreen even with a display
     std::string pastaImagens;    // where offscreen pictures go; empty: a fresh temporary folder
     std::vector<std::string> abrir;  // screens and prints to open, in order
+    std::vector<int> pedidos;        // orders a certificate print prints; empty: the demo's
+    std::string pdf;                 // a certificate print also writes this PDF
+    bool imprimir = false;           // a certificate print goes to a printer instead of the preview
     bool ajuda = false;
 };
 

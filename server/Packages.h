@@ -15,4 +15,8 @@ void InstallPackages();
 // ORVEK_VEN.PKG_PEDIDO's card payment routines (PackagesCartao.cpp); called by InstallPackages.
 void InstallCardPaymentPackages();
 
+// The functions of the certificate prints (ORVEK_VEN.PKG_NOTA_SAIDA, ORVEK_FRO); InstallPackages
+// runs it.
+void InstallPackagesCertificado();
+
 }  // namespace server

@@ -9,3 +9,58 @@
 CORVANTA_EXPORT void DBSync(void*, void* handle, void*) { SincronizaBiblioteca(handle); }
 
 CORVANTA_EXPORT void LibExit() { FinalizaBiblioteca(); }
+
+// ---- print exports: one argument, the address of the host's variable that holds its open
+// certificate form; no result. ----
+#include "platform/core/Exceptions.h"
+#include "printing/certificates/U_ImpressoesCertificado.h"
+
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_avulso_rostani(void* f) { Impressao_Certificado_Sanitario_Avulso_Rostani(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_ulvora(void* f) { Impressao_Certificado_Sanitario_Ulvora(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_ulvoranorte(void* f) { Impressao_Certificado_Sanitario_UlvoraNorte(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_rostani(void* f) { Impressao_Certificado_Sanitario_Rostani(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_quelba(void* f) { ImpressaoCertificadoSanitarioQuelba(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_mavesto(void* f) { Impressao_Certificado_Sanitario_Mavesto(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_mavesto_nerib(void* f) { Impressao_Certificado_Sanitario_Mavesto_Nerib(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_mavesto_opaleno(void* f) { Impressao_Certificado_Sanitario_Mavesto_Opaleno(f); }
+CORVANTA_EXPORT void ex_ImpressaoCertificadoSanitarioMavestoGaltera(void* f) { ImpressaoCertificadoSanitarioMavestoGaltera(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_jastel(void* f) { Impressao_Certificado_Sanitario_Jastel(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_jastel_para(void* f) { Impressao_Certificado_Sanitario_Jastel_Para(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_xarnel(void* f) { Impressao_Certificado_Sanitario_Xarnel(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_wescal(void* f) { Impressao_Certificado_Sanitario_Wescal(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_fenwa(void* f) { ImpressaoCertificadoSanitarioFenwa(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_vendril(void* f) { Impressao_Certificado_Sanitario_Vendril(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_eskaro(void* f) { Impressao_Certificado_Sanitario_Eskaro(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_telvoribeef(void* f) { ImpressaoCertificadoSanitarioTelvoriBeef(f); }
+CORVANTA_EXPORT void ex_impressao_certificado_sanitario_ambrel_alimentos(void* f) { ImpressaoCertificadoSanitarioAmbrelAlimentos(f); }
+
+namespace {
+
+// The transit guide layouts are not in this library yet: their exports say so instead of
+// printing nothing.
+[[noreturn]] void GuiaIndisponivel(const char* exportacao) {
+    throw core::Exception(std::string("A guia de trânsito ") + exportacao + " ainda não está disponível nesta biblioteca.");
+}
+
+}  // namespace
+
+CORVANTA_EXPORT void ex_impressao_guia_transito_avulso_rostani(void*) { GuiaIndisponivel("ex_impressao_guia_transito_avulso_rostani"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_ulvora(void*) { GuiaIndisponivel("ex_impressao_guia_transito_ulvora"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_ulvoranorte(void*) { GuiaIndisponivel("ex_impressao_guia_transito_ulvoranorte"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_tesvar(void*) { GuiaIndisponivel("ex_impressao_guia_transito_tesvar"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_rostanibeef(void*) { GuiaIndisponivel("ex_impressao_guia_transito_rostanibeef"); }
+CORVANTA_EXPORT void ex_ImpressaoGuiaTransitoQuelba(void*) { GuiaIndisponivel("ex_ImpressaoGuiaTransitoQuelba"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_pirvel(void*) { GuiaIndisponivel("ex_impressao_guia_transito_pirvel"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_mavesto(void*) { GuiaIndisponivel("ex_impressao_guia_transito_mavesto"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_mavesto_nerib(void*) { GuiaIndisponivel("ex_impressao_guia_transito_mavesto_nerib"); }
+CORVANTA_EXPORT void ex_ImpressaoGuiaTransitoMavestoGaltera(void*) { GuiaIndisponivel("ex_ImpressaoGuiaTransitoMavestoGaltera"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_lumbra(void*) { GuiaIndisponivel("ex_impressao_guia_transito_lumbra"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_jastel(void*) { GuiaIndisponivel("ex_impressao_guia_transito_jastel"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_jastel_para(void*) { GuiaIndisponivel("ex_impressao_guia_transito_jastel_para"); }
+CORVANTA_EXPORT void ex_ImpressaoGuiaTransitoHosmar(void*) { GuiaIndisponivel("ex_ImpressaoGuiaTransitoHosmar"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_hosmar_ivreta(void*) { GuiaIndisponivel("ex_impressao_guia_transito_hosmar_ivreta"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_galtera(void*) { GuiaIndisponivel("ex_impressao_guia_transito_galtera"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_fenwa(void*) { GuiaIndisponivel("ex_impressao_guia_transito_fenwa"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_eskaro(void*) { GuiaIndisponivel("ex_impressao_guia_transito_eskaro"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_telvoribeef(void*) { GuiaIndisponivel("ex_impressao_guia_transito_telvoribeef"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_ambrel_alimentos(void*) { GuiaIndisponivel("ex_impressao_guia_transito_ambrel_alimentos"); }

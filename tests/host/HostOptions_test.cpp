@@ -45,3 +45,27 @@ TEST(HostOptions, BadOptionsAreRefusedInPortuguese) {
 }
 
 }  // namespace
+
+TEST(HostOptions, CertificatePrintOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<int> pedidos;
+        std::string pdf;
+        bool imprimir;
+        std::string erro;
+    };
+    const Case cases[] = {
+        {{"--pedidos", "3001,3002", "--pdf", "c.pdf", "--imprimir"}, {3001, 3002}, "c.pdf", true, ""},
+        {{"--pedidos", "3001,x"}, {}, "", false, "Valor inválido para --pedidos: 3001,x"},
+        {{"--pedidos"}, {}, "", false, "A opção --pedidos precisa de um valor."},
+    };
+    for (const auto& c : cases) {
+        std::string erro;
+        auto o = host::ParseHostOptions(c.args, erro);
+        EXPECT_EQ(erro, c.erro);
+        if (!o) continue;
+        EXPECT_EQ(o->pedidos, c.pedidos);
+        EXPECT_EQ(o->pdf, c.pdf);
+        EXPECT_EQ(o->imprimir, c.imprimir);
+    }
+}

@@ -35,6 +35,28 @@ struct Ctx {
 
 // ---- names, pseudo-columns, literals ----------------------------------------------------
 
+// A schema-qualified table in a FROM list (after FROM, JOIN or a comma, but not DELETE FROM)
+// followed by no alias of its own.
+bool needsBareAlias(const Tokens& in, std::size_t prev, std::size_t next) {
+    if (prev == npos) return false;
+    if (in[prev].is("FROM")) {
+        std::size_t pp = PrevSig(in, prev);
+        if (pp != npos && in[pp].is("DELETE")) return false;
+    } else if (!in[prev].is("JOIN") && !in[prev].isSymbol(",")) {
+        return false;
+    }
+    if (next >= in.size()) return true;
+    const Token& t = in[next];
+    if (t.isSymbol(",") || t.isSymbol(")") || t.isSymbol(";")) return true;
+    if (t.kind != TokenKind::Word) return false;
+    static constexpr const char* kFollowers[] = {"WHERE", "JOIN",  "LEFT",   "RIGHT", "INNER",   "FULL",  "CROSS",
+                                                 "ON",    "GROUP", "ORDER",  "UNION", "HAVING",  "MINUS", "INTERSECT",
+                                                 "EXCEPT", "NATURAL", "OUTER", "FOR",  "CONNECT", "START", "LIMIT"};
+    for (const char* k : kFollowers)
+        if (t.is(k)) return true;
+    return false;
+}
+
 Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
     Tokens out;
     std::set<std::size_t> drop;  // closing parentheses of TABLE( ... ) to leave out
@@ -137,6 +159,9 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
                 out.push_back(sym("."));
                 out.push_back(nameToken(parts[k2], quoted[k2]));
             }
+            // Oracle lets a query name an unaliased table by its bare name (EMPRESA.CIDADE for
+            // ORVEK_FIS.EMPRESA); the stored name differs, so the bare name becomes its alias.
+            if (n == 2 && needsBareAlias(in, p, after)) out.insert(out.end(), {space(), nameToken(parts[1], quoted[1])});
             i = j;
             continue;
         }

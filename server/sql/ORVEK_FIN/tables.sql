@@ -13,7 +13,10 @@ CREATE TABLE ORVEK_FIN.CLIENTE (
     EXIGE_PEDIDO_CLIENTE     NUMBER(1)      DEFAULT 0,
     NOME_FANTAZIA            VARCHAR2(100),
     UF                       VARCHAR2(2),
-    TIPO_PESSOA              VARCHAR2(1)    DEFAULT 'J'
+    TIPO_PESSOA              VARCHAR2(1)    DEFAULT 'J',
+    ENDERECO                 VARCHAR2(100),
+    NUMERO                   VARCHAR2(10),
+    CIDADE                   VARCHAR2(60)
 );
 CREATE SEQUENCE ORVEK_FIN.SQ_CLIENTE START WITH 1000;
 

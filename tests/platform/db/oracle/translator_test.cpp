@@ -50,8 +50,15 @@ TEST(Translator, RewritesOnlyWhatSqliteWouldReadDifferently) {
          "UPDATE alias"},
         {"SELECT A FROM T MINUS SELECT A FROM U", "SELECT A FROM T EXCEPT SELECT A FROM U", "MINUS"},
         {"SELECT T.A, U.B FROM ORVEK.T T, ORVEK.U U, ORVEK.V WHERE T.X = U.X(+) AND U.K(+) = 'S' AND T.Y = V.Y",
-         "SELECT T.A, U.B FROM ORVEK__T T, ORVEK__V LEFT JOIN ORVEK__U U ON (T.X = U.X) AND (U.K = 'S') WHERE 1 = 1 AND 1 = 1 AND T.Y = V.Y ",
+         "SELECT T.A, U.B FROM ORVEK__T T, ORVEK__V V LEFT JOIN ORVEK__U U ON (T.X = U.X) AND (U.K = 'S') WHERE 1 = 1 AND 1 = 1 AND T.Y = V.Y ",
          "Oracle's outer join"},
+        {"SELECT EMPRESA.CIDADE FROM ORVEK_FIS.EMPRESA, ORVEK_FIN.CLIENTE WHERE EMPRESA.X = CLIENTE.X",
+         "SELECT EMPRESA.CIDADE FROM ORVEK_FIS__EMPRESA EMPRESA, ORVEK_FIN__CLIENTE CLIENTE WHERE EMPRESA.X = CLIENTE.X",
+         "an unaliased schema table answers to its bare name"},
+        {"SELECT X FROM ORVEK.T AS Y JOIN ORVEK.U ON Y.A = U.A", "SELECT X FROM ORVEK__T AS Y JOIN ORVEK__U U ON Y.A = U.A",
+         "an alias of its own is kept"},
+        {"DELETE FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 0", "DELETE FROM ORVEK__CLAUSULA_IN WHERE CHAVE = 0",
+         "no alias where SQLite takes none"},
         {"SELECT A / B FROM T", "SELECT A / ORA_DIVISOR(B) \"A/B\" FROM T", "division"},
     };
     Functions catalog;

@@ -1,0 +1,127 @@
+#include "platform/print/PageRender.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/report/PreviewWidget.h"
+
+namespace print {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+// DejaVu Sans Mono and its kin advance about 0.602 em per character; sized for a little more,
+// so a text never outgrows its cells (the report layer would clip it) whatever font stands in.
+constexpr double kEmPerChar = 0.64;
+constexpr double kPointsPerMm = 72.0 / kMmPerInch;
+
+report::Font FontFor(FontSet font, CharSize standard) {
+    report::Font f;
+    f.family = "DejaVu Sans Mono";
+    const double charMm = kMmPerInch / CharsPerInch(font, standard);
+    f.pointSize = charMm / kEmPerChar * kPointsPerMm;
+    f.bold = font.Has(FontMember::Negrito);
+    f.italic = font.Has(FontMember::Italico);
+    f.underline = font.Has(FontMember::Sublinhado);
+    return f;
+}
+
+}  // namespace
+
+std::shared_ptr<report::Document> RenderJob(const Job& job) {
+    const PageSetup& s = job.setup;
+    const double columnMm = kMmPerInch / CharsPerInch(s.standard);
+    const double rowMm = kMmPerInch / LinesPerInchValue(s.lpp);
+    // The paper holds the configured page; rows used below it make it longer rather than vanish.
+    int rows = s.lines, columns = s.columns;
+    for (const Page& p : job.pages)
+        for (const PlacedText& t : p.texts) {
+            rows = std::max(rows, t.row);
+            columns = std::max(columns, t.column + TextWidth(t.text) - 1);
+        }
+    const double width = 2 * s.marginLeftMm + columns * columnMm + 2;
+    const double height = 2 * s.marginTopMm + rows * rowMm + 2;
+    const auto orientation = s.orientation == Orientation::Landscape ? report::Orientation::Landscape : report::Orientation::Portrait;
+    auto doc = std::make_shared<report::Document>(width, height, orientation, s.title);
+    for (const Page& p : job.pages) {
+        auto& page = doc->addPage();
+        for (const Rule& r : p.rules) {
+            report::Document::Op op;
+            op.kind = report::Document::Op::Kind::Line;
+            const double y = s.marginTopMm + (r.row - 0.5) * rowMm;
+            op.line = QLineF(s.marginLeftMm + (r.fromColumn - 1) * columnMm, y, s.marginLeftMm + r.toColumn * columnMm, y);
+            page.ops.push_back(op);
+        }
+        for (const PlacedText& t : p.texts) {
+            report::Document::Op op;
+            op.kind = report::Document::Op::Kind::Text;
+            op.font = doc->addFont(FontFor(t.font, s.standard));
+            const double charMm = kMmPerInch / CharsPerInch(t.font, s.standard);
+            op.rect = QRectF(s.marginLeftMm + (t.column - 1) * columnMm, s.marginTopMm + (t.row - 1) * rowMm,
+                             TextWidth(t.text) * charMm, rowMm);
+            op.text = QString::fromStdString(t.text);
+            op.flags = Qt::AlignLeft | Qt::AlignVCenter;
+            op.filled = true;  // the later text wins: blank what lies under it
+            op.fill = report::kWhite;
+            page.ops.push_back(op);
+        }
+    }
+    return doc;
+}
+
+std::vector<std::string> SavePagePictures(const Job& job, const std::string& prefix, double dpi) {
+    auto doc = RenderJob(job);
+    std::vector<std::string> files;
+    for (int i = 0; i < doc->pageCount(); ++i) {
+        std::string file = prefix + "-" + std::to_string(i + 1) + ".png";
+        doc->savePng(i, file, dpi);
+        files.push_back(file);
+    }
+    return files;
+}
+
+void SavePdf(const Job& job, const std::string& path) { RenderJob(job)->savePdf(path); }
+
+bool PrintJob(const Job& job, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdString(job.setup.title));
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    RenderJob(job)->print(printer);
+    return true;
+}
+
+void PreviewJob(const Job& job, QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QString::fromStdString(job.setup.title.empty() ? "Visualização" : job.setup.title));
+    dialog.resize(1000, 760);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* buttons = new QHBoxLayout;
+    auto* viewer = new report::PreviewWidget(&dialog);
+    viewer->setDocument(RenderJob(job));
+    const std::pair<const char*, void (report::PreviewWidget::*)()> moves[] = {
+        {"<< Primeira", &report::PreviewWidget::firstPage},
+        {"< Anterior", &report::PreviewWidget::priorPage},
+        {"Próxima >", &report::PreviewWidget::nextPage},
+        {"Última >>", &report::PreviewWidget::lastPage}};
+    for (const auto& [caption, move] : moves) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), &dialog);
+        QObject::connect(b, &QPushButton::clicked, viewer, move);
+        buttons->addWidget(b);
+    }
+    auto* close = new QPushButton("Fechar", &dialog);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    layout->addWidget(viewer);
+    viewer->setZoomMode(report::PreviewWidget::ZoomMode::PageWidth);
+    dialog.exec();
+}
+
+}  // namespace print
