@@ -57,6 +57,7 @@ struct ArquivoBanco {
         server::DatabaseOptions o;
         o.demoData = false;
         o.rolePassword = senhaPapel;
+        o.userPasswords = {{"ORVEK", "orvek"}};
         banco = server::Database::Create(o);
         path = banco->name();
         auto c = banco->connect();

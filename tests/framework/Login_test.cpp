@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "FrameworkFixture.h"
 #include "framework/U_ExpedicaoLogin.h"
 #include "framework/U_Login_Confirmacao.h"
@@ -16,6 +18,7 @@ protected:
     static void typeInto(ui::Edit* edit, const std::string& text) {
         edit->SetFocus();
         edit->SelectAll();
+        if (text.empty()) ui::PressKey(edit, ui::VK_BACK);
         ui::TypeText(edit, text);
     }
     static bool hasPassword(const db::Database& d) { return d.Params.value("PASSWORD").has_value(); }
@@ -123,4 +126,48 @@ TEST_F(LoginTest, EnterInThePasswordTriesIt) {
     dialog->ShowModal();
     EXPECT_TRUE(dialog->conectou);
     dialog->Free();
+}
+
+TEST_F(LoginTest, BothDialogsRefuseWhatTheDatabaseCannotProve) {
+    {
+        // A database user that was never given a password.
+        auto dono = server->connect("ORVEK");
+        dono->engine().run("INSERT INTO ORA_USER (USERNAME, USER_ID) VALUES ('SEMSENHA', 900)");
+    }
+    struct {
+        const char* usuario;
+        const char* senha;
+        const char* why;
+    } cases[] = {
+        {"", "vendas01", "no user name"},
+        {"NINGUEM", "", "an unknown user without a password"},
+        {"NINGUEM", "vendas01", "an unknown user with someone's password"},
+        {"SEMSENHA", "", "a user without a stored password"},
+        {"SEMSENHA", "qualquer", "a user without a stored password, any password"},
+        {"VENDAS01", "", "an empty password"},
+        {"VENDAS01", "orvek", "another user's password"},
+    };
+    for (const auto& c : cases) {
+        auto* confirmacao = ui::CreateForm<TF_Login_Confirmacao>(&app);
+        auto* expedicao = ui::CreateForm<TF_ExpedicaoLogin>(&app);
+        testsupport::DialogScript script;
+        for (auto [nome, usuario, senha, ok] :
+             {std::tuple{"F_Login_Confirmacao", confirmacao->Usuario, confirmacao->Senha, confirmacao->B_OK},
+              std::tuple{"F_ExpedicaoLogin", expedicao->Usuario, expedicao->Senha, expedicao->B_OK}}) {
+            script.Modal(nome, [&, usuario = usuario, senha = senha, ok = ok](ui::Form&) {
+                typeInto(usuario, c.usuario);
+                typeInto(senha, c.senha);
+                userClick(ok);
+                return ui::mrCancel;
+            });
+            script.Answer("Senha e usuário não combinam !", ui::mrOk);
+        }
+        confirmacao->ShowModal();
+        expedicao->ShowModal();
+        EXPECT_FALSE(confirmacao->conectou) << c.why;
+        EXPECT_FALSE(expedicao->Conectou) << c.why;
+        EXPECT_EQ(script.Shown().size(), 4u) << c.why << ": each dialog showed the refusal";
+        confirmacao->Free();
+        expedicao->Free();
+    }
 }
