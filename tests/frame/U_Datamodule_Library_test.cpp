@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 struct DataModule : ::testing::Test {
     ui::Application app{"Teste"};
-    void TearDown() override { ui::GridLocalizer::Instance().Deactivate(); }
 };
 
 TEST_F(DataModule, WithoutATranslationFileTheLocalizerStaysInactive) {

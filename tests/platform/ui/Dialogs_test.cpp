@@ -154,20 +154,20 @@ TEST_F(DialogsTest, FileInputAndPrinterDialogsAreScriptedToo) {
     EXPECT_EQ(printer, "Zebra");
 }
 
-TEST_F(DialogsTest, TextTablesKeepCaptionsInTheActiveLanguage) {
+TEST_F(DialogsTest, TextTablesKeepCaptionsInTheirApplicationsLanguage) {
     auto* f = CreateForm<Confirma>(&app);
     auto* siLang = new TextTable(f, "siLang_F_Confirma");
     siLang->Add("IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
     siLang->Bind(f->B_OK, {"&Novo", "&Nuevo", "&New"});
     EXPECT_EQ(f->B_OK->Caption(), "&Novo");
-    SetActiveLanguage(LangEnglish);
+    app.SetLanguage(LangEnglish);
     EXPECT_EQ(f->B_OK->Caption(), "&New");
     EXPECT_EQ(siLang->Text("IDS_0"), "Do you delete record?");
-    SetActiveLanguage(LangSpanish);
+    app.SetLanguage(LangSpanish);
     EXPECT_EQ(f->B_OK->Caption(), "&Nuevo");
     EXPECT_THROW(siLang->Text("IDS_9"), core::Exception);
     f->Free();
-    SetActiveLanguage(LangPortuguese);  // the freed table is no longer called
+    app.SetLanguage(LangPortuguese);  // the freed table is no longer called
 }
 
 TEST_F(DialogsTest, TheGridLocalizerReadsItsFileWhenThereIsOne) {
@@ -189,8 +189,11 @@ TEST_F(DialogsTest, TheGridLocalizerReadsItsFileWhenThereIsOne) {
 
     std::filesystem::create_directory(dir.file("pasta.ini"));
     EXPECT_THROW(loc.LoadFromFile(dir.file("pasta.ini")), core::Exception) << "unreadable";
-    std::ofstream(dir.file("ruim.ini")) << "[A]\nsem igual\n";
-    EXPECT_THROW(loc.LoadFromFile(dir.file("ruim.ini")), core::Exception) << "malformed";
+    std::ofstream(dir.file("solta.ini")) << "antes de toda seção=x\n[A]\nsem igual\n=sem chave\nGridNoData=<Nada>\n";
+    ASSERT_TRUE(loc.LoadFromFile(dir.file("solta.ini"))) << "lines without a key and text are skipped";
+    loc.Activate();
+    EXPECT_EQ(loc.Languages(), std::vector<std::string>{"A"});
+    EXPECT_EQ(loc.Text("GridNoData", "x"), "<Nada>");
 }
 
 }  // namespace
