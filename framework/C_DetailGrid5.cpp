@@ -95,7 +95,8 @@ void TF_DetailGrid5::AlteraRegistro(db::Query& query) {
     MainTable = &query;
     LeDireitos();
     if (!OnShow && savedOnShow_) OnShow = savedOnShow_;
-    AplicaDireitoInclusao();
+    // A locked editor stays locked, "&Novo" included, until the next NovoRegistro.
+    if (!Locked()) AplicaDireitoInclusao();
     SaveObjectsNow = NO_Update;
     Altera();
     ShowModal();

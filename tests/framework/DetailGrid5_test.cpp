@@ -288,6 +288,41 @@ TEST_F(DetailGridTest, UpdateRightForbiddenLocksTheEditorAndClosingAsksNothing) 
     editor->NovoRegistro(list);
 }
 
+TEST_F(DetailGridTest, ASecondAlteraRegistroKeepsTheLockUntilTheNextNovoRegistro) {
+    setRights(0, 1, 0);
+    testsupport::DialogScript script;
+    script.Modal("F_DemoClienteDetalhe", ui::mrCancel);
+    list.First();
+    editor->AlteraRegistro(list);
+    ASSERT_TRUE(editor->Locked());
+
+    // Whatever the rights read now, the lock holds until a new record is started.
+    struct {
+        int noUpdate;
+        const char* why;
+    } cases[] = {
+        {1, "update still forbidden"},
+        {0, "update allowed again"},
+    };
+    for (const auto& c : cases) {
+        setRights(0, c.noUpdate, 0);
+        script.Modal("F_DemoClienteDetalhe", [&](ui::Form&) {
+            EXPECT_TRUE(editor->Locked()) << c.why;
+            EXPECT_FALSE(editor->B_Novo->Enabled()) << c.why;
+            EXPECT_FALSE(editor->Novo1->Enabled()) << c.why;
+            EXPECT_FALSE(editor->B_Grava->Enabled()) << c.why;
+            return ui::mrCancel;
+        });
+        editor->AlteraRegistro(list);
+    }
+    script.Modal("F_DemoClienteDetalhe", [&](ui::Form&) {
+        EXPECT_FALSE(editor->Locked());
+        EXPECT_TRUE(editor->B_Novo->Enabled());
+        return ui::mrCancel;
+    });
+    editor->NovoRegistro(list);
+}
+
 TEST_F(DetailGridTest, ConsultaDisablesSavingAndGivesTheStatesBack) {
     testsupport::DialogScript script;
     script.Modal("F_DemoClienteDetalhe", [&](ui::Form&) {
