@@ -1,5 +1,7 @@
 #include "framework/C_DetailGrid5.h"
 
+#include "platform/ui/Screen.h"
+
 #include "frame/U_ORVEK.h"
 #include "framework/RecordRights.h"
 #include "framework/SqlMarkers.h"
@@ -7,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -261,6 +264,7 @@ void TF_DetailGrid5::Grava1Click() { B_Grava->Click(); }
 void TF_DetailGrid5::Sair1Click() { B_Sair->Click(); }
 
 void TF_DetailGrid5::CliqueTitulo(db::Query& query, const std::string& fieldName) {
+    ui::WaitCursor wait;
     framework::OrderByTitleDetail(query.SQL(), fieldName);
     query.Open();
 }

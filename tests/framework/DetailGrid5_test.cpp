@@ -4,6 +4,7 @@
 #include "FrameworkFixture.h"
 #include "framework/C_DetailGrid5.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Screen.h"
 #include "support/DialogScript.h"
 
 using namespace frameworktest;
@@ -346,4 +347,25 @@ TEST_F(DetailGridTest, TitleClickAddsTheWhereMarkerWithoutAnOrderByMarker) {
                                                          "/* Clausula WHERE */", "/* Clausula ORDER BY */",
                                                          "ORDER BY \"NOME\""}));
     EXPECT_EQ(q.FieldByName("NOME").AsString(), "Açougue D'Ávila");
+}
+
+TEST_F(DetailGridTest, TitleClickShowsTheHourglassUntilTheEndAlsoOnFailure) {
+    struct {
+        const char* sql;
+        bool fails;
+        const char* why;
+    } cases[] = {
+        {"SELECT CODIGO, NOME FROM ORVEK_VEN.CLIENTE_DEMO", false, "the query reopens"},
+        {"SELECT CODIGO, NOME FROM ORVEK_VEN.NAO_EXISTE", true, "the reopen fails"},
+    };
+    for (const auto& c : cases) {
+        db::Query q("Data_Base");
+        q.SQL().add(c.sql);
+        bool ampulheta = false;
+        q.BeforeOpen = [&](db::DataSet&) { ampulheta = ui::IsWaitCursor(); };
+        if (c.fails) EXPECT_THROW(editor->CliqueTitulo(q, "NOME"), core::DatabaseError) << c.why;
+        else editor->CliqueTitulo(q, "NOME");
+        EXPECT_TRUE(ampulheta) << c.why << ": the hourglass while the query opens";
+        EXPECT_FALSE(ui::IsWaitCursor()) << c.why << ": and the normal cursor afterwards";
+    }
 }
