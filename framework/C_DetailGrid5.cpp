@@ -1,7 +1,5 @@
 #include "framework/C_DetailGrid5.h"
 
-#include "platform/ui/Screen.h"
-
 #include "frame/U_ORVEK.h"
 #include "framework/RecordRights.h"
 #include "framework/SqlMarkers.h"
