@@ -1,13 +1,9 @@
 #include "server/Database.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <atomic>
 #include <filesystem>
-#include "platform/core/Exceptions.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/Script.h"
@@ -53,14 +49,6 @@ constexpr std::pair<const char*, const char*> kDemoPasswords[] = {
     {"CONSULTA", "consulta"},
 };
 
-// Only the owner may read or write the database: it holds every business row and, for a moment,
-// the host's hand-over to the plug-in. SQLite gives its -wal and -shm files the same mode.
-void createPrivateFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) throw core::Exception("Não foi possível criar o banco " + path + ": " + std::strerror(errno));
-    ::close(fd);
-}
-
 void removeDatabaseFiles(const std::string& path) {
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
@@ -74,7 +62,6 @@ std::shared_ptr<Database> Database::Create(const DatabaseOptions& options) {
     db->temporary_ = options.path.empty();
     db->name_ = db->temporary_ ? memoryPath() : options.path;
     removeDatabaseFiles(db->name_);
-    createPrivateFile(db->name_);
     if (options.demoData)
         for (const auto& [user, password] : kDemoPasswords) db->passwords_[user] = password;
     for (const auto& [user, password] : options.userPasswords) db->passwords_[db::UpperCase(user)] = password;
