@@ -128,6 +128,23 @@ TEST_F(DialogsTest, TitlesAndButtonsFollowTheActiveLanguage) {
     }
 }
 
+TEST_F(DialogsTest, AHandlerSpeaksItsApplicationsLanguage) {
+    // Two plug-ins' application objects side by side, each with a component of its own.
+    Application outra("Outra");
+    Component daqui(&app, "Daqui");
+    Component dali(&outra, "Dali");
+    app.SetLanguage(LangEnglish);
+    outra.SetLanguage(LangSpanish);
+    testsupport::DialogScript script;
+    script.Answer(mrNo).Answer(mrNo).Answer(mrNo);
+    Application::Dispatch(&daqui, [] { MessageDlg("Texto", MsgDlgType::Confirmation, mbYesNo); });
+    EXPECT_EQ(script.Last().title, "Confirmation");
+    Application::Dispatch(&dali, [] { MessageDlg("Texto", MsgDlgType::Confirmation, mbYesNo); });
+    EXPECT_EQ(script.Last().title, "Confirmación");
+    MessageDlg("Texto", MsgDlgType::Confirmation, mbYesNo);
+    EXPECT_EQ(script.Last().title, "Confirmação") << "outside both, the process's default";
+}
+
 TEST_F(DialogsTest, MessageBoxTakesTheCallersTitleAndWindowsFlags) {
     testsupport::DialogScript script;
     script.Answer(IDOK).Answer(IDNO);
