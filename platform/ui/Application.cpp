@@ -35,9 +35,12 @@ void Application::SetLanguage(int language) {
     ApplyTextTables();
 }
 
+int Application::Language() const { return language_ ? language_ : ProcessLanguage(); }
+
 void Application::ResetLanguage() {
     localizer_ = GridLocalizer();
-    SetLanguage(LangPortuguese);
+    language_ = 0;
+    ApplyTextTables();
 }
 
 void Application::EnsureQApplication() {

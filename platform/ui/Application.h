@@ -47,11 +47,12 @@ public:
 
     // The library's interface language (1 Portuguese, 2 Spanish, 3 English; anything else is
     // Portuguese) and its grid localizer. Each plug-in has its own: what it owns follows them,
-    // and they go with it. Setting the language re-applies this application's text tables.
-    int Language() const { return language_; }
+    // and they go with it. Until a language is set, the process's default applies. Setting it
+    // re-applies the text tables.
+    int Language() const;
     void SetLanguage(int language);
     GridLocalizer& Localizer() { return localizer_; }
-    // Portuguese again and the localizer emptied (the library exits).
+    // No language of its own any more and the localizer emptied (the library exits).
     void ResetLanguage();
 
     // The application whose code runs now: the owner of the handler Dispatch runs, or the one a
@@ -70,7 +71,7 @@ public:
 
 private:
     std::string title_;
-    int language_ = 1;
+    int language_ = 0;  // 0: none of its own
     GridLocalizer localizer_;
 };
 

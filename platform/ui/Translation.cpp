@@ -20,6 +20,8 @@ std::vector<TextTable*>& Tables() {
 
 }  // namespace
 
+int ProcessLanguage() { return gLanguage; }
+
 int ActiveLanguage() {
     if (Application* app = Application::Current()) return app->Language();
     return gLanguage;

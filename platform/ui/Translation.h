@@ -20,6 +20,8 @@ using Texts = std::array<std::string, 3>;  // Portuguese, Spanish, English
 // default, which only code outside every plug-in uses. A number outside 1..3 selects Portuguese.
 int ActiveLanguage();
 void SetActiveLanguage(int language);
+// The process's default language, whatever application runs.
+int ProcessLanguage();
 // The language a component follows: its application's, else the active one.
 int LanguageOf(const Component* c);
 // Picks the text of a language (Portuguese when that one is empty); without one, the active.

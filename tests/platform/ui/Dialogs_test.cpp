@@ -171,20 +171,33 @@ TEST_F(DialogsTest, FileInputAndPrinterDialogsAreScriptedToo) {
     EXPECT_EQ(printer, "Zebra");
 }
 
-TEST_F(DialogsTest, TextTablesKeepCaptionsInTheirApplicationsLanguage) {
+TEST_F(DialogsTest, TextTablesKeepCaptionsInTheActiveLanguage) {
     auto* f = CreateForm<Confirma>(&app);
     auto* siLang = new TextTable(f, "siLang_F_Confirma");
     siLang->Add("IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
     siLang->Bind(f->B_OK, {"&Novo", "&Nuevo", "&New"});
     EXPECT_EQ(f->B_OK->Caption(), "&Novo");
-    app.SetLanguage(LangEnglish);
+    SetActiveLanguage(LangEnglish);
     EXPECT_EQ(f->B_OK->Caption(), "&New");
     EXPECT_EQ(siLang->Text("IDS_0"), "Do you delete record?");
-    app.SetLanguage(LangSpanish);
+    SetActiveLanguage(LangSpanish);
     EXPECT_EQ(f->B_OK->Caption(), "&Nuevo");
     EXPECT_THROW(siLang->Text("IDS_9"), core::Exception);
     f->Free();
-    app.SetLanguage(LangPortuguese);  // the freed table is no longer called
+    SetActiveLanguage(LangPortuguese);  // the freed table is no longer called
+}
+
+TEST_F(DialogsTest, AnApplicationWithALanguageOfItsOwnKeepsIt) {
+    auto* f = CreateForm<Confirma>(&app);
+    auto* siLang = new TextTable(f, "siLang_F_Confirma");
+    siLang->Bind(f->B_OK, {"&Novo", "&Nuevo", "&New"});
+    app.SetLanguage(LangEnglish);
+    EXPECT_EQ(f->B_OK->Caption(), "&New");
+    SetActiveLanguage(LangSpanish);  // the process's default, outside every application
+    EXPECT_EQ(f->B_OK->Caption(), "&New") << "the application's own language stands";
+    app.ResetLanguage();
+    EXPECT_EQ(f->B_OK->Caption(), "&Nuevo") << "without one, the default applies again";
+    f->Free();
 }
 
 TEST_F(DialogsTest, TheGridLocalizerReadsItsFileWhenThereIsOne) {
