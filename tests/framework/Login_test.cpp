@@ -171,3 +171,27 @@ TEST_F(LoginTest, BothDialogsRefuseWhatTheDatabaseCannotProve) {
         expedicao->Free();
     }
 }
+
+TEST_F(LoginTest, TheConfirmationOpensTheHostsDatabaseFromTheParametersDBSyncLeft) {
+    // "Data_Base" as DBSync leaves it: the host's connection adopted, its parameters being the
+    // host's rows (the database file comes as SERVER NAME) and no driver named.
+    database->DriverName.clear();
+    database->Params.setText("LANGUAGE=1\nDEFAULT COMPANY=1\nSERVER NAME=" + path +
+                             "\nUSER NAME=VENDAS01\nPASSWORD=vendas01");
+    auto* dialog = ui::CreateForm<TF_Login_Confirmacao>(&app);
+    testsupport::DialogScript script;
+    script.Modal("F_Login_Confirmacao", [&](ui::Form&) {
+        typeInto(dialog->Usuario, "consulta");
+        typeInto(dialog->Senha, "errada");
+        userClick(dialog->B_OK);
+        EXPECT_FALSE(dialog->conectou) << "a wrong password on the host's database";
+        typeInto(dialog->Senha, "consulta");
+        userClick(dialog->B_OK);
+        return ui::mrNone;
+    });
+    script.Answer("Senha e usuário não combinam !", ui::mrOk);
+    dialog->ShowModal();
+    EXPECT_TRUE(dialog->conectou) << "the right one proves CONSULTA on the host's database";
+    EXPECT_EQ(dialog->current_user, "CONSULTA");
+    dialog->Free();
+}

@@ -151,7 +151,11 @@ std::unique_ptr<Statement> EmbeddedConnection::createStatement(const std::string
 }
 
 std::shared_ptr<Connection> EmbeddedDriver::connect(const ParamList& params) {
-    std::string path = FindParam(params, "DATABASE NAME").value_or(FindParam(params, "PATH").value_or(":memory:"));
+    // The embedded engine's server is its database file: parameters that name only the server
+    // (a session's, as DBSync leaves them) open the same file. DATABASE NAME, when given, wins.
+    std::string path = ":memory:";
+    for (const char* name : {"PATH", "SERVER NAME", "DATABASE NAME"})
+        if (auto value = FindParam(params, name); value && !value->empty()) path = *value;
     auto c = std::make_shared<EmbeddedConnection>(path);
     // A session that names a user must prove it: an empty or unknown name, a user without a
     // stored password and a wrong password are refused alike, as Oracle does. Without a user
