@@ -76,6 +76,7 @@ void SincronizaBiblioteca(void* handle) {
     Estado& e = g_estado;
     if (!e.falhaCarga.empty()) throw core::Exception(e.falhaCarga);
     if (!e.app || !DataModule_Library) throw core::Exception("A biblioteca já foi finalizada (LibExit).");
+    ui::Application::Running corre(e.app);
     // 1. The window handle of the application object: Qt's application.
     ui::Application::EnsureQApplication();
     // 2. Every exception that reaches the application object goes to the error form.
@@ -126,6 +127,8 @@ void FinalizaBiblioteca() {
     }
     e.objetos.clear();
     e.gridIniciada = false;
+    // The language and the grid texts were the library's: nothing of them outlives it.
+    if (e.app) e.app->ResetLanguage();
 }
 
 bool RelogioServidorConfere(core::DateTime servidor, core::DateTime local) {
@@ -135,6 +138,7 @@ bool RelogioServidorConfere(core::DateTime servidor, core::DateTime local) {
 }
 
 void ExibeFormulario(ui::Form* form, bool modal) {
+    ui::Application::Running corre(g_estado.app);
     const core::DateTime servidor = RetornaDataServidor();
     const core::DateTime local = core::Now();
     if (!modal) {

@@ -29,6 +29,11 @@ TF_Global_Form5::TF_Global_Form5(ui::Component* owner, std::string name) : ui::F
     ToolBar1->SetAlign(ui::Align::Client);
     ToolBar1->SetColor(Qt::white);
     ToolBar1->SetBevelOuter(ui::Bevel::None);
+
+    Panel_Separador = new ui::Panel(this, ToolBar1, "Panel_Separador");
+    Panel_Separador->SetBounds(0, 0, 1, 26);
+    Panel_Separador->SetColor(QColor(160, 160, 160));
+    Panel_Separador->SetBevelOuter(ui::Bevel::None);
 }
 
 ui::SpeedButton* TF_Global_Form5::AddToolBarButton(const std::string& name, const std::string& caption) {

@@ -15,6 +15,7 @@ public:
     ui::Panel* Panel_TopToolBar;
     ui::Panel* Bevel_Panel;
     ui::Panel* ToolBar1;
+    ui::Panel* Panel_Separador;  // the 1-pixel separator ahead of the buttons
 
 protected:
     // A speed button of the tool bar (70 by 26), placed after the ones already there.

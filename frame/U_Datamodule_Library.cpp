@@ -46,7 +46,8 @@ TDataModule_Library::TDataModule_Library(ui::Component* owner, std::string name)
     siLangDispatcher_Main->SetActiveLanguage(ui::LangPortuguese);
     Database1 = std::make_unique<db::Database>("Data_Base");
     Database1->AfterConnect = [this](db::Database&) { Database1AfterConnect(); };
-    cxLocalizer = &ui::GridLocalizer::Instance();
+    // The library's own localizer, through its application object: another plug-in has its own.
+    cxLocalizer = &ui::GridLocalizer::For(this);
     Main_StyleRepository = new TcxStyleRepository(this, "Main_StyleRepository");
     DataModuleCreate();
 }

@@ -180,6 +180,11 @@ void InsereClausulaIn(int chave, const core::Variant& valor) {
     case core::VarType::String:
         dados.SetAsString(valor.toString());
         break;
+    case core::VarType::Integer:
+    case core::VarType::Int64:
+        // Exact: a key beyond a double's 53 bits must not become its neighbour.
+        dados.SetAsInteger(valor.toInt64());
+        break;
     default:
         dados.SetAsFloat(valor.toDouble());
         break;

@@ -14,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -39,6 +40,10 @@ constexpr RegraClasse kRegras[] = {
     {"TcxDateEdit", Acao::Habilita},      {"TcxDBDateEdit", Acao::Habilita},
     {"TDBLookupComboBox", Acao::Habilita}, {"TcxGrid", Acao::Habilita},
     {"TcxDBCheckBox", Acao::Habilita},
+    // The grid of the platform is control and view in one and reports its view's class; every
+    // kind, the plain data grid too, so that no grid of a closed record stays editable.
+    {"TcxGridDBTableView", Acao::Habilita}, {"TcxGridDBBandedTableView", Acao::Habilita},
+    {"TDBGrid", Acao::Habilita},
 };
 
 Acao AcaoPara(ui::Control* c) {
@@ -49,7 +54,8 @@ Acao AcaoPara(ui::Control* c) {
     if (dynamic_cast<ui::Edit*>(c)) return Acao::SomenteLeitura;
     if (classe == "TToolButton") return Acao::Nenhuma;
     if (dynamic_cast<ui::Memo*>(c) || dynamic_cast<ui::Button*>(c) || dynamic_cast<ui::SpeedButton*>(c) ||
-        dynamic_cast<ui::RadioGroup*>(c) || dynamic_cast<ui::CheckBox*>(c) || dynamic_cast<ui::DateEdit*>(c))
+        dynamic_cast<ui::RadioGroup*>(c) || dynamic_cast<ui::CheckBox*>(c) || dynamic_cast<ui::DateEdit*>(c) ||
+        dynamic_cast<ui::Grid*>(c))
         return Acao::Habilita;
     return Acao::Nenhuma;
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -95,7 +96,8 @@ void TF_DetailGrid5::AlteraRegistro(db::Query& query) {
     MainTable = &query;
     LeDireitos();
     if (!OnShow && savedOnShow_) OnShow = savedOnShow_;
-    AplicaDireitoInclusao();
+    // A locked editor stays locked, "&Novo" included, until the next NovoRegistro.
+    if (!Locked()) AplicaDireitoInclusao();
     SaveObjectsNow = NO_Update;
     Altera();
     ShowModal();
@@ -260,6 +262,7 @@ void TF_DetailGrid5::Grava1Click() { B_Grava->Click(); }
 void TF_DetailGrid5::Sair1Click() { B_Sair->Click(); }
 
 void TF_DetailGrid5::CliqueTitulo(db::Query& query, const std::string& fieldName) {
+    ui::WaitCursor wait;
     framework::OrderByTitleDetail(query.SQL(), fieldName);
     query.Open();
 }

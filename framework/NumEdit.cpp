@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionFrame>
 
 #include "platform/core/Exceptions.h"
@@ -65,7 +66,41 @@ void TNumEdit::DoExit() {
     update();
 }
 
+int TNumEdit::VisibleTextWidth() const {
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &frame, this).marginsRemoved(textMargins());
+    // The line edit keeps two pixels on each side of its text, and one for the caret.
+    return area.width() - 2 * 2 - 1;
+}
+
+bool TNumEdit::TextFits(const QString& text) const { return fontMetrics().horizontalAdvance(text) <= VisibleTextWidth(); }
+
 void TNumEdit::keyPressEvent(QKeyEvent* e) {
+    // The edit does not scroll sideways: a key (typed or pasted) that would make the text wider
+    // than the field is refused, and the field stays as it was.
+    // Nothing hears of a refused key: the change is announced only once it stands.
+    const QString antes = text();
+    const int cursor = cursorPosition();
+    const int inicio = selectionStart();
+    const int tamanho = static_cast<int>(selectedText().size());
+    {
+        const QSignalBlocker quieto(this);
+        FilteredKeyPress(e);
+        if (text().size() > antes.size() && !TextFits(text())) {
+            setText(antes);
+            if (tamanho > 0) setSelection(inicio, tamanho);
+            else setCursorPosition(cursor);
+            ui::Beep();
+        }
+    }
+    if (text() != antes) {
+        emit textEdited(text());
+        emit textChanged(text());
+    }
+}
+
+void TNumEdit::FilteredKeyPress(QKeyEvent* e) {
     char key = 0;
     if (e->key() == Qt::Key_Backspace) {
         key = framework::NumEditRules::kBackspace;

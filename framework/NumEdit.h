@@ -1,7 +1,8 @@
 // `TNumEdit`: the entry field for numbers. Focused it shows the plain number for typing;
 // unfocused it paints the number formatted (thousands separators, `Decimals` places). It takes
 // only digits, one decimal separator and a sign, at most `Decimals` decimals, and keeps the
-// focus while its value is outside [MinValue, MaxValue] (both 0: no range).
+// focus while its value is outside [MinValue, MaxValue] (both 0: no range). It never scrolls
+// sideways: the typed text cannot grow beyond the visible width.
 #pragma once
 #include <string>
 
@@ -40,6 +41,12 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // The key as the number rules let it through, before the width check.
+    void FilteredKeyPress(QKeyEvent* e);
+    // The width the text may take without scrolling, and whether a text fits in it.
+    int VisibleTextWidth() const;
+    bool TextFits(const QString& text) const;
+
     framework::NumEditRules rules_;
     ui::Alignment alignment_ = ui::Alignment::Right;
 };

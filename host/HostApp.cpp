@@ -169,6 +169,8 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
         libexit = reinterpret_cast<LibExitFn>(lib.Require("LibExit"));
 
         dbsync(nullptr, session->Handle(), nullptr);
+        // The plug-in has its parameters: the rows go before any screen uses the session.
+        session->DescartaParametrosSessao();
         std::cout << "DBSync concluído.\n";
 
         int abertas = 0;
@@ -194,6 +196,13 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
             app.setQuitOnLastWindowClosed(true);
             app.exec();
         }
+    } catch (const std::exception& e) {
+        std::cerr << "Erro: " << e.what() << "\n";
+        status = 1;
+    }
+    // A failure before or inside DBSync leaves no hand-over behind.
+    try {
+        if (session) session->DescartaParametrosSessao();
     } catch (const std::exception& e) {
         std::cerr << "Erro: " << e.what() << "\n";
         status = 1;

@@ -66,9 +66,18 @@ HostSession::HostSession(const SessionSettings& settings) : settings_(settings) 
     q.ExecSQL();
 }
 
-HostSession::~HostSession() = default;
+HostSession::~HostSession() {
+    try {
+        DescartaParametrosSessao();
+    } catch (const std::exception&) {
+        // Closing the connection below discards the uncommitted rows all the same.
+    }
+}
 
 void HostSession::GravaParametrosSessao() {
+    DescartaParametrosSessao();
+    // Rows an older host committed go first, for good.
+    Exec(*database_, D_Parametros);
     const std::pair<const char*, std::string> linhas[] = {
         {"*BDE*LANGUAGE", std::to_string(settings_.idioma)},
         {"*BDE*DEFAULT COMPANY", std::to_string(settings_.empresa)},
@@ -78,7 +87,6 @@ void HostSession::GravaParametrosSessao() {
     };
     database_->StartTransaction();
     try {
-        Exec(*database_, D_Parametros);
         int ordem = 0;
         for (const auto& [nome, valor] : linhas) {
             db::Query q(database_->DatabaseName);
@@ -88,11 +96,14 @@ void HostSession::GravaParametrosSessao() {
             q.ParamByName("N_VALUE").SetAsInteger(++ordem);
             q.ExecSQL();
         }
-        database_->Commit();
     } catch (...) {
         database_->Rollback();
         throw;
     }
+}
+
+void HostSession::DescartaParametrosSessao() {
+    if (database_ && database_->InTransaction()) database_->Rollback();
 }
 
 }  // namespace host

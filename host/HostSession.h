@@ -30,8 +30,12 @@ public:
     bool BancoCriado() const { return criado_; }
 
     // The "*BDE*" rows: LANGUAGE, DEFAULT COMPANY, SERVER NAME, USER NAME, PASSWORD, in that
-    // order, committed, replacing any the host left before.
+    // order, replacing any left before. They are written in a transaction left open: the plug-in
+    // reads them on this same connection, and the password never reaches the file.
     void GravaParametrosSessao();
+    // Ends the hand-over: rolls the rows back whether or not the plug-in read them. Runs after
+    // DBSync, on every failure before it, and when the session goes.
+    void DescartaParametrosSessao();
 
 private:
     SessionSettings settings_;

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+# The demo user's password (README) unless the caller gave one.
+export CORVANTA_SENHA="${CORVANTA_SENHA-vendas01}"
 if [ ! -x build/host/corvanta-host ]; then
   echo "The host is not built yet: running the unit tests' demo instead." >&2
   exec bash scripts/test.sh

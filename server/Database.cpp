@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
+#include "platform/db/SqlText.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/Script.h"
 #include "server/Packages.h"
@@ -40,6 +41,14 @@ std::string memoryPath() {
     return (dir / ("corvanta-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".db")).string();
 }
 
+// The demo users' passwords, named in the README; in lower case, as the login dialogs send what
+// is typed. A password the options give for the same user replaces its demo password.
+constexpr std::pair<const char*, const char*> kDemoPasswords[] = {
+    {"ORVEK", "orvek"},
+    {"VENDAS01", "vendas01"},
+    {"CONSULTA", "consulta"},
+};
+
 void removeDatabaseFiles(const std::string& path) {
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
@@ -53,6 +62,9 @@ std::shared_ptr<Database> Database::Create(const DatabaseOptions& options) {
     db->temporary_ = options.path.empty();
     db->name_ = db->temporary_ ? memoryPath() : options.path;
     removeDatabaseFiles(db->name_);
+    if (options.demoData)
+        for (const auto& [user, password] : kDemoPasswords) db->passwords_[user] = password;
+    for (const auto& [user, password] : options.userPasswords) db->passwords_[db::UpperCase(user)] = password;
     auto keeper = std::make_shared<db::oracle::EmbeddedConnection>(db->name_);
     auto& engine = keeper->engine();
     // Write-ahead logging: a reader sees the last commit while another session writes.
@@ -69,9 +81,15 @@ std::shared_ptr<Database> Database::Create(const DatabaseOptions& options) {
             engine.run("INSERT INTO ORA_USER (USERNAME, USER_ID)"
                        " SELECT USERNAME, 100 + ROWID FROM ORVEK.USUARIO WHERE USERNAME <> 'ORVEK'");
         }
-        for (const auto& [user, password] : options.userPasswords) {
+        // A user named only by the options is created with the next free id.
+        for (const auto& [user, password] : db->passwords_) {
             db::oracle::Binds b{{"U", user}, {"H", db::oracle::PasswordHash(password)}};
-            engine.run("UPDATE ORA_USER SET PASSWORD_HASH = :H WHERE USERNAME = :U", b);
+            if (engine.value("SELECT COUNT(*) FROM ORA_USER WHERE USERNAME = :U", b).toInt64() == 0)
+                engine.run("INSERT INTO ORA_USER (USERNAME, USER_ID, PASSWORD_HASH)"
+                           " SELECT :U, COALESCE(MAX(USER_ID), 100) + 1, :H FROM ORA_USER",
+                           b);
+            else
+                engine.run("UPDATE ORA_USER SET PASSWORD_HASH = :H WHERE USERNAME = :U", b);
         }
         keeper->commit();
     } catch (...) {
@@ -87,7 +105,9 @@ Database::~Database() {
 
 db::ParamList Database::params(const std::string& user, const std::string& password) const {
     db::ParamList p{{"DRIVER NAME", "embedded"}, {"DATABASE NAME", name_}, {"USER NAME", user}};
+    auto known = passwords_.find(db::UpperCase(user));
     if (!password.empty()) p.emplace_back("PASSWORD", password);
+    else if (known != passwords_.end()) p.emplace_back("PASSWORD", known->second);
     return p;
 }
 

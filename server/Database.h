@@ -23,8 +23,9 @@ struct DatabaseOptions {
     // Password of the application role ORVEK_USER (SET ROLE ... IDENTIFIED BY): a setting of the
     // installation. Empty: the role asks for none.
     std::string rolePassword;
-    // Database users' passwords (upper-case user -> password), settings too; a user without
-    // one logs on with any password.
+    // Database users and their passwords (user -> password), settings too; a user missing from
+    // the database is created. With demo data every demo user has a password (the README names
+    // them), which an entry here replaces. A user without a password cannot log on.
     std::map<std::string, std::string> userPasswords;
 };
 
@@ -37,15 +38,17 @@ public:
     // "DATABASE NAME" for the embedded driver; an in-memory database lives as long as this object.
     // Sessions should be closed before it goes.
     const std::string& name() const { return name_; }
-    // Connection parameters for a session of `user`.
+    // Connection parameters for a session of `user`. Without a password: the one this object
+    // gave the user when it built the database, if any.
     db::ParamList params(const std::string& user = "ORVEK", const std::string& password = "") const;
-    // A new session of `user`.
+    // A new session of `user` (password as for params). Throws ORA-01017 when refused.
     std::shared_ptr<db::oracle::EmbeddedConnection> connect(const std::string& user = "ORVEK", const std::string& password = "") const;
 
 private:
     Database() = default;
     std::string name_;
     bool temporary_ = false;
+    std::map<std::string, std::string> passwords_;  // upper-case user -> password, as built
 };
 
 }  // namespace server

@@ -1,7 +1,10 @@
 #include "platform/db/SqliteDriver.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include "platform/core/Exceptions.h"
 
@@ -57,7 +60,20 @@ bool ParseIsoDateTime(std::string_view text, core::DateTime& out) {
 
 // ---- connection ----
 
+namespace {
+// A database file a connection creates is its owner's only: it holds business rows and, for a
+// moment, a host's hand-over. SQLite gives the -wal and -shm files the same mode. Memory
+// databases and URIs are left to SQLite.
+void createPrivateFile(const std::string& path) {
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    // EEXIST: the file is there already; any other failure is SQLite's to report below.
+}
+}  // namespace
+
 SqliteConnection::SqliteConnection(const std::string& path) {
+    createPrivateFile(path);
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
                                  // One thread at a time per connection (Driver.h), so SQLite

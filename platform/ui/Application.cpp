@@ -5,6 +5,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Translation.h"
 
 namespace ui {
 
@@ -12,7 +13,35 @@ Application::Application(std::string title) : Component(nullptr, "Application"),
     EnsureQApplication();
 }
 
-Application::~Application() = default;
+namespace {
+// Constant-initialised; the user-interface thread is the only one that runs handlers.
+Application* gCurrent = nullptr;
+}  // namespace
+
+Application::~Application() {
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Application* Application::Current() { return gCurrent; }
+
+Application::Running::Running(Application* app) : previous_(gCurrent) {
+    if (app) gCurrent = app;
+}
+
+Application::Running::~Running() { gCurrent = previous_; }
+
+void Application::SetLanguage(int language) {
+    language_ = (language >= LangPortuguese && language <= LangEnglish) ? language : LangPortuguese;
+    ApplyTextTables();
+}
+
+int Application::Language() const { return language_ ? language_ : ProcessLanguage(); }
+
+void Application::ResetLanguage() {
+    localizer_ = GridLocalizer();
+    language_ = 0;
+    ApplyTextTables();
+}
 
 void Application::EnsureQApplication() {
     if (QCoreApplication::instance()) return;
@@ -72,6 +101,7 @@ Application* Application::Of(const Component* c) {
 
 void Application::Dispatch(const Component* sender, const std::function<void()>& handler) {
     if (!handler) return;
+    Running running(Of(sender));
     try {
         handler();
     } catch (...) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/Component.h"
+#include "platform/ui/GridLocalizer.h"
 
 namespace ui {
 
@@ -40,11 +41,38 @@ public:
     static Application* Of(const Component* c);
 
     // Runs an event handler on behalf of the event loop: what it throws goes to the owning
-    // application's handler instead of unwinding through Qt.
+    // application's handler instead of unwinding through Qt. The owning application is the
+    // current one while the handler runs.
     static void Dispatch(const Component* sender, const std::function<void()>& handler);
+
+    // The library's interface language (1 Portuguese, 2 Spanish, 3 English; anything else is
+    // Portuguese) and its grid localizer. Each plug-in has its own: what it owns follows them,
+    // and they go with it. Until a language is set, the process's default applies. Setting it
+    // re-applies the text tables.
+    int Language() const;
+    void SetLanguage(int language);
+    GridLocalizer& Localizer() { return localizer_; }
+    // No language of its own any more and the localizer emptied (the library exits).
+    void ResetLanguage();
+
+    // The application whose code runs now: the owner of the handler Dispatch runs, or the one a
+    // Running guard names around an export's body; nullptr outside both.
+    static Application* Current();
+    class Running {
+    public:
+        explicit Running(Application* app);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        Application* previous_;
+    };
 
 private:
     std::string title_;
+    int language_ = 0;  // 0: none of its own
+    GridLocalizer localizer_;
 };
 
 }  // namespace ui

@@ -395,7 +395,7 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
         GridColumn* c = Columns(section);
         // The column's filter: its distinct texts, ticked when shown.
         QMenu menu;
-        QAction* all = menu.addAction(QString::fromStdString(GridLocalizer::Instance().Text("GridFilterAll", "(Todos)")));
+        QAction* all = menu.addAction(QString::fromStdString(GridLocalizer::For(this).Text("GridFilterAll", "(Todos)")));
         menu.addSeparator();
         std::vector<std::string> texts = DistinctTexts(c);
         for (const std::string& t : texts) {
@@ -542,7 +542,7 @@ void Grid::layoutChanged() {
     }
     h->setSortIndicatorShown(anySort);
     // An empty grid says so, in the localizer's words when there is one.
-    emptyNote_->setText(QString::fromStdString(GridLocalizer::Instance().Text("GridNoData", "<Não há dados para exibir>")));
+    emptyNote_->setText(QString::fromStdString(GridLocalizer::For(this).Text("GridNoData", "<Não há dados para exibir>")));
     emptyNote_->setGeometry(0, 8, std::max(view_->viewport()->width(), 200), 20);
     emptyNote_->setVisible(order_.empty());
     bandStrip_->setVisible(!bands_.empty());
@@ -1162,6 +1162,9 @@ bool Grid::handleKey(QKeyEvent* e) {
 }
 
 bool Grid::EnterAsTab() {
+    // Only the plain data grid keeps Enter for its columns; in a table or banded view Enter
+    // moves on to the next control like anywhere else on the form.
+    if (kind_ != GridKind::DBGrid) return false;
     // Next shown column of the same row, back to the first after the last.
     int n = ColumnCount();
     if (n == 0) return true;

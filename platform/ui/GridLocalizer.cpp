@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Application.h"
 
 namespace ui {
 namespace {
@@ -16,9 +17,11 @@ std::string Trim(const std::string& s) {
 }
 }  // namespace
 
-GridLocalizer& GridLocalizer::Instance() {
-    static GridLocalizer instance;
-    return instance;
+GridLocalizer& GridLocalizer::For(const Component* c) {
+    if (Application* app = Application::Of(c)) return app->Localizer();
+    if (Application* app = Application::Current()) return app->Localizer();
+    static GridLocalizer standard;
+    return standard;
 }
 
 bool GridLocalizer::LoadFromFile(const std::string& path) {
@@ -41,9 +44,9 @@ bool GridLocalizer::LoadFromFile(const std::string& path) {
             texts.emplace_back();
             continue;
         }
+        // Like an INI reader: a line that says nothing it understands is passed over.
         size_t eq = t.find('=');
-        if (eq == std::string::npos || eq == 0 || texts.empty())
-            throw core::Exception("Arquivo de tradução " + path + " inválido na linha " + std::to_string(number));
+        if (eq == std::string::npos || eq == 0 || texts.empty()) continue;
         texts.back()[Trim(t.substr(0, eq))] = t.substr(eq + 1);
     }
     if (in.bad()) throw core::Exception("Não foi possível ler o arquivo de tradução " + path);

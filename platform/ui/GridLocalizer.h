@@ -5,8 +5,12 @@
 //     [Português]
 //     GridNoData=<Não há dados para exibir>
 //
-// A missing file is not an error (the localizer stays inactive and the built-in texts apply); an
-// unreadable or malformed one is.
+// A missing file is not an error (the localizer stays inactive and the built-in texts apply),
+// nor is a line that is neither a section, a comment nor key=text (it is skipped); an unreadable
+// file is.
+//
+// Each plug-in's application object has its own localizer (Application::Localizer), which its
+// grids read.
 #pragma once
 #include <map>
 #include <string>
@@ -14,13 +18,15 @@
 
 namespace ui {
 
+class Component;
+
 class GridLocalizer {
 public:
-    // The process's localizer, which every grid reads.
-    static GridLocalizer& Instance();
+    // The localizer a component's grids read: its application's, else the current
+    // application's, else the process's default one (code outside every plug-in).
+    static GridLocalizer& For(const Component* c);
 
-    // false when the file does not exist; throws core::Exception when it cannot be read or
-    // holds a line that is neither a section, a comment nor key=text.
+    // false when the file does not exist; throws core::Exception when it cannot be read.
     bool LoadFromFile(const std::string& path);
     // Selects a language by its 0-based position in the file (the last one when there are fewer).
     void SelectLanguage(int index);

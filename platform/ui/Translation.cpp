@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 
 namespace ui {
@@ -19,16 +20,41 @@ std::vector<TextTable*>& Tables() {
 
 }  // namespace
 
-int ActiveLanguage() { return gLanguage; }
+int ProcessLanguage() { return gLanguage; }
+
+int ActiveLanguage() {
+    if (Application* app = Application::Current()) return app->Language();
+    return gLanguage;
+}
 
 void SetActiveLanguage(int language) {
+    if (Application* app = Application::Current()) {
+        app->SetLanguage(language);
+        return;
+    }
     gLanguage = (language >= LangPortuguese && language <= LangEnglish) ? language : LangPortuguese;
+    ApplyTextTables();
+}
+
+int LanguageOf(const Component* c) {
+    if (Application* app = Application::Of(c)) return app->Language();
+    return ActiveLanguage();
+}
+
+const std::string& Pick(const Texts& texts, int language) {
+    const std::string& t = texts[static_cast<size_t>(language - 1)];
+    return t.empty() ? texts[0] : t;
+}
+
+const std::string& Pick(const Texts& texts) { return Pick(texts, ActiveLanguage()); }
+
+void ApplyTextTables() {
     for (TextTable* t : std::vector<TextTable*>(Tables())) t->Apply();
 }
 
-const std::string& Pick(const Texts& texts) {
-    const std::string& t = texts[static_cast<size_t>(gLanguage - 1)];
-    return t.empty() ? texts[0] : t;
+void LangDispatcher::SetActiveLanguage(int language) {
+    if (Application* app = Application::Of(this)) app->SetLanguage(language);
+    else ui::SetActiveLanguage(language);
 }
 
 TextTable::TextTable(Component* owner, std::string name) : Component(owner, std::move(name)) {
@@ -45,7 +71,7 @@ void TextTable::Add(const std::string& key, Texts texts) { strings_[key] = std::
 const std::string& TextTable::Text(const std::string& key) const {
     auto it = strings_.find(key);
     if (it == strings_.end()) throw core::Exception(Name() + ": texto '" + key + "' não existe");
-    return Pick(it->second);
+    return Pick(it->second, LanguageOf(this));
 }
 
 void TextTable::Bind(Control* control, Texts texts) {
@@ -58,12 +84,13 @@ void TextTable::Bind(Control* control, Texts texts) {
 }
 
 void TextTable::Bind(std::function<void(const std::string&)> apply, Texts texts) {
-    apply(Pick(texts));
+    apply(Pick(texts, LanguageOf(this)));
     bound_.emplace_back(std::move(apply), std::move(texts));
 }
 
 void TextTable::Apply() {
-    for (auto& [apply, texts] : bound_) apply(Pick(texts));
+    const int language = LanguageOf(this);
+    for (auto& [apply, texts] : bound_) apply(Pick(texts, language));
 }
 
 }  // namespace ui

@@ -16,19 +16,28 @@ class Control;
 enum Language : int { LangPortuguese = 1, LangSpanish = 2, LangEnglish = 3 };
 using Texts = std::array<std::string, 3>;  // Portuguese, Spanish, English
 
-// The process's active language; a number outside 1..3 selects Portuguese.
+// The active language: the current application's (Application::Current), else the process's
+// default, which only code outside every plug-in uses. A number outside 1..3 selects Portuguese.
 int ActiveLanguage();
 void SetActiveLanguage(int language);
-// Picks the text of the active language (Portuguese when that one is empty).
+// The process's default language, whatever application runs.
+int ProcessLanguage();
+// The language a component follows: its application's, else the active one.
+int LanguageOf(const Component* c);
+// Picks the text of a language (Portuguese when that one is empty); without one, the active.
 const std::string& Pick(const Texts& texts);
+const std::string& Pick(const Texts& texts, int language);
+// Every text table takes its language's texts again.
+void ApplyTextTables();
 
-// The data module's dispatcher component ("siLangDispatcher_Main").
+// The data module's dispatcher component ("siLangDispatcher_Main"): the language of the
+// application that owns it.
 class LangDispatcher : public Component {
 public:
     using Component::Component;
     std::string ClassName() const override { return "TsiLangDispatcher"; }
-    int ActiveLanguage() const { return ui::ActiveLanguage(); }
-    void SetActiveLanguage(int language) { ui::SetActiveLanguage(language); }
+    int ActiveLanguage() const { return LanguageOf(this); }
+    void SetActiveLanguage(int language);
 };
 
 // A form's text table ("siLang_F_DetailGrid5").

@@ -10,7 +10,13 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Translation.h"
+#include "support/TempDir.h"
+
+#include <QLabel>
+#include <fstream>
 
 namespace {
 
@@ -70,10 +76,52 @@ TEST_F(Biblioteca, DBSyncReadsTheSessionRowsInOrderAndDeletesThemWithoutCommit) 
     EXPECT_EQ(banco.Params.value("USER NAME"), std::optional<std::string>("VENDAS01")) << "the first of a name wins";
     EXPECT_TRUE(banco.Connected());
     EXPECT_EQ(banco.Handle(), host.conexao) << "bound to the host's own connection";
-    EXPECT_EQ(ui::ActiveLanguage(), ui::LangEnglish);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), ui::LangEnglish);
     EXPECT_EQ(host.count("ORVEK.ORVEK_SESSION"), 1) << "only the library's rows are deleted";
     host.conexao->rollback();
     EXPECT_EQ(host.count("ORVEK.ORVEK_SESSION"), 6) << "the deletion waits for the host's commit";
+}
+
+// The text an empty grid shows (its localizer's, else the built-in one).
+std::string TextoGradeVazia(ui::Component* dono) {
+    auto* form = new ui::Form(dono, "F_Grade");
+    auto* grade = new ui::Grid(form, form, "cxGridTV", ui::GridKind::TableView);
+    grade->AddColumn("cxGridTVID", "ID", "Id");
+    const std::string texto = grade->findChild<QLabel*>()->text().toStdString();
+    form->Free();
+    return texto;
+}
+
+TEST_F(Biblioteca, LanguageAndGridTextsBelongToTheLibraryAndEndWithLibExit) {
+    testsupport::TempDir pasta("frame-lang");
+    std::ofstream(pasta.file("traducaodevexpress.ini"))
+        << "[English]\nGridNoData=<No data>\n[Español]\nGridNoData=<No hay datos>\n";
+    HostSessao host;
+    host.sessionRow("*BDE*LANGUAGE", "3", 1);
+    Inicia();
+    DataModule_Library->DataModuleCreate(pasta.path + "/");
+    SincronizaBiblioteca(host.handle());
+    ui::Application* biblioteca = AplicacaoBiblioteca();
+    ASSERT_EQ(biblioteca->Language(), ui::LangEnglish);
+    ASSERT_EQ(TextoGradeVazia(biblioteca), "<No hay datos>");
+
+    {
+        // The stock plug-in, loaded beside this one, with a data module of its own.
+        ui::Application estoque("Estoque");
+        TDataModule_Library modulo(&estoque);
+        EXPECT_EQ(modulo.siLangDispatcher_Main->ActiveLanguage(), ui::LangPortuguese) << "not the other library's";
+        EXPECT_FALSE(modulo.cxLocalizer->Active());
+        EXPECT_EQ(TextoGradeVazia(&estoque), "<Não há dados para exibir>");
+        modulo.siLangDispatcher_Main->SetActiveLanguage(ui::LangSpanish);
+        EXPECT_EQ(biblioteca->Language(), ui::LangEnglish) << "each library keeps its own";
+    }
+    EXPECT_EQ(ui::ActiveLanguage(), ui::LangPortuguese) << "nothing leaked into the process";
+    EXPECT_EQ(TextoGradeVazia(nullptr), "<Não há dados para exibir>");
+
+    FinalizaBiblioteca();
+    EXPECT_EQ(biblioteca->Language(), ui::LangPortuguese) << "LibExit resets the language";
+    EXPECT_FALSE(biblioteca->Localizer().Active()) << "and the grid texts";
+    EXPECT_EQ(TextoGradeVazia(biblioteca), "<Não há dados para exibir>");
 }
 
 TEST_F(Biblioteca, LanguageIsPortugueseWhenAbsentOrNotANumber) {
@@ -85,10 +133,10 @@ TEST_F(Biblioteca, LanguageIsPortugueseWhenAbsentOrNotANumber) {
     Inicia();
     for (auto& c : cases) {
         HostSessao host;
-        ui::SetActiveLanguage(ui::LangEnglish);
+        DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(ui::LangEnglish);
         if (c.value) host.sessionRow("*BDE*LANGUAGE", c.value, 1);
         SincronizaBiblioteca(host.handle());
-        EXPECT_EQ(ui::ActiveLanguage(), c.expected) << c.why;
+        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), c.expected) << c.why;
     }
 }
 
@@ -98,14 +146,14 @@ TEST_F(Biblioteca, ASecondDBSyncReadsNothingAndFallsBackToPortuguese) {
     host.sessionRow("*BDE*PASSWORD", "segredo", 2);
     Inicia();
     SincronizaBiblioteca(host.handle());
-    EXPECT_EQ(ui::ActiveLanguage(), ui::LangSpanish);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), ui::LangSpanish);
     db::Query aberta("Data_Base");
     aberta.SQL().add("SELECT * FROM ORVEK_FIS.EMPRESA");
     aberta.Open();
     SincronizaBiblioteca(host.handle());
     EXPECT_FALSE(aberta.Active()) << "every dataset on Data_Base is closed first";
     EXPECT_TRUE(DataModule_Library->Database1->Params.empty());
-    EXPECT_EQ(ui::ActiveLanguage(), ui::LangPortuguese);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), ui::LangPortuguese);
     EXPECT_TRUE(DataModule_Library->Database1->Connected());
 }
 

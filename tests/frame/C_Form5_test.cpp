@@ -36,6 +36,14 @@ TEST_F(DialogBases, SingleForm5LooksLikeThePlainDialog) {
     EXPECT_EQ(f->Caption(), "<Inserir um Título>");
     EXPECT_TRUE(f->KeyPreview);
     EXPECT_EQ(f->Panel_ToolBar->Height(), 37);
+    // The tool bar starts with its 1-pixel separator; the buttons follow it.
+    ASSERT_NE(f->Panel_Separador, nullptr);
+    EXPECT_EQ(f->Panel_Separador->Parent(), f->ToolBar1);
+    EXPECT_EQ(f->Panel_Separador->Width(), 1);
+    EXPECT_EQ(f->Panel_Separador->Left(), 0);
+    EXPECT_EQ(f->B_Sair->Left(), 1);
+    EXPECT_EQ(f->B_Sair->Width(), 70);
+    EXPECT_EQ(f->B_Sair->Height(), 26);
     f->Free();
 }
 

@@ -21,6 +21,7 @@ const char* const kRows[] = {
 HostSessao::HostSessao(const std::string& usuario) {
     server::DatabaseOptions options;
     options.demoData = false;
+    options.userPasswords = {{usuario, "senha-teste"}};
     banco = server::Database::Create(options);
     conexao = banco->connect(usuario);
     for (const char* s : kRows) engine().run(s);

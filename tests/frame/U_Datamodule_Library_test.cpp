@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 struct DataModule : ::testing::Test {
     ui::Application app{"Teste"};
-    void TearDown() override { ui::GridLocalizer::Instance().Deactivate(); }
 };
 
 TEST_F(DataModule, WithoutATranslationFileTheLocalizerStaysInactive) {
@@ -57,6 +56,7 @@ struct ArquivoBanco {
         server::DatabaseOptions o;
         o.demoData = false;
         o.rolePassword = senhaPapel;
+        o.userPasswords = {{"ORVEK", "orvek"}};
         banco = server::Database::Create(o);
         path = banco->name();
         auto c = banco->connect();

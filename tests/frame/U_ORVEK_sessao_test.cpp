@@ -12,6 +12,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "support/DialogScript.h"
 #include "support/ScopedEnv.h"
@@ -109,6 +110,20 @@ TEST_F(Sessao, InsereClausulaInStoresEachTypeInItsColumn) {
     EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 6) << "a refused value inserts nothing";
     LimpaClausulaIn(2);
     EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 1) << "only the list's rows go";
+}
+
+TEST_F(Sessao, InsereClausulaInTakesAKeyReadFromAnIntegerColumn) {
+    host_.run("INSERT INTO ORVEK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (7, 9007199254740993)");
+    db::Query q("Data_Base");
+    q.SQL().add("SELECT NUMERO FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 7");
+    q.Open();
+    const core::Variant chave = q.Fields(0).Value();
+    ASSERT_EQ(chave.type(), core::VarType::Int64) << "the data layer's type for the column";
+    q.Close();
+    LimpaClausulaIn(2);
+    InsereClausulaIn(2, chave);
+    EXPECT_EQ(host_.value("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = 9007199254740993").toInt(), 1)
+        << "stored exactly, not as the nearest double";
 }
 
 TEST_F(Sessao, PreferencesRoundTripThroughThePrivateFile) {

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Grid.h"
 #include "support/MemoryDatabase.h"
 
 namespace {
@@ -42,6 +43,27 @@ TEST_F(Tela, HabilitaControlesActsByClassAtAnyDepth) {
     EXPECT_FALSE(edit->ReadOnly());
     EXPECT_TRUE(memo->Enabled());
     EXPECT_TRUE(check->Enabled());
+    f->Free();
+}
+
+TEST_F(Tela, HabilitaControlesDisablesEveryKindOfGrid) {
+    auto* f = ui::CreateForm<TF_Single_Form5>(&app);
+    auto* painel = new ui::Panel(f, f, "Painel");
+    struct {
+        ui::GridKind kind;
+        const char* why;
+    } cases[] = {
+        {ui::GridKind::DBGrid, "the plain data grid"},
+        {ui::GridKind::TableView, "a table view"},
+        {ui::GridKind::BandedTableView, "a banded table view"},
+    };
+    std::vector<ui::Grid*> grades;
+    for (const auto& c : cases) grades.push_back(new ui::Grid(f, painel, std::string("Grade_") + c.why, c.kind));
+
+    HabilitaControles(f, false);
+    for (std::size_t i = 0; i < grades.size(); ++i) EXPECT_FALSE(grades[i]->Enabled()) << cases[i].why;
+    HabilitaControles(f, true);
+    for (std::size_t i = 0; i < grades.size(); ++i) EXPECT_TRUE(grades[i]->Enabled()) << cases[i].why;
     f->Free();
 }
 

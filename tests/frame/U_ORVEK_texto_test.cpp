@@ -78,6 +78,8 @@ TEST(U_ORVEK, IdentifierCheckAcceptsOnlyNames) {
 TEST(U_ORVEK, InsereClausulaInChoosesTheColumnByType) {
     struct { core::Variant value; const char* expected; const char* why; } cases[] = {
         {core::Variant(7), "INSERT INTO ORVEK.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )", "integer"},
+        {core::Variant(std::int64_t{5}), "INSERT INTO ORVEK.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )",
+         "a key read from an integer column"},
         {core::Variant(1.5), "INSERT INTO ORVEK.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )", "double"},
         {core::Variant(core::Currency::fromUnits(3)), "INSERT INTO ORVEK.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )", "currency"},
         {core::Variant(core::DateTime(46000)), "INSERT INTO ORVEK.CLAUSULA_IN ( CHAVE , DATA )VALUES ( :CHAVE , :DADOS )", "date"},
@@ -85,8 +87,7 @@ TEST(U_ORVEK, InsereClausulaInChoosesTheColumnByType) {
     };
     for (auto& c : cases) EXPECT_EQ(ComandoInsereClausulaIn(c.value), c.expected) << c.why;
 
-    core::Variant refused[] = {core::Variant(), core::Variant(core::Null), core::Variant(true),
-                               core::Variant(std::int64_t{5})};
+    core::Variant refused[] = {core::Variant(), core::Variant(core::Null), core::Variant(true)};
     for (auto& v : refused) {
         try {
             ComandoInsereClausulaIn(v);

@@ -4,6 +4,7 @@
 #include "FrameworkFixture.h"
 #include "framework/C_DetailGrid5.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Screen.h"
 #include "support/DialogScript.h"
 
 using namespace frameworktest;
@@ -288,6 +289,41 @@ TEST_F(DetailGridTest, UpdateRightForbiddenLocksTheEditorAndClosingAsksNothing) 
     editor->NovoRegistro(list);
 }
 
+TEST_F(DetailGridTest, ASecondAlteraRegistroKeepsTheLockUntilTheNextNovoRegistro) {
+    setRights(0, 1, 0);
+    testsupport::DialogScript script;
+    script.Modal("F_DemoClienteDetalhe", ui::mrCancel);
+    list.First();
+    editor->AlteraRegistro(list);
+    ASSERT_TRUE(editor->Locked());
+
+    // Whatever the rights read now, the lock holds until a new record is started.
+    struct {
+        int noUpdate;
+        const char* why;
+    } cases[] = {
+        {1, "update still forbidden"},
+        {0, "update allowed again"},
+    };
+    for (const auto& c : cases) {
+        setRights(0, c.noUpdate, 0);
+        script.Modal("F_DemoClienteDetalhe", [&](ui::Form&) {
+            EXPECT_TRUE(editor->Locked()) << c.why;
+            EXPECT_FALSE(editor->B_Novo->Enabled()) << c.why;
+            EXPECT_FALSE(editor->Novo1->Enabled()) << c.why;
+            EXPECT_FALSE(editor->B_Grava->Enabled()) << c.why;
+            return ui::mrCancel;
+        });
+        editor->AlteraRegistro(list);
+    }
+    script.Modal("F_DemoClienteDetalhe", [&](ui::Form&) {
+        EXPECT_FALSE(editor->Locked());
+        EXPECT_TRUE(editor->B_Novo->Enabled());
+        return ui::mrCancel;
+    });
+    editor->NovoRegistro(list);
+}
+
 TEST_F(DetailGridTest, ConsultaDisablesSavingAndGivesTheStatesBack) {
     testsupport::DialogScript script;
     script.Modal("F_DemoClienteDetalhe", [&](ui::Form&) {
@@ -311,4 +347,25 @@ TEST_F(DetailGridTest, TitleClickAddsTheWhereMarkerWithoutAnOrderByMarker) {
                                                          "/* Clausula WHERE */", "/* Clausula ORDER BY */",
                                                          "ORDER BY \"NOME\""}));
     EXPECT_EQ(q.FieldByName("NOME").AsString(), "Açougue D'Ávila");
+}
+
+TEST_F(DetailGridTest, TitleClickShowsTheHourglassUntilTheEndAlsoOnFailure) {
+    struct {
+        const char* sql;
+        bool fails;
+        const char* why;
+    } cases[] = {
+        {"SELECT CODIGO, NOME FROM ORVEK_VEN.CLIENTE_DEMO", false, "the query reopens"},
+        {"SELECT CODIGO, NOME FROM ORVEK_VEN.NAO_EXISTE", true, "the reopen fails"},
+    };
+    for (const auto& c : cases) {
+        db::Query q("Data_Base");
+        q.SQL().add(c.sql);
+        bool ampulheta = false;
+        q.BeforeOpen = [&](db::DataSet&) { ampulheta = ui::IsWaitCursor(); };
+        if (c.fails) EXPECT_THROW(editor->CliqueTitulo(q, "NOME"), core::DatabaseError) << c.why;
+        else editor->CliqueTitulo(q, "NOME");
+        EXPECT_TRUE(ampulheta) << c.why << ": the hourglass while the query opens";
+        EXPECT_FALSE(ui::IsWaitCursor()) << c.why << ": and the normal cursor afterwards";
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "FrameworkFixture.h"
 #include "framework/U_ExpedicaoLogin.h"
 #include "framework/U_Login_Confirmacao.h"
@@ -16,6 +18,7 @@ protected:
     static void typeInto(ui::Edit* edit, const std::string& text) {
         edit->SetFocus();
         edit->SelectAll();
+        if (text.empty()) ui::PressKey(edit, ui::VK_BACK);
         ui::TypeText(edit, text);
     }
     static bool hasPassword(const db::Database& d) { return d.Params.value("PASSWORD").has_value(); }
@@ -122,5 +125,73 @@ TEST_F(LoginTest, EnterInThePasswordTriesIt) {
     });
     dialog->ShowModal();
     EXPECT_TRUE(dialog->conectou);
+    dialog->Free();
+}
+
+TEST_F(LoginTest, BothDialogsRefuseWhatTheDatabaseCannotProve) {
+    {
+        // A database user that was never given a password.
+        auto dono = server->connect("ORVEK");
+        dono->engine().run("INSERT INTO ORA_USER (USERNAME, USER_ID) VALUES ('SEMSENHA', 900)");
+    }
+    struct {
+        const char* usuario;
+        const char* senha;
+        const char* why;
+    } cases[] = {
+        {"", "vendas01", "no user name"},
+        {"NINGUEM", "", "an unknown user without a password"},
+        {"NINGUEM", "vendas01", "an unknown user with someone's password"},
+        {"SEMSENHA", "", "a user without a stored password"},
+        {"SEMSENHA", "qualquer", "a user without a stored password, any password"},
+        {"VENDAS01", "", "an empty password"},
+        {"VENDAS01", "orvek", "another user's password"},
+    };
+    for (const auto& c : cases) {
+        auto* confirmacao = ui::CreateForm<TF_Login_Confirmacao>(&app);
+        auto* expedicao = ui::CreateForm<TF_ExpedicaoLogin>(&app);
+        testsupport::DialogScript script;
+        for (auto [nome, usuario, senha, ok] :
+             {std::tuple{"F_Login_Confirmacao", confirmacao->Usuario, confirmacao->Senha, confirmacao->B_OK},
+              std::tuple{"F_ExpedicaoLogin", expedicao->Usuario, expedicao->Senha, expedicao->B_OK}}) {
+            script.Modal(nome, [&, usuario = usuario, senha = senha, ok = ok](ui::Form&) {
+                typeInto(usuario, c.usuario);
+                typeInto(senha, c.senha);
+                userClick(ok);
+                return ui::mrCancel;
+            });
+            script.Answer("Senha e usuário não combinam !", ui::mrOk);
+        }
+        confirmacao->ShowModal();
+        expedicao->ShowModal();
+        EXPECT_FALSE(confirmacao->conectou) << c.why;
+        EXPECT_FALSE(expedicao->Conectou) << c.why;
+        EXPECT_EQ(script.Shown().size(), 4u) << c.why << ": each dialog showed the refusal";
+        confirmacao->Free();
+        expedicao->Free();
+    }
+}
+
+TEST_F(LoginTest, TheConfirmationOpensTheHostsDatabaseFromTheParametersDBSyncLeft) {
+    // "Data_Base" as DBSync leaves it: the host's connection adopted, its parameters being the
+    // host's rows (the database file comes as SERVER NAME) and no driver named.
+    database->DriverName.clear();
+    database->Params.setText("LANGUAGE=1\nDEFAULT COMPANY=1\nSERVER NAME=" + path +
+                             "\nUSER NAME=VENDAS01\nPASSWORD=vendas01");
+    auto* dialog = ui::CreateForm<TF_Login_Confirmacao>(&app);
+    testsupport::DialogScript script;
+    script.Modal("F_Login_Confirmacao", [&](ui::Form&) {
+        typeInto(dialog->Usuario, "consulta");
+        typeInto(dialog->Senha, "errada");
+        userClick(dialog->B_OK);
+        EXPECT_FALSE(dialog->conectou) << "a wrong password on the host's database";
+        typeInto(dialog->Senha, "consulta");
+        userClick(dialog->B_OK);
+        return ui::mrNone;
+    });
+    script.Answer("Senha e usuário não combinam !", ui::mrOk);
+    dialog->ShowModal();
+    EXPECT_TRUE(dialog->conectou) << "the right one proves CONSULTA on the host's database";
+    EXPECT_EQ(dialog->current_user, "CONSULTA");
     dialog->Free();
 }

@@ -105,3 +105,25 @@ TEST_F(NumEditTest, FocusedPlainUnfocusedFormatted) {
     valor->SetText("NumEdit1");
     EXPECT_EQ(valor->Value(), 0) << "the component's name reads as 0";
 }
+
+TEST_F(NumEditTest, TypedTextNeverGrowsBeyondTheVisibleWidth) {
+    valor->SetBounds(10, 10, 60, 22);
+    valor->SetDecimals(0);
+    int mudancas = 0;
+    valor->OnChange = [&] { ++mudancas; };
+    valor->SetFocus();
+    valor->SelectAll();
+    type(std::string(40, '7'));
+    const std::string cabe = valor->Text();
+    ASSERT_FALSE(cabe.empty());
+    EXPECT_LT(cabe.size(), 40u) << "the field stops taking digits";
+    EXPECT_GT(beeps, 0) << "each refused digit beeps";
+    EXPECT_LE(valor->fontMetrics().horizontalAdvance(QString::fromStdString(cabe)), valor->width())
+        << "what was typed is all visible";
+    EXPECT_EQ(mudancas, static_cast<int>(cabe.size())) << "a refused digit changes nothing";
+
+    ui::PressKey(valor, ui::VK_BACK);
+    EXPECT_EQ(valor->Text(), cabe.substr(0, cabe.size() - 1)) << "deleting still works";
+    type("7");
+    EXPECT_EQ(valor->Text(), cabe) << "and makes room for one more";
+}

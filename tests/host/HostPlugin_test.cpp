@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <fstream>
+#include <iterator>
 
 #include "host/HostSession.h"
 #include "host/PluginLibrary.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "server/Database.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -23,7 +26,7 @@ protected:
         host::SessionSettings s;
         s.banco = pasta_.path + "/demo.db";
         s.idioma = 2;
-        s.senha = "segredo";
+        s.senha = "vendas01";  // the demo user's password
         session_ = std::make_unique<host::HostSession>(s);
     }
     int SessionRows() {
@@ -48,7 +51,52 @@ TEST_F(HostPlugin, TheHostBuildsTheDemoDatabaseAndLeavesItsParameters) {
     for (; !q.Eof(); q.Next()) rows.push_back(q.Fields(0).AsString() + "=" + q.Fields(1).AsString());
     EXPECT_EQ(rows, (std::vector<std::string>{"*BDE*LANGUAGE=2", "*BDE*DEFAULT COMPANY=1",
                                               "*BDE*SERVER NAME=" + pasta_.path + "/demo.db", "*BDE*USER NAME=VENDAS01",
-                                              "*BDE*PASSWORD=segredo"}));
+                                              "*BDE*PASSWORD=vendas01"}));
+    session_->DescartaParametrosSessao();
+    EXPECT_EQ(SessionRows(), 0);
+}
+
+// What the database file and its journal hold, as bytes.
+std::string FileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(HostHandOver, ThePasswordNeverReachesTheFileAndOnlyTheOwnerMayReadIt) {
+    ui::Application::EnsureQApplication();
+    testsupport::TempDir pasta("host-test");
+    const std::string arquivo = pasta.file("demo.db");
+    const std::string senha = "Segredo-Do-Host-7319";
+    server::DatabaseOptions o;
+    o.path = arquivo;
+    o.userPasswords = {{"VENDAS01", senha}};
+    server::Database::Create(o);
+    host::SessionSettings s;
+    s.banco = arquivo;
+    s.senha = senha;
+    host::HostSession session(s);
+    session.GravaParametrosSessao();
+
+    // What a host killed at this moment leaves: nothing another session sees, nothing in the files.
+    db::Database espia("Espia");
+    espia.DriverName = "embedded";
+    espia.Params.setValue("DATABASE NAME", arquivo);
+    espia.Params.setValue("USER NAME", "VENDAS01");
+    espia.Params.setValue("PASSWORD", senha);
+    espia.Open();
+    db::Query q(espia.DatabaseName);
+    q.SQL().add("SELECT COUNT(*) N FROM ORVEK.ORVEK_SESSION");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), 0) << "the rows are not committed";
+    q.Close();
+    for (const char* sufixo : {"", "-wal", "-shm"}) {
+        EXPECT_EQ(FileBytes(arquivo + sufixo).find(senha), std::string::npos) << "demo.db" << sufixo;
+        struct stat st {};
+        ASSERT_EQ(::stat((arquivo + sufixo).c_str(), &st), 0) << "demo.db" << sufixo;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "demo.db" << sufixo;
+    }
+    session.DescartaParametrosSessao();
+    espia.Close();
 }
 
 TEST_F(HostPlugin, LoadBindAndUnloadCleanly) {

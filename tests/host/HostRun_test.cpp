@@ -1,6 +1,12 @@
 // corvanta-host as the README runs it: without a display, on a demo database of its own.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "platform/db/Driver.h"
+#include "platform/db/oracle/EmbeddedDriver.h"
+#include "server/Database.h"
 #include "support/RunTool.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -12,7 +18,7 @@ const std::string kHost = std::string(CORVANTA_BINARY_DIR) + "/host/corvanta-hos
 TEST(HostRun, RunsTheWholeRoadOffscreenAndNeverShowsTheCredentials) {
     testsupport::TempDir folder("host-run");
     const std::string& dir = folder.path;
-    testsupport::ScopedEnv senha("CORVANTA_SENHA", "SenhaSecreta123");
+    testsupport::ScopedEnv senha("CORVANTA_SENHA", "vendas01");  // the demo user's password
     const std::vector<std::string> args{"--sem-tela", "--banco", dir + "/demo.db", "--imagens", dir + "/telas"};
 
     auto first = testsupport::RunTool(kHost, args);
@@ -25,10 +31,54 @@ TEST(HostRun, RunsTheWholeRoadOffscreenAndNeverShowsTheCredentials) {
     EXPECT_NE(second.out.find("Banco aberto"), std::string::npos) << second.out;
 
     for (const auto* r : {&first, &second}) {
-        EXPECT_EQ(r->out.find("SenhaSecreta123"), std::string::npos);
-        EXPECT_EQ(r->err.find("SenhaSecreta123"), std::string::npos);
+        EXPECT_EQ(r->out.find("vendas01"), std::string::npos);
+        EXPECT_EQ(r->err.find("vendas01"), std::string::npos);
         EXPECT_EQ(r->out.find("VENDAS01"), std::string::npos) << "the session user is not shown";
         EXPECT_EQ(r->err.find("dxFinalize"), std::string::npos);
+    }
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+int SessionRows(const std::string& file, const std::string& password) {
+    auto c = db::FindDriver("embedded")->connect(
+        {{"DATABASE NAME", file}, {"USER NAME", "VENDAS01"}, {"PASSWORD", password}});
+    auto* e = static_cast<db::oracle::EmbeddedConnection*>(c.get());
+    return static_cast<int>(e->engine().value("SELECT COUNT(*) FROM ORVEK.ORVEK_SESSION").toInt64());
+}
+
+TEST(HostRun, AWrongPasswordOrAFailedLoadLeavesNoHandOverBehind) {
+    testsupport::TempDir folder("host-run");
+    const std::string banco = folder.file("demo.db");
+    const std::string senha = "Senha-Do-Host-5521";
+    server::DatabaseOptions o;
+    o.path = banco;
+    o.userPasswords = {{"VENDAS01", senha}};
+    server::Database::Create(o);
+    struct {
+        const char* senha;
+        std::vector<std::string> extra;
+        const char* message;
+        const char* why;
+    } cases[] = {
+        {"errada", {}, "ORA-01017", "the host's own login is refused"},
+        {senha.c_str(), {"--biblioteca", folder.file("nao-existe.so")}, "Não foi possível carregar a biblioteca",
+         "the plug-in does not load after the rows were written"},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScopedEnv env("CORVANTA_SENHA", c.senha);
+        std::vector<std::string> args{"--sem-tela", "--banco", banco, "--imagens", folder.file("telas")};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        auto r = testsupport::RunTool(kHost, args);
+        EXPECT_EQ(r.exitCode, 1) << c.why << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.why << "\n" << r.err;
+        EXPECT_EQ((r.out + r.err).find(c.senha), std::string::npos) << c.why;
+        EXPECT_EQ(SessionRows(banco, senha), 0) << c.why;
+        for (const char* sufixo : {"", "-wal"})
+            EXPECT_EQ(FileBytes(banco + sufixo).find(senha), std::string::npos) << c.why << " demo.db" << sufixo;
     }
 }
 

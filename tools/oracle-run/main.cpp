@@ -4,9 +4,11 @@
 //              [SCRIPT ...]
 //
 // --demo (the default) builds a fresh in-memory demo database, --new FILE builds one into FILE,
-// --db FILE opens an existing one. --user sets the session's Oracle user, --now fixes the
-// server clock. Scripts are read in order, standard input when none is given. The exit status
+// --db FILE opens an existing one. --user sets the session's Oracle user (on a file opened with
+// --db, its password comes from CORVANTA_SENHA, as the host takes it), --now fixes the server
+// clock. Scripts are read in order, standard input when none is given. The exit status
 // is 1 when any statement failed.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -53,7 +55,9 @@ int main(int argc, char** argv) {
         std::shared_ptr<db::oracle::EmbeddedConnection> session;
         if (!openFile.empty()) {
             server::InstallPackages();
-            auto c = db::FindDriver("embedded")->connect({{"DATABASE NAME", openFile}, {"USER NAME", user}});
+            const char* senha = std::getenv("CORVANTA_SENHA");
+            auto c = db::FindDriver("embedded")->connect(
+                {{"DATABASE NAME", openFile}, {"USER NAME", user}, {"PASSWORD", senha ? senha : ""}});
             session = std::dynamic_pointer_cast<db::oracle::EmbeddedConnection>(c);
         } else {
             server::DatabaseOptions o;

@@ -151,20 +151,23 @@ std::unique_ptr<Statement> EmbeddedConnection::createStatement(const std::string
 }
 
 std::shared_ptr<Connection> EmbeddedDriver::connect(const ParamList& params) {
-    std::string path = FindParam(params, "DATABASE NAME").value_or(FindParam(params, "PATH").value_or(":memory:"));
+    // The embedded engine's server is its database file: parameters that name only the server
+    // (a session's, as DBSync leaves them) open the same file. DATABASE NAME, when given, wins.
+    std::string path = ":memory:";
+    for (const char* name : {"PATH", "SERVER NAME", "DATABASE NAME"})
+        if (auto value = FindParam(params, name); value && !value->empty()) path = *value;
     auto c = std::make_shared<EmbeddedConnection>(path);
-    if (auto user = FindParam(params, "USER NAME"); user && !user->empty()) {
-        std::string name = UpperCase(*user);
-        // A user the database knows gets its id; one with a stored password must give it.
+    // A session that names a user must prove it: an empty or unknown name, a user without a
+    // stored password and a wrong password are refused alike, as Oracle does. Without a user
+    // name the session is the file owner's (building the database, maintenance tools).
+    if (auto user = FindParam(params, "USER NAME")) {
+        const std::string name = UpperCase(*user);
+        const std::string password = FindParam(params, "PASSWORD").value_or("");
         Binds b{{"U", name}};
         Result r = c->engine().run("SELECT USER_ID, PASSWORD_HASH FROM ORA_USER WHERE USERNAME = :U", b);
-        if (!r.rows.empty()) {
-            const auto& hash = r.rows[0][1];
-            std::string password = FindParam(params, "PASSWORD").value_or("");
-            if (!hash.isNull() && hash.toString() != PasswordHash(password))
-                throw OraError(1017, "invalid username/password; logon denied");
-            c->session().uid = r.rows[0][0].toInt64();
-        }
+        if (name.empty() || r.rows.empty() || r.rows[0][1].isNull() || r.rows[0][1].toString() != PasswordHash(password))
+            throw OraError(1017, "invalid username/password; logon denied");
+        c->session().uid = r.rows[0][0].toInt64();
         c->setAttribute("USER NAME", name);
         c->session().user = name;
     }

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/Driver.h"
@@ -39,6 +43,23 @@ TEST(FieldTypeFromDecl, MapsOracleAndSqliteDeclarations) {
     EXPECT_EQ(FieldSizeFromDecl("VARCHAR2(40)"), 40);
     EXPECT_EQ(FieldSizeFromDecl("CHAR (2)"), 2);
     EXPECT_EQ(FieldSizeFromDecl("TEXT"), 0);
+}
+
+TEST(SqliteDriver, ANewDatabaseFileIsTheOwnersOnly) {
+    char pasta[] = "/tmp/corvanta-driver-XXXXXX";
+    ASSERT_NE(mkdtemp(pasta), nullptr);
+    const std::string arquivo = std::string(pasta) + "/novo.db";
+    {
+        auto c = FindDriver("sqlite")->connect({{"DATABASE NAME", arquivo}});
+        static_cast<SqliteConnection&>(*c).executeScript("PRAGMA journal_mode=WAL; CREATE TABLE t (x); INSERT INTO t VALUES (1);");
+        for (const char* sufixo : {"", "-wal", "-shm"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((arquivo + sufixo).c_str(), &st), 0) << sufixo;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << "novo.db" << sufixo;
+        }
+    }
+    for (const char* sufixo : {"", "-wal", "-shm"}) std::remove((arquivo + sufixo).c_str());
+    ::rmdir(pasta);
 }
 
 TEST(SqliteDriver, RoundTripsValuesAndDates) {

@@ -128,6 +128,23 @@ TEST_F(DialogsTest, TitlesAndButtonsFollowTheActiveLanguage) {
     }
 }
 
+TEST_F(DialogsTest, AHandlerSpeaksItsApplicationsLanguage) {
+    // Two plug-ins' application objects side by side, each with a component of its own.
+    Application outra("Outra");
+    Component daqui(&app, "Daqui");
+    Component dali(&outra, "Dali");
+    app.SetLanguage(LangEnglish);
+    outra.SetLanguage(LangSpanish);
+    testsupport::DialogScript script;
+    script.Answer(mrNo).Answer(mrNo).Answer(mrNo);
+    Application::Dispatch(&daqui, [] { MessageDlg("Texto", MsgDlgType::Confirmation, mbYesNo); });
+    EXPECT_EQ(script.Last().title, "Confirmation");
+    Application::Dispatch(&dali, [] { MessageDlg("Texto", MsgDlgType::Confirmation, mbYesNo); });
+    EXPECT_EQ(script.Last().title, "Confirmación");
+    MessageDlg("Texto", MsgDlgType::Confirmation, mbYesNo);
+    EXPECT_EQ(script.Last().title, "Confirmação") << "outside both, the process's default";
+}
+
 TEST_F(DialogsTest, MessageBoxTakesTheCallersTitleAndWindowsFlags) {
     testsupport::DialogScript script;
     script.Answer(IDOK).Answer(IDNO);
@@ -170,6 +187,19 @@ TEST_F(DialogsTest, TextTablesKeepCaptionsInTheActiveLanguage) {
     SetActiveLanguage(LangPortuguese);  // the freed table is no longer called
 }
 
+TEST_F(DialogsTest, AnApplicationWithALanguageOfItsOwnKeepsIt) {
+    auto* f = CreateForm<Confirma>(&app);
+    auto* siLang = new TextTable(f, "siLang_F_Confirma");
+    siLang->Bind(f->B_OK, {"&Novo", "&Nuevo", "&New"});
+    app.SetLanguage(LangEnglish);
+    EXPECT_EQ(f->B_OK->Caption(), "&New");
+    SetActiveLanguage(LangSpanish);  // the process's default, outside every application
+    EXPECT_EQ(f->B_OK->Caption(), "&New") << "the application's own language stands";
+    app.ResetLanguage();
+    EXPECT_EQ(f->B_OK->Caption(), "&Nuevo") << "without one, the default applies again";
+    f->Free();
+}
+
 TEST_F(DialogsTest, TheGridLocalizerReadsItsFileWhenThereIsOne) {
     testsupport::TempDir dir("ui-test");
     GridLocalizer loc;
@@ -189,8 +219,11 @@ TEST_F(DialogsTest, TheGridLocalizerReadsItsFileWhenThereIsOne) {
 
     std::filesystem::create_directory(dir.file("pasta.ini"));
     EXPECT_THROW(loc.LoadFromFile(dir.file("pasta.ini")), core::Exception) << "unreadable";
-    std::ofstream(dir.file("ruim.ini")) << "[A]\nsem igual\n";
-    EXPECT_THROW(loc.LoadFromFile(dir.file("ruim.ini")), core::Exception) << "malformed";
+    std::ofstream(dir.file("solta.ini")) << "antes de toda seção=x\n[A]\nsem igual\n=sem chave\nGridNoData=<Nada>\n";
+    ASSERT_TRUE(loc.LoadFromFile(dir.file("solta.ini"))) << "lines without a key and text are skipped";
+    loc.Activate();
+    EXPECT_EQ(loc.Languages(), std::vector<std::string>{"A"});
+    EXPECT_EQ(loc.Text("GridNoData", "x"), "<Nada>");
 }
 
 }  // namespace

@@ -154,19 +154,50 @@ TEST_F(GridTest, TheColouringHookPaintsEveryShownCell) {
     EXPECT_NE(picture.pixelColor(pending.left() + 2, pending.center().y()), QColor(Qt::red));
 }
 
-TEST_F(GridTest, EnterInTheGridMovesToTheNextColumnAndWraps) {
+TEST_F(GridTest, EnterInADataGridMovesToTheNextColumnAndWraps) {
+    auto* dbgrid = new Grid(form, form, "DBGrid1", GridKind::DBGrid);
+    GridColumn* id = dbgrid->AddColumn("DBGrid1ID", "ID", "Nº Pedido");
+    dbgrid->AddColumn("DBGrid1CLIENTE", "CLIENTE", "Cliente");
+    GridColumn* valor = dbgrid->AddColumn("DBGrid1VALOR", "VALOR", "Valor");
+    dbgrid->SetDataSource(DS_MainTable);
     form->KeyPreview = true;
     form->OnKeyPress = [this](char16_t& key) { form->EnterAsTab(key); };
     form->Show();
-    grid->SetFocus();
-    grid->SetFocusedColumn(colCliente);
+    dbgrid->SetFocus();
+    dbgrid->SetFocusedColumn(id);
     PressKey(form, VK_RETURN);
-    EXPECT_EQ(grid->FocusedColumn(), colValor);
     PressKey(form, VK_RETURN);
-    EXPECT_EQ(grid->FocusedColumn(), colImprime);
+    EXPECT_EQ(dbgrid->FocusedColumn(), valor);
     PressKey(form, VK_RETURN);
-    EXPECT_EQ(grid->FocusedColumn(), colId) << "after the last column, the first of the same row";
-    EXPECT_EQ(form->ActiveControl(), grid) << "the focus stays in the grid";
+    EXPECT_EQ(dbgrid->FocusedColumn(), id) << "after the last column, the first of the same row";
+    EXPECT_EQ(form->ActiveControl(), dbgrid) << "the focus stays in the grid";
+}
+
+TEST_F(GridTest, EnterInATableOrBandedViewMovesToTheNextControl) {
+    form->KeyPreview = true;
+    form->OnKeyPress = [this](char16_t& key) { form->EnterAsTab(key); };
+    auto* table = new Grid(form, form, "cxGridTV", GridKind::TableView);
+    table->AddColumn("cxGridTVID", "ID", "Nº Pedido");
+    table->AddColumn("cxGridTVCLIENTE", "CLIENTE", "Cliente");
+    table->SetDataSource(DS_MainTable);
+    auto* depois = new Edit(form, form, "Edit_Depois");
+    grid->SetAlign(Align::None);
+    form->Show();
+    struct {
+        Grid* view;
+        Control* next;
+        const char* why;
+    } cases[] = {
+        {grid, table, "the banded view"},
+        {table, depois, "the table view"},
+    };
+    for (const auto& c : cases) {
+        c.view->SetFocus();
+        GridColumn* column = c.view->FocusedColumn();
+        PressKey(form, VK_RETURN);
+        EXPECT_EQ(form->ActiveControl(), c.next) << c.why;
+        EXPECT_EQ(c.view->FocusedColumn(), column) << c.why << ": the column stays";
+    }
 }
 
 TEST_F(GridTest, TitleClicksReachTheHandlerWithTheirColumn) {
