@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/RunTool.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,6 +25,9 @@ const char* const kCertificados[] = {
     "ex_impressao_certificado_sanitario_vendril",        "ex_impressao_certificado_sanitario_eskaro",
     "ex_impressao_certificado_sanitario_telvoribeef",    "ex_impressao_certificado_sanitario_ambrel_alimentos",
 };
+
+// Every run logs in as the demo user.
+const testsupport::ScopedEnv kSenha("CORVANTA_SENHA", "vendas01");
 
 std::string Le(const std::string& path) {
     std::ifstream in(path);

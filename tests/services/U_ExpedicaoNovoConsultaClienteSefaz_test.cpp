@@ -192,7 +192,7 @@ TEST_F(ConsultaRomaneioTest, ReleasingUncheckedOrdersNeedsTheRightAndALogin) {
     EXPECT_FALSE(form->validarPedidosSemConsulta());
     script.Modal("F_ExpedicaoLogin", [&](ui::Form&) {
         EXPECT_EQ(F_ExpedicaoLogin->Owner(), form);
-        F_ExpedicaoLogin->Senha->SetText("qualquer");
+        F_ExpedicaoLogin->Senha->SetText("vendas01");  // the demo password: the login proves it
         F_ExpedicaoLogin->B_OK->Click();
         return ui::mrNone;
     });
