@@ -106,6 +106,9 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
     std::unique_ptr<TF_CertificadoInspecao> form(new TF_CertificadoInspecao(nullptr, banco));
     form->PreparaImpressao(pedido.pedidos.empty() ? kPedidosDemo : pedido.pedidos, pedido.empresa, 1);
     form->edVias->SetValue(2);
+    // A transit guide is printed with the document kind "Guia de Trânsito".
+    if (pedido.exportacao.find("guia") != std::string::npos || pedido.exportacao.find("Guia") != std::string::npos)
+        form->AdrockRadioGroup1->SetItemIndex(0);
     // Which component a plant's layout prints on is the layout's: both jobs are opened.
     form->AbreImpressao(1);
     form->AbreImpressao(2);
