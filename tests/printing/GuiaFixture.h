@@ -42,11 +42,10 @@ protected:
     void MetodoC(bool sim) {
         Run(std::string("UPDATE ORVEK.CONFIG_ORVEK SET CALCULO_FATURAMENTO = '") + (sim ? "METODO_C" : "METODO_A") + "'");
     }
+    // The company's switches; before Prepara, which opens their query.
     void Frete(int imprimeDados, int somaFrete) {
         Run("UPDATE ORVEK_VEN.PARAMETROS SET IMPRIME_DADOS_CERTIFICADO = :I, SOMA_FRETE_NOTA = :S WHERE CODIGO_EMPRESA = 1",
             {{"I", core::Variant(imprimeDados)}, {"S", core::Variant(somaFrete)}});
-        form_->Q_Verifica_Imprime_Dados->Close();
-        form_->Q_Verifica_Imprime_Dados->Open();
     }
 };
 
