@@ -369,7 +369,8 @@ void CabecalhoRostani(TImpressao& imp) {
 
 void RodapePaginaRostani(TImpressao& i) {
     const bool diversos = i.Form->Diversos;
-    P(i, 27, 18, NOTAS(i));
+    // Closing an invoice, the frame names the invoice it closes.
+    P(i, 27, 18, i.MolduraQuebraNota ? core::FloatToStr(i.NotaAnterior) : NOTAS(i));
     P(i, 27, 58, Serie(i));
     P(i, 27, 122, Graus(i));
     P(i, 27, 76, PesoPagina(i));
