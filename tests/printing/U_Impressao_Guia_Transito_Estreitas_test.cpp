@@ -203,4 +203,14 @@ TEST_F(GuiasEstreitas, LumbraMarkCarriesThePlantsSifSetting) {
     EXPECT_EQ(Em(cap.Row(0, 28), 25, 21), "LUMBRA - S.I.F.: 4567");
 }
 
+// UlvoraNorte prints the establishment of origin at column 24 in a frame between items, at 30
+// in every other frame.
+TEST_F(GuiasEstreitas, UlvoraNorteOriginColumnByOccasion) {
+    Prepara({Pedido(13, true, "")});
+    TextCapture cap(Executa(Impressao_Guia_Transito_UlvoraNorte, 2));
+    ASSERT_GE(cap.PageCount(), 2);
+    EXPECT_EQ(Em(cap.Row(0, 28), 24, 8), "SIF 1234") << cap.Row(0, 28);
+    EXPECT_EQ(Em(cap.Row(cap.PageCount() - 1, 28), 30, 8), "SIF 1234") << cap.Row(cap.PageCount() - 1, 28);
+}
+
 }  // namespace

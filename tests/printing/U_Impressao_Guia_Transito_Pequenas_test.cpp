@@ -180,4 +180,21 @@ TEST_F(GuiasPequenas, GalteraPagesBeforeItsFooterAndGivesTheMemoBackJoined) {
     EXPECT_EQ(form_->Memo1->Text(), "LINHA UM LINHA DOIS");
 }
 
+// HosmarIvreta's own frame lists the SIF numbers five columns apart, by billing method.
+TEST_F(GuiasPequenas, HosmarIvretaSifListByBillingMethod) {
+    for (bool metodoC : {true, false}) {
+        TearDown();
+        SetUp();
+        MetodoC(metodoC);
+        const int pedido = Pedido(3, true, "");
+        Run("UPDATE ORVEK_VEN.PRODUTO SET SIF = 2000 + MOD(SEQUENCIAL_PRODUTO, 100) WHERE SEQUENCIAL_PRODUTO > :P",
+            {{"P", core::Variant(pedido * 100)}});
+        Prepara({pedido});
+        TextCapture cap(Executa(ImpressaoGuiaTransitoHosmarIvreta));
+        if (metodoC) EXPECT_EQ(Em(cap.Row(0, 28), 47, 15), ",2001,2002,2003") << cap.Row(0, 28);
+        // The label at 28, the numbers from 33: the first blank falls on the label's dot.
+        else EXPECT_EQ(Em(cap.Row(0, 28), 28, 20), "S.I.F 2001 2002 2003") << cap.Row(0, 28);
+    }
+}
+
 }  // namespace
