@@ -64,6 +64,18 @@ TEST(HostPrint, APdfReadsBackWithTheCertificatesText) {
         EXPECT_NE(texto.out.find(s), std::string::npos) << s << " in\n" << texto.out;
 }
 
+TEST(HostPrint, AGuidesPdfReadsBackWithItsFirmTexts) {
+    testsupport::TempDir dir("host-guia-pdf");
+    const std::string pdf = dir.path + "/guia.pdf";
+    auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida",
+                                          "--pdf", pdf, "--abrir", "ex_impressao_guia_transito_pirvel"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    auto texto = testsupport::RunTool("/usr/bin/pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(texto.exitCode, 0) << texto.err;
+    for (const char* s : {"CARNE BOVINA RESFRIADA - PICANHA", "PIRVEL", "S.I.F. Nº 2418", "1.847,950", "OBS: TRANSPORTE"})
+        EXPECT_NE(texto.out.find(s), std::string::npos) << s << " in\n" << texto.out;
+}
+
 TEST(HostPrint, NoProductToPrintShowsTheMessageAndPrintsNothing) {
     testsupport::TempDir dir("host-aborta");
     auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida",
