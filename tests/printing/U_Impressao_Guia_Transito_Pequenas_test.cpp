@@ -197,4 +197,18 @@ TEST_F(GuiasPequenas, HosmarIvretaSifListByBillingMethod) {
     }
 }
 
+// Quelba's frame follows the last line: "CONTINUA..." on its first row, the page's quantity with
+// three decimals, and the saved fields of the last item.
+TEST_F(GuiasPequenas, QuelbaFrameFollowsTheLastLine) {
+    Prepara({Pedido(10, true, "")});
+    form_->Memo1->SetText("OBS");
+    TextCapture cap(Executa(ImpressaoGuiaTransitoQuelba));
+    ASSERT_EQ(cap.PageCount(), 2);
+    EXPECT_EQ(Em(cap.Row(0, 26), 125, 11), "CONTINUA...");
+    EXPECT_EQ(Em(cap.Row(0, 26), 97, 9), "   55,000");
+    EXPECT_EQ(Em(cap.Row(0, 26), 77, 15), "        550,000");
+    EXPECT_EQ(cap.Row(1, 26).find("CONTINUA"), std::string::npos) << "no mark on the last page";
+    EXPECT_EQ(Em(cap.Row(1, 26), 97, 9), "    0,000");
+}
+
 }  // namespace
