@@ -16,6 +16,10 @@ namespace {
 
 // The demo's load list: two invoiced orders of company 1 for different customers and towns.
 const std::vector<int> kPedidosDemo{3001, 3002};
+// The demo's load list of the transit guides: invoices 101 to 104 of two orders.
+const std::vector<int> kPedidosGuiaDemo{3101, 3102};
+
+bool Guia(const std::string& nome) { return nome.find("guia") != std::string::npos || nome.find("Guia") != std::string::npos; }
 
 // Without a display nobody can answer a message box: the print's messages go to the output
 // and take their default button.
@@ -104,8 +108,11 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
     }
 
     std::unique_ptr<TF_CertificadoInspecao> form(new TF_CertificadoInspecao(nullptr, banco));
-    form->PreparaImpressao(pedido.pedidos.empty() ? kPedidosDemo : pedido.pedidos, pedido.empresa, 1);
+    const bool guia = Guia(pedido.exportacao);
+    form->PreparaImpressao(!pedido.pedidos.empty() ? pedido.pedidos : guia ? kPedidosGuiaDemo : kPedidosDemo, pedido.empresa, 1);
     form->edVias->SetValue(2);
+    // A transit guide is printed with the document kind "Guia de Trânsito".
+    if (guia) form->AdrockRadioGroup1->SetItemIndex(0);
     // Which component a plant's layout prints on is the layout's: both jobs are opened.
     form->AbreImpressao(1);
     form->AbreImpressao(2);

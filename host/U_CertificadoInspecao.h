@@ -96,6 +96,11 @@ public:
     void VerificaDiversos();
     std::string RetiraQuebraLinha(const std::string& Texto);
     void ImprimirRodapeCertificadoEskaro();
+    // The transit guides' page frames: the lower block of one page; they start no page.
+    void ImprimirRodapeGuiaHosmar();
+    void ImprimirRodapeGuiaEskaro();
+    void ImprimirRodapeGuiaSemFrete();
+    void ImprimirRodapeGuiaGaltera();
 
 private:
     std::vector<std::unique_ptr<db::Query>> queries_;

@@ -34,33 +34,25 @@ CORVANTA_EXPORT void ex_impressao_certificado_sanitario_eskaro(void* f) { Impres
 CORVANTA_EXPORT void ex_impressao_certificado_sanitario_telvoribeef(void* f) { ImpressaoCertificadoSanitarioTelvoriBeef(f); }
 CORVANTA_EXPORT void ex_impressao_certificado_sanitario_ambrel_alimentos(void* f) { ImpressaoCertificadoSanitarioAmbrelAlimentos(f); }
 
-namespace {
+#include "printing/guides/U_ImpressoesGuia.h"
 
-// The transit guide layouts are not in this library yet: their exports say so instead of
-// printing nothing.
-[[noreturn]] void GuiaIndisponivel(const char* exportacao) {
-    throw core::Exception(std::string("A guia de trânsito ") + exportacao + " ainda não está disponível nesta biblioteca.");
-}
-
-}  // namespace
-
-CORVANTA_EXPORT void ex_impressao_guia_transito_avulso_rostani(void*) { GuiaIndisponivel("ex_impressao_guia_transito_avulso_rostani"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_ulvora(void*) { GuiaIndisponivel("ex_impressao_guia_transito_ulvora"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_ulvoranorte(void*) { GuiaIndisponivel("ex_impressao_guia_transito_ulvoranorte"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_tesvar(void*) { GuiaIndisponivel("ex_impressao_guia_transito_tesvar"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_rostanibeef(void*) { GuiaIndisponivel("ex_impressao_guia_transito_rostanibeef"); }
-CORVANTA_EXPORT void ex_ImpressaoGuiaTransitoQuelba(void*) { GuiaIndisponivel("ex_ImpressaoGuiaTransitoQuelba"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_pirvel(void*) { GuiaIndisponivel("ex_impressao_guia_transito_pirvel"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_mavesto(void*) { GuiaIndisponivel("ex_impressao_guia_transito_mavesto"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_mavesto_nerib(void*) { GuiaIndisponivel("ex_impressao_guia_transito_mavesto_nerib"); }
-CORVANTA_EXPORT void ex_ImpressaoGuiaTransitoMavestoGaltera(void*) { GuiaIndisponivel("ex_ImpressaoGuiaTransitoMavestoGaltera"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_lumbra(void*) { GuiaIndisponivel("ex_impressao_guia_transito_lumbra"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_jastel(void*) { GuiaIndisponivel("ex_impressao_guia_transito_jastel"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_jastel_para(void*) { GuiaIndisponivel("ex_impressao_guia_transito_jastel_para"); }
-CORVANTA_EXPORT void ex_ImpressaoGuiaTransitoHosmar(void*) { GuiaIndisponivel("ex_ImpressaoGuiaTransitoHosmar"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_hosmar_ivreta(void*) { GuiaIndisponivel("ex_impressao_guia_transito_hosmar_ivreta"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_galtera(void*) { GuiaIndisponivel("ex_impressao_guia_transito_galtera"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_fenwa(void*) { GuiaIndisponivel("ex_impressao_guia_transito_fenwa"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_eskaro(void*) { GuiaIndisponivel("ex_impressao_guia_transito_eskaro"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_telvoribeef(void*) { GuiaIndisponivel("ex_impressao_guia_transito_telvoribeef"); }
-CORVANTA_EXPORT void ex_impressao_guia_transito_ambrel_alimentos(void*) { GuiaIndisponivel("ex_impressao_guia_transito_ambrel_alimentos"); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_avulso_rostani(void* f) { Impressao_Guia_Transito_Avulso_Rostani(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_ulvora(void* f) { Impressao_Guia_Transito_Ulvora(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_ulvoranorte(void* f) { Impressao_Guia_Transito_UlvoraNorte(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_tesvar(void* f) { Impressao_Guia_Transito_Tesvar(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_rostanibeef(void* f) { Impressao_Guia_Transito_Rostani(f); }
+CORVANTA_EXPORT void ex_ImpressaoGuiaTransitoQuelba(void* f) { ImpressaoGuiaTransitoQuelba(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_pirvel(void* f) { Impressao_Guia_Transito_Pirvel(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_mavesto(void* f) { Impressao_Guia_Transito_Mavesto(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_mavesto_nerib(void* f) { Impressao_Guia_Transito_Mavesto_Nerib(f); }
+CORVANTA_EXPORT void ex_ImpressaoGuiaTransitoMavestoGaltera(void* f) { ImpressaoGuiaTransitoMavestoGaltera(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_lumbra(void* f) { Impressao_Guia_Transito_Lumbra(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_jastel(void* f) { Impressao_Guia_Transito_Jastel(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_jastel_para(void* f) { Impressao_Guia_Transito_Jastel_Para(f); }
+CORVANTA_EXPORT void ex_ImpressaoGuiaTransitoHosmar(void* f) { ImpressaoGuiaTransitoHosmar(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_hosmar_ivreta(void* f) { ImpressaoGuiaTransitoHosmarIvreta(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_galtera(void* f) { Impressao_Guia_Transito_Galtera(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_fenwa(void* f) { ImpressaoGuiaTransitoFenWa(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_eskaro(void* f) { Impressao_Guia_Transito_Eskaro(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_telvoribeef(void* f) { ImpressaoGuiaTransitoTelvoriBeef(f); }
+CORVANTA_EXPORT void ex_impressao_guia_transito_ambrel_alimentos(void* f) { ImpressaoGuiaTransitoAmbrelAlimentos(f); }

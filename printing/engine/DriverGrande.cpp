@@ -45,8 +45,10 @@ void LinhaObservacao(TImpressao& imp) {
 void DriverGrande(TImpressao& imp) {
     const TLayoutDocumentoSanitario& l = *imp.Layout;
     // Step 1, and the page setup right after it (nothing printed before either).
+    const bool ajustaAntes = (l.RegrasEspeciais & TRegraEspecial::reAjustePaginaAntesVerificacao) != 0;
+    if (ajustaAntes) Motor::AjustaPagina(imp);
     imp.Produto = Motor::VerificaComestivel(imp);
-    Motor::AjustaPagina(imp);
+    if (!ajustaAntes) Motor::AjustaPagina(imp);
     imp.Variante = &l.Variantes[static_cast<int>(imp.Produto)];
     const int first = imp.Variante->PrimeiraLinhaItens;
     const int n = imp.Variante->LinhasPorPagina;

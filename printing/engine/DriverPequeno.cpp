@@ -37,8 +37,10 @@ void DriverPequeno(TImpressao& imp) {
     if (!q.IsEmpty()) Motor::CarimbaLotes(imp, TCarimboLotes::clClausulaIn);
 
     TF_CertificadoInspecao& f = *imp.Form;
+    const int linhasItens = l.LinhasItensPequeno ? l.LinhasItensPequeno : imp.Variante->LinhasPorPagina;
     while (!q.Eof()) {
-        if (PaginaCheia(imp)) Quebra(imp, true);
+        // Reached or passed: a line printed after an item (a validity line) may pass the limit.
+        if (imp.LinhaAtual - imp.Variante->PrimeiraLinhaItens >= linhasItens) Quebra(imp, true);
         Motor::ImprimePosicoes(imp, imp.Variante->ColunasItem, imp.Variante->ColunaBase, imp.LinhaAtual);
         if (l.AposLinhaItem) l.AposLinhaItem(imp);
         imp.QuantidadePagina += imp.CampoNumero("QUANTIDADE");

@@ -3,14 +3,21 @@
 #include <array>
 
 #include "printing/certificates/Sheets.h"
+#include "printing/guides/Guias.h"
 
 std::span<const TLayoutDocumentoSanitario* const> TabelaLayoutsDocumentoSanitario() {
-    static const std::array<const TLayoutDocumentoSanitario*, 18> tabela{
+    static const std::array<const TLayoutDocumentoSanitario*, 38> tabela{
         &LayoutAvulsoRostani(), &LayoutUlvora(),       &LayoutUlvoraNorte(),    &LayoutRostani(),
         &LayoutQuelba(),        &LayoutMavesto(),      &LayoutMavestoNerib(),   &LayoutMavestoOpaleno(),
         &LayoutMavestoGaltera(), &LayoutJastel(),      &LayoutJastelPara(),     &LayoutXarnel(),
         &LayoutWescal(),        &LayoutFenwa(),        &LayoutVendril(),        &LayoutEskaro(),
         &LayoutTelvoriBeef(),   &LayoutAmbrelAlimentos(),
+        // The transit guides.
+        &LayoutGuiaAvulsoRostani(), &LayoutGuiaUlvora(),     &LayoutGuiaUlvoraNorte(),    &LayoutGuiaTesvar(),
+        &LayoutGuiaRostani(),       &LayoutGuiaQuelba(),     &LayoutGuiaPirvel(),         &LayoutGuiaMavesto(),
+        &LayoutGuiaMavestoNerib(),  &LayoutGuiaMavestoGaltera(), &LayoutGuiaLumbra(),     &LayoutGuiaJastel(),
+        &LayoutGuiaJastelPara(),    &LayoutGuiaHosmar(),     &LayoutGuiaHosmarIvreta(),   &LayoutGuiaGaltera(),
+        &LayoutGuiaFenWa(),         &LayoutGuiaEskaro(),     &LayoutGuiaTelvoriBeef(),    &LayoutGuiaAmbrelAlimentos(),
     };
     return tabela;
 }

@@ -54,6 +54,7 @@ enum : unsigned {
     reLinhaTemperatura = 1u << 9,
     reDeslocamentoItensFaturamentoC = 1u << 10,
     reMarcaFinalizado = 1u << 11,
+    reAjustePaginaAntesVerificacao = 1u << 12,  // the page setup stays even when the check aborts
 };
 }
 
@@ -179,6 +180,11 @@ struct TLayoutDocumentoSanitario {
     TPasso CabecalhoPequeno = nullptr;
     TPasso AposLinhaItem = nullptr;
     bool ContinuacaoNaUltimaLinha = false;
+    // Small family: item lines a page takes before its frame, when fewer than the page's
+    // observation and fill lines (0: the same).
+    int LinhasItensPequeno = 0;
+    // A guide driver's own settings (printing/guides).
+    const void* Guia = nullptr;
 };
 
 // The working values of one print; nothing of it outlives the call.
@@ -210,6 +216,8 @@ struct TImpressao {
     bool MolduraQuebraFechamento = false;  // the frame of the page break before the closing line
     bool MolduraTerceiraObservacao = false;
     int Deslocamento = 0;                  // item-area shift (Eskaro)
+    // Guides: the observation as the print sees it (a copy: the host's memo is not changed).
+    std::string MemoImpressao;
 
     db::Query& Relatorio() const { return *Form->Q_Relatorio; }
     // A field of the item query's current row, as text (null: empty).

@@ -1,5 +1,5 @@
 // corvanta-host printing every certificate export on the demo data, offscreen: the text
-// capture and a picture per page; a PDF read back; the abort path; a guide not built yet.
+// capture and a picture per page; a PDF read back; the abort path; every transit guide.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,6 +68,18 @@ TEST(HostPrint, APdfReadsBackWithTheCertificatesText) {
         EXPECT_NE(texto.out.find(s), std::string::npos) << s << " in\n" << texto.out;
 }
 
+TEST(HostPrint, AGuidesPdfReadsBackWithItsFirmTexts) {
+    testsupport::TempDir dir("host-guia-pdf");
+    const std::string pdf = dir.path + "/guia.pdf";
+    auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida",
+                                          "--pdf", pdf, "--abrir", "ex_impressao_guia_transito_pirvel"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    auto texto = testsupport::RunTool("/usr/bin/pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(texto.exitCode, 0) << texto.err;
+    for (const char* s : {"CARNE BOVINA RESFRIADA - PICANHA", "PIRVEL", "S.I.F. Nº 2418", "1.847,950", "OBS: TRANSPORTE"})
+        EXPECT_NE(texto.out.find(s), std::string::npos) << s << " in\n" << texto.out;
+}
+
 TEST(HostPrint, NoProductToPrintShowsTheMessageAndPrintsNothing) {
     testsupport::TempDir dir("host-aborta");
     auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida",
@@ -78,14 +90,38 @@ TEST(HostPrint, NoProductToPrintShowsTheMessageAndPrintsNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/saida/ex_impressao_certificado_sanitario_mavesto.txt"));
 }
 
-TEST(HostPrint, AGuideExportSaysItIsNotAvailableYet) {
+const char* const kGuias[] = {
+    "ex_impressao_guia_transito_avulso_rostani", "ex_impressao_guia_transito_ulvora",
+    "ex_impressao_guia_transito_ulvoranorte",    "ex_impressao_guia_transito_tesvar",
+    "ex_impressao_guia_transito_rostanibeef",    "ex_ImpressaoGuiaTransitoQuelba",
+    "ex_impressao_guia_transito_pirvel",         "ex_impressao_guia_transito_mavesto",
+    "ex_impressao_guia_transito_mavesto_nerib",  "ex_ImpressaoGuiaTransitoMavestoGaltera",
+    "ex_impressao_guia_transito_lumbra",         "ex_impressao_guia_transito_jastel",
+    "ex_impressao_guia_transito_jastel_para",    "ex_ImpressaoGuiaTransitoHosmar",
+    "ex_impressao_guia_transito_hosmar_ivreta",  "ex_impressao_guia_transito_galtera",
+    "ex_impressao_guia_transito_fenwa",          "ex_impressao_guia_transito_eskaro",
+    "ex_impressao_guia_transito_telvoribeef",    "ex_impressao_guia_transito_ambrel_alimentos",
+};
+
+// Every guide prints its demo load list: a page with its items, in the job of its component.
+TEST(HostPrint, EveryGuideExportPrintsOnTheDemoData) {
     testsupport::TempDir dir("host-guia");
-    auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida",
-                                          "--abrir", "ex_impressao_guia_transito_mavesto"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("A guia de trânsito ex_impressao_guia_transito_mavesto ainda não está disponível"), std::string::npos)
-        << r.err;
-    EXPECT_NE(r.out.find("Biblioteca descarregada."), std::string::npos);
+    std::vector<std::string> args{"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida"};
+    for (const char* e : kGuias) {
+        args.push_back("--abrir");
+        args.push_back(e);
+    }
+    auto r = testsupport::RunTool(kHost, args);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Mensagem:"), std::string::npos) << r.out;
+    for (const char* e : kGuias) {
+        const std::string captura = Le(dir.path + "/saida/" + e + ".txt");
+        EXPECT_NE(captura.find("--- página 1 ---"), std::string::npos) << e;
+        EXPECT_NE(captura.find("CARNE BOVINA RESFRIADA - PICANHA"), std::string::npos) << e;
+        EXPECT_TRUE(std::filesystem::exists(dir.path + "/saida/" + e + "-1.png")) << e;
+    }
+    // The large guide's frame carries the load list's vehicle.
+    EXPECT_NE(Le(dir.path + "/saida/ex_impressao_guia_transito_mavesto.txt").find("ROD: QWE4R56"), std::string::npos);
 }
 
 }  // namespace

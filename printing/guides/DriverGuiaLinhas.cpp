@@ -1,0 +1,138 @@
+// The memo-lines flow of the transit guides: the narrow, small line-style and Pirvel guides.
+#include "frame/Rotinas.h"
+#include "frame/U_ORVEK.h"
+#include "printing/guides/Guias.h"
+
+namespace {
+
+const TGuiaLinhas& Guia(const TImpressao& imp) { return *static_cast<const TGuiaLinhas*>(imp.Layout->Guia); }
+
+int Usadas(const TImpressao& imp) { return imp.LinhaAtual - Guia(imp).PrimeiraLinha; }
+
+void Quebra(TImpressao& imp, TOcasiaoMoldura ocasiao) {
+    const TGuiaLinhas& g = Guia(imp);
+    imp.Ocasiao = ocasiao;
+    g.Moldura(imp);
+    imp.Rd->Novapagina();
+    imp.LinhaAtual = g.PrimeiraLinha;
+    imp.PesoPagina = imp.QuantidadePagina = 0;
+}
+
+// The memo goes back as the sheet says when the print ends, whichever way it ends.
+class DevolveMemo {
+public:
+    DevolveMemo(TF_CertificadoInspecao& f, std::string (*devolvido)(const std::string&))
+        : f_(f), devolvido_(devolvido), salvo_(f.Memo1->Text()) {}
+    ~DevolveMemo() {
+        if (devolvido_) f_.Memo1->SetText(devolvido_(salvo_));
+    }
+    DevolveMemo(const DevolveMemo&) = delete;
+    DevolveMemo& operator=(const DevolveMemo&) = delete;
+
+private:
+    TF_CertificadoInspecao& f_;
+    std::string (*devolvido_)(const std::string&);
+    std::string salvo_;
+};
+
+}  // namespace
+
+std::vector<std::string> LinhasDoTexto(const std::string& texto, int largura) {
+    std::vector<std::string> out;
+    if (texto.empty()) return out;
+    std::size_t inicio = 0;
+    while (true) {
+        const std::size_t fim = texto.find('\n', inicio);
+        std::string linha = texto.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        if (largura > 0) {
+            // Word wrap as a memo of `largura` characters shows it.
+            while (Texto::Tamanho(linha) > largura) {
+                std::string parte = Texto::Copia(linha, 1, largura);
+                int corte = largura;
+                const std::size_t blank = parte.rfind(' ');
+                if (blank != std::string::npos && blank > 0) corte = Texto::Tamanho(parte.substr(0, blank + 1));
+                out.push_back(Texto::Copia(linha, 1, corte));
+                linha = Texto::Apaga(linha, corte);
+            }
+        }
+        out.push_back(linha);
+        if (fim == std::string::npos) break;
+        inicio = fim + 1;
+    }
+    return out;
+}
+
+void DriverGuiaLinhas(TImpressao& imp) {
+    const TLayoutDocumentoSanitario& l = *imp.Layout;
+    const TGuiaLinhas& g = Guia(imp);
+    TF_CertificadoInspecao& f = *imp.Form;
+    DevolveMemo devolve(f, g.MemoDevolvido);
+    Motor::AjustaPagina(imp);
+    imp.Variante = &l.Variantes[0];
+    if (g.Preparacao) g.Preparacao(imp);
+    db::Query& q = imp.Relatorio();
+    q.First();
+    imp.MemoImpressao = f.Memo1->Text();
+    if (g.Cabecalho) g.Cabecalho(imp);
+    if (g.QuebraPorNota) imp.NotaAnterior = q.FieldByName("NOTAS").AsFloat();
+    imp.LinhaAtual = g.PrimeiraLinha;
+    imp.PesoPagina = imp.QuantidadePagina = 0;
+    if (g.Carimba && !q.IsEmpty()) Motor::CarimbaLotes(imp, TCarimboLotes::clClausulaIn);
+
+    while (!q.Eof()) {
+        if (g.QuebraPorNota && q.FieldByName("NOTAS").AsFloat() != imp.NotaAnterior) {
+            imp.MolduraQuebraNota = true;
+            imp.Ocasiao = TOcasiaoMoldura::omQuebraItens;
+            g.MolduraNota(imp);
+            imp.MolduraQuebraNota = false;
+            imp.Rd->Novapagina();
+            imp.LinhaAtual = g.PrimeiraLinha;
+            imp.PesoPagina = imp.QuantidadePagina = 0;
+            imp.NotaAnterior = q.FieldByName("NOTAS").AsFloat();
+        }
+        if (Usadas(imp) >= g.LinhasItens) Quebra(imp, TOcasiaoMoldura::omQuebraItens);
+        Motor::ImprimePosicoes(imp, imp.Variante->ColunasItem, imp.Variante->ColunaBase, imp.LinhaAtual);
+        imp.QuantidadePagina += imp.CampoNumero(g.CampoQuantidade);
+        imp.PesoPagina += imp.CampoNumero("PESO");
+        q.Next();
+        ++imp.LinhaAtual;
+        ++imp.ContadorItens;
+        if (g.Devolve) {
+            f.ConsignatarioSalvo = imp.ConsignatarioCabecalho;
+            f.DestinoSalvo = imp.DestinoCabecalho;
+            f.QuantidadeAcumulada = imp.QuantidadePagina;
+            f.PesoAcumulado = imp.PesoPagina;
+        }
+        if (l.ChamaVerificaDiversos) f.VerificaDiversos();
+    }
+
+    // The closing line.
+    const int fechamento = g.LinhasFechamento ? g.LinhasFechamento : g.LinhasItens;
+    if (!LinhasDoTexto(imp.MemoImpressao).empty() || Usadas(imp) < fechamento) {
+        if (Usadas(imp) >= g.LinhasItens) {
+            imp.MolduraQuebraFechamento = true;
+            Quebra(imp, TOcasiaoMoldura::omQuebraFechamento);
+            imp.MolduraQuebraFechamento = false;
+        }
+        if (imp.LinhaAtual != g.PrimeiraLinha) {
+            const TEnchimento& e = g.Fechamento;
+            imp.Rd->ImpF(imp.LinhaAtual, e.ColunaEnchimento, ReplicaCaractere(static_cast<unsigned char>(e.CaractereEnchimento[0]), e.LarguraEnchimento),
+                         e.Fonte);
+            ++imp.LinhaAtual;
+        }
+    }
+
+    // The observation, line by line.
+    const std::vector<std::string> linhas = g.Linhas(imp);
+    for (std::size_t j = 0; j < linhas.size(); ++j) {
+        if (Usadas(imp) >= g.LinhasObservacao) Quebra(imp, TOcasiaoMoldura::omQuebraFechamento);
+        if (j == 0 || imp.LinhaAtual == g.PrimeiraLinha) imp.Rd->ImpF(imp.LinhaAtual, g.ColunaRotulo, g.Rotulo, g.FonteRotulo);
+        std::string texto;
+        if (g.TextoLinha(imp, linhas[j], static_cast<int>(j), texto)) imp.Rd->ImpF(imp.LinhaAtual, g.ColunaTexto, texto, g.FonteTexto);
+        ++imp.LinhaAtual;
+    }
+    imp.Ocasiao = TOcasiaoMoldura::omUltima;
+    g.Moldura(imp);
+    if (g.Final) g.Final(imp);
+}
