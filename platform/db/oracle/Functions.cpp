@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 #include "platform/core/Number.h"
+#include "platform/db/oracle/Decimal.h"
 #include "platform/db/oracle/NlsFormat.h"
 #include "platform/db/oracle/Lexer.h"
 #include "platform/db/oracle/OraError.h"
@@ -406,14 +407,6 @@ void fnConcat(const Call& c) {
     c.resultText(out);
 }
 
-// The right operand of "/": as a REAL so 7 / 2 is 3.5, and zero refused as Oracle does.
-void fnDivisor(const Call& c) {
-    if (c.null(0)) return c.resultNull();
-    double d = c.num(0);
-    if (d == 0) throw OraError(1476, "divisor is equal to zero");
-    c.resultDouble(d);
-}
-
 void fnSysdate(const Call& c) { c.resultDouble(c.session().sysdate().value); }
 void fnUser(const Call& c) { c.resultText(c.session().user); }
 void fnUid(const Call& c) { c.resultNumber(static_cast<double>(c.session().uid)); }
@@ -502,6 +495,85 @@ void listaggFinal(sqlite3_context* ctx) {
     sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+// ---- NUMBER arithmetic: a + b, a - b, a * b, a / b, SUM and AVG in exact decimals ----
+
+// An operand as a number: text converts by the session's NLS (ORA-01722 when it is not one).
+bool numberArg(sqlite3_value* v, const Nls& nls, NumberValue& out) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return false;
+    case SQLITE_INTEGER: out = NumberValue{true, sqlite3_value_int64(v), 0}; return true;
+    case SQLITE_FLOAT: out = NumberValue{false, 0, sqlite3_value_double(v)}; return true;
+    default: {
+        double d = ParseNumber(FromSqlite(v).toString(), "", nls);
+        if (d == std::trunc(d) && std::fabs(d) < 9e15) out = NumberValue{true, static_cast<std::int64_t>(d), 0};
+        else out = NumberValue{false, 0, d};
+        return true;
+    }
+    }
+}
+
+void setNumber(sqlite3_context* ctx, const NumberValue& v) {
+    if (v.isInteger) sqlite3_result_int64(ctx, v.integer);
+    else sqlite3_result_double(ctx, v.real);
+}
+
+template <ArithOp Op>
+void arith(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        const Nls& nls = static_cast<Session*>(sqlite3_user_data(ctx))->nls;
+        NumberValue a, b;
+        if (!numberArg(argv[0], nls, a) || !numberArg(argv[1], nls, b)) return sqlite3_result_null(ctx);
+        setNumber(ctx, Arith(Op, a, b));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// SQLite aligns an aggregate's memory to 8 bytes, a 128-bit mantissa wants 16: the running
+// sum is copied in and out.
+struct SumState {
+    bool started;
+    unsigned char storage[sizeof(DecimalSum)];
+    DecimalSum load() const {
+        DecimalSum d;
+        if (started) std::memcpy(static_cast<void*>(&d), storage, sizeof d);
+        return d;
+    }
+    void store(const DecimalSum& d) {
+        std::memcpy(storage, static_cast<const void*>(&d), sizeof d);
+        started = true;
+    }
+};
+
+template <bool Remove>
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        NumberValue v;
+        if (!numberArg(argv[0], static_cast<Session*>(sqlite3_user_data(ctx))->nls, v)) return;
+        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+        if (!s) return sqlite3_result_error_nomem(ctx);
+        DecimalSum sum = s->load();
+        if (Remove) sum.remove(v);
+        else sum.add(v);
+        s->store(sum);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+template <bool Average>
+void sumValue(sqlite3_context* ctx) {
+    try {
+        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+        if (!s || !s->started) return sqlite3_result_null(ctx);
+        DecimalSum sum = s->load();
+        if (sum.count() == 0) return sqlite3_result_null(ctx);
+        setNumber(ctx, Average ? sum.average() : sum.total());
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 struct Builtin {
     const char* name;
     int args;  // -1: any number
@@ -564,7 +636,6 @@ const Builtin kBuiltins[] = {
     {"CHR", 1, trampoline<fnChr>, true},
     {"ASCII", 1, trampoline<fnAscii>, true},
     {"ORA_CONCAT", -1, trampoline<fnConcat>, true},
-    {"ORA_DIVISOR", 1, trampoline<fnDivisor>, true},
     {"ORA_SYSDATE", 0, trampoline<fnSysdate>, false},
     {"ORA_USER", 0, trampoline<fnUser>, false},
     {"ORA_UID", 0, trampoline<fnUid>, false},
@@ -579,6 +650,15 @@ void RegisterBuiltins(sqlite3* db, Session* session) {
         int flags = SQLITE_UTF8 | (b.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, b.name, b.args, flags, session, b.fn, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "ORA_ADD", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Add>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SUB", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Sub>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_MUL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Mul>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_DIV", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Div>, nullptr, nullptr, nullptr);
+    // SQLite's own SUM and AVG add binary REALs; these replace them, also as window functions.
+    sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8, session, sumStep<false>, sumValue<false>, sumValue<false>,
+                                   sumStep<true>, nullptr);
+    sqlite3_create_window_function(db, "AVG", 1, SQLITE_UTF8, session, sumStep<false>, sumValue<true>, sumValue<true>,
+                                   sumStep<true>, nullptr);
     sqlite3_create_function_v2(db, "ORA_LISTAGG", 4, SQLITE_UTF8, session, nullptr, listaggStep, listaggFinal, nullptr);
 }
 

@@ -692,19 +692,133 @@ void rewriteConcat(Tokens& t) {
     }
 }
 
-// ---- a / b: Oracle divides exactly and refuses zero; SQLite divides integers and gives NULL --
+// ---- a + b, a - b, a * b, a / b: NUMBER arithmetic in exact decimals ----------------------
 
-void guardDivision(Tokens& t) {
-    for (std::size_t i = t.size(); i-- > 0;) {
-        if (!t[i].isSymbol("/")) continue;
-        std::size_t p = PrevSig(t, i);
-        if (p == npos) continue;
-        bool binary = t[p].kind == TokenKind::Number || t[p].kind == TokenKind::Bind || t[p].kind == TokenKind::String ||
-                      t[p].kind == TokenKind::Quoted || t[p].isSymbol(")") || t[p].kind == TokenKind::Word;
-        if (!binary) continue;
-        std::size_t s = NextSig(t, i + 1), e = primaryEnd(t, i);
-        t.insert(t.begin() + static_cast<long>(e), sym(")"));
-        t.insert(t.begin() + static_cast<long>(s), {word("ORA_DIVISOR"), sym("(")});
+// Words after which a sign is unary and before a parenthesis that is no call.
+bool isKeyword(const Token& t) {
+    static const std::set<std::string, std::less<>> kWords{
+        "SELECT", "WHERE", "AND",   "OR",     "NOT",    "THEN",    "ELSE",    "WHEN",  "CASE",   "IN",     "BY",
+        "IS",     "LIKE",  "BETWEEN", "ON",   "HAVING", "SET",     "VALUES",  "DISTINCT", "ALL", "INTO",   "FROM",
+        "RETURN", "UNION", "EXCEPT", "INTERSECT", "EXISTS", "PRIOR", "ESCAPE", "DEFAULT", "USING", "ANY", "SOME",
+        "AS",     "LIMIT", "OFFSET", "OVER",  "PARTITION", "ASC",  "DESC",    "NULLS", "JOIN",   "LEFT",   "RIGHT",
+        "INNER",  "OUTER", "CROSS", "ROWS",   "RANGE",  "WITH",    "GROUP",   "ORDER", "UPDATE", "DELETE", "INSERT",
+        "ELSIF",  "IF",    "LOOP",  "WHILE",  "EXIT",   "RAISE",   "PRECEDING", "FOLLOWING", "UNBOUNDED"};
+    return t.kind == TokenKind::Word && kWords.count(Upper(t.text)) > 0;
+}
+
+// A token that can end an operand: a sign after it is a binary operator.
+bool endsOperand(const Token& t) {
+    return t.kind == TokenKind::Number || t.kind == TokenKind::String || t.kind == TokenKind::Bind ||
+           t.kind == TokenKind::Quoted || t.isSymbol(")") || (t.kind == TokenKind::Word && (!isKeyword(t) || t.is("END")));
+}
+
+bool isBinaryAt(const Tokens& t, std::size_t i) {
+    std::size_t p = PrevSig(t, i);
+    return p != npos && endsOperand(t[p]);
+}
+
+std::size_t openOf(const Tokens& t, std::size_t close) {
+    int depth = 0;
+    for (std::size_t m = close + 1; m-- > 0;) {
+        if (t[m].isSymbol(")")) ++depth;
+        else if (t[m].isSymbol("(") && --depth == 0) return m;
+    }
+    throw OraError(936, "missing expression");
+}
+
+// First token of the operand that ends just before the operator at `op`: a literal, a name,
+// a call with its OVER (...), a parenthesis, CASE ... END, with a unary sign in front.
+std::size_t arithStart(const Tokens& t, std::size_t op) {
+    std::size_t k = PrevSig(t, op);
+    if (k == npos) throw OraError(936, "missing expression");
+    if (t[k].isSymbol(")")) {
+        k = openOf(t, k);
+        std::size_t f = PrevSig(t, k);
+        if (f != npos && t[f].is("OVER")) {  // analytic call: f(...) OVER (...)
+            std::size_t c = PrevSig(t, f);
+            if (c != npos && t[c].isSymbol(")")) {
+                k = openOf(t, c);
+                f = PrevSig(t, k);
+            }
+        }
+        if (f != npos && isName(t[f]) && !isKeyword(t[f])) k = f;
+    } else if (t[k].is("END")) {
+        int depth = 0;
+        for (std::size_t m = k + 1; m-- > 0;) {
+            if (t[m].is("END")) ++depth;
+            else if (t[m].is("CASE") && --depth == 0) { k = m; break; }
+        }
+    }
+    while (k >= 2 && t[k - 1].isSymbol(".") && isName(t[k - 2])) k -= 2;
+    for (std::size_t s = PrevSig(t, k); s != npos && (t[s].isSymbol("-") || t[s].isSymbol("+")) && !isBinaryAt(t, s);
+         s = PrevSig(t, k))
+        k = s;
+    return k;
+}
+
+// One past the operand that starts after the operator at `op`.
+std::size_t arithEnd(const Tokens& t, std::size_t op) {
+    std::size_t k = NextSig(t, op + 1);
+    while (k < t.size() && (t[k].isSymbol("-") || t[k].isSymbol("+"))) k = NextSig(t, k + 1);
+    if (k >= t.size()) throw OraError(936, "missing expression");
+    const Token& x = t[k];
+    std::size_t end;
+    if (x.isSymbol("(")) {
+        end = MatchClose(t, k) + 1;
+    } else if (x.is("CASE")) {
+        int depth = 0;
+        end = npos;
+        for (std::size_t m = k; m < t.size() && end == npos; ++m) {
+            if (t[m].is("CASE")) ++depth;
+            else if (t[m].is("END") && --depth == 0) end = m + 1;
+        }
+        if (end == npos) throw OraError(905, "missing keyword");
+    } else if (x.kind == TokenKind::Number || x.kind == TokenKind::String || x.kind == TokenKind::Bind || isName(x)) {
+        if (isKeyword(x)) throw OraError(936, "missing expression");
+        while (k + 2 < t.size() && t[k + 1].isSymbol(".") && isName(t[k + 2])) k += 2;
+        end = k + 1;
+        std::size_t n = NextSig(t, end);
+        if (isName(x) && n < t.size() && t[n].isSymbol("(")) end = MatchClose(t, n) + 1;
+    } else {
+        throw OraError(936, "missing expression");
+    }
+    std::size_t over = NextSig(t, end);
+    if (over < t.size() && t[over].is("OVER")) {
+        std::size_t o = NextSig(t, over + 1);
+        if (o < t.size() && t[o].isSymbol("(")) end = MatchClose(t, o) + 1;
+    }
+    return end;
+}
+
+// Oracle computes NUMBER in decimal and refuses division by zero; SQLite adds binary REALs,
+// divides integers and gives NULL for zero. Each binary operator becomes its function, * and /
+// first, then + and -, left to right.
+void rewriteArithmetic(Tokens& t) {
+    const std::pair<const char*, const char*> passes[2][2] = {{{"*", "ORA_MUL"}, {"/", "ORA_DIV"}},
+                                                              {{"+", "ORA_ADD"}, {"-", "ORA_SUB"}}};
+    for (const auto& pass : passes) {
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t op = npos;
+            const char* fn = nullptr;
+            for (std::size_t i = from; i < t.size() && op == npos; ++i)
+                for (const auto& [symbol, name] : pass)
+                    if (t[i].isSymbol(symbol) && isBinaryAt(t, i)) {
+                        op = i;
+                        fn = name;
+                        break;
+                    }
+            if (op == npos) break;
+            std::size_t s = arithStart(t, op), e = arithEnd(t, op);
+            Tokens repl{word(fn), sym("(")};
+            repl.insert(repl.end(), t.begin() + static_cast<long>(s), t.begin() + static_cast<long>(PrevSig(t, op)) + 1);
+            repl.insert(repl.end(), {sym(","), space()});
+            repl.insert(repl.end(), t.begin() + static_cast<long>(NextSig(t, op + 1)), t.begin() + static_cast<long>(e));
+            repl.push_back(sym(")"));
+            t.erase(t.begin() + static_cast<long>(s), t.begin() + static_cast<long>(e));
+            t.insert(t.begin() + static_cast<long>(s), repl.begin(), repl.end());
+            from = s;
+        }
     }
 }
 
@@ -1010,8 +1124,8 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) convertComparedBinds(t);
     rewriteDateText(t);
     rewriteConcat(t);
-    guardDivision(t);
     if (tr.kind == StatementKind::Query) tr.dateColumns = dateColumns(t);
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) rewriteArithmetic(t);
     tr.sql = Join(t, 0, t.size());
     return tr;
 }

@@ -52,7 +52,10 @@ TEST(Translator, RewritesOnlyWhatSqliteWouldReadDifferently) {
         {"SELECT T.A, U.B FROM ORVEK.T T, ORVEK.U U, ORVEK.V WHERE T.X = U.X(+) AND U.K(+) = 'S' AND T.Y = V.Y",
          "SELECT T.A, U.B FROM ORVEK__T T, ORVEK__V LEFT JOIN ORVEK__U U ON (T.X = U.X) AND (U.K = 'S') WHERE 1 = 1 AND 1 = 1 AND T.Y = V.Y ",
          "Oracle's outer join"},
-        {"SELECT A / B FROM T", "SELECT A / ORA_DIVISOR(B) \"A/B\" FROM T", "division"},
+        {"SELECT A / B FROM T", "SELECT ORA_DIV(A, B) \"A/B\" FROM T", "division"},
+        {"SELECT -A + B * (C - 1) / 2 X FROM T", "SELECT ORA_ADD(-A, ORA_DIV(ORA_MUL(B, (ORA_SUB(C, 1))), 2)) X FROM T",
+         "arithmetic in exact decimals, Oracle's precedence"},
+        {"SELECT COUNT(*) * 2 X, T.* FROM T", "SELECT ORA_MUL(COUNT(*), 2) X, T.* FROM T", "stars that are no products"},
     };
     Functions catalog;
     for (const auto& c : cases) EXPECT_EQ(Translate(c.oracle, catalog).sql, c.sqlite) << c.why;
