@@ -174,6 +174,29 @@ NumberValue Arith(ArithOp op, const NumberValue& a, const NumberValue& b) {
     return ToValue(r);
 }
 
+NumberValue StoreNumber(const NumberValue& v, int precision, int scale) {
+    auto tooLarge = [] { return OraError(1438, "value larger than specified precision allowed for this column"); };
+    auto d = decimalOf(v);
+    if (!d) {
+        double r = v.toDouble(), f = std::pow(10.0, scale);
+        r = std::round(r * f) / f;
+        if (std::fabs(r) >= std::pow(10.0, precision - scale)) throw tooLarge();
+        return real(r);
+    }
+    Decimal x = *d;
+    while (x.scale > scale) {
+        i128 q = x.mantissa / 10, r = x.mantissa % 10;
+        if (r >= 5) ++q;
+        else if (r <= -5) --q;
+        x.mantissa = q;
+        --x.scale;
+    }
+    // Digits left of the point.
+    int whole = digitCount(x.mantissa) - x.scale;
+    if (x.mantissa != 0 && whole > precision - scale) throw tooLarge();
+    return ToValue(x);
+}
+
 void DecimalSum::add(const NumberValue& v) {
     ++count_;
     auto d = decimalOf(v);

@@ -36,6 +36,10 @@ enum class ArithOp { Add, Sub, Mul, Div };
 // fall back to binary arithmetic. Division by zero raises ORA-01476, overflow ORA-01426.
 NumberValue Arith(ArithOp op, const NumberValue& a, const NumberValue& b);
 
+// A value written into a NUMBER(precision, scale) column: rounded half away from zero to the
+// scale, ORA-01438 when its integer part needs more than precision - scale digits.
+NumberValue StoreNumber(const NumberValue& v, int precision, int scale);
+
 // Exact sums for SUM and AVG: adds and removes values (window frames) without rounding.
 class DecimalSum {
 public:

@@ -104,6 +104,7 @@ public:
     std::string columnType(const std::string& storedTable, const std::string& column) const override {
         return engine_.columnType(storedTable, column);
     }
+    std::vector<std::string> columns(const std::string& storedTable) const override { return engine_.columns(storedTable); }
 
 private:
     Engine& engine_;
@@ -276,6 +277,7 @@ Result Engine::runDdl(const Translation& tr, const std::string&) {
         if (!c.busy) sqlite3_finalize(c.stmt);
     std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
     columnTypes_.clear();
+    columns_.clear();
     exec(tr.sql.c_str());
     // Cached translations may have seen the old columns (implicit conversions).
     translations_.clear();
@@ -367,14 +369,32 @@ std::string Engine::columnType(const std::string& table, const std::string& colu
     if (dot != std::string::npos) stored = StoredName(stored.substr(0, dot), stored.substr(dot + 1));
     std::string type;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, ("PRAGMA table_info(\"" + stored + "\")").c_str(), -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT NAME, TYPE FROM PRAGMA_TABLE_INFO(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW)
-            if (Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) == Upper(column))
-                type = sqlite3_column_text(st, 2) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 2)) : "";
+            if (Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == Upper(column))
+                type = sqlite3_column_text(st, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) : "";
     }
     sqlite3_finalize(st);
     columnTypes_[key] = type;
     return type;
+}
+
+std::vector<std::string> Engine::columns(const std::string& table) {
+    std::string stored = Upper(table);
+    auto dot = stored.find('.');
+    if (dot != std::string::npos) stored = StoredName(stored.substr(0, dot), stored.substr(dot + 1));
+    auto it = columns_.find(stored);
+    if (it != columns_.end()) return it->second;
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT NAME FROM PRAGMA_TABLE_INFO(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) out.push_back(Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    }
+    sqlite3_finalize(st);
+    columns_[stored] = out;
+    return out;
 }
 
 std::string PasswordHash(const std::string& password) { return passwordHash(password); }

@@ -73,6 +73,8 @@ public:
     // Declared type of a column ("NUMBER(15,2)"), empty when unknown; for %TYPE and implicit
     // conversions. `table` in Oracle form ("ORVEK_VEN.PEDIDO").
     std::string columnType(const std::string& table, const std::string& column);
+    // The columns of a table in their order (empty when there is no such table).
+    std::vector<std::string> columns(const std::string& table);
 
     // Creates the engine's own bookkeeping tables (sequences, roles, DUAL) when missing.
     static void InstallCatalog(sqlite3* db);
@@ -97,6 +99,7 @@ private:
     };
     std::unordered_multimap<std::string, Cached> statements_;
     std::map<std::string, std::string> columnTypes_;
+    std::map<std::string, std::vector<std::string>> columns_;
     int blockDepth_ = 0;
 };
 

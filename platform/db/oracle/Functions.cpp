@@ -529,6 +529,46 @@ void arith(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+// ORA_STORE(value, kind, size, scale, column): a value written into a column of that declared
+// type, as Oracle stores it (kinds as the translation gives them: N, V, C, D).
+void store(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+        const Nls& nls = static_cast<Session*>(sqlite3_user_data(ctx))->nls;
+        const char* kind = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        long size = static_cast<long>(sqlite3_value_int64(argv[2]));
+        long scale = static_cast<long>(sqlite3_value_int64(argv[3]));
+        switch (kind ? kind[0] : 0) {
+        case 'N': {
+            NumberValue v;
+            numberArg(argv[0], nls, v);
+            if (size > 0) v = StoreNumber(v, static_cast<int>(size), static_cast<int>(scale));
+            return setNumber(ctx, v);
+        }
+        case 'V':
+        case 'C': {
+            if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) return sqlite3_result_value(ctx, argv[0]);
+            std::string text = ToText(FromSqlite(argv[0]), nls);
+            long length = scale ? static_cast<long>(charStarts(text).size()) : static_cast<long>(text.size());
+            if (length > size) {
+                std::string column = reinterpret_cast<const char*>(sqlite3_value_text(argv[4]));
+                throw OraError(12899, "value too large for column " + column + " (actual: " + std::to_string(length) +
+                                          ", maximum: " + std::to_string(size) + ")");
+            }
+            // CHAR is blank-padded to its length.
+            if (kind[0] == 'C') text.append(static_cast<std::size_t>(size - length), ' ');
+            return sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        case 'D':
+            if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) return sqlite3_result_double(ctx, ToDate(FromSqlite(argv[0]), nls).value);
+            return sqlite3_result_value(ctx, argv[0]);
+        default: return sqlite3_result_value(ctx, argv[0]);
+        }
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 // SQLite aligns an aggregate's memory to 8 bytes, a 128-bit mantissa wants 16: the running
 // sum is copied in and out.
 struct SumState {
@@ -654,6 +694,7 @@ void RegisterBuiltins(sqlite3* db, Session* session) {
     sqlite3_create_function_v2(db, "ORA_SUB", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Sub>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_MUL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Mul>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_DIV", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Div>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_STORE", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, store, nullptr, nullptr, nullptr);
     // SQLite's own SUM and AVG add binary REALs; these replace them, also as window functions.
     sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8, session, sumStep<false>, sumValue<false>, sumValue<false>,
                                    sumStep<true>, nullptr);

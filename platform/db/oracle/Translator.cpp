@@ -424,6 +424,171 @@ void convertBinds(Tokens& t, const Catalog& catalog) {
     }
 }
 
+struct Item { std::size_t first, last; };  // significant token range, inclusive
+bool hasAlias(const Tokens& t, const Item& it);
+
+// ---- values written into a column: its declared type applies, as in Oracle ---------------
+
+// "NUMBER(15,2)" -> ('N', 15, 2); "VARCHAR2(10)" -> ('V', 10, 0 bytes / 1 characters);
+// "CHAR(3)" -> ('C', 3, ..); "DATE" -> ('D'); kind 0 for types written as they come.
+struct StoreType {
+    char kind = 0;
+    long size = 0;
+    long scale = 0;
+};
+
+StoreType storeType(const std::string& declared) {
+    std::string u = Upper(declared);
+    StoreType st;
+    auto open = u.find('(');
+    std::string base = u.substr(0, open);
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    std::vector<long> args;
+    bool chars = false;
+    if (open != std::string::npos) {
+        std::string inside = u.substr(open + 1, u.find(')', open) - open - 1);
+        chars = inside.find("CHAR") != std::string::npos;
+        std::size_t k = 0;
+        while (k < inside.size()) {
+            while (k < inside.size() && !std::isdigit(static_cast<unsigned char>(inside[k])) && inside[k] != '-' && inside[k] != ',') ++k;
+            if (k < inside.size() && inside[k] == ',') {
+                if (args.empty()) args.push_back(38);  // NUMBER(*, s)
+                ++k;
+                continue;
+            }
+            std::size_t b = k;
+            while (k < inside.size() && (std::isdigit(static_cast<unsigned char>(inside[k])) || inside[k] == '-')) ++k;
+            if (k > b) args.push_back(std::strtol(inside.substr(b, k - b).c_str(), nullptr, 10));
+        }
+    }
+    if (base == "VARCHAR2" || base == "VARCHAR" || base == "NVARCHAR2") {
+        if (args.empty()) return {};
+        return {'V', args[0], base == "NVARCHAR2" || chars ? 1 : 0};
+    }
+    if (base == "CHAR" || base == "NCHAR" || base == "CHARACTER") return {'C', args.empty() ? 1 : args[0], base == "NCHAR" || chars ? 1 : 0};
+    if (base == "NUMBER" || base == "NUMERIC" || base == "DECIMAL")
+        return {'N', args.empty() ? 0 : args[0], args.size() > 1 ? args[1] : 0};
+    if (base == "INTEGER" || base == "INT" || base == "SMALLINT") return {'N', 38, 0};
+    if (base == "DATE" || base.rfind("TIMESTAMP", 0) == 0) return {'D', 0, 0};
+    return {};
+}
+
+std::string quotedColumn(const std::string& stored, const std::string& column) {
+    std::string path = OracleName(stored) + "." + column, out = "\"";
+    for (char c : path) out += c == '.' ? std::string("\".\"") : c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "\"";
+}
+
+// Wraps the value tokens [first, last) written into `column` of `stored`.
+void wrapStore(Tokens& t, std::size_t first, std::size_t last, const std::string& stored, const std::string& column,
+               const Catalog& catalog) {
+    first = NextSig(t, first);
+    last = PrevSig(t, last);
+    if (last == npos || first > last) return;
+    StoreType st = storeType(catalog.columnType(stored, column));
+    if (!st.kind) return;
+    Tokens tail{sym(","), space(), Token{TokenKind::String, std::string("'") + st.kind + "'", 0}, sym(","), space(),
+                Token{TokenKind::Number, std::to_string(st.size), 0}, sym(","), space(),
+                Token{TokenKind::Number, std::to_string(st.scale), 0}, sym(","), space(),
+                Token{TokenKind::String, "'" + quotedColumn(stored, column) + "'", 0}, sym(")")};
+    t.insert(t.begin() + static_cast<long>(last) + 1, tail.begin(), tail.end());
+    t.insert(t.begin() + static_cast<long>(first), {word("ORA_STORE"), sym("(")});
+}
+
+// The value ranges [first, last) of a comma list between open and close (exclusive), depth 0.
+std::vector<std::pair<std::size_t, std::size_t>> listItems(const Tokens& t, std::size_t from, std::size_t to) {
+    std::vector<std::pair<std::size_t, std::size_t>> items;
+    int depth = 0;
+    std::size_t start = from;
+    for (std::size_t k = from; k < to; ++k) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && t[k].isSymbol(",")) {
+            items.emplace_back(start, k);
+            start = k + 1;
+        }
+    }
+    items.emplace_back(start, to);
+    return items;
+}
+
+void enforceColumnTypes(Tokens& t, const Catalog& catalog) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size()) return;
+    if (t[v].is("INSERT")) {
+        std::size_t into = NextSig(t, v + 1), table = NextSig(t, into + 1);
+        if (table >= t.size() || !isName(t[table])) return;
+        std::string stored = t[table].name();
+        std::size_t k = NextSig(t, table + 1);
+        std::vector<std::string> cols;
+        if (k < t.size() && t[k].isSymbol("(")) {
+            std::size_t close = MatchClose(t, k);
+            for (std::size_t c = k + 1; c < close; ++c)
+                if (isName(t[c])) cols.push_back(t[c].name());
+            k = NextSig(t, close + 1);
+        } else {
+            cols = catalog.columns(stored);
+        }
+        if (cols.empty() || k >= t.size()) return;
+        std::size_t open = npos, close = npos;
+        if (t[k].is("VALUES")) {
+            open = NextSig(t, k + 1);
+            if (open >= t.size() || !t[open].isSymbol("(")) return;
+            close = MatchClose(t, open);
+        } else if (t[k].is("SELECT")) {
+            std::size_t s = NextSig(t, k + 1);
+            if (s < t.size() && (t[s].is("DISTINCT") || t[s].is("ALL"))) s = NextSig(t, s + 1);
+            open = s - 1;
+            int depth = 0;
+            for (close = s; close < t.size(); ++close) {
+                if (t[close].isSymbol("(")) ++depth;
+                else if (t[close].isSymbol(")")) --depth;
+                else if (depth == 0 && (t[close].is("FROM") || t[close].isSymbol(";"))) break;
+            }
+        } else {
+            return;
+        }
+        auto items = listItems(t, open + 1, close);
+        if (items.size() != cols.size()) return;  // the count error comes from the database
+        for (std::size_t i = items.size(); i-- > 0;) {
+            std::size_t first = items[i].first, last = items[i].second;
+            if (t[k].is("SELECT")) {  // leave an alias outside
+                std::size_t l = PrevSig(t, last);
+                Item it{NextSig(t, first), l};
+                if (l != npos && it.first <= l && hasAlias(t, it)) {
+                    std::size_t p = PrevSig(t, l);
+                    last = t[p].is("AS") ? p : l;
+                }
+            }
+            wrapStore(t, first, last, stored, cols[i], catalog);
+        }
+        return;
+    }
+    if (t[v].is("UPDATE")) {
+        std::size_t table = NextSig(t, v + 1);
+        if (table >= t.size() || !isName(t[table])) return;
+        std::string stored = t[table].name();
+        std::size_t set = table + 1;
+        while (set < t.size() && !t[set].is("SET")) ++set;
+        if (set >= t.size()) return;
+        std::size_t end = set + 1;
+        int depth = 0;
+        for (; end < t.size(); ++end) {
+            if (t[end].isSymbol("(")) ++depth;
+            else if (t[end].isSymbol(")")) --depth;
+            else if (depth == 0 && (t[end].is("WHERE") || t[end].is("RETURNING") || t[end].isSymbol(";"))) break;
+        }
+        auto items = listItems(t, set + 1, end);
+        for (std::size_t i = items.size(); i-- > 0;) {
+            std::size_t c = NextSig(t, items[i].first), eq = NextSig(t, c + 1);
+            if (c >= items[i].second || !isName(t[c])) continue;
+            while (eq + 1 < items[i].second && t[eq].isSymbol(".")) eq = NextSig(t, eq + 2), c = PrevSig(t, eq);
+            if (eq >= items[i].second || !t[eq].isSymbol("=")) continue;
+            wrapStore(t, eq + 1, items[i].second, stored, t[c].name(), catalog);
+        }
+    }
+}
+
 // ---- FOR UPDATE ------------------------------------------------------------------------
 
 // SQLite locks the whole file for a writer, so row locks have nothing to add.
@@ -846,7 +1011,6 @@ bool isPseudo(const Token& t) {
     return t.is("SYSDATE") || t.is("USER") || t.is("UID") || t.is("ROWNUM") || t.is("NEXTVAL") || t.is("CURRVAL");
 }
 
-struct Item { std::size_t first, last; };  // significant token range, inclusive
 
 std::vector<Item> topSelectItems(const Tokens& t, std::size_t& fromAt) {
     std::vector<Item> items;
@@ -978,7 +1142,7 @@ void convertComparedBinds(Tokens& t) {
         return e;
     };
     for (std::size_t i = t.size(); i-- > 0;) {
-        if (t[i].kind != TokenKind::Bind) continue;
+        if (t[i].kind != TokenKind::Bind && t[i].kind != TokenKind::String) continue;
         std::size_t p = PrevSig(t, i), n = NextSig(t, i + 1);
         std::size_t col = npos;
         if (isCmp(p)) col = columnEndingAt(PrevSig(t, p));
@@ -993,7 +1157,20 @@ void convertComparedBinds(Tokens& t) {
         }
         if (col == npos) continue;
         std::string type = columnTypeAt(t, col);
-        if (!type.empty()) wrapBind(t, i, type);
+        if (type.empty()) continue;
+        if (t[i].kind == TokenKind::Bind) {
+            wrapBind(t, i, type);
+            continue;
+        }
+        // A literal against a CHAR column compares blank-padded, as Oracle does.
+        StoreType st = storeType(type);
+        std::string value = t[i].stringValue();
+        if (st.kind == 'C' && static_cast<long>(value.size()) < st.size) {
+            value.append(static_cast<std::size_t>(st.size - static_cast<long>(value.size())), ' ');
+            std::string text = "'";
+            for (char ch : value) text += ch == '\'' ? std::string("''") : std::string(1, ch);
+            t[i].text = text + "'";
+        }
     }
 }
 
@@ -1111,7 +1288,10 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     rewriteTrimFrom(t);
     addDeleteFrom(t);
     fixDmlAliases(t);
-    if (tr.kind == StatementKind::Dml) convertBinds(t, catalog);
+    if (tr.kind == StatementKind::Dml) {
+        convertBinds(t, catalog);
+        enforceColumnTypes(t, catalog);
+    }
     rewriteListagg(t, ctx);
     rewriteRownum(t, ctx);
     if (tr.kind != StatementKind::Ddl) addNullOrdering(t);

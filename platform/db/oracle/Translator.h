@@ -30,6 +30,11 @@ public:
         (void)column;
         return {};
     }
+    // The columns of a stored table in their order, empty when unknown.
+    virtual std::vector<std::string> columns(const std::string& storedTable) const {
+        (void)storedTable;
+        return {};
+    }
 };
 
 enum class StatementKind {

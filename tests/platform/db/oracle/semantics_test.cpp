@@ -107,3 +107,60 @@ TEST_F(Semantics, NumbersAreExactDecimals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Semantics, ColumnTypesApplyOnWrite) {
+    const Case cases[] = {
+        {"INSERT INTO ORVEK_VEN.TITULO (ID, NOME) VALUES (1, 'Frigorífico')",
+         "ORA-12899: value too large for column \"ORVEK_VEN\".\"TITULO\".\"NOME\" (actual: 12, maximum: 10)",
+         "VARCHAR2(10) counts bytes, as Oracle's default length semantics do"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID, NOME) VALUES (1, 'Goiânia')", "1 rows", "8 bytes fit"},
+        {"UPDATE ORVEK_VEN.TITULO SET NOME = 'Mercado Beta' WHERE ID = 1",
+         "ORA-12899: value too large for column \"ORVEK_VEN\".\"TITULO\".\"NOME\" (actual: 12, maximum: 10)", "on update too"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID, NOME) SELECT 2, 'Casa Gama Ltda' FROM DUAL",
+         "ORA-12899: value too large for column \"ORVEK_VEN\".\"TITULO\".\"NOME\" (actual: 14, maximum: 10)", "INSERT ... SELECT"},
+        {"INSERT INTO ORVEK_VEN.TITULO VALUES (3, 1.005, 1, 'x', 'AB', NULL)", "1 rows", "without a column list"},
+        {"SELECT VALOR FROM ORVEK_VEN.TITULO WHERE ID = 3", "1.01", "NUMBER(15,2) rounds half away from zero"},
+        {"UPDATE ORVEK_VEN.TITULO SET VALOR = 2.675, QUANTIDADE = '1,2345' WHERE ID = 3", "1 rows", "text by NLS"},
+        {"SELECT VALOR, QUANTIDADE FROM ORVEK_VEN.TITULO WHERE ID = 3", "2.6800000000000002|1.2350000000000001",
+         "2.675 gives 2.68 in decimal (binary rounding gives 2.67)"},
+        {"UPDATE ORVEK_VEN.TITULO SET VALOR = 12345678901234 WHERE ID = 3",
+         "ORA-01438: value larger than specified precision allowed for this column", "14 integer digits in NUMBER(15,2)"},
+        {"UPDATE ORVEK_VEN.TITULO SET VALOR = 1234567890123.455 WHERE ID = 3", "1 rows", "13 integer digits fit"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID) VALUES (12345678901)",
+         "ORA-01438: value larger than specified precision allowed for this column", "NUMBER(10)"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID, VALOR) VALUES (4, 'doze')", "ORA-01722: invalid number", "text that is no number"},
+        {"SELECT '[' || SIGLA || ']', LENGTH(SIGLA) FROM ORVEK_VEN.TITULO WHERE ID = 3", "[AB ]|3", "CHAR is blank-padded"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE SIGLA = 'AB'", "1", "a literal compares blank-padded with CHAR"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID, VENCIMENTO) VALUES (5, '31/12/2026')", "1 rows", "a date by NLS"},
+        {"SELECT VENCIMENTO FROM ORVEK_VEN.TITULO WHERE ID = 5", "2026-12-31 00:00:00", "kept as a date"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID, VENCIMENTO) VALUES (6, '31/02/2026')", "ORA-01839: date not valid for month specified",
+         "an impossible day"},
+    };
+    check(cases, std::size(cases));
+}
+
+}  // namespace
+
+namespace {
+
+// Two-digit years and impossible dates, with the server clock in 2026.
+TEST_F(Semantics, DatesReadAsOracleReadsThem) {
+    core::ScopedClock clock(std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 3, 14, 9, 0, 0)));
+    const Case cases[] = {
+        {"SELECT TO_DATE('01/01/99', 'DD/MM/RR') FROM DUAL", "1999-01-01 00:00:00", "RR: 99 is the last century in 2026"},
+        {"SELECT TO_DATE('01/01/49', 'DD/MM/RR') FROM DUAL", "2049-01-01 00:00:00", "RR: 49 is this century"},
+        {"SELECT TO_DATE('01/01/99', 'DD/MM/YY') FROM DUAL", "2099-01-01 00:00:00", "YY: always the current century"},
+        {"SELECT TO_DATE('01/01/99', 'DD/MM/RRRR') FROM DUAL", "1999-01-01 00:00:00", "RRRR with two digits reads as RR"},
+        {"SELECT TO_DATE('29/02/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01839: date not valid for month specified", "no 29 in 2026"},
+        {"SELECT TO_DATE('32/01/2026', 'DD/MM/YYYY') FROM DUAL",
+         "ORA-01847: day of month must be between 1 and last day of month", "no day 32"},
+        {"SELECT TO_DATE('01/13/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01843: not a valid month", "no month 13"},
+        {"SELECT TO_DATE('01/01/0000', 'DD/MM/YYYY') FROM DUAL",
+         "ORA-01841: (full) year must be between -4713 and +9999, and not be 0", "no year 0"},
+    };
+    check(cases, std::size(cases));
+}
+
+}  // namespace
