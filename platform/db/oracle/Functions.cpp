@@ -85,15 +85,27 @@ int compareValues(const Variant& a, const Variant& b, const Nls& nls) {
 void fnNvl(const Call& c) { c.result(c.null(0) ? c.arg(1) : c.arg(0)); }
 void fnNvl2(const Call& c) { c.result(c.null(0) ? c.arg(2) : c.arg(1)); }
 
+// Oracle compares the expression with each search value in the type of the first search value
+// (text that is no number raises ORA-01722) and NULL matches NULL; a text result reads as a
+// number when the first result is a number.
 void fnDecode(const Call& c) {
     if (c.argc < 3) throw OraError(938, "not enough arguments for function");
-    Variant e = c.arg(0);
-    int i = 1;
-    for (; i + 1 < c.argc; i += 2) {
-        bool match = c.null(0) ? c.null(i) : (!c.null(i) && compareValues(e, c.arg(i), c.nls()) == 0);
-        if (match) return c.result(c.arg(i + 1));
-    }
-    c.result(i < c.argc ? c.arg(i) : Variant(core::Null));
+    bool numeric = !c.null(1) && !c.isText(1);
+    auto matches = [&](int i) {
+        if (c.null(0) || c.null(i)) return c.null(0) && c.null(i);
+        if (numeric) return ToNumber(c.arg(0), c.nls()) == ToNumber(c.arg(i), c.nls());
+        return c.text(0) == c.text(i);
+    };
+    int chosen = -1, i = 1;
+    for (; i + 1 < c.argc; i += 2)
+        if (matches(i)) {
+            chosen = i + 1;
+            break;
+        }
+    if (chosen < 0 && i < c.argc) chosen = i;
+    if (chosen < 0 || c.null(chosen)) return c.resultNull();
+    if (c.isText(chosen) && !c.null(2) && !c.isText(2)) return c.resultNumber(ToNumber(c.arg(chosen), c.nls()));
+    c.result(c.arg(chosen));
 }
 
 core::DateTime truncDate(core::DateTime d, std::string fmt) {
@@ -337,17 +349,30 @@ void fnMonthsBetween(const Call& c) {
     c.resultDouble(months + frac);
 }
 
+// GREATEST and LEAST compare and answer in the type of their first argument.
 void extreme(const Call& c, int sign) {
     if (c.argc < 1) throw OraError(938, "not enough arguments for function");
     for (int i = 0; i < c.argc; ++i)
         if (c.null(i)) return c.resultNull();
-    Variant best = c.arg(0);
-    for (int i = 1; i < c.argc; ++i) {
-        Variant v = c.arg(i);
-        if (compareValues(v, best, c.nls()) * sign > 0) best = v;
+    if (c.isText(0)) {
+        std::string best = c.text(0);
+        for (int i = 1; i < c.argc; ++i) {
+            std::string v = c.text(i);
+            if ((v > best && sign > 0) || (v < best && sign < 0)) best = v;
+        }
+        return c.resultText(best);
     }
-    if (best.isString() && !c.arg(0).isString()) return c.resultNumber(ToNumber(best, c.nls()));
-    c.result(best);
+    int best = 0;
+    double value = c.num(0);
+    for (int i = 1; i < c.argc; ++i) {
+        double v = c.num(i);
+        if ((v > value && sign > 0) || (v < value && sign < 0)) {
+            best = i;
+            value = v;
+        }
+    }
+    if (c.isText(best)) return c.resultNumber(value);
+    c.result(c.arg(best));
 }
 void fnGreatest(const Call& c) { extreme(c, 1); }
 void fnLeast(const Call& c) { extreme(c, -1); }

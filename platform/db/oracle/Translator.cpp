@@ -1142,8 +1142,14 @@ void convertComparedBinds(Tokens& t) {
         return e;
     };
     for (std::size_t i = t.size(); i-- > 0;) {
-        if (t[i].kind != TokenKind::Bind && t[i].kind != TokenKind::String) continue;
+        if (t[i].kind != TokenKind::Bind && t[i].kind != TokenKind::String && t[i].kind != TokenKind::Number) continue;
         std::size_t p = PrevSig(t, i), n = NextSig(t, i + 1);
+        // '12' = 12: text against a number compares as numbers.
+        if (t[i].kind == TokenKind::String && ((isCmp(p) && t[PrevSig(t, p)].kind == TokenKind::Number) ||
+                                               (isCmp(n) && NextSig(t, n + 1) < t.size() && t[NextSig(t, n + 1)].kind == TokenKind::Number))) {
+            wrapBind(t, i, "NUMBER");
+            continue;
+        }
         std::size_t col = npos;
         if (isCmp(p)) col = columnEndingAt(PrevSig(t, p));
         else if (p != npos && t[p].is("BETWEEN")) col = columnEndingAt(PrevSig(t, p));
@@ -1158,12 +1164,20 @@ void convertComparedBinds(Tokens& t) {
         if (col == npos) continue;
         std::string type = columnTypeAt(t, col);
         if (type.empty()) continue;
-        if (t[i].kind == TokenKind::Bind) {
+        StoreType st = storeType(type);
+        if (t[i].kind == TokenKind::Number) {
+            // A text column against a number: Oracle reads the column as a number.
+            if (st.kind != 'V' && st.kind != 'C') continue;
+            std::size_t colEnd = col + 1 < t.size() && t[col + 1].isSymbol(".") ? col + 2 : col;
+            t.insert(t.begin() + static_cast<long>(colEnd) + 1, sym(")"));
+            t.insert(t.begin() + static_cast<long>(col), {word("ORA_AS_NUMBER"), sym("(")});
+            continue;
+        }
+        if (t[i].kind == TokenKind::Bind || st.kind == 'N' || st.kind == 'D') {
             wrapBind(t, i, type);
             continue;
         }
         // A literal against a CHAR column compares blank-padded, as Oracle does.
-        StoreType st = storeType(type);
         std::string value = t[i].stringValue();
         if (st.kind == 'C' && static_cast<long>(value.size()) < st.size) {
             value.append(static_cast<std::size_t>(st.size - static_cast<long>(value.size())), ' ');

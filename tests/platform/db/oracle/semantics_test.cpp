@@ -164,3 +164,32 @@ TEST_F(Semantics, DatesReadAsOracleReadsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Semantics, ImplicitConversionsFollowOracle) {
+    engine_->run("INSERT INTO ORVEK_VEN.TITULO (ID, NOME, VALOR, VENCIMENTO) VALUES (1, '012', 10, TO_DATE('14/03/2026', 'DD/MM/YYYY'))");
+    engine_->run("INSERT INTO ORVEK_VEN.TITULO (ID, NOME, VALOR) VALUES (2, 'doze', 20)");
+    const Case cases[] = {
+        {"SELECT COUNT(*) FROM DUAL WHERE '12' = 12", "1", "a text literal against a number compares as numbers"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE ID = 1 AND NOME = 12", "1", "a text column against a number: '012' is 12"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE NOME = 12", "ORA-01722: invalid number", "'doze' is no number"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE VALOR = '10'", "1", "a number column against text"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE VALOR = 'dez'", "ORA-01722: invalid number", "text that is no number"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE VENCIMENTO = '14/03/2026'", "1", "text against a date by NLS"},
+        {"SELECT DECODE('1', 1, 'um', 'outro') FROM DUAL", "um", "DECODE compares in the first search value's type"},
+        {"SELECT DECODE('x', 1, 'um', 'outro') FROM DUAL", "ORA-01722: invalid number", "DECODE converting text that is no number"},
+        {"SELECT DECODE(1, '1', 'um', 'outro') FROM DUAL", "um", "a number against a text search value compares as text"},
+        {"SELECT DECODE(NULL, NULL, 'nulo', 'outro') FROM DUAL", "nulo", "NULL matches NULL"},
+        {"SELECT DECODE(2, 1, 10, '20') + 1 FROM DUAL", "21", "a result in the first result's type"},
+        {"SELECT DECODE(2, 1, 10, 'vinte') FROM DUAL", "ORA-01722: invalid number", "a result that is no number"},
+        {"SELECT GREATEST('10', 9) FROM DUAL", "9", "the first argument is text: compared as text"},
+        {"SELECT GREATEST(10, '9') FROM DUAL", "10", "the first argument is a number: compared as numbers"},
+        {"SELECT LEAST(10, '9,5') FROM DUAL", "9.5", "text read by NLS, answered as a number"},
+        {"SELECT GREATEST(1, 'x') FROM DUAL", "ORA-01722: invalid number", "text that is no number"},
+        {"SELECT NVL(NULL, 5) + 1 FROM DUAL", "6", "NVL in arithmetic"},
+    };
+    check(cases, std::size(cases));
+}
+
+}  // namespace
