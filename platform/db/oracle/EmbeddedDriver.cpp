@@ -1,6 +1,7 @@
 #include "platform/db/oracle/EmbeddedDriver.h"
 
 #include <sqlite3.h>
+#include <set>
 #include "platform/db/oracle/OraError.h"
 
 namespace db::oracle {
@@ -18,6 +19,9 @@ public:
     void bind(std::string_view name, const core::Variant& value) override {
         sqlite3_reset(handle());
         SqliteStatement::bind(name, value);
+        std::string n = UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name);
+        if (value.type() == core::VarType::Date) dateBinds_.insert(n);
+        else dateBinds_.erase(n);
     }
     void bindBlob(std::string_view name, std::string_view bytes) override {
         sqlite3_reset(handle());
@@ -38,16 +42,28 @@ public:
         }
     }
     // A date column's cells read as dates through this type (SqliteStatement::readColumn).
+    // A column without a value to tell (no rows, all NULL) takes the type its expression implies.
     FieldType columnType(int index) const override {
         if (isDate(index)) return FieldType::DateTime;
-        return SqliteStatement::columnType(index);
+        FieldType t = SqliteStatement::columnType(index);
+        if (t != FieldType::Unknown || index < 0 || static_cast<std::size_t>(index) >= tr_->columnKinds.size()) return t;
+        switch (tr_->columnKinds[static_cast<std::size_t>(index)]) {
+        case 'N': return FieldType::Float;
+        case 'S': return FieldType::String;
+        default: return t;
+        }
     }
 
 private:
     bool isDate(int index) const {
-        return index >= 0 && static_cast<std::size_t>(index) < tr_->dateColumns.size() && tr_->dateColumns[static_cast<std::size_t>(index)];
+        if (index < 0) return false;
+        auto i = static_cast<std::size_t>(index);
+        if (i < tr_->dateColumns.size() && tr_->dateColumns[i]) return true;
+        // :DATA selected as a column is a date when a date is bound.
+        return i < tr_->columnBinds.size() && !tr_->columnBinds[i].empty() && dateBinds_.count(tr_->columnBinds[i]) > 0;
     }
     std::shared_ptr<const Translation> tr_;
+    std::set<std::string> dateBinds_;
 };
 
 // Blocks, MERGE, DDL and session statements: the engine runs them; a block's assignments to

@@ -198,8 +198,13 @@ Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds) {
     r.dateColumns = tr.dateColumns;
     r.dateColumns.resize(static_cast<std::size_t>(cols), false);
     for (int i = 0; i < cols; ++i) {
+        auto c = static_cast<std::size_t>(i);
         const char* decl = sqlite3_column_decltype(st, i);
-        if (decl && (Upper(decl) == "DATE" || Upper(decl) == "TIMESTAMP")) r.dateColumns[static_cast<std::size_t>(i)] = true;
+        if (decl && (Upper(decl) == "DATE" || Upper(decl) == "TIMESTAMP")) r.dateColumns[c] = true;
+        if (c < tr.columnBinds.size() && !tr.columnBinds[c].empty()) {
+            auto b = binds.find(tr.columnBinds[c]);
+            if (b != binds.end() && b->second.type() == core::VarType::Date) r.dateColumns[c] = true;
+        }
     }
     for (;;) {
         int rc = sqlite3_step(st);

@@ -193,3 +193,55 @@ TEST_F(Semantics, ImplicitConversionsFollowOracle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search dialog, the filter, listings and exports wrap every statement in
+// SELECT * FROM (...): its date columns stay dates, and a column without values keeps the
+// type its expression implies.
+TEST_F(Semantics, ColumnTypesSurviveWrappersAndBinds) {
+    engine_->run("INSERT INTO ORVEK_VEN.TITULO (ID, NOME, VALOR, VENCIMENTO) VALUES (1, 'um', 10, TO_DATE('14/03/2026 10:30', 'DD/MM/YYYY HH24:MI'))");
+    Binds data{{"DATA", core::Variant(core::EncodeDate(2026, 4, 1))}};
+    const std::string inner =
+        "SELECT ID, TRUNC(VENCIMENTO) DIA, VENCIMENTO + 30 PRAZO, NVL(VENCIMENTO, SYSDATE) QUANDO, :DATA DATA, VENCIMENTO"
+        " FROM ORVEK_VEN.TITULO";
+    const struct {
+        std::string sql;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {inner, "1|2026-03-14 00:00:00|2026-04-13 10:30:00|2026-03-14 10:30:00|2026-04-01 00:00:00|2026-03-14 10:30:00", "unwrapped"},
+        {"SELECT * FROM (" + inner + ")",
+         "1|2026-03-14 00:00:00|2026-04-13 10:30:00|2026-03-14 10:30:00|2026-04-01 00:00:00|2026-03-14 10:30:00", "SELECT * wrapper"},
+        {"SELECT X.* FROM (" + inner + ") X WHERE ROWNUM <= 1",
+         "1|2026-03-14 00:00:00|2026-04-13 10:30:00|2026-03-14 10:30:00|2026-04-01 00:00:00|2026-03-14 10:30:00", "alias.*"},
+        {"SELECT PRAZO, DATA FROM (SELECT * FROM (" + inner + "))", "2026-04-13 10:30:00|2026-04-01 00:00:00",
+         "named columns through two wrappers"},
+    };
+    for (const auto& c : cases) {
+        Binds b = data;
+        EXPECT_EQ(ask(c.sql, b), c.expected) << c.why;
+    }
+
+    struct Typed {
+        const char* sql;
+        std::vector<db::FieldType> types;
+        const char* why;
+    };
+    const Typed typed[] = {
+        {"SELECT * FROM (SELECT NOME, VALOR, VENCIMENTO, VENCIMENTO - 1 ANTES FROM ORVEK_VEN.TITULO) WHERE 1 = 0",
+         {db::FieldType::String, db::FieldType::Float, db::FieldType::DateTime, db::FieldType::DateTime}, "no rows"},
+        {"SELECT * FROM (SELECT NULL || 'x' T, COUNT(*) + 0 N, UPPER(NOME) U FROM ORVEK_VEN.TITULO WHERE ID = 99 GROUP BY NOME)",
+         {db::FieldType::String, db::FieldType::Float, db::FieldType::String}, "expressions without values"},
+    };
+    for (const auto& c : typed) {
+        auto st = connection_->prepare(c.sql);
+        st->execute();
+        EXPECT_FALSE(st->next()) << c.why;
+        ASSERT_EQ(st->columnCount(), static_cast<int>(c.types.size())) << c.why;
+        for (std::size_t i = 0; i < c.types.size(); ++i)
+            EXPECT_EQ(st->columnType(static_cast<int>(i)), c.types[i]) << c.why << ", column " << i;
+    }
+}
+
+}  // namespace
