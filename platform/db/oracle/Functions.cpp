@@ -594,6 +594,33 @@ void store(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+// ORA_ROWNUM(id, op, value, conditions): true when a row that passed the block's other
+// conditions takes the next ROWNUM and that number satisfies "ROWNUM op value"; a row that
+// fails takes no number. The count lives in the statement's auxiliary data of `id`, which
+// SQLite keeps for one run of the statement.
+void rownum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        auto* count = static_cast<std::int64_t*>(sqlite3_get_auxdata(ctx, 0));
+        if (!count) {
+            sqlite3_set_auxdata(ctx, 0, new std::int64_t(0), [](void* p) { delete static_cast<std::int64_t*>(p); });
+            count = static_cast<std::int64_t*>(sqlite3_get_auxdata(ctx, 0));
+            if (!count) return sqlite3_result_error_nomem(ctx);
+        }
+        if (sqlite3_value_type(argv[3]) == SQLITE_NULL || sqlite3_value_double(argv[3]) == 0) return sqlite3_result_int(ctx, 0);
+        if (sqlite3_value_type(argv[2]) == SQLITE_NULL) return sqlite3_result_int(ctx, 0);
+        NumberValue v;
+        numberArg(argv[2], static_cast<Session*>(sqlite3_user_data(ctx))->nls, v);
+        double limit = v.toDouble(), candidate = static_cast<double>(*count + 1);
+        std::string op = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        bool pass = op == "=" ? candidate == limit : op == "<" ? candidate < limit : op == "<=" ? candidate <= limit
+                  : op == ">" ? candidate > limit : op == ">=" ? candidate >= limit : candidate != limit;
+        if (pass) ++*count;
+        sqlite3_result_int(ctx, pass ? 1 : 0);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 // SQLite aligns an aggregate's memory to 8 bytes, a 128-bit mantissa wants 16: the running
 // sum is copied in and out.
 struct SumState {
@@ -719,6 +746,7 @@ void RegisterBuiltins(sqlite3* db, Session* session) {
     sqlite3_create_function_v2(db, "ORA_SUB", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Sub>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_MUL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Mul>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_DIV", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Div>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_ROWNUM", 4, SQLITE_UTF8, session, rownum, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_STORE", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, store, nullptr, nullptr, nullptr);
     // SQLite's own SUM and AVG add binary REALs; these replace them, also as window functions.
     sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8, session, sumStep<false>, sumValue<false>, sumValue<false>,

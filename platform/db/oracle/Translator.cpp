@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include "platform/db/oracle/OraError.h"
 
@@ -155,6 +156,25 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
         i = j;
     }
     return out;
+}
+
+// ---- NEXTVAL: one value per row however often the row names it ---------------------------
+
+// Oracle increments a sequence once per row of a statement and gives that value to every
+// NEXTVAL (and CURRVAL) of it there: the first reference draws, the others read it back.
+void oneNextvalPerRow(Tokens& t) {
+    std::map<std::string, std::vector<std::size_t>> uses;  // sequence -> ORA_NEXTVAL/ORA_CURRVAL words
+    std::set<std::string> drawn;
+    for (std::size_t i = 0; i + 3 < t.size(); ++i) {
+        bool next = t[i].is("ORA_NEXTVAL"), curr = t[i].is("ORA_CURRVAL");
+        if ((!next && !curr) || !t[i + 1].isSymbol("(") || t[i + 2].kind != TokenKind::String) continue;
+        uses[t[i + 2].text].push_back(i);
+        if (next) drawn.insert(t[i + 2].text);
+    }
+    for (auto& [seq, at] : uses) {
+        if (!drawn.count(seq)) continue;
+        for (std::size_t k = 0; k < at.size(); ++k) t[at[k]] = word(k == 0 ? "ORA_NEXTVAL" : "ORA_CURRVAL");
+    }
 }
 
 // ---- Oracle's outer join: WHERE a.x = b.y(+) -> FROM ... LEFT JOIN b ON a.x = b.y ----------
@@ -653,7 +673,71 @@ bool isClauseEnd(const Token& t) {
            t.is("EXCEPT") || t.is("INTERSECT") || t.is("HAVING");
 }
 
+// The query block around token i: its SELECT, its WHERE and the end of its WHERE clause (all at
+// the same parenthesis depth); npos where there is none.
+struct BlockSpan {
+    std::size_t select = npos, where = npos, whereEnd = npos, end = npos;
+};
+
+BlockSpan blockAround(const Tokens& t, std::size_t i) {
+    BlockSpan b;
+    int depth = 0;
+    for (std::size_t k = i; k-- > 0;) {
+        if (t[k].isSymbol(")")) ++depth;
+        else if (t[k].isSymbol("(")) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && t[k].is("WHERE") && b.where == npos) b.where = k;
+        else if (depth == 0 && t[k].is("SELECT")) {
+            b.select = k;
+            break;
+        }
+    }
+    depth = 0;
+    std::size_t k = i;
+    for (; k < t.size(); ++k) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && b.whereEnd == npos &&
+                   (t[k].is("GROUP") || t[k].is("ORDER") || t[k].is("HAVING") || t[k].isSymbol(";") || t[k].is("LIMIT")))
+            b.whereEnd = k;
+        if (depth == 0 && (t[k].is("UNION") || t[k].is("EXCEPT") || t[k].is("INTERSECT") || t[k].isSymbol(";"))) break;
+    }
+    if (b.whereEnd == npos) b.whereEnd = k;
+    b.end = k;
+    return b;
+}
+
+// A block that SQLite's LIMIT cuts as Oracle's ROWNUM does: nothing between the WHERE and
+// the rows it hands out (no grouping, aggregate, analytic function, DISTINCT, ordering), not
+// a member of a compound query.
+bool limitFits(const Tokens& t, const BlockSpan& b) {
+    static const std::set<std::string, std::less<>> kAggregates{"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "OVER"};
+    if (b.select == npos || b.whereEnd != b.end) return false;
+    if (b.end < t.size() && !t[b.end].isSymbol(")") && !t[b.end].isSymbol(";")) return false;  // UNION ...
+    std::size_t before = PrevSig(t, b.select);
+    while (before != npos && t[before].isSymbol("(")) before = PrevSig(t, before);
+    if (before != npos && (t[before].is("UNION") || t[before].is("ALL") || t[before].is("EXCEPT") || t[before].is("INTERSECT")))
+        return false;
+    int depth = 0;
+    for (std::size_t k = b.select + 1; k < b.where; ++k) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && (t[k].is("DISTINCT") || t[k].is("UNIQUE"))) return false;
+        else if (depth == 0 && t[k].is("FROM")) break;
+        else if (depth == 0 && t[k].kind == TokenKind::Word && kAggregates.count(Upper(t[k].text))) return false;
+    }
+    return true;
+}
+
+// ROWNUM as Oracle assigns it: to each row that passed the block's other conditions, before
+// grouping, aggregates, analytic functions and ordering; a row failing the ROWNUM condition
+// takes no number (so ROWNUM > 1 never matches). Simple blocks get a LIMIT; the others count
+// their rows with ORA_ROWNUM(id, op, value, other conditions).
 void rewriteRownum(Tokens& t, const Ctx& ctx) {
+    int counters = 0;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (!(t[i].kind == TokenKind::Word && t[i].is("ROWNUM"))) continue;
         std::size_t p = PrevSig(t, i), n = NextSig(t, i + 1);
@@ -676,7 +760,8 @@ void rewriteRownum(Tokens& t, const Ctx& ctx) {
             op = t[p].text;
             if (op == ">=") op = "<=";
             else if (op == ">") op = "<";
-            else if (op == "<=" || op == "<") op = ">";
+            else if (op == "<=") op = ">=";
+            else if (op == "<") op = ">";
         } else if (isCmp(n) || (p != npos && isCmp(p))) {
             throw Unsupported("ROWNUM in this condition", ctx.tag);
         } else {
@@ -685,37 +770,45 @@ void rewriteRownum(Tokens& t, const Ctx& ctx) {
             t.insert(t.begin() + static_cast<long>(i), rn.begin(), rn.end());
             continue;
         }
+        if (op == "!=" || op == "^=") op = "<>";
         std::size_t before = PrevSig(t, predStart), next = NextSig(t, predEnd + 1);
         bool andChain = before != npos && (t[before].is("WHERE") || t[before].is("AND")) && (next >= t.size() || isClauseEnd(t[next]));
-        if (!andChain || !(op == "=" || op == "<=" || op == "<")) throw Unsupported("ROWNUM in this condition", ctx.tag);
-        const Token& v = t[valueAt];
-        Tokens limit{space(), word("LIMIT"), space()};
-        if (op == "=") {
-            if (v.kind == TokenKind::Number) limit.push_back(Token{TokenKind::Number, v.text == "1" ? "1" : "0", 0});
-            else limit.insert(limit.end(), {sym("("), v, sym("="), Token{TokenKind::Number, "1", 0}, sym(")")});
-        } else if (op == "<=") {
-            limit.push_back(v);
-        } else {
-            limit.insert(limit.end(), {sym("("), v, sym("-"), Token{TokenKind::Number, "1", 0}, sym(")")});
-        }
-        // The limit goes at the end of this SELECT: the closing parenthesis of its level or
-        // the statement's end. A compound SELECT would need it on one member: not supported.
-        int depth = 0;
-        std::size_t at = predEnd + 1;
-        for (; at < t.size(); ++at) {
-            if (t[at].isSymbol("(")) ++depth;
-            else if (t[at].isSymbol(")")) {
-                if (depth == 0) break;
-                --depth;
-            } else if (depth == 0 && t[at].isSymbol(";")) break;
-            else if (depth == 0 && (t[at].is("UNION") || t[at].is("EXCEPT") || t[at].is("INTERSECT")))
-                throw Unsupported("ROWNUM limit in a compound query", ctx.tag);
-        }
-        while (at > predEnd + 1 && t[at - 1].isTrivia()) --at;
-        t.insert(t.begin() + static_cast<long>(at), limit.begin(), limit.end());
+        BlockSpan block = blockAround(t, i);
+        if (!andChain || block.where == npos) throw Unsupported("ROWNUM in this condition", ctx.tag);
+        const Token v = t[valueAt];
         Tokens trueExpr{Token{TokenKind::Number, "1", 0}, space(), sym("="), space(), Token{TokenKind::Number, "1", 0}};
+        if ((op == "=" || op == "<=" || op == "<") && limitFits(t, block)) {
+            Tokens limit{space(), word("LIMIT"), space()};
+            if (op == "=") {
+                if (v.kind == TokenKind::Number) limit.push_back(Token{TokenKind::Number, v.text == "1" ? "1" : "0", 0});
+                else limit.insert(limit.end(), {sym("("), v, sym("="), Token{TokenKind::Number, "1", 0}, sym(")")});
+            } else if (op == "<=") {
+                limit.push_back(v);
+            } else {
+                limit.insert(limit.end(), {sym("("), v, sym("-"), Token{TokenKind::Number, "1", 0}, sym(")")});
+            }
+            std::size_t at = block.end;
+            while (at > predEnd + 1 && t[at - 1].isTrivia()) --at;
+            t.insert(t.begin() + static_cast<long>(at), limit.begin(), limit.end());
+            t.erase(t.begin() + static_cast<long>(predStart), t.begin() + static_cast<long>(predEnd) + 1);
+            t.insert(t.begin() + static_cast<long>(predStart), trueExpr.begin(), trueExpr.end());
+            continue;
+        }
+        // The counted form: the predicate becomes true and the counter joins the WHERE's end,
+        // given the other conditions so it numbers only the rows that pass them.
         t.erase(t.begin() + static_cast<long>(predStart), t.begin() + static_cast<long>(predEnd) + 1);
         t.insert(t.begin() + static_cast<long>(predStart), trueExpr.begin(), trueExpr.end());
+        std::size_t whereEnd = block.whereEnd + trueExpr.size() - (predEnd + 1 - predStart);
+        Tokens others(t.begin() + static_cast<long>(block.where) + 1, t.begin() + static_cast<long>(whereEnd));
+        Tokens counter{space(), word("AND"), space(), word("ORA_ROWNUM"), sym("("),
+                       Token{TokenKind::String, "'R" + std::to_string(++counters) + "'", 0}, sym(","), space(),
+                       Token{TokenKind::String, "'" + op + "'", 0}, sym(","), space(), v, sym(","), space(), sym("(")};
+        counter.insert(counter.end(), others.begin(), others.end());
+        counter.insert(counter.end(), {sym(")"), sym(")"), space()});
+        std::size_t at = whereEnd;
+        while (at > block.where + 1 && t[at - 1].isTrivia()) --at;
+        t.insert(t.begin() + static_cast<long>(at), counter.begin(), counter.end());
+        i = at + counter.size() - 1;
     }
 }
 
@@ -1213,6 +1306,165 @@ bool yieldsDate(const Tokens& t, const Item& it) {
     return true;
 }
 
+// ---- ORA-00979: a select column neither grouped nor aggregated ----------------------------
+
+bool isAggregateName(const Token& t) {
+    static const std::set<std::string, std::less<>> kAggregates{"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "ORA_LISTAGG",
+                                                                "STDDEV", "VARIANCE", "MEDIAN"};
+    return t.kind == TokenKind::Word && kAggregates.count(Upper(t.text)) > 0;
+}
+
+std::string normalized(const Tokens& t, std::size_t first, std::size_t last) {
+    std::string out;
+    for (std::size_t k = first; k <= last && k < t.size(); ++k)
+        if (!t[k].isTrivia()) out += t[k].kind == TokenKind::Word ? Upper(t[k].text) : t[k].text;
+    return out;
+}
+
+// The column references of [first, last] outside aggregate calls; `aggregated` tells whether
+// it holds an aggregate at all. Subqueries make the item unknown (empty optional).
+std::optional<std::vector<std::string>> bareColumns(const Tokens& t, std::size_t first, std::size_t last, bool& aggregated) {
+    static const std::set<std::string, std::less<>> kNotColumns{"CASE", "WHEN", "THEN", "ELSE", "END", "NULL", "AND", "OR", "NOT", "IS",
+                                                                "IN", "LIKE", "BETWEEN", "ROWNUM", "LEVEL", "DISTINCT", "ESCAPE",
+                                                                "AS", "OVER", "PARTITION", "BY", "ORDER", "ASC", "DESC", "NULLS",
+                                                                "FIRST", "LAST", "ROWS", "RANGE", "TRUE", "FALSE"};
+    std::vector<std::string> refs;
+    for (std::size_t k = first; k <= last && k < t.size(); ++k) {
+        const Token& x = t[k];
+        if (x.is("SELECT")) return std::nullopt;
+        if (!isName(x)) continue;
+        std::size_t n = NextSig(t, k + 1);
+        if (n < t.size() && t[n].isSymbol("(")) {
+            std::size_t close = MatchClose(t, n);
+            std::size_t over = NextSig(t, close + 1);
+            bool analytic = over < t.size() && t[over].is("OVER");
+            if (isAggregateName(x) || analytic) {
+                if (!analytic) aggregated = true;
+                k = close;
+                std::size_t w = NextSig(t, close + 1);  // LISTAGG (...) WITHIN GROUP (ORDER BY ...)
+                if (w < t.size() && t[w].is("WITHIN")) {
+                    std::size_t o = NextSig(t, NextSig(t, w + 1) + 1);
+                    if (o < t.size() && t[o].isSymbol("(")) k = MatchClose(t, o);
+                }
+                if (analytic) {
+                    std::size_t o = NextSig(t, over + 1);
+                    k = o < t.size() && t[o].isSymbol("(") ? MatchClose(t, o) : over;
+                }
+            }
+            continue;  // a function's own name
+        }
+        if (x.kind == TokenKind::Word && (kNotColumns.count(Upper(x.text)) || isKeyword(x))) continue;
+        std::string ref = x.name();
+        while (k + 2 <= last && t[k + 1].isSymbol(".") && isName(t[k + 2])) {
+            k += 2;
+            ref += "." + t[k].name();
+        }
+        refs.push_back(ref);
+    }
+    return refs;
+}
+
+std::string lastPart(const std::string& ref) {
+    auto dot = ref.rfind('.');
+    return dot == std::string::npos ? ref : ref.substr(dot + 1);
+}
+
+void checkGroupingAt(const Tokens& t, std::size_t select) {
+    std::vector<Item> items;
+    int d = 0;
+    std::size_t k = NextSig(t, select + 1), first = k, lastSig = npos, from = npos;
+    if (k < t.size() && (t[k].is("DISTINCT") || t[k].is("ALL") || t[k].is("UNIQUE"))) first = k = NextSig(t, k + 1);
+    for (; k < t.size(); ++k) {
+        if (t[k].isTrivia()) continue;
+        if (t[k].isSymbol("(")) ++d;
+        else if (t[k].isSymbol(")")) {
+            if (d == 0) break;
+            --d;
+        }
+        if (d == 0 && (t[k].is("FROM") || t[k].is("INTO"))) {
+            from = k;
+            break;
+        }
+        if (d == 0 && t[k].isSymbol(",")) {
+            if (lastSig != npos) items.push_back({first, lastSig});
+            first = NextSig(t, k + 1);
+            lastSig = npos;
+            continue;
+        }
+        lastSig = k;
+    }
+    if (lastSig != npos) items.push_back({first, lastSig});
+    if (from == npos) return;
+    // GROUP BY of this block.
+    std::vector<std::string> groups;
+    bool grouped = false;
+    d = 0;
+    for (k = from; k < t.size(); ++k) {
+        if (t[k].isSymbol("(")) ++d;
+        else if (t[k].isSymbol(")")) {
+            if (d == 0) break;
+            --d;
+        } else if (d == 0 && (t[k].is("UNION") || t[k].is("EXCEPT") || t[k].is("INTERSECT") || t[k].isSymbol(";"))) break;
+        else if (d == 0 && t[k].is("GROUP") && NextSig(t, k + 1) < t.size() && t[NextSig(t, k + 1)].is("BY")) {
+            grouped = true;
+            std::size_t g = NextSig(t, k + 1) + 1, end = g;
+            int gd = 0;
+            for (; end < t.size(); ++end) {
+                if (t[end].isSymbol("(")) ++gd;
+                else if (t[end].isSymbol(")")) {
+                    if (gd == 0) break;
+                    --gd;
+                } else if (gd == 0 && (t[end].is("HAVING") || t[end].is("ORDER") || t[end].is("UNION") || t[end].is("EXCEPT") ||
+                                       t[end].is("INTERSECT") || t[end].is("LIMIT") || t[end].isSymbol(";")))
+                    break;
+            }
+            for (const auto& [a, b] : listItems(t, g, end)) {
+                std::size_t f = NextSig(t, a), l = PrevSig(t, b);
+                if (l != npos && f <= l) groups.push_back(normalized(t, f, l));
+            }
+            break;
+        }
+    }
+    struct Checked {
+        std::size_t first, last;
+        std::vector<std::string> refs;
+        bool aggregated;
+    };
+    std::vector<Checked> checked;
+    bool anyAggregate = false;
+    for (const auto& it : items) {
+        std::size_t last = it.last;
+        if (hasAlias(t, it)) {
+            last = PrevSig(t, it.last);
+            if (last != npos && t[last].is("AS")) last = PrevSig(t, last);
+        }
+        if (last == npos || last < it.first) continue;
+        bool aggregated = false;
+        auto refs = bareColumns(t, it.first, last, aggregated);
+        if (!refs) continue;
+        anyAggregate = anyAggregate || aggregated;
+        checked.push_back({it.first, last, *refs, aggregated});
+    }
+    if (!grouped && !anyAggregate) return;
+    for (const auto& c : checked) {
+        if (grouped && std::find(groups.begin(), groups.end(), normalized(t, c.first, c.last)) != groups.end()) continue;
+        for (const auto& ref : c.refs) {
+            bool ok = false;
+            for (const auto& g : groups)
+                if (g == ref || lastPart(g) == lastPart(ref)) ok = true;
+            if (!ok) {
+                if (!grouped) throw OraError(937, "not a single-group group function");
+                throw OraError(979, "not a GROUP BY expression");
+            }
+        }
+    }
+}
+
+void checkGrouping(const Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i].is("SELECT")) checkGroupingAt(t, i);
+}
+
 // ---- what each result column holds, through SELECT * FROM (...) wrappers ----------------
 
 struct ColumnInfo {
@@ -1532,6 +1784,8 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         addColumnAliases(tokens);
     }
     Tokens t = rewriteNames(tokens, ctx);
+    oneNextvalPerRow(t);
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) checkGrouping(t);
     rewriteOuterJoins(t, ctx);
     rewriteTrimFrom(t);
     addDeleteFrom(t);

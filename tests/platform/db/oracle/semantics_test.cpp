@@ -245,3 +245,74 @@ TEST_F(Semantics, ColumnTypesSurviveWrappersAndBinds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Semantics, RownumIsAssignedAsOracleAssignsIt) {
+    for (int i = 1; i <= 6; ++i)
+        engine_->run("INSERT INTO ORVEK_VEN.TITULO (ID, VALOR, NOME) VALUES (" + std::to_string(i) + ", " + std::to_string(70 - i * 10) +
+                     ", '" + (i % 2 ? "impar" : "par") + "')");
+    const Case cases[] = {
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE ROWNUM <= 3", "3", "before aggregates"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE NOME = 'par' AND ROWNUM = 1", "1", "an existence check"},
+        {"SELECT SUM(VALOR) FROM ORVEK_VEN.TITULO WHERE ROWNUM < 3", "110", "the first two rows: 60 + 50"},
+        {"SELECT ID FROM ORVEK_VEN.TITULO WHERE ROWNUM <= 2 ORDER BY VALOR", "2", "before ORDER BY: rows 1 and 2, then sorted"},
+        {"SELECT NOME, COUNT(*) FROM ORVEK_VEN.TITULO WHERE ROWNUM <= 3 GROUP BY NOME ORDER BY NOME", "impar|2", "before GROUP BY"},
+        {"SELECT MAX(R) FROM (SELECT ROW_NUMBER() OVER (ORDER BY ID) R FROM ORVEK_VEN.TITULO WHERE ROWNUM <= 4)", "4",
+         "before analytic functions"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE ROWNUM > 1", "0", "ROWNUM > 1 never matches"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE ROWNUM > 0", "6", "ROWNUM > 0 always does"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE ROWNUM = 2", "0", "ROWNUM = 2 never matches"},
+        {"SELECT COUNT(*) FROM (SELECT ID FROM ORVEK_VEN.TITULO WHERE NOME = 'par' AND ROWNUM = 1 UNION ALL"
+         " SELECT ID FROM ORVEK_VEN.TITULO WHERE NOME = 'impar' AND ROWNUM <= 2)", "3", "in each branch of UNION ALL"},
+        {"SELECT ID FROM ORVEK_VEN.TITULO WHERE NOME = 'par' AND ROWNUM = 1 UNION ALL SELECT 0 FROM DUAL", "2",
+         "first branch keeps its own count"},
+    };
+    check(cases, std::size(cases));
+    // The count starts again on each run of the same statement.
+    EXPECT_EQ(ask("SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE ROWNUM <= 3"), "3");
+    EXPECT_EQ(ask("SELECT SUM(VALOR) FROM ORVEK_VEN.TITULO WHERE ROWNUM < 3"), "110");
+    EXPECT_EQ(ask("SELECT SUM(VALOR) FROM ORVEK_VEN.TITULO WHERE ROWNUM < 3"), "110");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Semantics, NextvalGivesOneValuePerRow) {
+    const Case cases[] = {
+        {"SELECT ORVEK_VEN.SQ_TITULO.NEXTVAL A, ORVEK_VEN.SQ_TITULO.NEXTVAL B, ORVEK_VEN.SQ_TITULO.CURRVAL C FROM DUAL", "1|1|1",
+         "one value for every reference in a row"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID, QUANTIDADE) VALUES (ORVEK_VEN.SQ_TITULO.NEXTVAL, ORVEK_VEN.SQ_TITULO.NEXTVAL)", "1 rows",
+         "an insert naming it twice"},
+        {"SELECT ID, QUANTIDADE FROM ORVEK_VEN.TITULO", "2|2", "both columns took 2"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID, QUANTIDADE) SELECT ORVEK_VEN.SQ_TITULO.NEXTVAL, ORVEK_VEN.SQ_TITULO.NEXTVAL FROM ORVEK_VEN.LIMITE",
+         "2 rows", "one value per row of a query"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.TITULO WHERE ID = QUANTIDADE AND ID IN (3, 4)", "2", "rows 3 and 4"},
+    };
+    check(cases, std::size(cases));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Semantics, ColumnsOfAGroupedQueryAreGroupedOrAggregated) {
+    const Case cases[] = {
+        {"SELECT NOME, COUNT(*) FROM ORVEK_VEN.TITULO GROUP BY NOME", "no rows", "grouped"},
+        {"SELECT NOME, ID, COUNT(*) FROM ORVEK_VEN.TITULO GROUP BY NOME", "ORA-00979: not a GROUP BY expression", "ID is neither"},
+        {"SELECT T.NOME, SUM(T.VALOR) FROM ORVEK_VEN.TITULO T GROUP BY T.NOME", "no rows", "qualified names"},
+        {"SELECT UPPER(NOME) N, MAX(VALOR) + 1 M FROM ORVEK_VEN.TITULO GROUP BY UPPER(NOME)", "no rows", "a grouped expression"},
+        {"SELECT NVL(NOME, 'x') || '-', COUNT(*) FROM ORVEK_VEN.TITULO GROUP BY NOME", "no rows", "built from grouped columns"},
+        {"SELECT ID, COUNT(*) FROM ORVEK_VEN.TITULO", "ORA-00937: not a single-group group function", "an aggregate beside a column"},
+        {"SELECT COUNT(*), 'x', :B FROM ORVEK_VEN.TITULO", "0|x|NULL", "constants and binds beside an aggregate"},
+        {"SELECT CASE WHEN COUNT(*) > 0 THEN 'S' ELSE 'N' END FROM ORVEK_VEN.TITULO", "N", "CASE over an aggregate"},
+        {"SELECT ID, (SELECT COUNT(*) FROM DUAL) FROM ORVEK_VEN.TITULO", "no rows", "a scalar subquery is no aggregate here"},
+    };
+    for (const auto& c : cases) {
+        Binds b{{"B", core::Null}};
+        EXPECT_EQ(ask(c.sql, b), c.expected) << c.why;
+    }
+}
+
+}  // namespace
