@@ -80,6 +80,9 @@ int compareValues(const Variant& a, const Variant& b, const Nls& nls) {
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
+bool numberArg(sqlite3_value* v, const Nls& nls, NumberValue& out);
+void setNumber(sqlite3_context* ctx, const NumberValue& v);
+
 // ---- the functions ----
 
 void fnNvl(const Call& c) { c.result(c.null(0) ? c.arg(1) : c.arg(0)); }
@@ -120,6 +123,16 @@ core::DateTime truncDate(core::DateTime d, std::string fmt) {
     if (fmt == "HH" || fmt == "HH12" || fmt == "HH24") return core::DateOf(d) + core::EncodeTime(tp.hour, 0, 0).value;
     if (fmt == "MI") return core::DateOf(d) + core::EncodeTime(tp.hour, tp.minute, 0).value;
     if (fmt == "D" || fmt == "DY" || fmt == "DAY") return core::DateOf(d) - (core::DayOfWeek(d) - 1);
+    // IW: the Monday of the ISO week; WW and W: the weekday the year and the month began on.
+    if (fmt == "IW") return core::DateOf(d) - (core::DayOfWeek(d) + 5) % 7;
+    if (fmt == "WW") {
+        core::DateTime first = core::EncodeDate(dp.year, 1, 1);
+        return core::DateOf(d) - static_cast<int>(core::DateOf(d).value - first.value) % 7;
+    }
+    if (fmt == "W") {
+        core::DateTime first = core::EncodeDate(dp.year, dp.month, 1);
+        return core::DateOf(d) - static_cast<int>(core::DateOf(d).value - first.value) % 7;
+    }
     throw OraError(1898, "too many precision specifiers");
 }
 
@@ -149,6 +162,11 @@ void fnRound(const Call& c) {
                                                : core::EncodeDate(dp.year, dp.month, 1).value);
         if (fmt == "YYYY" || fmt == "YEAR" || fmt == "YY")
             return c.resultDouble(core::EncodeDate(dp.month >= 7 ? dp.year + 1 : dp.year, 1, 1).value);
+        // IW: the nearest Monday; from Thursday noon on, the next one.
+        if (fmt == "IW") {
+            core::DateTime monday = truncDate(d, "IW");
+            return c.resultDouble(d.value - monday.value >= 3.5 ? monday.value + 7 : monday.value);
+        }
         return c.resultDouble(truncDate(d, fmt).value);
     }
     if (c.argc > 1 && c.null(1)) return c.resultNull();
@@ -404,10 +422,55 @@ void fnSysContext(const Call& c) {
     throw OraError(2003, "invalid USERENV parameter");
 }
 
+NumberValue numberOf(const Call& c, int i) {
+    NumberValue v;
+    if (!numberArg(c.argv[i], c.nls(), v)) throw OraError(1722, "invalid number");
+    return v;
+}
+
+NumberValue wholeOf(const NumberValue& v, double (*round)(double)) {
+    double r = round(v.toDouble());
+    if (std::fabs(r) < 9e18) return NumberValue{true, static_cast<std::int64_t>(r), 0};
+    return NumberValue{false, 0, r};
+}
+
+// MOD: a - b * TRUNC(a / b), in decimal (MOD(0.3, 0.1) is 0); MOD(a, 0) is a.
 void fnMod(const Call& c) {
     if (c.null(0) || c.null(1)) return c.resultNull();
-    double a = c.num(0), b = c.num(1);
-    c.resultNumber(b == 0 ? a : a - b * std::trunc(a / b));
+    NumberValue a = numberOf(c, 0), b = numberOf(c, 1);
+    if (b.toDouble() == 0) return setNumber(c.ctx, a);
+    NumberValue q = wholeOf(Arith(ArithOp::Div, a, b), std::trunc);
+    setNumber(c.ctx, Arith(ArithOp::Sub, a, Arith(ArithOp::Mul, b, q)));
+}
+
+// REMAINDER: a - b * N with N the integer nearest a / b, the even one on a tie.
+void fnRemainder(const Call& c) {
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    NumberValue a = numberOf(c, 0), b = numberOf(c, 1);
+    if (b.toDouble() == 0) throw OraError(1476, "divisor is equal to zero");
+    NumberValue q = wholeOf(Arith(ArithOp::Div, a, b), std::nearbyint);
+    setNumber(c.ctx, Arith(ArithOp::Sub, a, Arith(ArithOp::Mul, b, q)));
+}
+
+// TRANSLATE(s, from, to): each character of `from` becomes the one at its place in `to`, or
+// goes when `to` is shorter.
+void fnTranslate(const Call& c) {
+    if (c.null(0) || c.null(1) || c.null(2)) return c.resultNull();
+    std::string s = c.text(0), from = c.text(1), to = c.text(2);
+    auto fs = charStarts(from), ts = charStarts(to), ss = charStarts(s);
+    std::string out;
+    for (std::size_t i = 0; i < ss.size(); ++i) {
+        std::string ch = charRange(s, ss, i, 1);
+        std::size_t at = fs.size();
+        for (std::size_t k = 0; k < fs.size(); ++k)
+            if (charRange(from, fs, k, 1) == ch) {
+                at = k;
+                break;
+            }
+        if (at == fs.size()) out += ch;
+        else if (at < ts.size()) out += charRange(to, ts, at, 1);
+    }
+    c.resultText(out);
 }
 void fnAbs(const Call& c) { c.null(0) ? c.resultNull() : c.resultNumber(std::fabs(c.num(0))); }
 void fnCeil(const Call& c) { c.null(0) ? c.resultNull() : c.resultNumber(std::ceil(c.num(0))); }
@@ -720,6 +783,8 @@ const Builtin kBuiltins[] = {
     {"LEAST", -1, trampoline<fnLeast>, true},
     {"SYS_CONTEXT", 2, trampoline<fnSysContext>, false},
     {"MOD", 2, trampoline<fnMod>, true},
+    {"REMAINDER", 2, trampoline<fnRemainder>, true},
+    {"TRANSLATE", 3, trampoline<fnTranslate>, true},
     {"ABS", 1, trampoline<fnAbs>, true},
     {"CEIL", 1, trampoline<fnCeil>, true},
     {"FLOOR", 1, trampoline<fnFloor>, true},

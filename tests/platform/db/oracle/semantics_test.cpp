@@ -316,3 +316,32 @@ TEST_F(Semantics, ColumnsOfAGroupedQueryAreGroupedOrAggregated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Semantics, BuiltInsTheStatementsMayUse) {
+    const Case cases[] = {
+        {"SELECT TRANSLATE('SQL*Plus User''s Guide', ' */''', '___') FROM DUAL", "SQL_Plus_Users_Guide", "characters without a pair go"},
+        {"SELECT TRANSLATE('2KRW229', '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', '9999999999XXXXXXXXXXXXXXXXXXXXXXXXXX') FROM DUAL",
+         "9XXX999", "a licence plate pattern"},
+        {"SELECT TRANSLATE('Ação', 'çã', 'ca') FROM DUAL", "Acao", "characters, not bytes"},
+        {"SELECT TRANSLATE('abc', 'a', NULL) FROM DUAL", "NULL", "NULL in, NULL out"},
+        {"SELECT REMAINDER(11, 4) FROM DUAL", "-1", "11 - 4 * 3"},
+        {"SELECT REMAINDER(10, 4) FROM DUAL", "2", "2.5 rounds to the even 2"},
+        {"SELECT REMAINDER(14, 4) FROM DUAL", "-2", "3.5 rounds to the even 4"},
+        {"SELECT REMAINDER(0.3, 0.2) FROM DUAL", "-0.10000000000000001", "in decimal: 0.3 - 0.2 * 2"},
+        {"SELECT REMAINDER(1, 0) FROM DUAL", "ORA-01476: divisor is equal to zero", "a NUMBER divisor of zero"},
+        {"SELECT MOD(0.3, 0.1) FROM DUAL", "0", "MOD in decimal"},
+        {"SELECT MOD(-11, 4) FROM DUAL", "-3", "MOD keeps the dividend's sign"},
+        {"SELECT MOD(11, 0) FROM DUAL", "11", "MOD by zero is the dividend"},
+        {"SELECT TRUNC(TO_DATE('14/03/2026 15:00', 'DD/MM/YYYY HH24:MI'), 'IW') FROM DUAL", "2026-03-09 00:00:00", "Saturday: its Monday"},
+        {"SELECT TRUNC(TO_DATE('15/03/2026', 'DD/MM/YYYY'), 'IW') FROM DUAL", "2026-03-09 00:00:00", "Sunday ends the ISO week"},
+        {"SELECT TRUNC(TO_DATE('01/01/2026', 'DD/MM/YYYY'), 'IW') FROM DUAL", "2025-12-29 00:00:00", "across the year"},
+        {"SELECT ROUND(TO_DATE('14/03/2026', 'DD/MM/YYYY'), 'IW') FROM DUAL", "2026-03-16 00:00:00", "Saturday rounds to the next Monday"},
+        {"SELECT ROUND(TO_DATE('11/03/2026 11:00', 'DD/MM/YYYY HH24:MI'), 'IW') FROM DUAL", "2026-03-09 00:00:00",
+         "before Thursday noon: this Monday"},
+    };
+    check(cases, std::size(cases));
+}
+
+}  // namespace
