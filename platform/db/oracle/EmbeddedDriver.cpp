@@ -154,6 +154,32 @@ EmbeddedConnection::~EmbeddedConnection() {
     engine_.reset();
 }
 
+void EmbeddedConnection::begin() {
+    try {
+        SqliteConnection::begin();
+    } catch (const core::DatabaseError& e) {
+        throw SqliteError(e.code(), e.message(), "BEGIN");
+    }
+}
+
+void EmbeddedConnection::commit() {
+    // Oracle commits nothing quietly.
+    if (!inTransaction()) return;
+    try {
+        SqliteConnection::commit();
+    } catch (const core::DatabaseError& e) {
+        throw SqliteError(e.code(), e.message(), "COMMIT");
+    }
+}
+
+void EmbeddedConnection::rollback() {
+    try {
+        SqliteConnection::rollback();
+    } catch (const core::DatabaseError& e) {
+        throw SqliteError(e.code(), e.message(), "ROLLBACK");
+    }
+}
+
 std::unique_ptr<Statement> EmbeddedConnection::createStatement(const std::string& sql) {
     auto tr = engine_->translate(sql);
     if (tr->kind == StatementKind::Query || tr->kind == StatementKind::Dml) {

@@ -15,6 +15,10 @@ public:
     std::string driverName() const override { return "embedded"; }
     Engine& engine() { return *engine_; }
     Session& session() { return engine_->session(); }
+    // Failures of the transaction statements read as Oracle's errors too.
+    void begin() override;
+    void commit() override;
+    void rollback() override;
 
 protected:
     std::unique_ptr<Statement> createStatement(const std::string& sql) override;

@@ -609,6 +609,47 @@ void enforceColumnTypes(Tokens& t, const Catalog& catalog) {
     }
 }
 
+// ---- CREATE TABLE: a primary key's columns are NOT NULL, as in Oracle (SQLite lets NULL in) --
+
+void primaryKeysNotNull(Tokens& t) {
+    std::size_t c = NextSig(t, 0), tb = NextSig(t, c + 1);
+    if (c >= t.size() || !t[c].is("CREATE") || tb >= t.size() || !t[tb].is("TABLE")) return;
+    std::size_t open = tb;
+    while (open < t.size() && !t[open].isSymbol("(")) ++open;
+    if (open >= t.size()) return;
+    std::size_t close = MatchClose(t, open);
+    auto defs = listItems(t, open + 1, close);
+    std::set<std::string> keyColumns;
+    for (const auto& [a, b] : defs) {
+        std::size_t f = NextSig(t, a);
+        std::size_t k = f;
+        if (k < b && t[k].is("CONSTRAINT")) k = NextSig(t, NextSig(t, k + 1) + 1);
+        if (k < b && t[k].is("PRIMARY")) {  // table constraint PRIMARY KEY (a, b)
+            for (std::size_t m = k; m < b; ++m)
+                if (isName(t[m]) && !t[m].is("PRIMARY") && !t[m].is("KEY")) keyColumns.insert(t[m].name());
+        }
+    }
+    for (std::size_t i = defs.size(); i-- > 0;) {
+        auto [a, b] = defs[i];
+        std::size_t f = NextSig(t, a);
+        if (f >= b || !isName(t[f])) continue;
+        bool hasNotNull = false, inlineKey = false;
+        std::size_t keyAt = npos;
+        for (std::size_t m = f; m < b; ++m) {
+            if (t[m].is("NOT") && NextSig(t, m + 1) < b && t[NextSig(t, m + 1)].is("NULL")) hasNotNull = true;
+            if (t[m].is("PRIMARY") && keyAt == npos) {
+                keyAt = m;
+                inlineKey = true;
+            }
+        }
+        if (hasNotNull || t[f].is("CONSTRAINT") || t[f].is("PRIMARY") || t[f].is("UNIQUE") || t[f].is("FOREIGN") || t[f].is("CHECK"))
+            continue;
+        if (!inlineKey && !keyColumns.count(t[f].name())) continue;
+        std::size_t at = inlineKey ? keyAt : PrevSig(t, b) + 1;
+        t.insert(t.begin() + static_cast<long>(at), {space(), word("NOT"), space(), word("NULL"), space()});
+    }
+}
+
 // ---- FOR UPDATE ------------------------------------------------------------------------
 
 // SQLite locks the whole file for a writer, so row locks have nothing to add.
@@ -1634,7 +1675,7 @@ ColumnInfo itemInfo(const Tokens& t, std::size_t first, std::size_t last, const 
 
 // The result columns of the query block starting at the SELECT at `select`.
 Columns selectColumns(const Tokens& t, std::size_t select, const Catalog& catalog, int depth) {
-    if (depth > kMaxQueryDepth) throw OraError(1436, "query nested too deeply");
+    if (depth > kMaxQueryDepth) throw Unsupported("query nesting deeper than " + std::to_string(kMaxQueryDepth) + " levels", "");
     std::size_t k = NextSig(t, select + 1);
     if (k < t.size() && (t[k].is("DISTINCT") || t[k].is("ALL") || t[k].is("UNIQUE"))) k = NextSig(t, k + 1);
     std::vector<Item> items;
@@ -1788,6 +1829,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) checkGrouping(t);
     rewriteOuterJoins(t, ctx);
     rewriteTrimFrom(t);
+    if (tr.kind == StatementKind::Ddl) primaryKeysNotNull(t);
     addDeleteFrom(t);
     fixDmlAliases(t);
     if (tr.kind == StatementKind::Dml) {

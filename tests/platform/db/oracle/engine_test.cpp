@@ -160,7 +160,7 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT COUNT(*) FROM ORVEK_VEN.NADA", "ORA-00942: table or view does not exist (ORVEK_VEN.NADA)", "unknown table"},
         {"SELECT \"SEM_COLUNA\" FROM ORVEK_VEN.CLIENTE", "ORA-00904: \"SEM_COLUNA\": invalid identifier",
          "a quoted unknown name is an identifier, never a text"},
-        {"INSERT INTO ORVEK_VEN.CLIENTE (CODIGO, NOME) VALUES (1, 'Repetido')", "ORA-00001: unique constraint (ORVEK_VEN.CLIENTE) violated",
+        {"INSERT INTO ORVEK_VEN.CLIENTE (CODIGO, NOME) VALUES (1, 'Repetido')", "ORA-00001: unique constraint (ORVEK_VEN.PK_CLIENTE) violated",
          "unique key"},
         {"INSERT INTO ORVEK_VEN.CLIENTE (CODIGO, NOME) VALUES (9, '')", "ORA-01400: cannot insert NULL into (\"ORVEK_VEN\".\"CLIENTE\".\"NOME\")",
          "NOT NULL with ''"},

@@ -345,3 +345,42 @@ TEST_F(Semantics, BuiltInsTheStatementsMayUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Semantics, ErrorsReadAsOracleWordsThem) {
+    engine_->run("INSERT INTO ORVEK_VEN.TITULO (ID) VALUES (1)");
+    const Case cases[] = {
+        {"SELECT T.NADA FROM ORVEK_VEN.TITULO T", "ORA-00904: \"T\".\"NADA\": invalid identifier", "an unknown column as written"},
+        {"SELECT NADA FROM ORVEK_VEN.TITULO", "ORA-00904: \"NADA\": invalid identifier", "unqualified"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID, NADA) VALUES (2, 1)", "ORA-00904: \"NADA\": invalid identifier", "an unknown target column"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID, NOME) VALUES (2)", "ORA-00947: not enough values", "fewer values than columns"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID) VALUES (2, 'x')", "ORA-00913: too many values", "more values than columns"},
+        {"CREATE TABLE ORVEK_VEN.DUPLA (A NUMBER, A NUMBER)", "ORA-00957: duplicate column name", "a column twice"},
+        {"INSERT INTO ORVEK_VEN.TITULO (ID) VALUES (1)", "ORA-00001: unique constraint (ORVEK_VEN.PK_TITULO) violated",
+         "owner and constraint"},
+        {"INSERT INTO ORVEK_VEN.LIMITE (CODIGO) VALUES (NULL)", "ORA-01400: cannot insert NULL into (\"ORVEK_VEN\".\"LIMITE\".\"CODIGO\")",
+         "NOT NULL"},
+        {"SELECT * FROM ORVEK_VEN.NADA", "ORA-00942: table or view does not exist (ORVEK_VEN.NADA)", "an unknown table"},
+        {"CREATE TABLE ORVEK_VEN.TITULO (A NUMBER)", "ORA-00955: name is already used by an existing object", "a table twice"},
+        {"SELECT ID FROM ORVEK_VEN.TITULO A, ORVEK_VEN.TITULO B", "ORA-00918: column ambiguously defined", "ambiguous"},
+        {"SELECT ID FROM ORVEK_VEN.TITULO UNION ALL SELECT ID, ID FROM ORVEK_VEN.TITULO",
+         "ORA-01789: query block has incorrect number of result columns", "compound with different widths"},
+    };
+    check(cases, std::size(cases));
+    for (const auto& c : cases) EXPECT_EQ(ask(c.sql).find("__"), std::string::npos) << "no storage name: " << c.sql;
+}
+
+TEST_F(Semantics, TransactionStatementsFailAsOracleErrors) {
+    connection_->begin();
+    try {
+        connection_->begin();
+        ADD_FAILURE() << "a second begin must fail";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("ORA-", 0), 0u) << e.what();
+    }
+    connection_->rollback();
+    EXPECT_NO_THROW(connection_->commit()) << "a commit without a transaction commits nothing";
+}
+
+}  // namespace
