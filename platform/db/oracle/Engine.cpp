@@ -127,6 +127,7 @@ std::shared_ptr<const Block> Engine::parseBlock(const std::string& sql) {
     if (it != blocks_.end()) return it->second;
     auto tokens = Tokenize(sql);
     std::shared_ptr<const Block> b = ParseBlock(tokens, ProgramTag(tokens));
+    CheckBlock(*this, *b, sql);
     if (blocks_.size() > 1000) blocks_.clear();
     blocks_.emplace(sql, b);
     return b;

@@ -187,7 +187,9 @@ private:
             const Token& k = peekTok();
             if (k.is("END") || k.is("ELSIF") || k.is("ELSE") || k.is("EXCEPTION") || k.is("WHEN") || k.is("<end of input>"))
                 return out;
+            std::size_t offset = k.offset;
             out.push_back(statement());
+            out.back().offset = offset;
         }
     }
 

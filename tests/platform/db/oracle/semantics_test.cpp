@@ -384,3 +384,24 @@ TEST_F(Semantics, TransactionStatementsFailAsOracleErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Oracle compiles a block before it runs it: a table, sequence or routine that does not exist
+// fails the whole block, out of reach of the block's own handlers, and nothing runs.
+TEST_F(Semantics, BlocksNamingMissingObjectsFailToCompile) {
+    const Case cases[] = {
+        {"BEGIN\n  INSERT INTO ORVEK_VEN.LIMITE (CODIGO) VALUES (9);\n  DELETE FROM ORVEK_VEN.NADA;\n"
+         "EXCEPTION WHEN OTHERS THEN NULL;\nEND;",
+         "ORA-06550: line 3, column 15:\nPL/SQL: ORA-00942: table or view does not exist", "an unknown table"},
+        {"BEGIN\n  ORVEK_VEN.PKG_NADA.FAZ(1);\nEXCEPTION WHEN OTHERS THEN NULL;\nEND;",
+         "ORA-06550: line 2, column 3:\nPLS-00201: identifier 'ORVEK_VEN.PKG_NADA.FAZ' must be declared", "an unknown procedure"},
+        {"DECLARE N NUMBER;\nBEGIN\n  SELECT ORVEK_VEN.SQ_NADA.NEXTVAL INTO N FROM DUAL;\nEND;",
+         "ORA-06550: line 3, column 10:\nPL/SQL: ORA-02289: sequence does not exist", "an unknown sequence"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.LIMITE WHERE CODIGO = 9", "0", "the first block ran nothing"},
+        {"BEGIN INSERT INTO ORVEK_VEN.LIMITE (CODIGO) VALUES (9); END;", "1 rows", "known objects run"},
+    };
+    check(cases, std::size(cases));
+}
+
+}  // namespace
