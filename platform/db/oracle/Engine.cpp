@@ -116,7 +116,14 @@ std::shared_ptr<const Translation> Engine::translate(const std::string& sql) {
     auto it = translations_.find(sql);
     if (it != translations_.end()) return it->second;
     EngineCatalog catalog(*this);
-    auto tr = std::make_shared<const Translation>(Translate(sql, catalog));
+    std::shared_ptr<const Translation> tr;
+    try {
+        tr = std::make_shared<const Translation>(Translate(sql, catalog));
+    } catch (const core::DatabaseError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw OraError(600, std::string("internal error code, arguments: [") + e.what() + "]");
+    }
     if (translations_.size() > 4000) translations_.clear();
     translations_.emplace(sql, tr);
     return tr;
@@ -214,7 +221,11 @@ Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds) {
         std::vector<core::Variant> row;
         for (int i = 0; i < cols; ++i) {
             core::Variant v = FromSqlite(sqlite3_column_value(st, i));
-            if (r.dateColumns[static_cast<std::size_t>(i)] && v.isNumeric()) v = core::DateTime(v.toDouble());
+            if (r.dateColumns[static_cast<std::size_t>(i)] && v.isNumeric()) {
+                core::DateTime d(v.toDouble());
+                if (!d.representable()) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+                v = d;
+            }
             row.push_back(std::move(v));
         }
         r.rows.push_back(std::move(row));
@@ -245,6 +256,19 @@ Result Engine::run(const std::string& sql) {
 }
 
 Result Engine::run(const std::string& sql, Binds& binds) {
+    // Nothing from the C++ library leaves the engine as anything but an Oracle error.
+    try {
+        return runStatement(sql, binds);
+    } catch (const core::DatabaseError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw OraError(4030, "out of process memory when trying to allocate memory");
+    } catch (const std::exception& e) {
+        throw OraError(600, std::string("internal error code, arguments: [") + e.what() + "]");
+    }
+}
+
+Result Engine::runStatement(const std::string& sql, Binds& binds) {
     auto tr = translate(sql);
     Result r;
     switch (tr->kind) {

@@ -82,6 +82,7 @@ public:
 private:
     friend class Interpreter;
     void registerRoutines();
+    Result runStatement(const std::string& sql, Binds& binds);
     Result runQueryOrDml(const Translation& tr, const Binds& binds);
     Result runDdl(const Translation& tr, const std::string& sql);
     void createSequence(const std::string& sql);

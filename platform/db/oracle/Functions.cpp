@@ -29,6 +29,13 @@ struct Call {
     bool null(int i) const { return i >= argc || sqlite3_value_type(argv[i]) == SQLITE_NULL; }
     Variant arg(int i) const { return i < argc ? FromSqlite(argv[i]) : Variant(core::Null); }
     double num(int i) const { return ToNumber(arg(i), nls()); }
+    // A count or position: truncated and held within +-limit, so no conversion overflows.
+    long whole(int i, long limit = 1000000000L) const {
+        double d = num(i);
+        if (std::isnan(d)) throw OraError(1722, "invalid number");
+        d = std::trunc(d);
+        return d > static_cast<double>(limit) ? limit : d < -static_cast<double>(limit) ? -limit : static_cast<long>(d);
+    }
     std::string text(int i) const { return ToText(arg(i), nls()); }
     core::DateTime date(int i) const { return ToDate(arg(i), nls()); }
     bool isText(int i) const { return i < argc && sqlite3_value_type(argv[i]) == SQLITE_TEXT; }
@@ -81,6 +88,7 @@ int compareValues(const Variant& a, const Variant& b, const Nls& nls) {
 }
 
 bool numberArg(sqlite3_value* v, const Nls& nls, NumberValue& out);
+core::DatabaseError yearOutOfRange();
 void setNumber(sqlite3_context* ctx, const NumberValue& v);
 
 // ---- the functions ----
@@ -140,7 +148,7 @@ void fnTrunc(const Call& c) {
     if (c.null(0)) return c.resultNull();
     if (c.isText(1)) return c.resultDouble(truncDate(c.date(0), c.text(1)).value);
     double v = c.num(0);
-    int n = c.argc > 1 && !c.null(1) ? static_cast<int>(c.num(1)) : 0;
+    int n = c.argc > 1 && !c.null(1) ? static_cast<int>(c.whole(1, 300)) : 0;
     if (c.argc > 1 && c.null(1)) return c.resultNull();
     double f = std::pow(10.0, n);
     // 1.15 * 100 is 114.99999999999999 in binary: snap to the integer it stands for first.
@@ -170,7 +178,7 @@ void fnRound(const Call& c) {
         return c.resultDouble(truncDate(d, fmt).value);
     }
     if (c.argc > 1 && c.null(1)) return c.resultNull();
-    int n = c.argc > 1 ? static_cast<int>(c.num(1)) : 0;
+    int n = c.argc > 1 ? static_cast<int>(c.whole(1, 300)) : 0;
     double v = c.num(0);
     double r = n >= 0 ? core::RoundTo(v, n) : core::RoundTo(v / std::pow(10.0, -n), 0) * std::pow(10.0, -n);
     c.resultNumber(r);
@@ -224,11 +232,11 @@ void fnSubstr(const Call& c) {
     std::string s = c.text(0);
     auto starts = charStarts(s);
     long n = static_cast<long>(starts.size());
-    long pos = static_cast<long>(c.num(1));
+    long pos = c.whole(1);
     if (pos == 0) pos = 1;
     if (pos < 0) pos = n + pos + 1;
     if (pos < 1 || pos > n) return c.resultNull();
-    long len = c.argc > 2 ? static_cast<long>(c.num(2)) : n;
+    long len = c.argc > 2 ? c.whole(2) : n;
     if (len < 1) return c.resultNull();
     c.resultText(charRange(s, starts, static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(len)));
 }
@@ -238,8 +246,8 @@ void fnInstr(const Call& c) {
     std::string s = c.text(0), sub = c.text(1);
     auto starts = charStarts(s);
     long n = static_cast<long>(starts.size());
-    long pos = c.argc > 2 ? static_cast<long>(c.num(2)) : 1;
-    long occ = c.argc > 3 ? static_cast<long>(c.num(3)) : 1;
+    long pos = c.argc > 2 ? c.whole(2) : 1;
+    long occ = c.argc > 3 ? c.whole(3) : 1;
     if (pos == 0 || occ < 1) return c.resultNumber(0);
     auto charIndex = [&](std::size_t byte) {
         return static_cast<long>(std::lower_bound(starts.begin(), starts.end(), byte) - starts.begin()) + 1;
@@ -270,12 +278,14 @@ void pad(const Call& c, bool left) {
     if (c.null(0) || c.null(1)) return c.resultNull();
     std::string s = c.text(0), p = c.argc > 2 ? c.text(2) : " ";
     if (c.argc > 2 && c.null(2)) return c.resultNull();
-    long width = static_cast<long>(c.num(1));
+    // A VARCHAR2 in SQL holds at most 4000: a wider pad is cut there.
+    long width = std::min(c.whole(1), 4000L);
     if (width < 1) return c.resultNull();
     auto starts = charStarts(s);
     long n = static_cast<long>(starts.size());
     if (n >= width) return c.resultText(charRange(s, starts, 0, static_cast<std::size_t>(width)));
     auto pstarts = charStarts(p);
+    if (pstarts.empty()) return c.resultNull();
     std::string fill;
     for (long k = 0; k < width - n; ++k) fill += charRange(p, pstarts, static_cast<std::size_t>(k) % pstarts.size(), 1);
     c.resultText(left ? fill + s : s + fill);
@@ -334,6 +344,8 @@ void fnLength(const Call& c) {
 
 core::DateTime addMonths(core::DateTime d, int months) {
     auto dp = core::DecodeDate(d);
+    long target = dp.year + (dp.month - 1 + static_cast<long>(months)) / 12;
+    if (target < 1 || target > 9999) throw yearOutOfRange();
     core::DateTime time = core::TimeOf(d);
     core::DateTime r = core::IncMonth(core::DateOf(d), months);
     // The last day of a month moves to the last day of the target month.
@@ -346,7 +358,7 @@ core::DateTime addMonths(core::DateTime d, int months) {
 
 void fnAddMonths(const Call& c) {
     if (c.null(0) || c.null(1)) return c.resultNull();
-    c.resultDouble(addMonths(c.date(0), static_cast<int>(c.num(1))).value);
+    c.resultDouble(addMonths(c.date(0), static_cast<int>(c.whole(1, 120000))).value);
 }
 
 void fnLastDay(const Call& c) {
@@ -479,7 +491,7 @@ void fnSign(const Call& c) { c.null(0) ? c.resultNull() : c.resultNumber(c.num(0
 void fnPower(const Call& c) { c.null(0) || c.null(1) ? c.resultNull() : c.resultNumber(std::pow(c.num(0), c.num(1))); }
 void fnChr(const Call& c) {
     if (c.null(0)) return c.resultNull();
-    QString s(QChar(static_cast<char16_t>(c.num(0))));
+    QString s(QChar(static_cast<char16_t>(c.whole(0, 0xFFFF))));
     c.resultText(s.toStdString());
 }
 void fnAscii(const Call& c) {
@@ -648,7 +660,9 @@ void store(sqlite3_context* ctx, int, sqlite3_value** argv) {
             return sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         }
         case 'D':
-            if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) return sqlite3_result_double(ctx, ToDate(FromSqlite(argv[0]), nls).value);
+            if (sqlite3_value_type(argv[0]) == SQLITE_TEXT || sqlite3_value_type(argv[0]) == SQLITE_FLOAT ||
+                sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+                return sqlite3_result_double(ctx, ToDate(FromSqlite(argv[0]), nls).value);
             return sqlite3_result_value(ctx, argv[0]);
         default: return sqlite3_result_value(ctx, argv[0]);
         }
@@ -879,7 +893,25 @@ double ToNumber(const core::Variant& v, const Nls& nls) {
     }
 }
 
-core::DateTime ToDate(const core::Variant& v, const Nls& nls) {
+namespace {
+
+core::DatabaseError yearOutOfRange() { return OraError(1841, "(full) year must be between -4713 and +9999, and not be 0"); }
+
+core::DateTime checkedDate(core::DateTime d) {
+    if (!d.representable()) throw yearOutOfRange();
+    return d;
+}
+
+core::DateTime toDate(const core::Variant& v, const Nls& nls);
+
+}  // namespace
+
+// Date arithmetic far out of range gives Oracle's error, not an overflow.
+core::DateTime ToDate(const core::Variant& v, const Nls& nls) { return checkedDate(toDate(v, nls)); }
+
+namespace {
+
+core::DateTime toDate(const core::Variant& v, const Nls& nls) {
     if (v.type() == VarType::Date) return v.toDateTime();
     if (v.isString()) {
         const auto& s = std::get<std::string>(v.raw());
@@ -894,6 +926,8 @@ core::DateTime ToDate(const core::Variant& v, const Nls& nls) {
     }
     return core::DateTime(v.toDouble());
 }
+
+}  // namespace
 
 std::string ToText(const core::Variant& v, const Nls& nls) {
     switch (v.type()) {

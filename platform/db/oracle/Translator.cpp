@@ -265,6 +265,8 @@ bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
         onConds[outer].push_back(text(conds[c].first, conds[c].second, true));
         moved[c] = true;
     }
+    // A (+) outside this WHERE's conditions (select list, ORDER BY ...) is no outer join.
+    if (order.empty()) throw fail();
     std::string fromText, joins;
     for (const auto& outer : order) {
         bool found = false;
@@ -1749,6 +1751,26 @@ Columns resultColumns(const Tokens& t, const Catalog& catalog) {
 
 }  // namespace
 
+namespace {
+
+// Oracle's limit on a literal in SQL, and a nesting depth past which a statement is refused
+// rather than run through every rewrite (and SQLite's parser) recursively.
+constexpr std::size_t kMaxLiteral = 4000;
+constexpr int kMaxParentheses = 200;
+
+void checkLimits(const Tokens& t, const Ctx& ctx) {
+    int depth = 0;
+    for (const auto& k : t) {
+        if (k.kind == TokenKind::String && k.text.size() > kMaxLiteral + 2 && k.stringValue().size() > kMaxLiteral)
+            throw OraError(1704, "string literal too long");
+        if (k.isSymbol("(") && ++depth > kMaxParentheses)
+            throw Unsupported("nesting deeper than " + std::to_string(kMaxParentheses) + " parentheses", ctx.tag);
+        if (k.isSymbol(")")) --depth;
+    }
+}
+
+}  // namespace
+
 bool IsSchema(std::string_view upperName) {
     return std::find(kSchemas.begin(), kSchemas.end(), upperName) != kSchemas.end();
 }
@@ -1820,6 +1842,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     std::size_t last = PrevSig(tokens, tokens.size());
     if (last != npos && tokens[last].isSymbol(";")) tokens.erase(tokens.begin() + static_cast<long>(last));
     Ctx ctx{catalog, tr.tag};
+    checkLimits(tokens, ctx);
     if (tr.kind == StatementKind::Query) {
         dropForUpdate(tokens);
         addColumnAliases(tokens);

@@ -405,3 +405,52 @@ TEST_F(Semantics, BlocksNamingMissingObjectsFailToCompile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// No text crashes, hangs or corrupts the engine: each gives an Oracle error (or its answer),
+// and the session goes on.
+TEST_F(Semantics, AnyTextGivesAnAnswerOrAnOracleError) {
+    const struct {
+        std::string sql;
+        const char* expected;  // the start of the answer
+        const char* why;
+    } cases[] = {
+        {"SELECT 1 FROM DUAL ORDER BY DUMMY(+)", "ORA-03001", "(+) outside the WHERE clause (used to loop for ever)"},
+        {"SELECT DUMMY(+) FROM DUAL", "ORA-03001", "(+) in the select list"},
+        {"SELECT 1 +", "ORA-00936", "ending after an operator"},
+        {"SELECT -", "ORA-00", "ending after a unary sign"},
+        {"SELECT 1 FROM DUAL WHERE 1 = -", "ORA-00", "a sign and nothing"},
+        {"SELECT " + repeat("(", 5000) + "1" + repeat(")", 5000) + " FROM DUAL", "ORA-03001", "deep parentheses"},
+        {"SELECT * FROM " + repeat("(SELECT * FROM ", 300) + "DUAL" + repeat(")", 300), "ORA-03001", "deep subqueries"},
+        {repeat("BEGIN ", 5000) + "NULL; " + repeat("END; ", 5000), "ORA-06550: PLS-00123", "deep blocks"},
+        {"BEGIN " + repeat("IF 1 = 1 THEN ", 5000) + "NULL; " + repeat("END IF; ", 5000) + "END;", "ORA-06550: PLS-00123", "deep IFs"},
+        {"SELECT '" + std::string(4001, 'x') + "' FROM DUAL", "ORA-01704: string literal too long", "a literal above 4000"},
+        {"SELECT LENGTH('" + std::string(4000, 'x') + "') FROM DUAL", "4000", "4000 is allowed"},
+        {"SELECT LENGTH(LPAD('x', 1e12)) FROM DUAL", "4000", "a huge pad stops at VARCHAR2's 4000"},
+        {"SELECT LENGTH(RPAD('x', 5, '-')) FROM DUAL", "5", "an ordinary pad"},
+        {std::string("SELECT '\xff' FROM DUAL"), "ORA-00911: invalid character (not UTF-8", "invalid UTF-8"},
+        {std::string("SELECT 1 FROM DUAL\0 DROP TABLE X", 33), "ORA-00911: invalid character (NUL", "a NUL byte"},
+        {"SELECT TO_CHAR(SYSDATE + 1e9, 'YYYY') FROM DUAL", "ORA-01841", "date arithmetic far out of range"},
+        {"SELECT ADD_MONTHS(SYSDATE, 1e9) FROM DUAL", "ORA-01841", "months far out of range"},
+        {"SELECT TRUNC(SYSDATE - 1e7) FROM DUAL", "ORA-01841", "before year 1"},
+        {"SELECT SUBSTR('abc', 1e30) FROM DUAL", "NULL", "a position past any string"},
+        {"SELECT INSTR('abc', 'b', -1e30) FROM DUAL", "0", "a position before any string"},
+        {"SELECT CHR(1e30) FROM DUAL", "\xef\xbf\xbf", "a code past the plane"},
+        {"SELECT TO_DATE('01/01/99999', 'DD/MM/YYYY') FROM DUAL", "ORA-01830", "a five-digit year"},
+        {"SELECT 1 FROM DUAL; SELECT 2 FROM DUAL", "ORA-00911", "two statements at once"},
+    };
+    for (const auto& c : cases) {
+        std::string answer = ask(c.sql);
+        EXPECT_EQ(answer.substr(0, std::string(c.expected).size()), c.expected) << c.why << ": " << answer.substr(0, 200);
+    }
+    EXPECT_EQ(ask("SELECT 1 FROM DUAL"), "1") << "the session goes on";
+}
+
+}  // namespace
