@@ -12,8 +12,8 @@ const bool registered = (RegisterDriver(std::make_shared<EmbeddedDriver>()), tru
 // A query or DML statement: SQLite runs the translation; errors read as Oracle's.
 class EmbeddedSqlStatement : public SqliteStatement {
 public:
-    EmbeddedSqlStatement(SqliteConnection& c, const std::string& sql, std::shared_ptr<const Translation> tr)
-        : SqliteStatement(c, sql, tr->sql), tr_(std::move(tr)) {}
+    EmbeddedSqlStatement(SqliteConnection& c, Engine& engine, const std::string& sql, std::shared_ptr<const Translation> tr)
+        : SqliteStatement(c, sql, tr->sql), engine_(engine), tr_(std::move(tr)) {}
 
     // A statement that ran to its end must be reset before it takes new binds.
     void bind(std::string_view name, const core::Variant& value) override {
@@ -27,7 +27,13 @@ public:
         sqlite3_reset(handle());
         SqliteStatement::bindBlob(name, bytes);
     }
+    // Each step is a call of the session: it can be cancelled and has the session's time limit.
     void execute() override {
+        engine_.beginCall();
+        struct End {
+            Engine& e;
+            ~End() { e.endCall(); }
+        } end{engine_};
         try {
             SqliteStatement::execute();
         } catch (const core::DatabaseError& e) {
@@ -35,6 +41,11 @@ public:
         }
     }
     bool next() override {
+        engine_.beginCall();
+        struct End {
+            Engine& e;
+            ~End() { e.endCall(); }
+        } end{engine_};
         try {
             return SqliteStatement::next();
         } catch (const core::DatabaseError& e) {
@@ -62,6 +73,7 @@ private:
         // :DATA selected as a column is a date when a date is bound.
         return i < tr_->columnBinds.size() && !tr_->columnBinds[i].empty() && dateBinds_.count(tr_->columnBinds[i]) > 0;
     }
+    Engine& engine_;
     std::shared_ptr<const Translation> tr_;
     std::set<std::string> dateBinds_;
 };
@@ -184,7 +196,7 @@ std::unique_ptr<Statement> EmbeddedConnection::createStatement(const std::string
     auto tr = engine_->translate(sql);
     if (tr->kind == StatementKind::Query || tr->kind == StatementKind::Dml) {
         try {
-            return std::make_unique<EmbeddedSqlStatement>(*this, sql, tr);
+            return std::make_unique<EmbeddedSqlStatement>(*this, *engine_, sql, tr);
         } catch (const core::DatabaseError& e) {
             throw SqliteError(e.code(), e.message(), tr->verb);
         }

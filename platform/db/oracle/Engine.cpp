@@ -71,8 +71,50 @@ void Engine::InstallCatalog(sqlite3* db) {
     }
 }
 
+namespace {
+
+// Every so many SQLite instructions: a cancelled or overlong call stops there.
+int progress(void* engine) {
+    try {
+        static_cast<Engine*>(engine)->checkInterrupt();
+        return 0;
+    } catch (const core::DatabaseError&) {
+        return 1;
+    }
+}
+
+core::DatabaseError cancelledError() { return OraError(1013, "user requested cancel of current operation"); }
+core::DatabaseError overtimeError() { return OraError(2393, "exceeded call limit on CPU usage"); }
+
+}  // namespace
+
+void Engine::cancel() {
+    if (!running_.load(std::memory_order_acquire)) return;
+    cancelled_.store(true, std::memory_order_relaxed);
+    sqlite3_interrupt(db_);
+}
+
+void Engine::checkInterrupt() {
+    if (cancelled_.load(std::memory_order_relaxed)) throw cancelledError();
+    if (timeLimit_.count() > 0 && callDepth_ > 0 && std::chrono::steady_clock::now() > deadline_) throw overtimeError();
+}
+
+// Called for every row a driver statement steps: kept to two relaxed stores.
+void Engine::beginCall() {
+    if (callDepth_++ > 0) return;
+    cancelled_.store(false, std::memory_order_relaxed);
+    if (timeLimit_.count() > 0) deadline_ = std::chrono::steady_clock::now() + timeLimit_;
+    running_.store(true, std::memory_order_release);
+}
+
+void Engine::endCall() {
+    if (--callDepth_ > 0) return;
+    running_.store(false, std::memory_order_release);
+}
+
 Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     : db_(db), session_(session ? std::move(session) : std::make_shared<Session>()) {
+    sqlite3_progress_handler(db_, 1000, progress, this);
     // Oracle's LIKE tells upper from lower case; SQLite's does not unless asked.
     sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
@@ -124,7 +166,12 @@ std::shared_ptr<const Translation> Engine::translate(const std::string& sql) {
     } catch (const std::exception& e) {
         throw OraError(600, std::string("internal error code, arguments: [") + e.what() + "]");
     }
-    if (translations_.size() > 4000) translations_.clear();
+    // Bounded in entries and in text kept: statements built with literals would pile up.
+    translationBytes_ += sql.size() + tr->sql.size();
+    if (translations_.size() > 4000 || translationBytes_ > (32u << 20)) {
+        translations_.clear();
+        translationBytes_ = sql.size() + tr->sql.size();
+    }
     translations_.emplace(sql, tr);
     return tr;
 }
@@ -256,10 +303,18 @@ Result Engine::run(const std::string& sql) {
 }
 
 Result Engine::run(const std::string& sql, Binds& binds) {
+    beginCall();
+    struct End {
+        Engine* e;
+        ~End() { e->endCall(); }
+    } end{this};
     // Nothing from the C++ library leaves the engine as anything but an Oracle error.
     try {
         return runStatement(sql, binds);
-    } catch (const core::DatabaseError&) {
+    } catch (const core::DatabaseError& e) {
+        // SQLite reports an interrupt one way for both causes: say which it was.
+        if (e.code() == 1013 && !cancelled_.load() && timeLimit_.count() > 0 && std::chrono::steady_clock::now() > deadline_)
+            throw overtimeError();
         throw;
     } catch (const std::bad_alloc&) {
         throw OraError(4030, "out of process memory when trying to allocate memory");

@@ -2,6 +2,8 @@
 // routines registered on it, the translation cache, sequences, session state, and the runner
 // for every kind of Oracle statement (queries, DML, MERGE, DDL, PL/SQL blocks, COMMIT ...).
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,6 +67,18 @@ public:
     sqlite3_stmt* acquire(const std::string& sqliteSql);
     void release(sqlite3_stmt* stmt);
 
+    // Cancels the statement or block running on this session (ORA-01013); callable from any
+    // thread (the UI's) and from a signal handler. Without one running, it does nothing.
+    void cancel();
+    // The longest one call (statement or block, with everything it runs) may take; zero: no
+    // limit. Past it the call fails with ORA-02393.
+    void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+    // Throws the error of a cancelled or overlong call; loops that run no SQL call it.
+    void checkInterrupt();
+    // Marks the start and the end of an outermost call (the driver's statements use it too).
+    void beginCall();
+    void endCall();
+
     // Transactions as the session sees them.
     bool inTransaction() const;
     void commit();
@@ -102,6 +116,12 @@ private:
     std::map<std::string, std::string> columnTypes_;
     std::map<std::string, std::vector<std::string>> columns_;
     int blockDepth_ = 0;
+    int callDepth_ = 0;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> cancelled_{false};
+    std::chrono::milliseconds timeLimit_{0};
+    std::chrono::steady_clock::time_point deadline_{};
+    std::size_t translationBytes_ = 0;
 };
 
 // The stored form of a role or user password (ORA_ROLE, ORA_USER): never the secret itself.

@@ -324,6 +324,8 @@ private:
     }
 
     Flow exec(const Stmt& s, Scope& scope) {
+        // A loop running no SQL still stops when cancelled or out of time.
+        engine_.checkInterrupt();
         switch (s.kind) {
         case StmtKind::Null: return Flow::Normal;
         case StmtKind::Assign: assign(s.target, eval(s.expr, scope), scope); return Flow::Normal;

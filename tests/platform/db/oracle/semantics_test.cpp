@@ -1,7 +1,10 @@
 // Oracle's documented semantics where the screens rely on them, one table of cases per class:
 // the statement, what Oracle answers (first row, or the error), and why.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include "platform/core/Clock.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/NlsFormat.h"
@@ -451,6 +454,38 @@ TEST_F(Semantics, AnyTextGivesAnAnswerOrAnOracleError) {
         EXPECT_EQ(answer.substr(0, std::string(c.expected).size()), c.expected) << c.why << ": " << answer.substr(0, 200);
     }
     EXPECT_EQ(ask("SELECT 1 FROM DUAL"), "1") << "the session goes on";
+}
+
+}  // namespace
+
+namespace {
+
+// A running statement or block stops when another thread (the UI's) cancels it, and a call
+// longer than the session's time limit fails; the session goes on either way.
+TEST_F(Semantics, RunningCallsCanBeCancelledAndTimeLimited) {
+    const char* endlessQuery = "WITH N(I) AS (SELECT 1 FROM DUAL UNION ALL SELECT I + 1 FROM N) SELECT COUNT(*) FROM N";
+    const char* endlessBlock = "DECLARE I NUMBER := 0; BEGIN LOOP I := 1; END LOOP; END;";
+    const char* endlessNull = "BEGIN LOOP NULL; END LOOP; END;";
+    for (const char* sql : {endlessQuery, endlessBlock, endlessNull}) {
+        std::atomic<bool> done{false};
+        std::thread canceller([&] {
+            while (!done.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                engine_->cancel();
+            }
+        });
+        std::string answer = ask(sql);
+        done.store(true);
+        canceller.join();
+        EXPECT_EQ(answer, "ORA-01013: user requested cancel of current operation") << sql;
+    }
+    engine_->setTimeLimit(std::chrono::milliseconds(200));
+    EXPECT_EQ(ask(endlessQuery), "ORA-02393: exceeded call limit on CPU usage");
+    EXPECT_EQ(ask(endlessNull), "ORA-02393: exceeded call limit on CPU usage");
+    EXPECT_EQ(ask("SELECT 1 FROM DUAL"), "1") << "a short call within the limit";
+    engine_->setTimeLimit(std::chrono::milliseconds(0));
+    engine_->cancel();  // with nothing running: no effect on the next call
+    EXPECT_EQ(ask("SELECT 2 FROM DUAL"), "2");
 }
 
 }  // namespace
