@@ -17,14 +17,12 @@ namespace {
 
 class Server : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // Each test on a database of its own: none depends on what another left behind.
+    void SetUp() override {
         server::DatabaseOptions o;
         o.rolePassword = "segredo-de-teste";
         o.userPasswords = {{"VENDAS01", "senha-vendas"}};
         database_ = server::Database::Create(o);
-    }
-    static void TearDownTestSuite() { database_.reset(); }
-    void SetUp() override {
         clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 3, 14, 10, 0, 0)));
         session_ = database_->connect("ORVEK");
     }
@@ -42,7 +40,12 @@ protected:
         }
     }
 
-    static inline std::shared_ptr<server::Database> database_;
+    void TearDown() override {
+        session_.reset();
+        database_.reset();
+    }
+
+    std::shared_ptr<server::Database> database_;
     std::unique_ptr<core::ScopedClock> clock_;
     std::shared_ptr<db::oracle::EmbeddedConnection> session_;
 };

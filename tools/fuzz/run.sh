@@ -14,4 +14,4 @@ if [ ! -x "$out/oracle_fuzz" ] || [ -n "$(find platform/core platform/db tools/f
     -o "$out/oracle_fuzz" $(pkg-config --libs Qt6Core) -lsqlite3
 fi
 cd "$out"
-./oracle_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 corpus
+./oracle_fuzz -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 corpus
