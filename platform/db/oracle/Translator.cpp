@@ -1324,6 +1324,25 @@ void convertComparedBinds(Tokens& t) {
     }
 }
 
+// NVL(number, 'text'): Oracle converts the second argument to the first's type, so text that
+// is no number raises ORA-01722 even when the first is not NULL.
+void typeNvlDefaults(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("NVL")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open);
+        auto args = listItems(t, open + 1, close);
+        if (args.size() != 2) continue;
+        std::size_t a = NextSig(t, args[0].first), b = NextSig(t, args[1].first);
+        if (b >= args[1].second || t[b].kind != TokenKind::String || NextSig(t, b + 1) < args[1].second) continue;
+        bool numeric = a < args[0].second && NextSig(t, a + 1) >= args[0].second && t[a].kind == TokenKind::Number;
+        if (!numeric && a < args[0].second) numeric = storeType(columnTypeAt(t, a)).kind == 'N' &&
+                                                     PrevSig(t, args[0].second) == (t[a + 1].isSymbol(".") ? a + 2 : a);
+        if (numeric) wrapBind(t, b, "NUMBER");
+    }
+}
+
 bool startsDate(const Tokens& t, std::size_t k) {
     static const std::set<std::string> kDate{"ORA_SYSDATE", "TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY", "ORA_AS_DATE"};
     static const std::set<std::string> kSameType{"TRUNC", "ROUND", "NVL", "GREATEST", "LEAST", "MAX", "MIN", "COALESCE"};
@@ -1868,7 +1887,10 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     struct Reset {
         ~Reset() { tDates = nullptr; }
     } reset;
-    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) convertComparedBinds(t);
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
+        convertComparedBinds(t);
+        typeNvlDefaults(t);
+    }
     rewriteDateText(t);
     rewriteConcat(t);
     if (tr.kind == StatementKind::Query) {

@@ -489,3 +489,22 @@ TEST_F(Semantics, RunningCallsCanBeCancelledAndTimeLimited) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Semantics, NvlAndAnalyticFunctionsInExpressions) {
+    for (int i = 1; i <= 3; ++i)
+        engine_->run("INSERT INTO ORVEK_VEN.TITULO (ID, VALOR) VALUES (" + std::to_string(i) + ", " + std::to_string(i * 10) + ")");
+    const Case cases[] = {
+        {"SELECT NVL(VALOR, 'x') FROM ORVEK_VEN.TITULO WHERE ID = 1", "ORA-01722: invalid number",
+         "NVL of a number with text that is no number"},
+        {"SELECT NVL(QUANTIDADE, '2,5') + 1 FROM ORVEK_VEN.TITULO WHERE ID = 1", "3.5", "text read as the number it is"},
+        {"SELECT NVL(NOME, 0) FROM ORVEK_VEN.TITULO WHERE ID = 1", "0", "NVL of text with a number"},
+        {"SELECT MAX(S) FROM (SELECT SUM(VALOR) OVER () - VALOR S FROM ORVEK_VEN.TITULO)", "50", "an analytic function in arithmetic"},
+        {"SELECT MAX(N) FROM (SELECT ROWNUM - 1 N FROM ORVEK_VEN.TITULO ORDER BY ID)", "2", "a zero-based line number"},
+        {"SELECT ROUND(100 * RATIO_TO_REPORT(VALOR) OVER (), 2) FROM ORVEK_VEN.TITULO WHERE ID = 1", "ORA-00904", "unknown function"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ask(c.sql).substr(0, std::string(c.expected).size()), c.expected) << c.why;
+}
+
+}  // namespace
