@@ -17,6 +17,7 @@ public:
 
     // A statement that ran to its end must be reset before it takes new binds.
     void bind(std::string_view name, const core::Variant& value) override {
+        finish();
         sqlite3_reset(handle());
         SqliteStatement::bind(name, value);
         std::string n = UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name);
@@ -27,30 +28,30 @@ public:
         sqlite3_reset(handle());
         SqliteStatement::bindBlob(name, bytes);
     }
-    // Each step is a call of the session: it can be cancelled and has the session's time limit.
+    ~EmbeddedSqlStatement() override { finish(); }
+
+    // From execute to its last row the statement is a call of the session: it can be
+    // cancelled and has the session's time limit. Nothing is added per row.
     void execute() override {
-        engine_.beginCall();
-        struct End {
-            Engine& e;
-            ~End() { e.endCall(); }
-        } end{engine_};
+        finish();
+        engine_.beginStatement();
+        active_ = true;
         try {
             SqliteStatement::execute();
         } catch (const core::DatabaseError& e) {
+            finish();
             throw SqliteError(e.code(), e.message(), tr_->verb);
         }
     }
     bool next() override {
-        engine_.beginCall();
-        struct End {
-            Engine& e;
-            ~End() { e.endCall(); }
-        } end{engine_};
         try {
-            return SqliteStatement::next();
+            if (SqliteStatement::next()) return true;
         } catch (const core::DatabaseError& e) {
+            finish();
             throw SqliteError(e.code(), e.message(), tr_->verb);
         }
+        finish();
+        return false;
     }
     // A date column's cells read as dates through this type (SqliteStatement::readColumn).
     // A column without a value to tell (no rows, all NULL) takes the type its expression implies.
@@ -73,7 +74,14 @@ private:
         // :DATA selected as a column is a date when a date is bound.
         return i < tr_->columnBinds.size() && !tr_->columnBinds[i].empty() && dateBinds_.count(tr_->columnBinds[i]) > 0;
     }
+    void finish() {
+        if (!active_) return;
+        active_ = false;
+        engine_.endStatement();
+    }
+
     Engine& engine_;
+    bool active_ = false;
     std::shared_ptr<const Translation> tr_;
     std::set<std::string> dateBinds_;
 };

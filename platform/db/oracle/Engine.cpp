@@ -89,28 +89,38 @@ core::DatabaseError overtimeError() { return OraError(2393, "exceeded call limit
 }  // namespace
 
 void Engine::cancel() {
-    if (!running_.load(std::memory_order_acquire)) return;
+    if (callDepth_.load(std::memory_order_acquire) == 0 && openStatements_.load(std::memory_order_acquire) == 0) return;
     cancelled_.store(true, std::memory_order_relaxed);
     sqlite3_interrupt(db_);
 }
 
 void Engine::checkInterrupt() {
     if (cancelled_.load(std::memory_order_relaxed)) throw cancelledError();
-    if (timeLimit_.count() > 0 && callDepth_ > 0 && std::chrono::steady_clock::now() > deadline_) throw overtimeError();
+    if (timeLimit_.count() > 0 &&
+        (callDepth_.load(std::memory_order_relaxed) > 0 || openStatements_.load(std::memory_order_relaxed) > 0) &&
+        std::chrono::steady_clock::now() > deadline_)
+        throw overtimeError();
 }
 
-// Called for every row a driver statement steps: kept to two relaxed stores.
-void Engine::beginCall() {
-    if (callDepth_++ > 0) return;
+// A new outermost call starts without an old cancel and with its own time.
+void Engine::startFresh() {
     cancelled_.store(false, std::memory_order_relaxed);
     if (timeLimit_.count() > 0) deadline_ = std::chrono::steady_clock::now() + timeLimit_;
-    running_.store(true, std::memory_order_release);
 }
 
-void Engine::endCall() {
-    if (--callDepth_ > 0) return;
-    running_.store(false, std::memory_order_release);
+void Engine::beginCall() {
+    if (callDepth_.load(std::memory_order_relaxed) == 0) startFresh();
+    callDepth_.fetch_add(1, std::memory_order_acq_rel);
 }
+
+void Engine::endCall() { callDepth_.fetch_sub(1, std::memory_order_acq_rel); }
+
+void Engine::beginStatement() {
+    if (callDepth_.load(std::memory_order_relaxed) == 0) startFresh();
+    openStatements_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void Engine::endStatement() { openStatements_.fetch_sub(1, std::memory_order_acq_rel); }
 
 Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     : db_(db), session_(session ? std::move(session) : std::make_shared<Session>()) {

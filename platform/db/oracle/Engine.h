@@ -75,9 +75,12 @@ public:
     void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
     // Throws the error of a cancelled or overlong call; loops that run no SQL call it.
     void checkInterrupt();
-    // Marks the start and the end of an outermost call (the driver's statements use it too).
+    // Marks the start and the end of a call (nested ones count) and of a driver statement
+    // from its execute to its last row.
     void beginCall();
     void endCall();
+    void beginStatement();
+    void endStatement();
 
     // Transactions as the session sees them.
     bool inTransaction() const;
@@ -116,8 +119,9 @@ private:
     std::map<std::string, std::string> columnTypes_;
     std::map<std::string, std::vector<std::string>> columns_;
     int blockDepth_ = 0;
-    int callDepth_ = 0;
-    std::atomic<bool> running_{false};
+    void startFresh();
+    std::atomic<int> callDepth_{0};
+    std::atomic<int> openStatements_{0};
     std::atomic<bool> cancelled_{false};
     std::chrono::milliseconds timeLimit_{0};
     std::chrono::steady_clock::time_point deadline_{};

@@ -479,6 +479,27 @@ TEST_F(Semantics, RunningCallsCanBeCancelledAndTimeLimited) {
         canceller.join();
         EXPECT_EQ(answer, "ORA-01013: user requested cancel of current operation") << sql;
     }
+    {
+        // A query of the data-access layer's driver, too.
+        std::atomic<bool> done{false};
+        std::thread canceller([&] {
+            while (!done.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                engine_->cancel();
+            }
+        });
+        std::string answer;
+        try {
+            auto st = connection_->prepare(endlessQuery);
+            st->execute();
+            st->next();
+        } catch (const core::DatabaseError& e) {
+            answer = e.what();
+        }
+        done.store(true);
+        canceller.join();
+        EXPECT_EQ(answer, "ORA-01013: user requested cancel of current operation");
+    }
     engine_->setTimeLimit(std::chrono::milliseconds(200));
     EXPECT_EQ(ask(endlessQuery), "ORA-02393: exceeded call limit on CPU usage");
     EXPECT_EQ(ask(endlessNull), "ORA-02393: exceeded call limit on CPU usage");
