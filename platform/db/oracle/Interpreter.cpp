@@ -654,6 +654,11 @@ std::string withRow(const std::vector<Token>& t, std::size_t a, std::size_t b, c
 std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::string& tag, Binds& binds) {
     auto sig = [&](std::size_t i) { return NextSig(t, i); };
     auto bad = [&]() { return Unsupported("MERGE in this form", tag); };
+    // A statement may end anywhere: past its end reads as an empty token.
+    auto at = [&](std::size_t k) -> const Token& {
+        static const Token end{TokenKind::Symbol, "", 0};
+        return k < t.size() ? t[k] : end;
+    };
     std::size_t i = sig(0);                     // MERGE
     i = sig(i + 1);                             // INTO
     if (i >= t.size() || !t[i].is("INTO")) throw bad();
@@ -662,11 +667,11 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
     std::string target = joinRange(t, targetStart, k + 1);
     std::size_t n = sig(k + 1);
     std::string targetAlias;
-    if (n < t.size() && !t[n].is("USING")) { targetAlias = t[n].name(); n = sig(n + 1); }
-    if (n >= t.size() || !t[n].is("USING")) throw bad();
+    if (n < t.size() && !at(n).is("USING")) { targetAlias = at(n).name(); n = sig(n + 1); }
+    if (n >= t.size() || !at(n).is("USING")) throw bad();
     n = sig(n + 1);
     std::string source;
-    if (t[n].isSymbol("(")) {
+    if (at(n).isSymbol("(")) {
         std::size_t close = MatchClose(t, n);
         source = joinRange(t, n + 1, close);
         n = sig(close + 1);
@@ -677,10 +682,10 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
         n = sig(n + 1);
     }
     std::string sourceAlias;
-    if (n < t.size() && !t[n].is("ON")) { sourceAlias = t[n].name(); n = sig(n + 1); }
-    if (n >= t.size() || !t[n].is("ON")) throw bad();
+    if (n < t.size() && !at(n).is("ON")) { sourceAlias = at(n).name(); n = sig(n + 1); }
+    if (n >= t.size() || !at(n).is("ON")) throw bad();
     n = sig(n + 1);
-    if (!t[n].isSymbol("(")) throw bad();
+    if (!at(n).isSymbol("(")) throw bad();
     std::size_t onOpen = n, onClose = MatchClose(t, n);
     n = sig(onClose + 1);
     struct Range { std::size_t a = 0, b = 0; bool set = false; };
@@ -696,25 +701,25 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
         }
         return m;
     };
-    while (n < t.size() && t[n].is("WHEN")) {
+    while (n < t.size() && at(n).is("WHEN")) {
         n = sig(n + 1);
-        bool notMatched = t[n].is("NOT");
+        bool notMatched = at(n).is("NOT");
         if (notMatched) n = sig(n + 1);
         n = sig(n + 1);  // MATCHED
         n = sig(n + 1);  // THEN
         if (!notMatched) {
-            if (!t[n].is("UPDATE")) throw bad();
+            if (!at(n).is("UPDATE")) throw bad();
             n = sig(n + 1);  // SET
             hasMatched = true;
             setList = {n + 1, clauseEnd(n + 1), true};
             n = setList.b;
-            if (n < t.size() && t[n].is("WHERE")) { matchedWhere = {n + 1, clauseEnd(n + 1), true}; n = matchedWhere.b; }
-            if (n < t.size() && t[n].is("DELETE")) throw Unsupported("MERGE ... DELETE WHERE", tag);
+            if (n < t.size() && at(n).is("WHERE")) { matchedWhere = {n + 1, clauseEnd(n + 1), true}; n = matchedWhere.b; }
+            if (n < t.size() && at(n).is("DELETE")) throw Unsupported("MERGE ... DELETE WHERE", tag);
         } else {
-            if (!t[n].is("INSERT")) throw bad();
+            if (!at(n).is("INSERT")) throw bad();
             hasInsert = true;
             n = sig(n + 1);
-            if (!t[n].isSymbol("(")) throw bad();
+            if (!at(n).isSymbol("(")) throw bad();
             std::size_t c = MatchClose(t, n);
             cols = {n + 1, c, true};
             n = sig(c + 1);  // VALUES
@@ -722,11 +727,11 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
             std::size_t v = MatchClose(t, n);
             vals = {n + 1, v, true};
             n = sig(v + 1);
-            if (n < t.size() && t[n].is("WHERE")) { insertWhere = {n + 1, clauseEnd(n + 1), true}; n = insertWhere.b; }
+            if (n < t.size() && at(n).is("WHERE")) { insertWhere = {n + 1, clauseEnd(n + 1), true}; n = insertWhere.b; }
         }
         n = sig(n);
     }
-    if (n < t.size() && !t[n].isSymbol(";")) throw bad();
+    if (n < t.size() && !at(n).isSymbol(";")) throw bad();
 
     Result src = engine.run(source, binds);
     std::string aliasAs = targetAlias.empty() ? "" : " " + targetAlias;

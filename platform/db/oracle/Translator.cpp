@@ -507,6 +507,7 @@ void wrapStore(Tokens& t, std::size_t first, std::size_t last, const std::string
     first = NextSig(t, first);
     last = PrevSig(t, last);
     if (last == npos || first > last) return;
+    if (first == last && t[first].is("DEFAULT")) return;  // the column's own default
     StoreType st = storeType(catalog.columnType(stored, column));
     if (!st.kind) return;
     Tokens tail{sym(","), space(), Token{TokenKind::String, std::string("'") + st.kind + "'", 0}, sym(","), space(),
@@ -532,6 +533,41 @@ std::vector<std::pair<std::size_t, std::size_t>> listItems(const Tokens& t, std:
     }
     items.emplace_back(start, to);
     return items;
+}
+
+// INSERT ... (A, B) VALUES (1, DEFAULT): SQLite has no DEFAULT among values; leaving the
+// column out gives it its default.
+void dropDefaultValues(Tokens& t) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size() || !t[v].is("INSERT")) return;
+    std::size_t into = NextSig(t, v + 1), table = NextSig(t, into + 1), colOpen = NextSig(t, table + 1);
+    if (colOpen >= t.size() || !t[colOpen].isSymbol("(")) return;
+    std::size_t colClose = MatchClose(t, colOpen), values = NextSig(t, colClose + 1);
+    if (values >= t.size() || !t[values].is("VALUES")) return;
+    std::size_t valOpen = NextSig(t, values + 1);
+    if (valOpen >= t.size() || !t[valOpen].isSymbol("(")) return;
+    std::size_t valClose = MatchClose(t, valOpen);
+    auto cols = listItems(t, colOpen + 1, colClose), vals = listItems(t, valOpen + 1, valClose);
+    if (cols.size() != vals.size()) return;
+    std::vector<std::size_t> drop;
+    for (std::size_t i = 0; i < vals.size(); ++i) {
+        std::size_t a = NextSig(t, vals[i].first);
+        if (a < vals[i].second && t[a].is("DEFAULT") && NextSig(t, a + 1) >= vals[i].second) drop.push_back(i);
+    }
+    if (drop.empty() || drop.size() == vals.size()) return;
+    auto erase = [&](const std::vector<std::pair<std::size_t, std::size_t>>& items, std::size_t i) {
+        // The item with the comma before it (after it, for the first one).
+        std::size_t a = i > 0 ? items[i - 1].second : items[0].first;
+        std::size_t b = i > 0 ? items[i].second : items[1].first;
+        t.erase(t.begin() + static_cast<long>(a), t.begin() + static_cast<long>(b));
+    };
+    for (std::size_t k = drop.size(); k-- > 0;) {
+        erase(vals, drop[k]);
+        erase(cols, drop[k]);
+        cols = listItems(t, colOpen + 1, MatchClose(t, colOpen));
+        std::size_t vo = NextSig(t, NextSig(t, MatchClose(t, colOpen) + 1) + 1);
+        vals = listItems(t, vo + 1, MatchClose(t, vo));
+    }
 }
 
 void enforceColumnTypes(Tokens& t, const Catalog& catalog) {
@@ -1875,6 +1911,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     addDeleteFrom(t);
     fixDmlAliases(t);
     if (tr.kind == StatementKind::Dml) {
+        dropDefaultValues(t);
         convertBinds(t, catalog);
         enforceColumnTypes(t, catalog);
     }

@@ -529,3 +529,38 @@ TEST_F(Semantics, NvlAndAnalyticFunctionsInExpressions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Semantics, DefaultInValuesKeepsTheColumnsDefault) {
+    engine_->run("CREATE TABLE ORVEK_VEN.PADRAO (ID NUMBER(5) PRIMARY KEY, SITUACAO VARCHAR2(1) DEFAULT 'A')");
+    EXPECT_EQ(ask("INSERT INTO ORVEK_VEN.PADRAO (ID, SITUACAO) VALUES (1, DEFAULT)"), "1 rows");
+    EXPECT_EQ(ask("SELECT SITUACAO FROM ORVEK_VEN.PADRAO"), "A");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Semantics, SeveralDefaultsAmongValues) {
+    engine_->run("CREATE TABLE ORVEK_VEN.PADRAO2 (ID NUMBER(5) PRIMARY KEY, A VARCHAR2(1) DEFAULT 'A', B NUMBER DEFAULT 7, C NUMBER)");
+    EXPECT_EQ(ask("INSERT INTO ORVEK_VEN.PADRAO2 (A, ID, B, C) VALUES (DEFAULT, 1, DEFAULT, 3)"), "1 rows");
+    EXPECT_EQ(ask("SELECT ID, A, B, C FROM ORVEK_VEN.PADRAO2"), "1|A|7|3");
+}
+
+}  // namespace
+
+namespace {
+
+// Inputs the fuzzer found faults with, kept as cases: each must give an Oracle error.
+TEST_F(Semantics, FuzzFindingsGiveOracleErrors) {
+    const char* cases[] = {
+        "MERGE INTO ORVEK_T USING ",  // read past the end of the statement
+        "MERGE INTO ORVEK_VEN.TITULO T USING (SELECT 1 ID FROM DUAL) S ON (T.ID = S.ID) WHEN",
+        "MERGE INTO ORVEK_VEN.TITULO T USING (SELECT 1 ID FROM DUAL) S ON (T.ID = S.ID) WHEN NOT MATCHED THEN INSERT (ID) VALUES",
+        "MERGE INTO ORVEK_VEN.TITULO T USING (SELECT 1 ID FROM DUAL) S ON",
+    };
+    for (const char* sql : cases) EXPECT_EQ(ask(sql).substr(0, 4), "ORA-") << sql;
+}
+
+}  // namespace
