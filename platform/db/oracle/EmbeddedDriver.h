@@ -19,6 +19,8 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
+    // ORA-01013 for the statement or block running on this session.
+    void cancel() override { engine_->cancel(); }
 
 protected:
     std::unique_ptr<Statement> createStatement(const std::string& sql) override;

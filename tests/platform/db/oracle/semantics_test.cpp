@@ -485,7 +485,7 @@ TEST_F(Semantics, RunningCallsCanBeCancelledAndTimeLimited) {
         std::thread canceller([&] {
             while (!done.load()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                engine_->cancel();
+                connection_->cancel();  // as the data-access layer's caller does
             }
         });
         std::string answer;
