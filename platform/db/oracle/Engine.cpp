@@ -328,6 +328,9 @@ Result Engine::run(const std::string& sql, Binds& binds) {
         throw;
     } catch (const std::bad_alloc&) {
         throw OraError(4030, "out of process memory when trying to allocate memory");
+    } catch (const core::ConvertError& e) {
+        // A value that does not convert (a date, a number) is a value error, not a fault.
+        throw OraError(6502, std::string("PL/SQL: numeric or value error: ") + e.what());
     } catch (const std::exception& e) {
         throw OraError(600, std::string("internal error code, arguments: [") + e.what() + "]");
     }
