@@ -928,7 +928,7 @@ void addNullOrdering(Tokens& t) {
 
 std::size_t primaryStart(const Tokens& t, std::size_t opIndex) {
     std::size_t k = PrevSig(t, opIndex);
-    if (k == npos) throw OraError(936, "missing expression");
+    if (k == npos || (t[k].kind == TokenKind::Symbol && !t[k].isSymbol(")"))) throw OraError(936, "missing expression");
     if (t[k].isSymbol(")")) {
         int depth = 0;
         for (std::size_t m = k + 1; m-- > 0;) {
@@ -956,6 +956,7 @@ std::size_t primaryEnd(const Tokens& t, std::size_t opIndex) {  // one past the 
     std::size_t k = NextSig(t, opIndex + 1);
     if (k >= t.size()) throw OraError(936, "missing expression");
     if (t[k].isSymbol("-") || t[k].isSymbol("+")) k = NextSig(t, k + 1);
+    if (k >= t.size() || (t[k].kind == TokenKind::Symbol && !t[k].isSymbol("("))) throw OraError(936, "missing expression");
     if (t[k].isSymbol("(")) return MatchClose(t, k) + 1;
     if (t[k].is("CASE")) {
         int depth = 0;
@@ -1005,6 +1006,8 @@ void rewriteConcat(Tokens& t) {
             if (n < t.size() && t[n].isSymbol("||")) cur = n;
             else break;
         }
+        for (const auto& [a, b] : operands)
+            if (a >= b || b > t.size()) throw OraError(936, "missing expression");
         Tokens repl{word("ORA_CONCAT"), sym("(")};
         for (std::size_t k = 0; k < operands.size(); ++k) {
             if (k) repl.push_back(sym(","));

@@ -559,6 +559,10 @@ TEST_F(Semantics, FuzzFindingsGiveOracleErrors) {
         "MERGE INTO ORVEK_VEN.TITULO T USING (SELECT 1 ID FROM DUAL) S ON (T.ID = S.ID) WHEN",
         "MERGE INTO ORVEK_VEN.TITULO T USING (SELECT 1 ID FROM DUAL) S ON (T.ID = S.ID) WHEN NOT MATCHED THEN INSERT (ID) VALUES",
         "MERGE INTO ORVEK_VEN.TITULO T USING (SELECT 1 ID FROM DUAL) S ON",
+        "UPDATE|||||[[[[[[[[[[[[[[[[|~|||@||| BY||||||-",  // || between operators: a reversed range
+        "SELECT 'a' || || 'b' FROM DUAL",
+        "SELECT || 'b' FROM DUAL",
+        "SELECT 'a' || FROM DUAL",
     };
     for (const char* sql : cases) EXPECT_EQ(ask(sql).substr(0, 4), "ORA-") << sql;
 }
