@@ -2,6 +2,7 @@
 // column neither grouped nor aggregated, and what each result column holds (date, number,
 // text, a bind), followed through SELECT * FROM (...) wrappers.
 #include <algorithm>
+#include <map>
 #include <set>
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/TranslatorDetail.h"
@@ -329,7 +330,23 @@ ColumnInfo itemInfo(const Tokens& t, std::size_t first, std::size_t last, const 
 }
 
 // The result columns of the query block starting at the SELECT at `select`.
+// Each query block is analysed once per statement, however many paths reach it: text that
+// nests badly must not make the analysis exponential.
+thread_local std::map<std::size_t, Columns>* tAnalysed = nullptr;
+
+Columns analyseSelect(const Tokens& t, std::size_t select, const Catalog& catalog, int depth);
+
 Columns selectColumns(const Tokens& t, std::size_t select, const Catalog& catalog, int depth) {
+    if (tAnalysed) {
+        auto it = tAnalysed->find(select);
+        if (it != tAnalysed->end()) return it->second;
+    }
+    Columns out = analyseSelect(t, select, catalog, depth);
+    if (tAnalysed) (*tAnalysed)[select] = out;
+    return out;
+}
+
+Columns analyseSelect(const Tokens& t, std::size_t select, const Catalog& catalog, int depth) {
     if (depth > kMaxQueryDepth) throw Unsupported("query nesting deeper than " + std::to_string(kMaxQueryDepth) + " levels", "");
     std::size_t k = NextSig(t, select + 1);
     if (k < t.size() && (t[k].is("DISTINCT") || t[k].is("ALL") || t[k].is("UNIQUE"))) k = NextSig(t, k + 1);
@@ -356,10 +373,14 @@ Columns selectColumns(const Tokens& t, std::size_t select, const Catalog& catalo
         lastSig = k;
     }
     if (lastSig != npos) items.push_back({first, lastSig});
-    if (from == npos) {
-        // SELECT ... INTO ... FROM: the FROM follows the targets.
-        for (std::size_t m = k; m < t.size() && from == npos; ++m)
-            if (t[m].is("FROM")) from = m;
+    if (from == npos && k < t.size() && t[k].is("INTO")) {
+        // SELECT ... INTO ... FROM: the FROM follows the targets, at this level.
+        int level = 0;
+        for (std::size_t m = k; m < t.size() && from == npos; ++m) {
+            if (t[m].isSymbol("(")) ++level;
+            else if (t[m].isSymbol(")") && --level < 0) break;
+            else if (level == 0 && t[m].is("FROM")) from = m;
+        }
     }
     Scope scope = from == npos ? Scope{} : fromScope(t, from, catalog, depth);
     Columns out;
@@ -399,6 +420,11 @@ Columns resultColumns(const Tokens& t, const Catalog& catalog) {
         }
     }
     if (s >= t.size() || !t[s].is("SELECT")) return {};
+    std::map<std::size_t, Columns> analysed;
+    tAnalysed = &analysed;
+    struct Reset {
+        ~Reset() { tAnalysed = nullptr; }
+    } reset;
     return selectColumns(t, s, catalog, 0);
 }
 
