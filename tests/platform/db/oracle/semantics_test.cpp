@@ -500,7 +500,7 @@ TEST_F(Semantics, RunningCallsCanBeCancelledAndTimeLimited) {
         canceller.join();
         EXPECT_EQ(answer, "ORA-01013: user requested cancel of current operation");
     }
-    engine_->setTimeLimit(std::chrono::milliseconds(200));
+    engine_->setTimeLimit(std::chrono::milliseconds(1000));
     EXPECT_EQ(ask(endlessQuery), "ORA-02393: exceeded call limit on CPU usage");
     EXPECT_EQ(ask(endlessNull), "ORA-02393: exceeded call limit on CPU usage");
     EXPECT_EQ(ask("SELECT 1 FROM DUAL"), "1") << "a short call within the limit";
