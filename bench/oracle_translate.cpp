@@ -1,6 +1,7 @@
 // The embedded engine's cost over SQLite: re-running a translated 10-line statement against
 // the same (translated) text through the plain SQLite driver (goal 1.2x), and walking a
-// 100,000-row query through the engine against raw sqlite3 calls (goal 1.5x).
+// 100,000-row query through the engine against raw sqlite3 calls (goal 1.5x), and the cost of
+// exact decimals: SUM over 1,000,000 NUMBER(15,2) values against SQLite's own REAL sum.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <filesystem>
@@ -122,9 +123,52 @@ void WalkRawSqlite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// 1,000,000 amounts with two decimals, added by the engine's exact SUM and by raw SQLite.
+constexpr const char* kValores = "CREATE TABLE IF NOT EXISTS ORVEK_VEN__VALORES (ID INTEGER PRIMARY KEY, VALOR NUMBER(15,2))";
+constexpr const char* kFillValores =
+    "INSERT INTO ORVEK_VEN__VALORES WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000000)"
+    " SELECT I, (I % 100000) / 100.0 FROM N";
+
+sqlite3* rawValores() {
+    static sqlite3* db = [] {
+        fixture();
+        sqlite3* h = nullptr;
+        sqlite3_open(fixture().path.c_str(), &h);
+        sqlite3_exec(h, kValores, nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM ORVEK_VEN__VALORES", -1, &st, nullptr);
+        bool empty = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+        sqlite3_finalize(st);
+        if (empty) sqlite3_exec(h, kFillValores, nullptr, nullptr, nullptr);
+        return h;
+    }();
+    return db;
+}
+
+void SumExactEmbedded(benchmark::State& state) {
+    rawValores();
+    auto& e = fixture().embedded->engine();
+    for (auto _ : state) benchmark::DoNotOptimize(e.value("SELECT SUM(VALOR) FROM ORVEK_VEN.VALORES"));
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+
+void SumRealRawSqlite(benchmark::State& state) {
+    sqlite3* db = rawValores();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT SUM(VALOR) FROM ORVEK_VEN__VALORES", -1, &st, nullptr);
+        sqlite3_step(st);
+        benchmark::DoNotOptimize(sqlite3_column_double(st, 0));
+        sqlite3_finalize(st);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+
 BENCHMARK(TranslatedStatementEmbedded);
 BENCHMARK(SameStatementSqliteDriver);
 BENCHMARK(WalkEmbedded)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(SumExactEmbedded)->Unit(benchmark::kMillisecond);
+BENCHMARK(SumRealRawSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace

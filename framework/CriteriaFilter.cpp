@@ -33,7 +33,9 @@ std::vector<FilterField> FilterFieldsOf(const db::DataSet& list) {
         const db::Field& f = list.Fields(i);
         FieldKind kind = FieldKind::Other;
         if (f.DataType() == db::FieldType::DateTime) kind = FieldKind::Date;
-        if (f.DataType() == db::FieldType::String) kind = FieldKind::Text;
+        // A column whose type no value told (no rows, all NULL) compares as text: Oracle reads
+        // a text value as a number where the column is one, never the other way round.
+        if (f.DataType() == db::FieldType::String || f.DataType() == db::FieldType::Unknown) kind = FieldKind::Text;
         fields.push_back({f.FieldName(), kind});
     }
     return fields;

@@ -1,8 +1,15 @@
 #include "server/Database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <array>
-#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include "platform/db/SqlText.h"
 #include "platform/db/oracle/OraError.h"
@@ -32,15 +39,6 @@ void runFolder(db::oracle::Engine& engine, const std::string& folder) {
         if (s.path.rfind(folder + "/", 0) == 0) runScript(engine, s);
 }
 
-// An in-memory database is a private file on the RAM-backed /dev/shm, removed with its object:
-// SQLite's own memory databases either cannot be shared by two sessions or block a reader while
-// another session writes, where Oracle lets the reader see the last committed data.
-std::string memoryPath() {
-    static std::atomic<int> counter{0};
-    std::filesystem::path dir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    return (dir / ("corvanta-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".db")).string();
-}
-
 // The demo users' passwords, named in the README; in lower case, as the login dialogs send what
 // is typed. A password the options give for the same user replaces its demo password.
 constexpr std::pair<const char*, const char*> kDemoPasswords[] = {
@@ -54,14 +52,59 @@ void removeDatabaseFiles(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
 }
 
+constexpr const char* kMemoryPrefix = "corvanta-";
+
+std::filesystem::path memoryDir() {
+    return std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+}
+
+// Files of in-memory databases whose process died without removing them ("corvanta-<pid>-...").
+void removeOrphans(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(kMemoryPrefix, 0) != 0 || name.size() < 4 || name.substr(name.size() - 3) != ".db") continue;
+        struct stat st{};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+        long pid = std::strtol(name.c_str() + std::strlen(kMemoryPrefix), nullptr, 10);
+        if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) removeDatabaseFiles(entry.path().string());
+    }
+}
+
+// An in-memory database is a private file on the RAM-backed /dev/shm, removed with its object:
+// SQLite's own memory databases either cannot be shared by two sessions or block a reader while
+// another session writes, where Oracle lets the reader see the last committed data. The file is
+// created here, exclusively and readable by its owner only, under a name nobody can guess.
+std::string createMemoryFile() {
+    std::filesystem::path dir = memoryDir();
+    removeOrphans(dir);
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%ld-%08x%08x.db", kMemoryPrefix, static_cast<long>(::getpid()), random(), random());
+        std::string path = (dir / name).string();
+        int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) break;
+    }
+    throw db::oracle::OraError(600, "internal error code, arguments: [cannot create the in-memory database in " + dir.string() + "]");
+}
+
 }  // namespace
 
 std::shared_ptr<Database> Database::Create(const DatabaseOptions& options) {
     InstallPackages();
     std::shared_ptr<Database> db(new Database());
     db->temporary_ = options.path.empty();
-    db->name_ = db->temporary_ ? memoryPath() : options.path;
-    removeDatabaseFiles(db->name_);
+    if (db->temporary_) {
+        db->name_ = createMemoryFile();
+    } else {
+        db->name_ = options.path;
+        removeDatabaseFiles(db->name_);
+    }
     if (options.demoData)
         for (const auto& [user, password] : kDemoPasswords) db->passwords_[user] = password;
     for (const auto& [user, password] : options.userPasswords) db->passwords_[db::UpperCase(user)] = password;

@@ -61,9 +61,17 @@ void printRows(const Result& r, const db::oracle::Nls& nls, std::ostream& out) {
 
 }  // namespace
 
-int RunScript(Engine& engine, std::string_view script, std::ostream& out) {
+int RunScript(Engine& engine, std::string_view script, std::ostream& out, const std::atomic<bool>* stop) {
     int failures = 0;
-    for (const auto& st : db::oracle::SplitScript(script)) {
+    std::vector<db::oracle::ScriptStatement> statements;
+    try {
+        statements = db::oracle::SplitScript(script);
+    } catch (const core::DatabaseError& e) {
+        out << e.message() << "\n\n";
+        return 1;
+    }
+    for (const auto& st : statements) {
+        if (stop && stop->load()) break;
         try {
             Result r = engine.run(st.text);
             auto kind = engine.translate(st.text)->kind;
@@ -75,6 +83,10 @@ int RunScript(Engine& engine, std::string_view script, std::ostream& out) {
         } catch (const core::DatabaseError& e) {
             ++failures;
             out << e.message() << "\n\n";
+        } catch (const std::exception& e) {
+            // Whatever failed, the script goes on with the next statement.
+            ++failures;
+            out << "ORA-00600: internal error code, arguments: [" << e.what() << "]\n\n";
         }
         auto& attrs = engine.session().attributes;
         auto it = attrs.find("DBMS_OUTPUT");

@@ -3,13 +3,15 @@
 // DML prints "n rows affected", a block "PL/SQL procedure successfully completed.", and an
 // error its "ORA-nnnnn: text" line; the script goes on with the next statement.
 #pragma once
+#include <atomic>
 #include <ostream>
 #include <string_view>
 #include "platform/db/oracle/Engine.h"
 
 namespace server {
 
-// Returns the number of statements that failed.
-int RunScript(db::oracle::Engine& engine, std::string_view script, std::ostream& out);
+// Returns the number of statements that failed. When `stop` turns true (Ctrl+C cancelled the
+// running statement) the statements after it are left out.
+int RunScript(db::oracle::Engine& engine, std::string_view script, std::ostream& out, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace server

@@ -55,7 +55,14 @@ bool startsWithNoCase(std::string_view s, size_t i, std::string_view what) {
 
 }  // namespace
 
+// 0001-01-01 and the day after 9999-12-31, in days since 1899-12-30.
+constexpr double kFirstDay = -693593.0;
+constexpr double kPastLastDay = 2958466.0;
+
+bool DateTime::representable() const { return value >= kFirstDay && value < kPastLastDay; }
+
 std::int64_t DateTime::totalMilliseconds() const {
+    if (!representable()) throw ConvertError("Invalid date value: " + std::to_string(value));
     // The time part of a date before the epoch counts forward from its day, as the original
     // stores it (-1.25 is 1899-12-29 06:00).
     double day = std::trunc(value);

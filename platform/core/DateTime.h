@@ -14,8 +14,11 @@ struct DateTime {
     constexpr explicit DateTime(double v) : value(v) {}
 
     // Whole milliseconds since the epoch, rounded: the unit every decode works in, so
-    // 23:59:59.9996 is never read back as a time of 24:00.
+    // 23:59:59.9996 is never read back as a time of 24:00. Throws ConvertError for a value
+    // outside the years 1 to 9999 (or not a number), which no date decodes to.
     std::int64_t totalMilliseconds() const;
+    // Within the years 1 to 9999.
+    bool representable() const;
     static DateTime fromMilliseconds(std::int64_t ms);
 
     friend constexpr auto operator<=>(DateTime a, DateTime b) = default;

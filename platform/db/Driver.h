@@ -156,6 +156,9 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // Stops the statement running on this connection, from another thread (the UI's); the
+    // statement fails with the driver's cancel error. Without one running it does nothing.
+    virtual void cancel() {}
 
     // Session attributes, names upper case: "USER NAME" (what USER returns), "SESSION NAME"
     // (the layer's session that made the connection; a database refuses a handle of another

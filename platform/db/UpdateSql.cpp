@@ -1,11 +1,38 @@
 #include "platform/db/UpdateSql.h"
 
+#include <cctype>
+
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 
 namespace db {
+namespace {
+
+// An UPDATE or DELETE statement (a block's count says nothing about the row).
+bool isPlainDml(const std::string& sql) {
+    std::size_t i = 0;
+    for (;;) {
+        while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+        if (sql.compare(i, 2, "/*") == 0) {
+            auto end = sql.find("*/", i + 2);
+            if (end == std::string::npos) return false;
+            i = end + 2;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            auto end = sql.find('\n', i);
+            if (end == std::string::npos) return false;
+            i = end + 1;
+        } else {
+            break;
+        }
+    }
+    std::string word;
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]))) word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+    return word == "UPDATE" || word == "DELETE";
+}
+
+}  // namespace
 
 Lines& UpdateSql::SQL(UpdateKind kind) {
     switch (kind) {
@@ -46,6 +73,10 @@ void UpdateSql::Apply(UpdateKind kind, DataSet& dataSet) {
             s->bind(name, v);
     }
     s->execute();
+    // A modify or delete that found no row lost the edit (another session deleted or changed
+    // the key meanwhile): that is a failure, so the save rolls back instead of reporting it done.
+    if ((kind == UpdateKind::Modify || kind == UpdateKind::Delete) && s->rowsAffected() == 0 && isPlainDml(sql))
+        throw core::DatabaseError(kNoRowAffected, "Registro alterado ou excluído por outro usuário: nenhuma linha foi gravada.");
 }
 
 }  // namespace db

@@ -8,6 +8,9 @@
 
 namespace db {
 
+// The code of the error an applied modify or delete that found no row raises.
+constexpr int kNoRowAffected = -1403;
+
 class UpdateSql {
 public:
     UpdateSql() = default;
@@ -25,7 +28,8 @@ public:
 
     // Runs the statement of `kind` for the dataset's current row (during ApplyUpdates: the row
     // being applied) on the dataset's database. Raises the database's error unchanged, or
-    // "Field 'X' not found" for a bind that names no field.
+    // "Field 'X' not found" for a bind that names no field; an UPDATE or DELETE that changed
+    // no row raises a DatabaseError of code kNoRowAffected.
     void Apply(UpdateKind kind);
     void Apply(UpdateKind kind, DataSet& dataSet);
 

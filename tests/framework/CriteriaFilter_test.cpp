@@ -97,3 +97,18 @@ TEST_F(CriteriaFilterTest, ProbeFailsOnAStatementThatDoesNotOpen) {
     EXPECT_FALSE(filter.TestaCriterio(broken, {}, true));
     EXPECT_FALSE(probe.Active());
 }
+
+// A column no value typed (all NULL) takes a criterion as text instead of refusing it as a
+// number.
+TEST_F(CriteriaFilterTest, AColumnOfUnknownTypeTakesItsCriterionAsText) {
+    list.Close();
+    list.SQL().setText(
+        "SELECT * FROM (SELECT CODIGO, NOME, UF, NULL OBSERVACAO FROM CLIENTE WHERE ATIVO = :ATIVO)\n"
+        "/* Clausula WHERE */\n"
+        "/* Clausula ORDER BY */\n"
+        "ORDER BY \"CODIGO\" DESC");
+    list.Open();
+    ASSERT_EQ(list.FieldByName("OBSERVACAO").DataType(), db::FieldType::Unknown);
+    EXPECT_EQ(Filter({{"E", "OBSERVACAO", "IGUAL", "urgente", ""}}), FilterOutcome::Applied);
+    EXPECT_EQ(Names(), Strings{});
+}

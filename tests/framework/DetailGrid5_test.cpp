@@ -369,3 +369,25 @@ TEST_F(DetailGridTest, TitleClickShowsTheHourglassUntilTheEndAlsoOnFailure) {
         EXPECT_FALSE(ui::IsWaitCursor()) << c.why << ": and the normal cursor afterwards";
     }
 }
+
+// Another session deleted the row (or changed its key) while it was being edited: the save
+// affects no row, fails loudly and rolls back; the edit is never reported as saved.
+TEST_F(DetailGridTest, ASaveThatFindsNoRowFailsAndRollsBack) {
+    editor->MainTable = &list;
+    list.First();
+    editor->Altera();
+    list.FieldByName("NOME") = "Alterado";
+    exec("DELETE FROM ORVEK_VEN.CLIENTE_DEMO WHERE CODIGO = 1");  // meanwhile, elsewhere
+    try {
+        editor->Grava();
+        ADD_FAILURE() << "a save that wrote nothing must fail";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(e.code(), db::kNoRowAffected);
+        EXPECT_EQ(std::string(e.what()), "Registro alterado ou excluído por outro usuário: nenhuma linha foi gravada.");
+    }
+    EXPECT_FALSE(database->InTransaction());
+    EXPECT_EQ(list.State(), db::DataSetState::Edit) << "the edit is kept for the user";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.CLIENTE_DEMO WHERE NOME = 'Alterado'").toInt(), 0);
+    list.Cancel();
+    list.CancelUpdates();
+}

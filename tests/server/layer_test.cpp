@@ -28,10 +28,11 @@ protected:
 
 TEST_F(Layer, QueriesRunOracleTextWithDatesAndBinds) {
     db::Query q("Data_Base");
-    q.SQL().add("SELECT /*PRG# 0263*/ P.SEQUENCIAL_PEDIDO, P.DATA_EMISSAO, SYSDATE DATA, USER USUARIO");
+    // ROWNUM counts before ORDER BY, so the first order by key is picked from an ordered sub-select.
+    q.SQL().add("SELECT * FROM (SELECT /*PRG# 0263*/ P.SEQUENCIAL_PEDIDO, P.DATA_EMISSAO, SYSDATE DATA, USER USUARIO");
     q.SQL().add("  FROM ORVEK_VEN.PEDIDO P");
-    q.SQL().add(" WHERE P.CODIGO_EMPRESA = :EMPRESA AND ROWNUM = 1");
-    q.SQL().add(" ORDER BY P.SEQUENCIAL_PEDIDO");
+    q.SQL().add(" WHERE P.CODIGO_EMPRESA = :EMPRESA");
+    q.SQL().add(" ORDER BY P.SEQUENCIAL_PEDIDO) WHERE ROWNUM = 1");
     q.ParamByName("EMPRESA").SetValue(2);
     q.Open();
     EXPECT_EQ(q.FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), 2001);

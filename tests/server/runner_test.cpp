@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "server/Database.h"
 #include "server/Runner.h"
+#include "platform/db/oracle/Script.h"
 
 namespace {
 
@@ -33,6 +34,34 @@ TEST(Runner, PrintsRowsCountsAndErrorsAndGoesOn) {
               "-------- ----------\n"
               "VENDAS01 14/03/2026\n"
               "\n1 row selected.\n\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+C: the runner leaves out what follows the cancelled statement.
+TEST(Runner, StopsWhenInterrupted) {
+    server::DatabaseOptions o;
+    o.demoData = false;
+    o.userPasswords = {{"ORVEK", "orvek"}};
+    auto database = server::Database::Create(o);
+    auto session = database->connect("ORVEK");
+    std::atomic<bool> stop{true};
+    std::ostringstream out;
+    EXPECT_EQ(server::RunScript(session->engine(), "SELECT 1 FROM DUAL;\nSELECT 2 FROM DUAL;\n", out, &stop), 0);
+    EXPECT_EQ(out.str(), "");
+}
+
+// A long script (the server's DDL and demo data grow) splits in one pass: a quadratic split of
+// this one would not end within the test's time.
+TEST(Runner, LongScriptsSplitInOnePass) {
+    std::string script;
+    for (int i = 0; i < 200000; ++i) script += "INSERT INTO ORVEK.T (A) VALUES (" + std::to_string(i) + ");\n";
+    auto parts = db::oracle::SplitScript(script);
+    ASSERT_EQ(parts.size(), 200000u);
+    EXPECT_EQ(parts.back().line, 200000);
+    EXPECT_EQ(parts.back().text, "INSERT INTO ORVEK.T (A) VALUES (199999)");
 }
 
 }  // namespace

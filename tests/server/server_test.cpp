@@ -1,6 +1,11 @@
 // The embedded server: a fresh demo database answers the statements of the session routines
 // and the server packages as their callers rely on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include "platform/core/Clock.h"
 #include "platform/db/Driver.h"
 #include "server/Database.h"
@@ -12,14 +17,12 @@ namespace {
 
 class Server : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    // Each test on a database of its own: none depends on what another left behind.
+    void SetUp() override {
         server::DatabaseOptions o;
         o.rolePassword = "segredo-de-teste";
         o.userPasswords = {{"VENDAS01", "senha-vendas"}};
         database_ = server::Database::Create(o);
-    }
-    static void TearDownTestSuite() { database_.reset(); }
-    void SetUp() override {
         clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 3, 14, 10, 0, 0)));
         session_ = database_->connect("ORVEK");
     }
@@ -37,7 +40,12 @@ protected:
         }
     }
 
-    static inline std::shared_ptr<server::Database> database_;
+    void TearDown() override {
+        session_.reset();
+        database_.reset();
+    }
+
+    std::shared_ptr<server::Database> database_;
     std::unique_ptr<core::ScopedClock> clock_;
     std::shared_ptr<db::oracle::EmbeddedConnection> session_;
 };
@@ -155,3 +163,69 @@ TEST_F(Server, DatabaseFileIsBuiltFresh) {
 }
 
 }  // namespace
+
+// The first key a sequence hands out on the demo database must not collide with a demo row:
+// each sequence SQ_<TABLE> feeds the primary key of <TABLE> in its schema.
+TEST(ServerDemo, EverySequenceStartsAboveItsTablesKeys) {
+    auto database = server::Database::Create();
+    auto session = database->connect("ORVEK");
+    auto& engine = session->engine();
+    auto sequences = engine.run("SELECT NAME FROM ORA_SEQUENCE ORDER BY NAME");
+    ASSERT_FALSE(sequences.rows.empty());
+    for (const auto& row : sequences.rows) {
+        std::string stored = row[0].toString();  // ORVEK_VEN__SQ_ROMANEIO
+        auto sep = stored.find("__SQ_");
+        ASSERT_NE(sep, std::string::npos) << stored;
+        std::string schema = stored.substr(0, sep), table = stored.substr(sep + 5);
+        auto columns = engine.run("SELECT NAME FROM PRAGMA_TABLE_INFO('" + schema + "__" + table + "') WHERE PK = 1");
+        ASSERT_EQ(columns.rows.size(), 1u) << stored << ": one key column";
+        std::string key = columns.rows[0][0].toString();
+        auto highest = engine.value("SELECT NVL(MAX(" + key + "), 0) FROM " + schema + "." + table).toInt64();
+        auto next = engine.value("SELECT " + schema + "." + "SQ_" + table + ".NEXTVAL FROM DUAL").toInt64();
+        EXPECT_GT(next, highest) << schema << ".SQ_" << table << " against " << table << "." << key;
+    }
+}
+
+// Column names as the system's statements write them.
+TEST(ServerDemo, TablesCarryTheSystemsColumnNames) {
+    auto database = server::Database::Create();
+    auto session = database->connect("ORVEK");
+    auto& engine = session->engine();
+    EXPECT_EQ(engine.value("SELECT CGC FROM ORVEK_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").toString(), "12.345.678/0001-90");
+    EXPECT_GE(engine.value("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE DATA IS NOT NULL").toInt(), 1);
+    EXPECT_EQ(engine.value("SELECT CPF_CNPJ FROM ORVEK_VEN.ENTIDADE WHERE ID_ENTIDADE = 101").toString(), "23.456.789/0001-01");
+}
+
+// An in-memory database is a private file: the owner's only, under a name nobody guesses,
+// gone with its object; one left by a process that died is removed at the next start.
+TEST(ServerDemo, InMemoryDatabaseIsAPrivateFileCleanedUpAfterACrash) {
+    std::string path;
+    {
+        server::DatabaseOptions o;
+        o.demoData = false;
+        auto database = server::Database::Create(o);
+        path = database->name();
+        struct stat st{};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        auto other = server::Database::Create(o);
+        EXPECT_NE(other->name(), path);
+        std::string name = std::filesystem::path(path).filename().string();
+        EXPECT_EQ(name.rfind("corvanta-" + std::to_string(::getpid()) + "-", 0), 0u) << name;
+        EXPECT_GT(name.size(), std::string("corvanta--.db").size() + std::to_string(::getpid()).size() + 12);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A file left behind by a process that is gone.
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    std::string orphan = (std::filesystem::path(path).parent_path() / ("corvanta-" + std::to_string(child) + "-deadbeef.db")).string();
+    { std::ofstream(orphan) << "x"; }
+    { std::ofstream(orphan + "-wal") << "x"; }
+    server::DatabaseOptions o;
+    o.demoData = false;
+    auto next = server::Database::Create(o);
+    EXPECT_FALSE(std::filesystem::exists(orphan));
+    EXPECT_FALSE(std::filesystem::exists(orphan + "-wal"));
+}

@@ -360,7 +360,10 @@ TEST_F(CieloCheckoutTest, MalformedAnswersGiveATextAndWriteNothing) {
     }
     reinicia();
     gateway.responde("POST /api/public/v1/products", {200, enorme});
-    EXPECT_EQ(cielo.CriarLinkPagamento("1001", retorno), "OK") << "a long id is still an answer";
+    // An id longer than the order's column cannot be kept: the answer is an error and nothing is written.
+    EXPECT_NE(cielo.CriarLinkPagamento("1001", retorno), "OK") << "an id the order cannot hold";
+    EXPECT_EQ(historicos(), 0);
+    EXPECT_EQ(pedido("ID_LINK"), "");
     comLink();
     for (const char* corpo : {R"({"orders":{}})", R"({"orders":[{"payment":{"status":"Paid","price":"x"}}],"productId":"p"})",
                               R"({"orders":[{"orderNumber":"1"}]})", R"({"orders":[1]})"}) {

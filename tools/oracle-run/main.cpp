@@ -7,7 +7,10 @@
 // --db FILE opens an existing one. --user sets the session's Oracle user (on a file opened with
 // --db, its password comes from CORVANTA_SENHA, as the host takes it), --now fixes the server
 // clock. Scripts are read in order, standard input when none is given. The exit status
-// is 1 when any statement failed.
+// is 1 when any statement failed. Ctrl+C cancels the running statement (ORA-01013) and leaves
+// out the rest (exit status 130); a second Ctrl+C ends the program at once.
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -19,6 +22,14 @@
 #include "server/Runner.h"
 
 namespace {
+
+db::oracle::Engine* gRunning = nullptr;
+std::atomic<bool> gInterrupted{false};
+
+extern "C" void onInterrupt(int) {
+    if (gInterrupted.exchange(true)) std::_Exit(130);
+    if (gRunning) gRunning->cancel();
+}
 
 int usage() {
     std::cerr << "usage: oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now \"YYYY-MM-DD HH:MM:SS\"] [SCRIPT ...]\n";
@@ -66,10 +77,12 @@ int main(int argc, char** argv) {
             session = database->connect(user);
         }
         int failures = 0;
+        gRunning = &session->engine();
+        std::signal(SIGINT, onInterrupt);
         if (scripts.empty()) {
             std::stringstream in;
             in << std::cin.rdbuf();
-            failures += server::RunScript(session->engine(), in.str(), std::cout);
+            failures += server::RunScript(session->engine(), in.str(), std::cout, &gInterrupted);
         }
         for (const auto& path : scripts) {
             std::ifstream f(path);
@@ -79,9 +92,12 @@ int main(int argc, char** argv) {
             }
             std::stringstream in;
             in << f.rdbuf();
-            failures += server::RunScript(session->engine(), in.str(), std::cout);
+            failures += server::RunScript(session->engine(), in.str(), std::cout, &gInterrupted);
         }
+        std::signal(SIGINT, SIG_DFL);
+        gRunning = nullptr;
         session.reset();
+        if (gInterrupted.load()) return 130;
         return failures ? 1 : 0;
     } catch (const std::exception& e) {
         std::cerr << "oracle-run: " << e.what() << "\n";

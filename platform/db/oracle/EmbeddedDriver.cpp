@@ -1,6 +1,7 @@
 #include "platform/db/oracle/EmbeddedDriver.h"
 
 #include <sqlite3.h>
+#include <set>
 #include "platform/db/oracle/OraError.h"
 
 namespace db::oracle {
@@ -11,43 +12,78 @@ const bool registered = (RegisterDriver(std::make_shared<EmbeddedDriver>()), tru
 // A query or DML statement: SQLite runs the translation; errors read as Oracle's.
 class EmbeddedSqlStatement : public SqliteStatement {
 public:
-    EmbeddedSqlStatement(SqliteConnection& c, const std::string& sql, std::shared_ptr<const Translation> tr)
-        : SqliteStatement(c, sql, tr->sql), tr_(std::move(tr)) {}
+    EmbeddedSqlStatement(SqliteConnection& c, Engine& engine, const std::string& sql, std::shared_ptr<const Translation> tr)
+        : SqliteStatement(c, sql, tr->sql), engine_(engine), tr_(std::move(tr)) {}
 
     // A statement that ran to its end must be reset before it takes new binds.
     void bind(std::string_view name, const core::Variant& value) override {
+        finish();
         sqlite3_reset(handle());
         SqliteStatement::bind(name, value);
+        std::string n = UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name);
+        if (value.type() == core::VarType::Date) dateBinds_.insert(n);
+        else dateBinds_.erase(n);
     }
     void bindBlob(std::string_view name, std::string_view bytes) override {
         sqlite3_reset(handle());
         SqliteStatement::bindBlob(name, bytes);
     }
+    ~EmbeddedSqlStatement() override { finish(); }
+
+    // From execute to its last row the statement is a call of the session: it can be
+    // cancelled and has the session's time limit. Nothing is added per row.
     void execute() override {
+        finish();
+        engine_.beginStatement();
+        active_ = true;
         try {
             SqliteStatement::execute();
         } catch (const core::DatabaseError& e) {
+            finish();
             throw SqliteError(e.code(), e.message(), tr_->verb);
         }
     }
     bool next() override {
         try {
-            return SqliteStatement::next();
+            if (SqliteStatement::next()) return true;
         } catch (const core::DatabaseError& e) {
+            finish();
             throw SqliteError(e.code(), e.message(), tr_->verb);
         }
+        finish();
+        return false;
     }
     // A date column's cells read as dates through this type (SqliteStatement::readColumn).
+    // A column without a value to tell (no rows, all NULL) takes the type its expression implies.
     FieldType columnType(int index) const override {
         if (isDate(index)) return FieldType::DateTime;
-        return SqliteStatement::columnType(index);
+        FieldType t = SqliteStatement::columnType(index);
+        if (t != FieldType::Unknown || index < 0 || static_cast<std::size_t>(index) >= tr_->columnKinds.size()) return t;
+        switch (tr_->columnKinds[static_cast<std::size_t>(index)]) {
+        case 'N': return FieldType::Float;
+        case 'S': return FieldType::String;
+        default: return t;
+        }
     }
 
 private:
     bool isDate(int index) const {
-        return index >= 0 && static_cast<std::size_t>(index) < tr_->dateColumns.size() && tr_->dateColumns[static_cast<std::size_t>(index)];
+        if (index < 0) return false;
+        auto i = static_cast<std::size_t>(index);
+        if (i < tr_->dateColumns.size() && tr_->dateColumns[i]) return true;
+        // :DATA selected as a column is a date when a date is bound.
+        return i < tr_->columnBinds.size() && !tr_->columnBinds[i].empty() && dateBinds_.count(tr_->columnBinds[i]) > 0;
     }
+    void finish() {
+        if (!active_) return;
+        active_ = false;
+        engine_.endStatement();
+    }
+
+    Engine& engine_;
+    bool active_ = false;
     std::shared_ptr<const Translation> tr_;
+    std::set<std::string> dateBinds_;
 };
 
 // Blocks, MERGE, DDL and session statements: the engine runs them; a block's assignments to
@@ -138,11 +174,37 @@ EmbeddedConnection::~EmbeddedConnection() {
     engine_.reset();
 }
 
+void EmbeddedConnection::begin() {
+    try {
+        SqliteConnection::begin();
+    } catch (const core::DatabaseError& e) {
+        throw SqliteError(e.code(), e.message(), "BEGIN");
+    }
+}
+
+void EmbeddedConnection::commit() {
+    // Oracle commits nothing quietly.
+    if (!inTransaction()) return;
+    try {
+        SqliteConnection::commit();
+    } catch (const core::DatabaseError& e) {
+        throw SqliteError(e.code(), e.message(), "COMMIT");
+    }
+}
+
+void EmbeddedConnection::rollback() {
+    try {
+        SqliteConnection::rollback();
+    } catch (const core::DatabaseError& e) {
+        throw SqliteError(e.code(), e.message(), "ROLLBACK");
+    }
+}
+
 std::unique_ptr<Statement> EmbeddedConnection::createStatement(const std::string& sql) {
     auto tr = engine_->translate(sql);
     if (tr->kind == StatementKind::Query || tr->kind == StatementKind::Dml) {
         try {
-            return std::make_unique<EmbeddedSqlStatement>(*this, sql, tr);
+            return std::make_unique<EmbeddedSqlStatement>(*this, *engine_, sql, tr);
         } catch (const core::DatabaseError& e) {
             throw SqliteError(e.code(), e.message(), tr->verb);
         }

@@ -15,6 +15,12 @@ public:
     std::string driverName() const override { return "embedded"; }
     Engine& engine() { return *engine_; }
     Session& session() { return engine_->session(); }
+    // Failures of the transaction statements read as Oracle's errors too.
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    // ORA-01013 for the statement or block running on this session.
+    void cancel() override { engine_->cancel(); }
 
 protected:
     std::unique_ptr<Statement> createStatement(const std::string& sql) override;

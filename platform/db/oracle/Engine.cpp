@@ -71,8 +71,60 @@ void Engine::InstallCatalog(sqlite3* db) {
     }
 }
 
+namespace {
+
+// Every so many SQLite instructions: a cancelled or overlong call stops there.
+int progress(void* engine) {
+    try {
+        static_cast<Engine*>(engine)->checkInterrupt();
+        return 0;
+    } catch (const core::DatabaseError&) {
+        return 1;
+    }
+}
+
+core::DatabaseError cancelledError() { return OraError(1013, "user requested cancel of current operation"); }
+core::DatabaseError overtimeError() { return OraError(2393, "exceeded call limit on CPU usage"); }
+
+}  // namespace
+
+void Engine::cancel() {
+    if (callDepth_.load(std::memory_order_acquire) == 0 && openStatements_.load(std::memory_order_acquire) == 0) return;
+    cancelled_.store(true, std::memory_order_relaxed);
+    sqlite3_interrupt(db_);
+}
+
+void Engine::checkInterrupt() {
+    if (cancelled_.load(std::memory_order_relaxed)) throw cancelledError();
+    if (timeLimit_.count() > 0 &&
+        (callDepth_.load(std::memory_order_relaxed) > 0 || openStatements_.load(std::memory_order_relaxed) > 0) &&
+        std::chrono::steady_clock::now() > deadline_)
+        throw overtimeError();
+}
+
+// A new outermost call starts without an old cancel and with its own time.
+void Engine::startFresh() {
+    cancelled_.store(false, std::memory_order_relaxed);
+    if (timeLimit_.count() > 0) deadline_ = std::chrono::steady_clock::now() + timeLimit_;
+}
+
+void Engine::beginCall() {
+    if (callDepth_.load(std::memory_order_relaxed) == 0) startFresh();
+    callDepth_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void Engine::endCall() { callDepth_.fetch_sub(1, std::memory_order_acq_rel); }
+
+void Engine::beginStatement() {
+    if (callDepth_.load(std::memory_order_relaxed) == 0) startFresh();
+    openStatements_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void Engine::endStatement() { openStatements_.fetch_sub(1, std::memory_order_acq_rel); }
+
 Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     : db_(db), session_(session ? std::move(session) : std::make_shared<Session>()) {
+    sqlite3_progress_handler(db_, 1000, progress, this);
     // Oracle's LIKE tells upper from lower case; SQLite's does not unless asked.
     sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
@@ -104,6 +156,7 @@ public:
     std::string columnType(const std::string& storedTable, const std::string& column) const override {
         return engine_.columnType(storedTable, column);
     }
+    std::vector<std::string> columns(const std::string& storedTable) const override { return engine_.columns(storedTable); }
 
 private:
     Engine& engine_;
@@ -115,8 +168,20 @@ std::shared_ptr<const Translation> Engine::translate(const std::string& sql) {
     auto it = translations_.find(sql);
     if (it != translations_.end()) return it->second;
     EngineCatalog catalog(*this);
-    auto tr = std::make_shared<const Translation>(Translate(sql, catalog));
-    if (translations_.size() > 4000) translations_.clear();
+    std::shared_ptr<const Translation> tr;
+    try {
+        tr = std::make_shared<const Translation>(Translate(sql, catalog));
+    } catch (const core::DatabaseError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw OraError(600, std::string("internal error code, arguments: [") + e.what() + "]");
+    }
+    // Bounded in entries and in text kept: statements built with literals would pile up.
+    translationBytes_ += sql.size() + tr->sql.size();
+    if (translations_.size() > 4000 || translationBytes_ > (32u << 20)) {
+        translations_.clear();
+        translationBytes_ = sql.size() + tr->sql.size();
+    }
     translations_.emplace(sql, tr);
     return tr;
 }
@@ -126,6 +191,7 @@ std::shared_ptr<const Block> Engine::parseBlock(const std::string& sql) {
     if (it != blocks_.end()) return it->second;
     auto tokens = Tokenize(sql);
     std::shared_ptr<const Block> b = ParseBlock(tokens, ProgramTag(tokens));
+    CheckBlock(*this, *b, sql);
     if (blocks_.size() > 1000) blocks_.clear();
     blocks_.emplace(sql, b);
     return b;
@@ -197,8 +263,13 @@ Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds) {
     r.dateColumns = tr.dateColumns;
     r.dateColumns.resize(static_cast<std::size_t>(cols), false);
     for (int i = 0; i < cols; ++i) {
+        auto c = static_cast<std::size_t>(i);
         const char* decl = sqlite3_column_decltype(st, i);
-        if (decl && (Upper(decl) == "DATE" || Upper(decl) == "TIMESTAMP")) r.dateColumns[static_cast<std::size_t>(i)] = true;
+        if (decl && (Upper(decl) == "DATE" || Upper(decl) == "TIMESTAMP")) r.dateColumns[c] = true;
+        if (c < tr.columnBinds.size() && !tr.columnBinds[c].empty()) {
+            auto b = binds.find(tr.columnBinds[c]);
+            if (b != binds.end() && b->second.type() == core::VarType::Date) r.dateColumns[c] = true;
+        }
     }
     for (;;) {
         int rc = sqlite3_step(st);
@@ -207,7 +278,11 @@ Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds) {
         std::vector<core::Variant> row;
         for (int i = 0; i < cols; ++i) {
             core::Variant v = FromSqlite(sqlite3_column_value(st, i));
-            if (r.dateColumns[static_cast<std::size_t>(i)] && v.isNumeric()) v = core::DateTime(v.toDouble());
+            if (r.dateColumns[static_cast<std::size_t>(i)] && v.isNumeric()) {
+                core::DateTime d(v.toDouble());
+                if (!d.representable()) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+                v = d;
+            }
             row.push_back(std::move(v));
         }
         r.rows.push_back(std::move(row));
@@ -238,6 +313,30 @@ Result Engine::run(const std::string& sql) {
 }
 
 Result Engine::run(const std::string& sql, Binds& binds) {
+    beginCall();
+    struct End {
+        Engine* e;
+        ~End() { e->endCall(); }
+    } end{this};
+    // Nothing from the C++ library leaves the engine as anything but an Oracle error.
+    try {
+        return runStatement(sql, binds);
+    } catch (const core::DatabaseError& e) {
+        // SQLite reports an interrupt one way for both causes: say which it was.
+        if (e.code() == 1013 && !cancelled_.load() && timeLimit_.count() > 0 && std::chrono::steady_clock::now() > deadline_)
+            throw overtimeError();
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw OraError(4030, "out of process memory when trying to allocate memory");
+    } catch (const core::ConvertError& e) {
+        // A value that does not convert (a date, a number) is a value error, not a fault.
+        throw OraError(6502, std::string("PL/SQL: numeric or value error: ") + e.what());
+    } catch (const std::exception& e) {
+        throw OraError(600, std::string("internal error code, arguments: [") + e.what() + "]");
+    }
+}
+
+Result Engine::runStatement(const std::string& sql, Binds& binds) {
     auto tr = translate(sql);
     Result r;
     switch (tr->kind) {
@@ -276,6 +375,7 @@ Result Engine::runDdl(const Translation& tr, const std::string&) {
         if (!c.busy) sqlite3_finalize(c.stmt);
     std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
     columnTypes_.clear();
+    columns_.clear();
     exec(tr.sql.c_str());
     // Cached translations may have seen the old columns (implicit conversions).
     translations_.clear();
@@ -367,14 +467,32 @@ std::string Engine::columnType(const std::string& table, const std::string& colu
     if (dot != std::string::npos) stored = StoredName(stored.substr(0, dot), stored.substr(dot + 1));
     std::string type;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, ("PRAGMA table_info(\"" + stored + "\")").c_str(), -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT NAME, TYPE FROM PRAGMA_TABLE_INFO(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW)
-            if (Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) == Upper(column))
-                type = sqlite3_column_text(st, 2) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 2)) : "";
+            if (Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == Upper(column))
+                type = sqlite3_column_text(st, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) : "";
     }
     sqlite3_finalize(st);
     columnTypes_[key] = type;
     return type;
+}
+
+std::vector<std::string> Engine::columns(const std::string& table) {
+    std::string stored = Upper(table);
+    auto dot = stored.find('.');
+    if (dot != std::string::npos) stored = StoredName(stored.substr(0, dot), stored.substr(dot + 1));
+    auto it = columns_.find(stored);
+    if (it != columns_.end()) return it->second;
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT NAME FROM PRAGMA_TABLE_INFO(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) out.push_back(Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    }
+    sqlite3_finalize(st);
+    columns_[stored] = out;
+    return out;
 }
 
 std::string PasswordHash(const std::string& password) { return passwordHash(password); }

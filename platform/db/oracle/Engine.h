@@ -2,6 +2,8 @@
 // routines registered on it, the translation cache, sequences, session state, and the runner
 // for every kind of Oracle statement (queries, DML, MERGE, DDL, PL/SQL blocks, COMMIT ...).
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,6 +67,21 @@ public:
     sqlite3_stmt* acquire(const std::string& sqliteSql);
     void release(sqlite3_stmt* stmt);
 
+    // Cancels the statement or block running on this session (ORA-01013); callable from any
+    // thread (the UI's) and from a signal handler. Without one running, it does nothing.
+    void cancel();
+    // The longest one call (statement or block, with everything it runs) may take; zero: no
+    // limit. Past it the call fails with ORA-02393.
+    void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+    // Throws the error of a cancelled or overlong call; loops that run no SQL call it.
+    void checkInterrupt();
+    // Marks the start and the end of a call (nested ones count) and of a driver statement
+    // from its execute to its last row.
+    void beginCall();
+    void endCall();
+    void beginStatement();
+    void endStatement();
+
     // Transactions as the session sees them.
     bool inTransaction() const;
     void commit();
@@ -73,6 +90,8 @@ public:
     // Declared type of a column ("NUMBER(15,2)"), empty when unknown; for %TYPE and implicit
     // conversions. `table` in Oracle form ("ORVEK_VEN.PEDIDO").
     std::string columnType(const std::string& table, const std::string& column);
+    // The columns of a table in their order (empty when there is no such table).
+    std::vector<std::string> columns(const std::string& table);
 
     // Creates the engine's own bookkeeping tables (sequences, roles, DUAL) when missing.
     static void InstallCatalog(sqlite3* db);
@@ -80,6 +99,7 @@ public:
 private:
     friend class Interpreter;
     void registerRoutines();
+    Result runStatement(const std::string& sql, Binds& binds);
     Result runQueryOrDml(const Translation& tr, const Binds& binds);
     Result runDdl(const Translation& tr, const std::string& sql);
     void createSequence(const std::string& sql);
@@ -97,7 +117,15 @@ private:
     };
     std::unordered_multimap<std::string, Cached> statements_;
     std::map<std::string, std::string> columnTypes_;
+    std::map<std::string, std::vector<std::string>> columns_;
     int blockDepth_ = 0;
+    void startFresh();
+    std::atomic<int> callDepth_{0};
+    std::atomic<int> openStatements_{0};
+    std::atomic<bool> cancelled_{false};
+    std::chrono::milliseconds timeLimit_{0};
+    std::chrono::steady_clock::time_point deadline_{};
+    std::size_t translationBytes_ = 0;
 };
 
 // The stored form of a role or user password (ORA_ROLE, ORA_USER): never the secret itself.

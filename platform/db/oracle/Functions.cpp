@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 #include "platform/core/Number.h"
+#include "platform/db/oracle/Decimal.h"
 #include "platform/db/oracle/NlsFormat.h"
 #include "platform/db/oracle/Lexer.h"
 #include "platform/db/oracle/OraError.h"
@@ -28,6 +29,13 @@ struct Call {
     bool null(int i) const { return i >= argc || sqlite3_value_type(argv[i]) == SQLITE_NULL; }
     Variant arg(int i) const { return i < argc ? FromSqlite(argv[i]) : Variant(core::Null); }
     double num(int i) const { return ToNumber(arg(i), nls()); }
+    // A count or position: truncated and held within +-limit, so no conversion overflows.
+    long whole(int i, long limit = 1000000000L) const {
+        double d = num(i);
+        if (std::isnan(d)) throw OraError(1722, "invalid number");
+        d = std::trunc(d);
+        return d > static_cast<double>(limit) ? limit : d < -static_cast<double>(limit) ? -limit : static_cast<long>(d);
+    }
     std::string text(int i) const { return ToText(arg(i), nls()); }
     core::DateTime date(int i) const { return ToDate(arg(i), nls()); }
     bool isText(int i) const { return i < argc && sqlite3_value_type(argv[i]) == SQLITE_TEXT; }
@@ -79,20 +87,36 @@ int compareValues(const Variant& a, const Variant& b, const Nls& nls) {
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
+bool numberArg(sqlite3_value* v, const Nls& nls, NumberValue& out);
+core::DatabaseError yearOutOfRange();
+void setNumber(sqlite3_context* ctx, const NumberValue& v);
+
 // ---- the functions ----
 
 void fnNvl(const Call& c) { c.result(c.null(0) ? c.arg(1) : c.arg(0)); }
 void fnNvl2(const Call& c) { c.result(c.null(0) ? c.arg(2) : c.arg(1)); }
 
+// Oracle compares the expression with each search value in the type of the first search value
+// (text that is no number raises ORA-01722) and NULL matches NULL; a text result reads as a
+// number when the first result is a number.
 void fnDecode(const Call& c) {
     if (c.argc < 3) throw OraError(938, "not enough arguments for function");
-    Variant e = c.arg(0);
-    int i = 1;
-    for (; i + 1 < c.argc; i += 2) {
-        bool match = c.null(0) ? c.null(i) : (!c.null(i) && compareValues(e, c.arg(i), c.nls()) == 0);
-        if (match) return c.result(c.arg(i + 1));
-    }
-    c.result(i < c.argc ? c.arg(i) : Variant(core::Null));
+    bool numeric = !c.null(1) && !c.isText(1);
+    auto matches = [&](int i) {
+        if (c.null(0) || c.null(i)) return c.null(0) && c.null(i);
+        if (numeric) return ToNumber(c.arg(0), c.nls()) == ToNumber(c.arg(i), c.nls());
+        return c.text(0) == c.text(i);
+    };
+    int chosen = -1, i = 1;
+    for (; i + 1 < c.argc; i += 2)
+        if (matches(i)) {
+            chosen = i + 1;
+            break;
+        }
+    if (chosen < 0 && i < c.argc) chosen = i;
+    if (chosen < 0 || c.null(chosen)) return c.resultNull();
+    if (c.isText(chosen) && !c.null(2) && !c.isText(2)) return c.resultNumber(ToNumber(c.arg(chosen), c.nls()));
+    c.result(c.arg(chosen));
 }
 
 core::DateTime truncDate(core::DateTime d, std::string fmt) {
@@ -107,6 +131,16 @@ core::DateTime truncDate(core::DateTime d, std::string fmt) {
     if (fmt == "HH" || fmt == "HH12" || fmt == "HH24") return core::DateOf(d) + core::EncodeTime(tp.hour, 0, 0).value;
     if (fmt == "MI") return core::DateOf(d) + core::EncodeTime(tp.hour, tp.minute, 0).value;
     if (fmt == "D" || fmt == "DY" || fmt == "DAY") return core::DateOf(d) - (core::DayOfWeek(d) - 1);
+    // IW: the Monday of the ISO week; WW and W: the weekday the year and the month began on.
+    if (fmt == "IW") return core::DateOf(d) - (core::DayOfWeek(d) + 5) % 7;
+    if (fmt == "WW") {
+        core::DateTime first = core::EncodeDate(dp.year, 1, 1);
+        return core::DateOf(d) - static_cast<int>(core::DateOf(d).value - first.value) % 7;
+    }
+    if (fmt == "W") {
+        core::DateTime first = core::EncodeDate(dp.year, dp.month, 1);
+        return core::DateOf(d) - static_cast<int>(core::DateOf(d).value - first.value) % 7;
+    }
     throw OraError(1898, "too many precision specifiers");
 }
 
@@ -114,7 +148,7 @@ void fnTrunc(const Call& c) {
     if (c.null(0)) return c.resultNull();
     if (c.isText(1)) return c.resultDouble(truncDate(c.date(0), c.text(1)).value);
     double v = c.num(0);
-    int n = c.argc > 1 && !c.null(1) ? static_cast<int>(c.num(1)) : 0;
+    int n = c.argc > 1 && !c.null(1) ? static_cast<int>(c.whole(1, 300)) : 0;
     if (c.argc > 1 && c.null(1)) return c.resultNull();
     double f = std::pow(10.0, n);
     // 1.15 * 100 is 114.99999999999999 in binary: snap to the integer it stands for first.
@@ -136,10 +170,15 @@ void fnRound(const Call& c) {
                                                : core::EncodeDate(dp.year, dp.month, 1).value);
         if (fmt == "YYYY" || fmt == "YEAR" || fmt == "YY")
             return c.resultDouble(core::EncodeDate(dp.month >= 7 ? dp.year + 1 : dp.year, 1, 1).value);
+        // IW: the nearest Monday; from Thursday noon on, the next one.
+        if (fmt == "IW") {
+            core::DateTime monday = truncDate(d, "IW");
+            return c.resultDouble(d.value - monday.value >= 3.5 ? monday.value + 7 : monday.value);
+        }
         return c.resultDouble(truncDate(d, fmt).value);
     }
     if (c.argc > 1 && c.null(1)) return c.resultNull();
-    int n = c.argc > 1 ? static_cast<int>(c.num(1)) : 0;
+    int n = c.argc > 1 ? static_cast<int>(c.whole(1, 300)) : 0;
     double v = c.num(0);
     double r = n >= 0 ? core::RoundTo(v, n) : core::RoundTo(v / std::pow(10.0, -n), 0) * std::pow(10.0, -n);
     c.resultNumber(r);
@@ -193,11 +232,11 @@ void fnSubstr(const Call& c) {
     std::string s = c.text(0);
     auto starts = charStarts(s);
     long n = static_cast<long>(starts.size());
-    long pos = static_cast<long>(c.num(1));
+    long pos = c.whole(1);
     if (pos == 0) pos = 1;
     if (pos < 0) pos = n + pos + 1;
     if (pos < 1 || pos > n) return c.resultNull();
-    long len = c.argc > 2 ? static_cast<long>(c.num(2)) : n;
+    long len = c.argc > 2 ? c.whole(2) : n;
     if (len < 1) return c.resultNull();
     c.resultText(charRange(s, starts, static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(len)));
 }
@@ -207,8 +246,8 @@ void fnInstr(const Call& c) {
     std::string s = c.text(0), sub = c.text(1);
     auto starts = charStarts(s);
     long n = static_cast<long>(starts.size());
-    long pos = c.argc > 2 ? static_cast<long>(c.num(2)) : 1;
-    long occ = c.argc > 3 ? static_cast<long>(c.num(3)) : 1;
+    long pos = c.argc > 2 ? c.whole(2) : 1;
+    long occ = c.argc > 3 ? c.whole(3) : 1;
     if (pos == 0 || occ < 1) return c.resultNumber(0);
     auto charIndex = [&](std::size_t byte) {
         return static_cast<long>(std::lower_bound(starts.begin(), starts.end(), byte) - starts.begin()) + 1;
@@ -239,12 +278,14 @@ void pad(const Call& c, bool left) {
     if (c.null(0) || c.null(1)) return c.resultNull();
     std::string s = c.text(0), p = c.argc > 2 ? c.text(2) : " ";
     if (c.argc > 2 && c.null(2)) return c.resultNull();
-    long width = static_cast<long>(c.num(1));
+    // A VARCHAR2 in SQL holds at most 4000: a wider pad is cut there.
+    long width = std::min(c.whole(1), 4000L);
     if (width < 1) return c.resultNull();
     auto starts = charStarts(s);
     long n = static_cast<long>(starts.size());
     if (n >= width) return c.resultText(charRange(s, starts, 0, static_cast<std::size_t>(width)));
     auto pstarts = charStarts(p);
+    if (pstarts.empty()) return c.resultNull();
     std::string fill;
     for (long k = 0; k < width - n; ++k) fill += charRange(p, pstarts, static_cast<std::size_t>(k) % pstarts.size(), 1);
     c.resultText(left ? fill + s : s + fill);
@@ -303,6 +344,8 @@ void fnLength(const Call& c) {
 
 core::DateTime addMonths(core::DateTime d, int months) {
     auto dp = core::DecodeDate(d);
+    long target = dp.year + (dp.month - 1 + static_cast<long>(months)) / 12;
+    if (target < 1 || target > 9999) throw yearOutOfRange();
     core::DateTime time = core::TimeOf(d);
     core::DateTime r = core::IncMonth(core::DateOf(d), months);
     // The last day of a month moves to the last day of the target month.
@@ -315,7 +358,7 @@ core::DateTime addMonths(core::DateTime d, int months) {
 
 void fnAddMonths(const Call& c) {
     if (c.null(0) || c.null(1)) return c.resultNull();
-    c.resultDouble(addMonths(c.date(0), static_cast<int>(c.num(1))).value);
+    c.resultDouble(addMonths(c.date(0), static_cast<int>(c.whole(1, 120000))).value);
 }
 
 void fnLastDay(const Call& c) {
@@ -336,17 +379,30 @@ void fnMonthsBetween(const Call& c) {
     c.resultDouble(months + frac);
 }
 
+// GREATEST and LEAST compare and answer in the type of their first argument.
 void extreme(const Call& c, int sign) {
     if (c.argc < 1) throw OraError(938, "not enough arguments for function");
     for (int i = 0; i < c.argc; ++i)
         if (c.null(i)) return c.resultNull();
-    Variant best = c.arg(0);
-    for (int i = 1; i < c.argc; ++i) {
-        Variant v = c.arg(i);
-        if (compareValues(v, best, c.nls()) * sign > 0) best = v;
+    if (c.isText(0)) {
+        std::string best = c.text(0);
+        for (int i = 1; i < c.argc; ++i) {
+            std::string v = c.text(i);
+            if ((v > best && sign > 0) || (v < best && sign < 0)) best = v;
+        }
+        return c.resultText(best);
     }
-    if (best.isString() && !c.arg(0).isString()) return c.resultNumber(ToNumber(best, c.nls()));
-    c.result(best);
+    int best = 0;
+    double value = c.num(0);
+    for (int i = 1; i < c.argc; ++i) {
+        double v = c.num(i);
+        if ((v > value && sign > 0) || (v < value && sign < 0)) {
+            best = i;
+            value = v;
+        }
+    }
+    if (c.isText(best)) return c.resultNumber(value);
+    c.result(c.arg(best));
 }
 void fnGreatest(const Call& c) { extreme(c, 1); }
 void fnLeast(const Call& c) { extreme(c, -1); }
@@ -378,10 +434,55 @@ void fnSysContext(const Call& c) {
     throw OraError(2003, "invalid USERENV parameter");
 }
 
+NumberValue numberOf(const Call& c, int i) {
+    NumberValue v;
+    if (!numberArg(c.argv[i], c.nls(), v)) throw OraError(1722, "invalid number");
+    return v;
+}
+
+NumberValue wholeOf(const NumberValue& v, double (*round)(double)) {
+    double r = round(v.toDouble());
+    if (std::fabs(r) < 9e18) return NumberValue{true, static_cast<std::int64_t>(r), 0};
+    return NumberValue{false, 0, r};
+}
+
+// MOD: a - b * TRUNC(a / b), in decimal (MOD(0.3, 0.1) is 0); MOD(a, 0) is a.
 void fnMod(const Call& c) {
     if (c.null(0) || c.null(1)) return c.resultNull();
-    double a = c.num(0), b = c.num(1);
-    c.resultNumber(b == 0 ? a : a - b * std::trunc(a / b));
+    NumberValue a = numberOf(c, 0), b = numberOf(c, 1);
+    if (b.toDouble() == 0) return setNumber(c.ctx, a);
+    NumberValue q = wholeOf(Arith(ArithOp::Div, a, b), std::trunc);
+    setNumber(c.ctx, Arith(ArithOp::Sub, a, Arith(ArithOp::Mul, b, q)));
+}
+
+// REMAINDER: a - b * N with N the integer nearest a / b, the even one on a tie.
+void fnRemainder(const Call& c) {
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    NumberValue a = numberOf(c, 0), b = numberOf(c, 1);
+    if (b.toDouble() == 0) throw OraError(1476, "divisor is equal to zero");
+    NumberValue q = wholeOf(Arith(ArithOp::Div, a, b), std::nearbyint);
+    setNumber(c.ctx, Arith(ArithOp::Sub, a, Arith(ArithOp::Mul, b, q)));
+}
+
+// TRANSLATE(s, from, to): each character of `from` becomes the one at its place in `to`, or
+// goes when `to` is shorter.
+void fnTranslate(const Call& c) {
+    if (c.null(0) || c.null(1) || c.null(2)) return c.resultNull();
+    std::string s = c.text(0), from = c.text(1), to = c.text(2);
+    auto fs = charStarts(from), ts = charStarts(to), ss = charStarts(s);
+    std::string out;
+    for (std::size_t i = 0; i < ss.size(); ++i) {
+        std::string ch = charRange(s, ss, i, 1);
+        std::size_t at = fs.size();
+        for (std::size_t k = 0; k < fs.size(); ++k)
+            if (charRange(from, fs, k, 1) == ch) {
+                at = k;
+                break;
+            }
+        if (at == fs.size()) out += ch;
+        else if (at < ts.size()) out += charRange(to, ts, at, 1);
+    }
+    c.resultText(out);
 }
 void fnAbs(const Call& c) { c.null(0) ? c.resultNull() : c.resultNumber(std::fabs(c.num(0))); }
 void fnCeil(const Call& c) { c.null(0) ? c.resultNull() : c.resultNumber(std::ceil(c.num(0))); }
@@ -390,7 +491,7 @@ void fnSign(const Call& c) { c.null(0) ? c.resultNull() : c.resultNumber(c.num(0
 void fnPower(const Call& c) { c.null(0) || c.null(1) ? c.resultNull() : c.resultNumber(std::pow(c.num(0), c.num(1))); }
 void fnChr(const Call& c) {
     if (c.null(0)) return c.resultNull();
-    QString s(QChar(static_cast<char16_t>(c.num(0))));
+    QString s(QChar(static_cast<char16_t>(c.whole(0, 0xFFFF))));
     c.resultText(s.toStdString());
 }
 void fnAscii(const Call& c) {
@@ -404,14 +505,6 @@ void fnConcat(const Call& c) {
     for (int i = 0; i < c.argc; ++i)
         if (!c.null(i)) out += c.text(i);
     c.resultText(out);
-}
-
-// The right operand of "/": as a REAL so 7 / 2 is 3.5, and zero refused as Oracle does.
-void fnDivisor(const Call& c) {
-    if (c.null(0)) return c.resultNull();
-    double d = c.num(0);
-    if (d == 0) throw OraError(1476, "divisor is equal to zero");
-    c.resultDouble(d);
 }
 
 void fnSysdate(const Call& c) { c.resultDouble(c.session().sysdate().value); }
@@ -502,6 +595,154 @@ void listaggFinal(sqlite3_context* ctx) {
     sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+// ---- NUMBER arithmetic: a + b, a - b, a * b, a / b, SUM and AVG in exact decimals ----
+
+// An operand as a number: text converts by the session's NLS (ORA-01722 when it is not one).
+bool numberArg(sqlite3_value* v, const Nls& nls, NumberValue& out) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return false;
+    case SQLITE_INTEGER: out = NumberValue{true, sqlite3_value_int64(v), 0}; return true;
+    case SQLITE_FLOAT: out = NumberValue{false, 0, sqlite3_value_double(v)}; return true;
+    default: {
+        double d = ParseNumber(FromSqlite(v).toString(), "", nls);
+        if (d == std::trunc(d) && std::fabs(d) < 9e15) out = NumberValue{true, static_cast<std::int64_t>(d), 0};
+        else out = NumberValue{false, 0, d};
+        return true;
+    }
+    }
+}
+
+void setNumber(sqlite3_context* ctx, const NumberValue& v) {
+    if (v.isInteger) sqlite3_result_int64(ctx, v.integer);
+    else sqlite3_result_double(ctx, v.real);
+}
+
+template <ArithOp Op>
+void arith(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        const Nls& nls = static_cast<Session*>(sqlite3_user_data(ctx))->nls;
+        NumberValue a, b;
+        if (!numberArg(argv[0], nls, a) || !numberArg(argv[1], nls, b)) return sqlite3_result_null(ctx);
+        setNumber(ctx, Arith(Op, a, b));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// ORA_STORE(value, kind, size, scale, column): a value written into a column of that declared
+// type, as Oracle stores it (kinds as the translation gives them: N, V, C, D).
+void store(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+        const Nls& nls = static_cast<Session*>(sqlite3_user_data(ctx))->nls;
+        const char* kind = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        long size = static_cast<long>(sqlite3_value_int64(argv[2]));
+        long scale = static_cast<long>(sqlite3_value_int64(argv[3]));
+        switch (kind ? kind[0] : 0) {
+        case 'N': {
+            NumberValue v;
+            numberArg(argv[0], nls, v);
+            if (size > 0) v = StoreNumber(v, static_cast<int>(size), static_cast<int>(scale));
+            return setNumber(ctx, v);
+        }
+        case 'V':
+        case 'C': {
+            if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) return sqlite3_result_value(ctx, argv[0]);
+            std::string text = ToText(FromSqlite(argv[0]), nls);
+            long length = scale ? static_cast<long>(charStarts(text).size()) : static_cast<long>(text.size());
+            if (length > size) {
+                std::string column = reinterpret_cast<const char*>(sqlite3_value_text(argv[4]));
+                throw OraError(12899, "value too large for column " + column + " (actual: " + std::to_string(length) +
+                                          ", maximum: " + std::to_string(size) + ")");
+            }
+            // CHAR is blank-padded to its length.
+            if (kind[0] == 'C') text.append(static_cast<std::size_t>(size - length), ' ');
+            return sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        case 'D':
+            if (sqlite3_value_type(argv[0]) == SQLITE_TEXT || sqlite3_value_type(argv[0]) == SQLITE_FLOAT ||
+                sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+                return sqlite3_result_double(ctx, ToDate(FromSqlite(argv[0]), nls).value);
+            return sqlite3_result_value(ctx, argv[0]);
+        default: return sqlite3_result_value(ctx, argv[0]);
+        }
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// ORA_ROWNUM(id, op, value, conditions): true when a row that passed the block's other
+// conditions takes the next ROWNUM and that number satisfies "ROWNUM op value"; a row that
+// fails takes no number. The count lives in the statement's auxiliary data of `id`, which
+// SQLite keeps for one run of the statement.
+void rownum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        auto* count = static_cast<std::int64_t*>(sqlite3_get_auxdata(ctx, 0));
+        if (!count) {
+            sqlite3_set_auxdata(ctx, 0, new std::int64_t(0), [](void* p) { delete static_cast<std::int64_t*>(p); });
+            count = static_cast<std::int64_t*>(sqlite3_get_auxdata(ctx, 0));
+            if (!count) return sqlite3_result_error_nomem(ctx);
+        }
+        if (sqlite3_value_type(argv[3]) == SQLITE_NULL || sqlite3_value_double(argv[3]) == 0) return sqlite3_result_int(ctx, 0);
+        if (sqlite3_value_type(argv[2]) == SQLITE_NULL) return sqlite3_result_int(ctx, 0);
+        NumberValue v;
+        numberArg(argv[2], static_cast<Session*>(sqlite3_user_data(ctx))->nls, v);
+        double limit = v.toDouble(), candidate = static_cast<double>(*count + 1);
+        std::string op = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        bool pass = op == "=" ? candidate == limit : op == "<" ? candidate < limit : op == "<=" ? candidate <= limit
+                  : op == ">" ? candidate > limit : op == ">=" ? candidate >= limit : candidate != limit;
+        if (pass) ++*count;
+        sqlite3_result_int(ctx, pass ? 1 : 0);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// SQLite aligns an aggregate's memory to 8 bytes, a 128-bit mantissa wants 16: the running
+// sum is copied in and out.
+struct SumState {
+    bool started;
+    unsigned char storage[sizeof(DecimalSum)];
+    DecimalSum load() const {
+        DecimalSum d;
+        if (started) std::memcpy(static_cast<void*>(&d), storage, sizeof d);
+        return d;
+    }
+    void store(const DecimalSum& d) {
+        std::memcpy(storage, static_cast<const void*>(&d), sizeof d);
+        started = true;
+    }
+};
+
+template <bool Remove>
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        NumberValue v;
+        if (!numberArg(argv[0], static_cast<Session*>(sqlite3_user_data(ctx))->nls, v)) return;
+        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+        if (!s) return sqlite3_result_error_nomem(ctx);
+        DecimalSum sum = s->load();
+        if (Remove) sum.remove(v);
+        else sum.add(v);
+        s->store(sum);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+template <bool Average>
+void sumValue(sqlite3_context* ctx) {
+    try {
+        auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+        if (!s || !s->started) return sqlite3_result_null(ctx);
+        DecimalSum sum = s->load();
+        if (sum.count() == 0) return sqlite3_result_null(ctx);
+        setNumber(ctx, Average ? sum.average() : sum.total());
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 struct Builtin {
     const char* name;
     int args;  // -1: any number
@@ -556,6 +797,8 @@ const Builtin kBuiltins[] = {
     {"LEAST", -1, trampoline<fnLeast>, true},
     {"SYS_CONTEXT", 2, trampoline<fnSysContext>, false},
     {"MOD", 2, trampoline<fnMod>, true},
+    {"REMAINDER", 2, trampoline<fnRemainder>, true},
+    {"TRANSLATE", 3, trampoline<fnTranslate>, true},
     {"ABS", 1, trampoline<fnAbs>, true},
     {"CEIL", 1, trampoline<fnCeil>, true},
     {"FLOOR", 1, trampoline<fnFloor>, true},
@@ -564,7 +807,6 @@ const Builtin kBuiltins[] = {
     {"CHR", 1, trampoline<fnChr>, true},
     {"ASCII", 1, trampoline<fnAscii>, true},
     {"ORA_CONCAT", -1, trampoline<fnConcat>, true},
-    {"ORA_DIVISOR", 1, trampoline<fnDivisor>, true},
     {"ORA_SYSDATE", 0, trampoline<fnSysdate>, false},
     {"ORA_USER", 0, trampoline<fnUser>, false},
     {"ORA_UID", 0, trampoline<fnUid>, false},
@@ -579,6 +821,17 @@ void RegisterBuiltins(sqlite3* db, Session* session) {
         int flags = SQLITE_UTF8 | (b.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, b.name, b.args, flags, session, b.fn, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "ORA_ADD", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Add>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SUB", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Sub>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_MUL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Mul>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_DIV", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Div>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_ROWNUM", 4, SQLITE_UTF8, session, rownum, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_STORE", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, store, nullptr, nullptr, nullptr);
+    // SQLite's own SUM and AVG add binary REALs; these replace them, also as window functions.
+    sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8, session, sumStep<false>, sumValue<false>, sumValue<false>,
+                                   sumStep<true>, nullptr);
+    sqlite3_create_window_function(db, "AVG", 1, SQLITE_UTF8, session, sumStep<false>, sumValue<true>, sumValue<true>,
+                                   sumStep<true>, nullptr);
     sqlite3_create_function_v2(db, "ORA_LISTAGG", 4, SQLITE_UTF8, session, nullptr, listaggStep, listaggFinal, nullptr);
 }
 
@@ -640,7 +893,25 @@ double ToNumber(const core::Variant& v, const Nls& nls) {
     }
 }
 
-core::DateTime ToDate(const core::Variant& v, const Nls& nls) {
+namespace {
+
+core::DatabaseError yearOutOfRange() { return OraError(1841, "(full) year must be between -4713 and +9999, and not be 0"); }
+
+core::DateTime checkedDate(core::DateTime d) {
+    if (!d.representable()) throw yearOutOfRange();
+    return d;
+}
+
+core::DateTime toDate(const core::Variant& v, const Nls& nls);
+
+}  // namespace
+
+// Date arithmetic far out of range gives Oracle's error, not an overflow.
+core::DateTime ToDate(const core::Variant& v, const Nls& nls) { return checkedDate(toDate(v, nls)); }
+
+namespace {
+
+core::DateTime toDate(const core::Variant& v, const Nls& nls) {
     if (v.type() == VarType::Date) return v.toDateTime();
     if (v.isString()) {
         const auto& s = std::get<std::string>(v.raw());
@@ -655,6 +926,8 @@ core::DateTime ToDate(const core::Variant& v, const Nls& nls) {
     }
     return core::DateTime(v.toDouble());
 }
+
+}  // namespace
 
 std::string ToText(const core::Variant& v, const Nls& nls) {
     switch (v.type()) {

@@ -324,6 +324,8 @@ private:
     }
 
     Flow exec(const Stmt& s, Scope& scope) {
+        // A loop running no SQL still stops when cancelled or out of time.
+        engine_.checkInterrupt();
         switch (s.kind) {
         case StmtKind::Null: return Flow::Normal;
         case StmtKind::Assign: assign(s.target, eval(s.expr, scope), scope); return Flow::Normal;
@@ -508,6 +510,98 @@ private:
     std::vector<core::DatabaseError> active_;
 };
 
+// ---- compiling a block: the objects it names must exist before it runs -------------------
+
+namespace {
+
+class BlockChecker {
+public:
+    BlockChecker(Engine& engine, std::string_view sql) : engine_(engine), sql_(sql) {}
+
+    void check(const Block& b) {
+        for (const auto& d : b.decls) expr(d.init);
+        stmts(b.body);
+        for (const auto& h : b.handlers) stmts(h.body);
+    }
+
+private:
+    void stmts(const Stmts& list) {
+        for (const auto& s : list) stmt(s);
+    }
+
+    void stmt(const Stmt& s) {
+        expr(s.expr);
+        expr(s.expr2);
+        for (const auto& [cond, body] : s.branches) {
+            expr(cond);
+            stmts(body);
+        }
+        stmts(s.body);
+        for (const auto& a : s.args) expr(a);
+        if (s.block) check(*s.block);
+        if (s.kind == StmtKind::Call && s.name.rfind("DBMS_OUTPUT.", 0) != 0 && !Routines::Instance().find(s.name))
+            fail(s.offset, "PLS-00201: identifier '" + s.name + "' must be declared");
+    }
+
+    void expr(const Expr& e) {
+        const auto& t = e.tokens;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (t[i].kind != TokenKind::Word || !IsSchema(t[i].name())) continue;
+            std::size_t p = PrevSig(t, i);
+            if (p != std::string::npos && t[p].isSymbol(".")) continue;
+            std::vector<std::string> parts{t[i].name()};
+            std::size_t j = i;
+            while (j + 2 < t.size() && t[j + 1].isSymbol(".") && (t[j + 2].kind == TokenKind::Word || t[j + 2].kind == TokenKind::Quoted)) {
+                j += 2;
+                parts.push_back(t[j].name());
+            }
+            std::size_t at = t[i].offset;
+            i = j;
+            if (parts.size() < 2) continue;
+            const auto& routines = Routines::Instance();
+            if (parts.size() >= 3 && routines.routineKind(parts[0] + "." + parts[1] + "." + parts[2]) != RoutineKind::None) continue;
+            if (routines.routineKind(parts[0] + "." + parts[1]) != RoutineKind::None) continue;
+            std::string qualified = parts[0] + "." + parts[1];
+            if (parts.size() >= 3 && (parts[2] == "NEXTVAL" || parts[2] == "CURRVAL")) {
+                if (!exists("SELECT 1 FROM ORA_SEQUENCE WHERE NAME = :N", StoredName(parts[0], parts[1])))
+                    fail(at, "PL/SQL: ORA-02289: sequence does not exist");
+                continue;
+            }
+            if (parts[1].rfind("PKG", 0) == 0) {
+                fail(at, "PLS-00201: identifier '" + qualified + (parts.size() >= 3 ? "." + parts[2] : "") + "' must be declared");
+            }
+            if (!exists("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = :N", StoredName(parts[0], parts[1])))
+                fail(at, "PL/SQL: ORA-00942: table or view does not exist");
+        }
+    }
+
+    bool exists(const char* sql, const std::string& name) {
+        Binds b{{"N", name}};
+        return !engine_.run(sql, b).rows.empty();
+    }
+
+    // ORA-06550 at the line and column of the name, as the compiler reports it.
+    [[noreturn]] void fail(std::size_t offset, const std::string& cause) {
+        int line = 1, column = 1;
+        for (std::size_t k = 0; k < offset && k < sql_.size(); ++k) {
+            if (sql_[k] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        throw OraError(6550, "line " + std::to_string(line) + ", column " + std::to_string(column) + ":\n" + cause);
+    }
+
+    Engine& engine_;
+    std::string_view sql_;
+};
+
+}  // namespace
+
+void CheckBlock(Engine& engine, const Block& block, std::string_view sql) { BlockChecker(engine, sql).check(block); }
+
 std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds& binds) {
     std::string sp = "ORA_BLOCK" + std::to_string(blockDepth_);
     bool explicitTx = inTransaction();
@@ -560,6 +654,11 @@ std::string withRow(const std::vector<Token>& t, std::size_t a, std::size_t b, c
 std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::string& tag, Binds& binds) {
     auto sig = [&](std::size_t i) { return NextSig(t, i); };
     auto bad = [&]() { return Unsupported("MERGE in this form", tag); };
+    // A statement may end anywhere: past its end reads as an empty token.
+    auto at = [&](std::size_t k) -> const Token& {
+        static const Token end{TokenKind::Symbol, "", 0};
+        return k < t.size() ? t[k] : end;
+    };
     std::size_t i = sig(0);                     // MERGE
     i = sig(i + 1);                             // INTO
     if (i >= t.size() || !t[i].is("INTO")) throw bad();
@@ -568,11 +667,11 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
     std::string target = joinRange(t, targetStart, k + 1);
     std::size_t n = sig(k + 1);
     std::string targetAlias;
-    if (n < t.size() && !t[n].is("USING")) { targetAlias = t[n].name(); n = sig(n + 1); }
-    if (n >= t.size() || !t[n].is("USING")) throw bad();
+    if (n < t.size() && !at(n).is("USING")) { targetAlias = at(n).name(); n = sig(n + 1); }
+    if (n >= t.size() || !at(n).is("USING")) throw bad();
     n = sig(n + 1);
     std::string source;
-    if (t[n].isSymbol("(")) {
+    if (at(n).isSymbol("(")) {
         std::size_t close = MatchClose(t, n);
         source = joinRange(t, n + 1, close);
         n = sig(close + 1);
@@ -583,10 +682,10 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
         n = sig(n + 1);
     }
     std::string sourceAlias;
-    if (n < t.size() && !t[n].is("ON")) { sourceAlias = t[n].name(); n = sig(n + 1); }
-    if (n >= t.size() || !t[n].is("ON")) throw bad();
+    if (n < t.size() && !at(n).is("ON")) { sourceAlias = at(n).name(); n = sig(n + 1); }
+    if (n >= t.size() || !at(n).is("ON")) throw bad();
     n = sig(n + 1);
-    if (!t[n].isSymbol("(")) throw bad();
+    if (!at(n).isSymbol("(")) throw bad();
     std::size_t onOpen = n, onClose = MatchClose(t, n);
     n = sig(onClose + 1);
     struct Range { std::size_t a = 0, b = 0; bool set = false; };
@@ -602,25 +701,25 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
         }
         return m;
     };
-    while (n < t.size() && t[n].is("WHEN")) {
+    while (n < t.size() && at(n).is("WHEN")) {
         n = sig(n + 1);
-        bool notMatched = t[n].is("NOT");
+        bool notMatched = at(n).is("NOT");
         if (notMatched) n = sig(n + 1);
         n = sig(n + 1);  // MATCHED
         n = sig(n + 1);  // THEN
         if (!notMatched) {
-            if (!t[n].is("UPDATE")) throw bad();
+            if (!at(n).is("UPDATE")) throw bad();
             n = sig(n + 1);  // SET
             hasMatched = true;
             setList = {n + 1, clauseEnd(n + 1), true};
             n = setList.b;
-            if (n < t.size() && t[n].is("WHERE")) { matchedWhere = {n + 1, clauseEnd(n + 1), true}; n = matchedWhere.b; }
-            if (n < t.size() && t[n].is("DELETE")) throw Unsupported("MERGE ... DELETE WHERE", tag);
+            if (n < t.size() && at(n).is("WHERE")) { matchedWhere = {n + 1, clauseEnd(n + 1), true}; n = matchedWhere.b; }
+            if (n < t.size() && at(n).is("DELETE")) throw Unsupported("MERGE ... DELETE WHERE", tag);
         } else {
-            if (!t[n].is("INSERT")) throw bad();
+            if (!at(n).is("INSERT")) throw bad();
             hasInsert = true;
             n = sig(n + 1);
-            if (!t[n].isSymbol("(")) throw bad();
+            if (!at(n).isSymbol("(")) throw bad();
             std::size_t c = MatchClose(t, n);
             cols = {n + 1, c, true};
             n = sig(c + 1);  // VALUES
@@ -628,11 +727,11 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
             std::size_t v = MatchClose(t, n);
             vals = {n + 1, v, true};
             n = sig(v + 1);
-            if (n < t.size() && t[n].is("WHERE")) { insertWhere = {n + 1, clauseEnd(n + 1), true}; n = insertWhere.b; }
+            if (n < t.size() && at(n).is("WHERE")) { insertWhere = {n + 1, clauseEnd(n + 1), true}; n = insertWhere.b; }
         }
         n = sig(n);
     }
-    if (n < t.size() && !t[n].isSymbol(";")) throw bad();
+    if (n < t.size() && !at(n).isSymbol(";")) throw bad();
 
     Result src = engine.run(source, binds);
     std::string aliasAs = targetAlias.empty() ? "" : " " + targetAlias;

@@ -40,7 +40,32 @@ std::string Token::stringValue() const {
     return out;
 }
 
+namespace {
+
+// SQL text is UTF-8 without NUL: anything else would read differently in each layer.
+void checkText(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == 0) throw OraError(911, "invalid character (NUL at position " + std::to_string(i + 1) + ")");
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = n > 0 && i + n <= s.size();
+        for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (ok && n == 2) ok = c >= 0xC2;  // no overlong forms
+        if (ok && n == 3) {
+            unsigned cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6);
+            ok = cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF);
+        }
+        if (ok && n == 4) ok = c <= 0xF4 && !(c == 0xF0 && static_cast<unsigned char>(s[i + 1]) < 0x90) &&
+                               !(c == 0xF4 && static_cast<unsigned char>(s[i + 1]) > 0x8F);
+        if (!ok) throw OraError(911, "invalid character (not UTF-8 at position " + std::to_string(i + 1) + ")");
+        i += n;
+    }
+}
+
+}  // namespace
+
 std::vector<Token> Tokenize(std::string_view sql) {
+    checkText(sql);
     std::vector<Token> out;
     std::size_t i = 0, n = sql.size();
     auto push = [&](TokenKind kind, std::size_t start, std::size_t end) {

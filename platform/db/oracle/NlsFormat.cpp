@@ -121,6 +121,18 @@ std::string FormatDate(core::DateTime d, std::string_view model, const Nls& nls)
     return out;
 }
 
+namespace {
+
+// RR: a two-digit year in the half century around the current year, as Oracle reads it.
+int rrYear(int yy) {
+    int now = core::YearOf(core::Date());
+    int century = now / 100 * 100, last = now % 100;
+    if (last < 50) return yy < 50 ? century + yy : century - 100 + yy;
+    return yy < 50 ? century + 100 + yy : century + yy;
+}
+
+}  // namespace
+
 core::DateTime ParseDate(std::string_view text, std::string_view model, const Nls& nls) {
     int year = -1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     bool pm = false, hasAmPm = false;
@@ -164,10 +176,12 @@ core::DateTime ParseDate(std::string_view text, std::string_view model, const Nl
         if (e == "YYYY" || e == "RRRR" || e == "YYY") {
             std::size_t start = p;
             year = readInt(4);
-            if (p - start <= 2 && e == "RRRR") year += year < 50 ? 2000 : 1900;
-        } else if (e == "YY" || e == "RR") {
-            year = readInt(2);
-            year += year < 50 ? 2000 : 1900;
+            if (p - start <= 2 && e == "RRRR") year = rrYear(year);
+        } else if (e == "YY") {
+            // YY: the current century.
+            year = core::YearOf(core::Date()) / 100 * 100 + readInt(2);
+        } else if (e == "RR") {
+            year = rrYear(readInt(2));
         } else if (e == "MM") month = readInt(2);
         else if (e == "MON") month = readName(pt ? kMonPt : kMonEn, 12) + 1;
         else if (e == "MONTH") month = readName(pt ? kMonthsPt : kMonthsEn, 12) + 1;
@@ -194,7 +208,9 @@ core::DateTime ParseDate(std::string_view text, std::string_view model, const Nl
         if (pm) hour += 12;
     }
     if (month < 1 || month > 12) throw OraError(1843, "not a valid month");
-    if (day < 1 || day > core::DaysInMonth(year, month)) throw OraError(1847, "day of month must be between 1 and last day of month");
+    if (year == 0 || year > 9999) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    if (day < 1 || day > 31) throw OraError(1847, "day of month must be between 1 and last day of month");
+    if (day > core::DaysInMonth(year, month)) throw OraError(1839, "date not valid for month specified");
     if (hour > 23) throw OraError(1850, "hour must be between 0 and 23");
     if (minute > 59) throw OraError(1851, "minutes must be between 0 and 59");
     if (second > 59) throw OraError(1852, "seconds must be between 0 and 59");

@@ -1,6 +1,7 @@
 #include "platform/db/oracle/OraError.h"
 
 #include <sqlite3.h>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,16 +49,53 @@ core::DatabaseError SqliteError(sqlite3* db, int rc, std::string_view verb) {
     return SqliteError(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), verb);
 }
 
+namespace {
+
+// Storage names never reach a message: "ORVEK_VEN__PEDIDO" reads "ORVEK_VEN.PEDIDO".
+std::string oracleText(std::string msg) {
+    for (std::size_t at = msg.find("__"); at != std::string::npos; at = msg.find("__", at)) {
+        std::size_t b = at;
+        while (b > 0 && (std::isalnum(static_cast<unsigned char>(msg[b - 1])) || msg[b - 1] == '_')) --b;
+        std::string schema = msg.substr(b, at - b);
+        if (schema.rfind("ORVEK", 0) == 0 && schema.find("__") == std::string::npos) msg.replace(at, 2, ".");
+        else at += 2;
+    }
+    return msg;
+}
+
+// "P.CODIGO" -> "P"."CODIGO", as Oracle quotes an identifier path.
+std::string quotedName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : OracleName(name)) out += c == '.' ? std::string("\".\"") : std::string(1, c);
+    return out + "\"";
+}
+
+core::DatabaseError mapped(int ext, const std::string& msg, std::string_view verb);
+
+}  // namespace
+
 core::DatabaseError SqliteError(int ext, const std::string& msg, std::string_view verb) {
     if (startsWith(msg, "ORA-") && msg.size() > 11 && msg.substr(9, 2) == ": ")
-        return core::DatabaseError(std::atoi(msg.substr(4, 5).c_str()), msg);
+        return core::DatabaseError(std::atoi(msg.substr(4, 5).c_str()), oracleText(msg));
+    core::DatabaseError e = mapped(ext, msg, verb);
+    return core::DatabaseError(e.code(), oracleText(e.message()));
+}
+
+namespace {
+
+core::DatabaseError mapped(int ext, const std::string& msg, std::string_view verb) {
     auto after = [&](std::string_view prefix) { return std::string_view(msg).substr(prefix.size()); };
     switch (ext) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY: {
         std::string_view cols = startsWith(msg, "UNIQUE constraint failed: ") ? after("UNIQUE constraint failed: ") : "";
+        // The constraint as Oracle names the key of a table: OWNER.PK_TABLE, OWNER.UK_TABLE.
         std::string table = OracleName(cols.substr(0, cols.find('.')));
-        return OraError(1, "unique constraint (" + table + ") violated");
+        auto dot = table.find('.');
+        std::string owner = dot == std::string::npos ? std::string() : table.substr(0, dot + 1);
+        std::string name = table.substr(dot == std::string::npos ? 0 : dot + 1);
+        const char* kind = ext == SQLITE_CONSTRAINT_PRIMARYKEY ? "PK_" : "UK_";
+        return OraError(1, "unique constraint (" + owner + kind + name + ") violated");
     }
     case SQLITE_CONSTRAINT_NOTNULL: {
         std::string_view col = startsWith(msg, "NOT NULL constraint failed: ") ? after("NOT NULL constraint failed: ") : "";
@@ -75,7 +113,31 @@ core::DatabaseError SqliteError(int ext, const std::string& msg, std::string_vie
     if ((ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED)
         return OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
     if (startsWith(msg, "no such table: ")) return OraError(942, "table or view does not exist (" + OracleName(after("no such table: ")) + ")");
-    if (startsWith(msg, "no such column: ")) return OraError(904, "\"" + std::string(after("no such column: ")) + "\": invalid identifier");
+    if (startsWith(msg, "no such column: ")) return OraError(904, quotedName(after("no such column: ")) + ": invalid identifier");
+    if (auto at = msg.find(" has no column named "); startsWith(msg, "table ") && at != std::string::npos)
+        return OraError(904, quotedName(std::string_view(msg).substr(at + 21)) + ": invalid identifier");
+    if (startsWith(msg, "ambiguous column name: ")) return OraError(918, "column ambiguously defined");
+    if (startsWith(msg, "duplicate column name: ")) return OraError(957, "duplicate column name");
+    if (msg.find(" values were supplied") != std::string::npos || msg.find(" values for ") != std::string::npos) {
+        // "table T has 3 columns but 2 values were supplied", "2 values for 3 columns"
+        long a = std::atol(msg.c_str() + msg.find_first_of("0123456789"));
+        std::size_t second = msg.find_first_of("0123456789", msg.find_first_not_of("0123456789", msg.find_first_of("0123456789")));
+        long b = second == std::string::npos ? 0 : std::atol(msg.c_str() + second);
+        bool few = msg.find(" values for ") != std::string::npos ? a < b : b < a;
+        return few ? OraError(947, "not enough values") : OraError(913, "too many values");
+    }
+    if (msg.find("SELECTs to the left and right of") != std::string::npos) return OraError(1789, "query block has incorrect number of result columns");
+    if (msg.find(" already exists") != std::string::npos) return OraError(955, "name is already used by an existing object");
+    if (startsWith(msg, "no such index: ")) return OraError(1418, "specified index does not exist");
+    if (startsWith(msg, "misuse of aggregate") || startsWith(msg, "misuse of window function"))
+        return OraError(934, "group function is not allowed here");
+    if (msg == "datatype mismatch") return OraError(932, "inconsistent datatypes");
+    if (msg.find("too many SQL variables") != std::string::npos) return OraError(1745, "invalid host/bind variable name");
+    if (msg.find("Expression tree is too large") != std::string::npos || msg.find("parser stack overflow") != std::string::npos ||
+        msg.find("too many terms") != std::string::npos)
+        return OraError(3001, "unimplemented feature: statement nested or joined beyond the engine's limits");
+    if (msg.find("string or blob too big") != std::string::npos) return OraError(1704, "string literal too long");
+    if (msg == "Transaction already active") return OraError(1453, "SET TRANSACTION must be first statement of transaction");
     if (startsWith(msg, "no such function: ")) return OraError(904, "\"" + OracleName(after("no such function: ")) + "\": invalid identifier");
     if (msg.find("syntax error") != std::string::npos || msg == "incomplete input")
         return OraError(900, "invalid SQL statement (" + msg + ")");
@@ -84,5 +146,7 @@ core::DatabaseError SqliteError(int ext, const std::string& msg, std::string_vie
     if (msg.find("interrupted") != std::string::npos) return OraError(1013, "user requested cancel of current operation");
     return OraError(600, "internal error code, arguments: [" + msg + "]");
 }
+
+}  // namespace
 
 }  // namespace db::oracle

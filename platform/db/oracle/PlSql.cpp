@@ -47,6 +47,8 @@ public:
     }
 
 private:
+    static constexpr int kMaxNesting = 200;
+    int depth_ = 0;
     static bool isName(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Quoted; }
 
     const Token& peekTok() {
@@ -182,12 +184,21 @@ private:
     }
 
     Stmts statements() {
+        // Every nesting (BEGIN, IF, LOOP ...) passes here: deep nesting is an error, not a
+        // stack overflow.
+        if (++depth_ > kMaxNesting) throw OraError(6550, "PLS-00123: program too large (nested deeper than " + std::to_string(kMaxNesting) + " levels)");
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth_};
         Stmts out;
         for (;;) {
             const Token& k = peekTok();
             if (k.is("END") || k.is("ELSIF") || k.is("ELSE") || k.is("EXCEPTION") || k.is("WHEN") || k.is("<end of input>"))
                 return out;
+            std::size_t offset = k.offset;
             out.push_back(statement());
+            out.back().offset = offset;
         }
     }
 

@@ -62,11 +62,17 @@ struct Stmt {
     std::vector<Expr> args;                        // call arguments
     std::string name;                              // routine called, upper case
     std::shared_ptr<Block> block;
+    std::size_t offset = 0;                        // of its first token in the block's text
 };
 
 // Parses "DECLARE ... BEGIN ... EXCEPTION ... END;" (or from BEGIN); `tag` names the statement
 // in errors. Constructs outside the supported subset raise ORA-03001 naming them.
 std::shared_ptr<Block> ParseBlock(const std::vector<Token>& tokens, const std::string& tag);
+
+// What Oracle's compiler refuses before a block runs, so its own handlers never see it: a
+// table, sequence, package or procedure it names that does not exist (ORA-06550 with the line,
+// the column and the cause).
+void CheckBlock(Engine& engine, const Block& block, std::string_view sql);
 
 // Runs MERGE INTO ... USING ... ON (...) WHEN [NOT] MATCHED ... row by row: the rows it changed.
 std::int64_t RunMerge(Engine& engine, const std::vector<Token>& tokens, const std::string& tag, Binds& binds);

@@ -5,11 +5,21 @@
 namespace db::oracle {
 namespace {
 
-int lineOf(std::string_view s, std::size_t offset) {
-    int line = 1;
-    for (std::size_t i = 0; i < offset && i < s.size(); ++i) line += s[i] == '\n';
-    return line;
-}
+// Line numbers counted forward from the last statement's: statements come in order, so the
+// whole script is read once.
+class LineCounter {
+public:
+    explicit LineCounter(std::string_view s) : s_(s) {}
+    int lineOf(std::size_t offset) {
+        for (; at_ < offset && at_ < s_.size(); ++at_) line_ += s_[at_] == '\n';
+        return line_;
+    }
+
+private:
+    std::string_view s_;
+    std::size_t at_ = 0;
+    int line_ = 1;
+};
 
 // A "/" alone on its line (blanks around it allowed).
 bool slashLine(std::string_view s, std::size_t at) {
@@ -24,6 +34,7 @@ bool slashLine(std::string_view s, std::size_t at) {
 std::vector<ScriptStatement> SplitScript(std::string_view script) {
     std::vector<ScriptStatement> out;
     auto tokens = Tokenize(script);
+    LineCounter lines(script);
     std::size_t start = 0;  // first token of the current statement
     bool block = false, begun = false;
     auto emit = [&](std::size_t end) {
@@ -31,7 +42,7 @@ std::vector<ScriptStatement> SplitScript(std::string_view script) {
         while (first < end && tokens[first].isTrivia()) ++first;
         std::size_t last = end;
         while (last > first && tokens[last - 1].isTrivia()) --last;
-        if (first < last) out.push_back({Join(tokens, first, last), lineOf(script, tokens[first].offset)});
+        if (first < last) out.push_back({Join(tokens, first, last), lines.lineOf(tokens[first].offset)});
         start = end + 1;
         block = begun = false;
     };

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include "platform/db/oracle/OraError.h"
+#include "platform/db/oracle/TranslatorDetail.h"
 
 namespace db::oracle {
-namespace {
+namespace detail {
 
-using Tokens = std::vector<Token>;
-constexpr std::size_t npos = std::string::npos;
 
 constexpr std::array<std::string_view, 10> kSchemas{"ORVEK",     "ORVEK_VEN", "ORVEK_FIN", "ORVEK_MAT", "ORVEK_FIS",
                                                     "ORVEK_PCP", "ORVEK_RH",  "ORVEK_PEC", "ORVEK_NFE", "ORVEK_FRO"};
@@ -182,6 +182,25 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
     return out;
 }
 
+// ---- NEXTVAL: one value per row however often the row names it ---------------------------
+
+// Oracle increments a sequence once per row of a statement and gives that value to every
+// NEXTVAL (and CURRVAL) of it there: the first reference draws, the others read it back.
+void oneNextvalPerRow(Tokens& t) {
+    std::map<std::string, std::vector<std::size_t>> uses;  // sequence -> ORA_NEXTVAL/ORA_CURRVAL words
+    std::set<std::string> drawn;
+    for (std::size_t i = 0; i + 3 < t.size(); ++i) {
+        bool next = t[i].is("ORA_NEXTVAL"), curr = t[i].is("ORA_CURRVAL");
+        if ((!next && !curr) || !t[i + 1].isSymbol("(") || t[i + 2].kind != TokenKind::String) continue;
+        uses[t[i + 2].text].push_back(i);
+        if (next) drawn.insert(t[i + 2].text);
+    }
+    for (auto& [seq, at] : uses) {
+        if (!drawn.count(seq)) continue;
+        for (std::size_t k = 0; k < at.size(); ++k) t[at[k]] = word(k == 0 ? "ORA_NEXTVAL" : "ORA_CURRVAL");
+    }
+}
+
 // ---- Oracle's outer join: WHERE a.x = b.y(+) -> FROM ... LEFT JOIN b ON a.x = b.y ----------
 
 bool isLevelEnd(const Token& t) {
@@ -270,6 +289,8 @@ bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
         onConds[outer].push_back(text(conds[c].first, conds[c].second, true));
         moved[c] = true;
     }
+    // A (+) outside this WHERE's conditions (select list, ORDER BY ...) is no outer join.
+    if (order.empty()) throw fail();
     std::string fromText, joins;
     for (const auto& outer : order) {
         bool found = false;
@@ -449,6 +470,241 @@ void convertBinds(Tokens& t, const Catalog& catalog) {
     }
 }
 
+
+// ---- values written into a column: its declared type applies, as in Oracle ---------------
+
+// "NUMBER(15,2)" -> ('N', 15, 2); "VARCHAR2(10)" -> ('V', 10, 0 bytes / 1 characters);
+// "CHAR(3)" -> ('C', 3, ..); "DATE" -> ('D'); kind 0 for types written as they come.
+
+StoreType storeType(const std::string& declared) {
+    std::string u = Upper(declared);
+    StoreType st;
+    auto open = u.find('(');
+    std::string base = u.substr(0, open);
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    std::vector<long> args;
+    bool chars = false;
+    if (open != std::string::npos) {
+        std::string inside = u.substr(open + 1, u.find(')', open) - open - 1);
+        chars = inside.find("CHAR") != std::string::npos;
+        std::size_t k = 0;
+        while (k < inside.size()) {
+            while (k < inside.size() && !std::isdigit(static_cast<unsigned char>(inside[k])) && inside[k] != '-' && inside[k] != ',') ++k;
+            if (k < inside.size() && inside[k] == ',') {
+                if (args.empty()) args.push_back(38);  // NUMBER(*, s)
+                ++k;
+                continue;
+            }
+            std::size_t b = k;
+            while (k < inside.size() && (std::isdigit(static_cast<unsigned char>(inside[k])) || inside[k] == '-')) ++k;
+            if (k > b) args.push_back(std::strtol(inside.substr(b, k - b).c_str(), nullptr, 10));
+        }
+    }
+    if (base == "VARCHAR2" || base == "VARCHAR" || base == "NVARCHAR2") {
+        if (args.empty()) return {};
+        return {'V', args[0], base == "NVARCHAR2" || chars ? 1 : 0};
+    }
+    if (base == "CHAR" || base == "NCHAR" || base == "CHARACTER") return {'C', args.empty() ? 1 : args[0], base == "NCHAR" || chars ? 1 : 0};
+    if (base == "NUMBER" || base == "NUMERIC" || base == "DECIMAL")
+        return {'N', args.empty() ? 0 : args[0], args.size() > 1 ? args[1] : 0};
+    if (base == "INTEGER" || base == "INT" || base == "SMALLINT") return {'N', 38, 0};
+    if (base == "DATE" || base.rfind("TIMESTAMP", 0) == 0) return {'D', 0, 0};
+    return {};
+}
+
+std::string quotedColumn(const std::string& stored, const std::string& column) {
+    std::string path = OracleName(stored) + "." + column, out = "\"";
+    for (char c : path) out += c == '.' ? std::string("\".\"") : c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "\"";
+}
+
+// Wraps the value tokens [first, last) written into `column` of `stored`.
+void wrapStore(Tokens& t, std::size_t first, std::size_t last, const std::string& stored, const std::string& column,
+               const Catalog& catalog) {
+    first = NextSig(t, first);
+    last = PrevSig(t, last);
+    if (last == npos || first > last) return;
+    if (first == last && t[first].is("DEFAULT")) return;  // the column's own default
+    StoreType st = storeType(catalog.columnType(stored, column));
+    if (!st.kind) return;
+    Tokens tail{sym(","), space(), Token{TokenKind::String, std::string("'") + st.kind + "'", 0}, sym(","), space(),
+                Token{TokenKind::Number, std::to_string(st.size), 0}, sym(","), space(),
+                Token{TokenKind::Number, std::to_string(st.scale), 0}, sym(","), space(),
+                Token{TokenKind::String, "'" + quotedColumn(stored, column) + "'", 0}, sym(")")};
+    t.insert(t.begin() + static_cast<long>(last) + 1, tail.begin(), tail.end());
+    t.insert(t.begin() + static_cast<long>(first), {word("ORA_STORE"), sym("(")});
+}
+
+// The value ranges [first, last) of a comma list between open and close (exclusive), depth 0.
+std::vector<std::pair<std::size_t, std::size_t>> listItems(const Tokens& t, std::size_t from, std::size_t to) {
+    std::vector<std::pair<std::size_t, std::size_t>> items;
+    int depth = 0;
+    std::size_t start = from;
+    for (std::size_t k = from; k < to; ++k) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && t[k].isSymbol(",")) {
+            items.emplace_back(start, k);
+            start = k + 1;
+        }
+    }
+    items.emplace_back(start, to);
+    return items;
+}
+
+// INSERT ... (A, B) VALUES (1, DEFAULT): SQLite has no DEFAULT among values; leaving the
+// column out gives it its default.
+void dropDefaultValues(Tokens& t) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size() || !t[v].is("INSERT")) return;
+    std::size_t into = NextSig(t, v + 1), table = NextSig(t, into + 1), colOpen = NextSig(t, table + 1);
+    if (colOpen >= t.size() || !t[colOpen].isSymbol("(")) return;
+    std::size_t colClose = MatchClose(t, colOpen), values = NextSig(t, colClose + 1);
+    if (values >= t.size() || !t[values].is("VALUES")) return;
+    std::size_t valOpen = NextSig(t, values + 1);
+    if (valOpen >= t.size() || !t[valOpen].isSymbol("(")) return;
+    std::size_t valClose = MatchClose(t, valOpen);
+    auto cols = listItems(t, colOpen + 1, colClose), vals = listItems(t, valOpen + 1, valClose);
+    if (cols.size() != vals.size()) return;
+    std::vector<std::size_t> drop;
+    for (std::size_t i = 0; i < vals.size(); ++i) {
+        std::size_t a = NextSig(t, vals[i].first);
+        if (a < vals[i].second && t[a].is("DEFAULT") && NextSig(t, a + 1) >= vals[i].second) drop.push_back(i);
+    }
+    if (drop.empty() || drop.size() == vals.size()) return;
+    auto erase = [&](const std::vector<std::pair<std::size_t, std::size_t>>& items, std::size_t i) {
+        // The item with the comma before it (after it, for the first one).
+        std::size_t a = i > 0 ? items[i - 1].second : items[0].first;
+        std::size_t b = i > 0 ? items[i].second : items[1].first;
+        t.erase(t.begin() + static_cast<long>(a), t.begin() + static_cast<long>(b));
+    };
+    for (std::size_t k = drop.size(); k-- > 0;) {
+        erase(vals, drop[k]);
+        erase(cols, drop[k]);
+        cols = listItems(t, colOpen + 1, MatchClose(t, colOpen));
+        std::size_t vo = NextSig(t, NextSig(t, MatchClose(t, colOpen) + 1) + 1);
+        vals = listItems(t, vo + 1, MatchClose(t, vo));
+    }
+}
+
+void enforceColumnTypes(Tokens& t, const Catalog& catalog) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size()) return;
+    if (t[v].is("INSERT")) {
+        std::size_t into = NextSig(t, v + 1), table = NextSig(t, into + 1);
+        if (table >= t.size() || !isName(t[table])) return;
+        std::string stored = t[table].name();
+        std::size_t k = NextSig(t, table + 1);
+        std::vector<std::string> cols;
+        if (k < t.size() && t[k].isSymbol("(")) {
+            std::size_t close = MatchClose(t, k);
+            for (std::size_t c = k + 1; c < close; ++c)
+                if (isName(t[c])) cols.push_back(t[c].name());
+            k = NextSig(t, close + 1);
+        } else {
+            cols = catalog.columns(stored);
+        }
+        if (cols.empty() || k >= t.size()) return;
+        std::size_t open = npos, close = npos;
+        if (t[k].is("VALUES")) {
+            open = NextSig(t, k + 1);
+            if (open >= t.size() || !t[open].isSymbol("(")) return;
+            close = MatchClose(t, open);
+        } else if (t[k].is("SELECT")) {
+            std::size_t s = NextSig(t, k + 1);
+            if (s < t.size() && (t[s].is("DISTINCT") || t[s].is("ALL"))) s = NextSig(t, s + 1);
+            open = s - 1;
+            int depth = 0;
+            for (close = s; close < t.size(); ++close) {
+                if (t[close].isSymbol("(")) ++depth;
+                else if (t[close].isSymbol(")")) --depth;
+                else if (depth == 0 && (t[close].is("FROM") || t[close].isSymbol(";"))) break;
+            }
+        } else {
+            return;
+        }
+        auto items = listItems(t, open + 1, close);
+        if (items.size() != cols.size()) return;  // the count error comes from the database
+        for (std::size_t i = items.size(); i-- > 0;) {
+            std::size_t first = items[i].first, last = items[i].second;
+            if (t[k].is("SELECT")) {  // leave an alias outside
+                std::size_t l = PrevSig(t, last);
+                Item it{NextSig(t, first), l};
+                if (l != npos && it.first <= l && hasAlias(t, it)) {
+                    std::size_t p = PrevSig(t, l);
+                    last = t[p].is("AS") ? p : l;
+                }
+            }
+            wrapStore(t, first, last, stored, cols[i], catalog);
+        }
+        return;
+    }
+    if (t[v].is("UPDATE")) {
+        std::size_t table = NextSig(t, v + 1);
+        if (table >= t.size() || !isName(t[table])) return;
+        std::string stored = t[table].name();
+        std::size_t set = table + 1;
+        while (set < t.size() && !t[set].is("SET")) ++set;
+        if (set >= t.size()) return;
+        std::size_t end = set + 1;
+        int depth = 0;
+        for (; end < t.size(); ++end) {
+            if (t[end].isSymbol("(")) ++depth;
+            else if (t[end].isSymbol(")")) --depth;
+            else if (depth == 0 && (t[end].is("WHERE") || t[end].is("RETURNING") || t[end].isSymbol(";"))) break;
+        }
+        auto items = listItems(t, set + 1, end);
+        for (std::size_t i = items.size(); i-- > 0;) {
+            std::size_t c = NextSig(t, items[i].first), eq = NextSig(t, c + 1);
+            if (c >= items[i].second || !isName(t[c])) continue;
+            while (eq + 1 < items[i].second && t[eq].isSymbol(".")) eq = NextSig(t, eq + 2), c = PrevSig(t, eq);
+            if (eq >= items[i].second || !t[eq].isSymbol("=")) continue;
+            wrapStore(t, eq + 1, items[i].second, stored, t[c].name(), catalog);
+        }
+    }
+}
+
+// ---- CREATE TABLE: a primary key's columns are NOT NULL, as in Oracle (SQLite lets NULL in) --
+
+void primaryKeysNotNull(Tokens& t) {
+    std::size_t c = NextSig(t, 0), tb = NextSig(t, c + 1);
+    if (c >= t.size() || !t[c].is("CREATE") || tb >= t.size() || !t[tb].is("TABLE")) return;
+    std::size_t open = tb;
+    while (open < t.size() && !t[open].isSymbol("(")) ++open;
+    if (open >= t.size()) return;
+    std::size_t close = MatchClose(t, open);
+    auto defs = listItems(t, open + 1, close);
+    std::set<std::string> keyColumns;
+    for (const auto& [a, b] : defs) {
+        std::size_t f = NextSig(t, a);
+        std::size_t k = f;
+        if (k < b && t[k].is("CONSTRAINT")) k = NextSig(t, NextSig(t, k + 1) + 1);
+        if (k < b && t[k].is("PRIMARY")) {  // table constraint PRIMARY KEY (a, b)
+            for (std::size_t m = k; m < b; ++m)
+                if (isName(t[m]) && !t[m].is("PRIMARY") && !t[m].is("KEY")) keyColumns.insert(t[m].name());
+        }
+    }
+    for (std::size_t i = defs.size(); i-- > 0;) {
+        auto [a, b] = defs[i];
+        std::size_t f = NextSig(t, a);
+        if (f >= b || !isName(t[f])) continue;
+        bool hasNotNull = false, inlineKey = false;
+        std::size_t keyAt = npos;
+        for (std::size_t m = f; m < b; ++m) {
+            if (t[m].is("NOT") && NextSig(t, m + 1) < b && t[NextSig(t, m + 1)].is("NULL")) hasNotNull = true;
+            if (t[m].is("PRIMARY") && keyAt == npos) {
+                keyAt = m;
+                inlineKey = true;
+            }
+        }
+        if (hasNotNull || t[f].is("CONSTRAINT") || t[f].is("PRIMARY") || t[f].is("UNIQUE") || t[f].is("FOREIGN") || t[f].is("CHECK"))
+            continue;
+        if (!inlineKey && !keyColumns.count(t[f].name())) continue;
+        std::size_t at = inlineKey ? keyAt : PrevSig(t, b) + 1;
+        t.insert(t.begin() + static_cast<long>(at), {space(), word("NOT"), space(), word("NULL"), space()});
+    }
+}
+
 // ---- FOR UPDATE ------------------------------------------------------------------------
 
 // SQLite locks the whole file for a writer, so row locks have nothing to add.
@@ -513,7 +769,71 @@ bool isClauseEnd(const Token& t) {
            t.is("EXCEPT") || t.is("INTERSECT") || t.is("HAVING");
 }
 
+// The query block around token i: its SELECT, its WHERE and the end of its WHERE clause (all at
+// the same parenthesis depth); npos where there is none.
+struct BlockSpan {
+    std::size_t select = npos, where = npos, whereEnd = npos, end = npos;
+};
+
+BlockSpan blockAround(const Tokens& t, std::size_t i) {
+    BlockSpan b;
+    int depth = 0;
+    for (std::size_t k = i; k-- > 0;) {
+        if (t[k].isSymbol(")")) ++depth;
+        else if (t[k].isSymbol("(")) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && t[k].is("WHERE") && b.where == npos) b.where = k;
+        else if (depth == 0 && t[k].is("SELECT")) {
+            b.select = k;
+            break;
+        }
+    }
+    depth = 0;
+    std::size_t k = i;
+    for (; k < t.size(); ++k) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && b.whereEnd == npos &&
+                   (t[k].is("GROUP") || t[k].is("ORDER") || t[k].is("HAVING") || t[k].isSymbol(";") || t[k].is("LIMIT")))
+            b.whereEnd = k;
+        if (depth == 0 && (t[k].is("UNION") || t[k].is("EXCEPT") || t[k].is("INTERSECT") || t[k].isSymbol(";"))) break;
+    }
+    if (b.whereEnd == npos) b.whereEnd = k;
+    b.end = k;
+    return b;
+}
+
+// A block that SQLite's LIMIT cuts as Oracle's ROWNUM does: nothing between the WHERE and
+// the rows it hands out (no grouping, aggregate, analytic function, DISTINCT, ordering), not
+// a member of a compound query.
+bool limitFits(const Tokens& t, const BlockSpan& b) {
+    static const std::set<std::string, std::less<>> kAggregates{"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "OVER"};
+    if (b.select == npos || b.whereEnd != b.end) return false;
+    if (b.end < t.size() && !t[b.end].isSymbol(")") && !t[b.end].isSymbol(";")) return false;  // UNION ...
+    std::size_t before = PrevSig(t, b.select);
+    while (before != npos && t[before].isSymbol("(")) before = PrevSig(t, before);
+    if (before != npos && (t[before].is("UNION") || t[before].is("ALL") || t[before].is("EXCEPT") || t[before].is("INTERSECT")))
+        return false;
+    int depth = 0;
+    for (std::size_t k = b.select + 1; k < b.where; ++k) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && (t[k].is("DISTINCT") || t[k].is("UNIQUE"))) return false;
+        else if (depth == 0 && t[k].is("FROM")) break;
+        else if (depth == 0 && t[k].kind == TokenKind::Word && kAggregates.count(Upper(t[k].text))) return false;
+    }
+    return true;
+}
+
+// ROWNUM as Oracle assigns it: to each row that passed the block's other conditions, before
+// grouping, aggregates, analytic functions and ordering; a row failing the ROWNUM condition
+// takes no number (so ROWNUM > 1 never matches). Simple blocks get a LIMIT; the others count
+// their rows with ORA_ROWNUM(id, op, value, other conditions).
 void rewriteRownum(Tokens& t, const Ctx& ctx) {
+    int counters = 0;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (!(t[i].kind == TokenKind::Word && t[i].is("ROWNUM"))) continue;
         std::size_t p = PrevSig(t, i), n = NextSig(t, i + 1);
@@ -536,7 +856,8 @@ void rewriteRownum(Tokens& t, const Ctx& ctx) {
             op = t[p].text;
             if (op == ">=") op = "<=";
             else if (op == ">") op = "<";
-            else if (op == "<=" || op == "<") op = ">";
+            else if (op == "<=") op = ">=";
+            else if (op == "<") op = ">";
         } else if (isCmp(n) || (p != npos && isCmp(p))) {
             throw Unsupported("ROWNUM in this condition", ctx.tag);
         } else {
@@ -545,37 +866,45 @@ void rewriteRownum(Tokens& t, const Ctx& ctx) {
             t.insert(t.begin() + static_cast<long>(i), rn.begin(), rn.end());
             continue;
         }
+        if (op == "!=" || op == "^=") op = "<>";
         std::size_t before = PrevSig(t, predStart), next = NextSig(t, predEnd + 1);
         bool andChain = before != npos && (t[before].is("WHERE") || t[before].is("AND")) && (next >= t.size() || isClauseEnd(t[next]));
-        if (!andChain || !(op == "=" || op == "<=" || op == "<")) throw Unsupported("ROWNUM in this condition", ctx.tag);
-        const Token& v = t[valueAt];
-        Tokens limit{space(), word("LIMIT"), space()};
-        if (op == "=") {
-            if (v.kind == TokenKind::Number) limit.push_back(Token{TokenKind::Number, v.text == "1" ? "1" : "0", 0});
-            else limit.insert(limit.end(), {sym("("), v, sym("="), Token{TokenKind::Number, "1", 0}, sym(")")});
-        } else if (op == "<=") {
-            limit.push_back(v);
-        } else {
-            limit.insert(limit.end(), {sym("("), v, sym("-"), Token{TokenKind::Number, "1", 0}, sym(")")});
-        }
-        // The limit goes at the end of this SELECT: the closing parenthesis of its level or
-        // the statement's end. A compound SELECT would need it on one member: not supported.
-        int depth = 0;
-        std::size_t at = predEnd + 1;
-        for (; at < t.size(); ++at) {
-            if (t[at].isSymbol("(")) ++depth;
-            else if (t[at].isSymbol(")")) {
-                if (depth == 0) break;
-                --depth;
-            } else if (depth == 0 && t[at].isSymbol(";")) break;
-            else if (depth == 0 && (t[at].is("UNION") || t[at].is("EXCEPT") || t[at].is("INTERSECT")))
-                throw Unsupported("ROWNUM limit in a compound query", ctx.tag);
-        }
-        while (at > predEnd + 1 && t[at - 1].isTrivia()) --at;
-        t.insert(t.begin() + static_cast<long>(at), limit.begin(), limit.end());
+        BlockSpan block = blockAround(t, i);
+        if (!andChain || block.where == npos) throw Unsupported("ROWNUM in this condition", ctx.tag);
+        const Token v = t[valueAt];
         Tokens trueExpr{Token{TokenKind::Number, "1", 0}, space(), sym("="), space(), Token{TokenKind::Number, "1", 0}};
+        if ((op == "=" || op == "<=" || op == "<") && limitFits(t, block)) {
+            Tokens limit{space(), word("LIMIT"), space()};
+            if (op == "=") {
+                if (v.kind == TokenKind::Number) limit.push_back(Token{TokenKind::Number, v.text == "1" ? "1" : "0", 0});
+                else limit.insert(limit.end(), {sym("("), v, sym("="), Token{TokenKind::Number, "1", 0}, sym(")")});
+            } else if (op == "<=") {
+                limit.push_back(v);
+            } else {
+                limit.insert(limit.end(), {sym("("), v, sym("-"), Token{TokenKind::Number, "1", 0}, sym(")")});
+            }
+            std::size_t at = block.end;
+            while (at > predEnd + 1 && t[at - 1].isTrivia()) --at;
+            t.insert(t.begin() + static_cast<long>(at), limit.begin(), limit.end());
+            t.erase(t.begin() + static_cast<long>(predStart), t.begin() + static_cast<long>(predEnd) + 1);
+            t.insert(t.begin() + static_cast<long>(predStart), trueExpr.begin(), trueExpr.end());
+            continue;
+        }
+        // The counted form: the predicate becomes true and the counter joins the WHERE's end,
+        // given the other conditions so it numbers only the rows that pass them.
         t.erase(t.begin() + static_cast<long>(predStart), t.begin() + static_cast<long>(predEnd) + 1);
         t.insert(t.begin() + static_cast<long>(predStart), trueExpr.begin(), trueExpr.end());
+        std::size_t whereEnd = block.whereEnd + trueExpr.size() - (predEnd + 1 - predStart);
+        Tokens others(t.begin() + static_cast<long>(block.where) + 1, t.begin() + static_cast<long>(whereEnd));
+        Tokens counter{space(), word("AND"), space(), word("ORA_ROWNUM"), sym("("),
+                       Token{TokenKind::String, "'R" + std::to_string(++counters) + "'", 0}, sym(","), space(),
+                       Token{TokenKind::String, "'" + op + "'", 0}, sym(","), space(), v, sym(","), space(), sym("(")};
+        counter.insert(counter.end(), others.begin(), others.end());
+        counter.insert(counter.end(), {sym(")"), sym(")"), space()});
+        std::size_t at = whereEnd;
+        while (at > block.where + 1 && t[at - 1].isTrivia()) --at;
+        t.insert(t.begin() + static_cast<long>(at), counter.begin(), counter.end());
+        i = at + counter.size() - 1;
     }
 }
 
@@ -624,7 +953,7 @@ void addNullOrdering(Tokens& t) {
 
 std::size_t primaryStart(const Tokens& t, std::size_t opIndex) {
     std::size_t k = PrevSig(t, opIndex);
-    if (k == npos) throw OraError(936, "missing expression");
+    if (k == npos || (t[k].kind == TokenKind::Symbol && !t[k].isSymbol(")"))) throw OraError(936, "missing expression");
     if (t[k].isSymbol(")")) {
         int depth = 0;
         for (std::size_t m = k + 1; m-- > 0;) {
@@ -652,6 +981,7 @@ std::size_t primaryEnd(const Tokens& t, std::size_t opIndex) {  // one past the 
     std::size_t k = NextSig(t, opIndex + 1);
     if (k >= t.size()) throw OraError(936, "missing expression");
     if (t[k].isSymbol("-") || t[k].isSymbol("+")) k = NextSig(t, k + 1);
+    if (k >= t.size() || (t[k].kind == TokenKind::Symbol && !t[k].isSymbol("("))) throw OraError(936, "missing expression");
     if (t[k].isSymbol("(")) return MatchClose(t, k) + 1;
     if (t[k].is("CASE")) {
         int depth = 0;
@@ -701,6 +1031,8 @@ void rewriteConcat(Tokens& t) {
             if (n < t.size() && t[n].isSymbol("||")) cur = n;
             else break;
         }
+        for (const auto& [a, b] : operands)
+            if (a >= b || b > t.size()) throw OraError(936, "missing expression");
         Tokens repl{word("ORA_CONCAT"), sym("(")};
         for (std::size_t k = 0; k < operands.size(); ++k) {
             if (k) repl.push_back(sym(","));
@@ -717,19 +1049,133 @@ void rewriteConcat(Tokens& t) {
     }
 }
 
-// ---- a / b: Oracle divides exactly and refuses zero; SQLite divides integers and gives NULL --
+// ---- a + b, a - b, a * b, a / b: NUMBER arithmetic in exact decimals ----------------------
 
-void guardDivision(Tokens& t) {
-    for (std::size_t i = t.size(); i-- > 0;) {
-        if (!t[i].isSymbol("/")) continue;
-        std::size_t p = PrevSig(t, i);
-        if (p == npos) continue;
-        bool binary = t[p].kind == TokenKind::Number || t[p].kind == TokenKind::Bind || t[p].kind == TokenKind::String ||
-                      t[p].kind == TokenKind::Quoted || t[p].isSymbol(")") || t[p].kind == TokenKind::Word;
-        if (!binary) continue;
-        std::size_t s = NextSig(t, i + 1), e = primaryEnd(t, i);
-        t.insert(t.begin() + static_cast<long>(e), sym(")"));
-        t.insert(t.begin() + static_cast<long>(s), {word("ORA_DIVISOR"), sym("(")});
+// Words after which a sign is unary and before a parenthesis that is no call.
+bool isKeyword(const Token& t) {
+    static const std::set<std::string, std::less<>> kWords{
+        "SELECT", "WHERE", "AND",   "OR",     "NOT",    "THEN",    "ELSE",    "WHEN",  "CASE",   "IN",     "BY",
+        "IS",     "LIKE",  "BETWEEN", "ON",   "HAVING", "SET",     "VALUES",  "DISTINCT", "ALL", "INTO",   "FROM",
+        "RETURN", "UNION", "EXCEPT", "INTERSECT", "EXISTS", "PRIOR", "ESCAPE", "DEFAULT", "USING", "ANY", "SOME",
+        "AS",     "LIMIT", "OFFSET", "OVER",  "PARTITION", "ASC",  "DESC",    "NULLS", "JOIN",   "LEFT",   "RIGHT",
+        "INNER",  "OUTER", "CROSS", "ROWS",   "RANGE",  "WITH",    "GROUP",   "ORDER", "UPDATE", "DELETE", "INSERT",
+        "ELSIF",  "IF",    "LOOP",  "WHILE",  "EXIT",   "RAISE",   "PRECEDING", "FOLLOWING", "UNBOUNDED"};
+    return t.kind == TokenKind::Word && kWords.count(Upper(t.text)) > 0;
+}
+
+// A token that can end an operand: a sign after it is a binary operator.
+bool endsOperand(const Token& t) {
+    return t.kind == TokenKind::Number || t.kind == TokenKind::String || t.kind == TokenKind::Bind ||
+           t.kind == TokenKind::Quoted || t.isSymbol(")") || (t.kind == TokenKind::Word && (!isKeyword(t) || t.is("END")));
+}
+
+bool isBinaryAt(const Tokens& t, std::size_t i) {
+    std::size_t p = PrevSig(t, i);
+    return p != npos && endsOperand(t[p]);
+}
+
+std::size_t openOf(const Tokens& t, std::size_t close) {
+    int depth = 0;
+    for (std::size_t m = close + 1; m-- > 0;) {
+        if (t[m].isSymbol(")")) ++depth;
+        else if (t[m].isSymbol("(") && --depth == 0) return m;
+    }
+    throw OraError(936, "missing expression");
+}
+
+// First token of the operand that ends just before the operator at `op`: a literal, a name,
+// a call with its OVER (...), a parenthesis, CASE ... END, with a unary sign in front.
+std::size_t arithStart(const Tokens& t, std::size_t op) {
+    std::size_t k = PrevSig(t, op);
+    if (k == npos) throw OraError(936, "missing expression");
+    if (t[k].isSymbol(")")) {
+        k = openOf(t, k);
+        std::size_t f = PrevSig(t, k);
+        if (f != npos && t[f].is("OVER")) {  // analytic call: f(...) OVER (...)
+            std::size_t c = PrevSig(t, f);
+            if (c != npos && t[c].isSymbol(")")) {
+                k = openOf(t, c);
+                f = PrevSig(t, k);
+            }
+        }
+        if (f != npos && isName(t[f]) && !isKeyword(t[f])) k = f;
+    } else if (t[k].is("END")) {
+        int depth = 0;
+        for (std::size_t m = k + 1; m-- > 0;) {
+            if (t[m].is("END")) ++depth;
+            else if (t[m].is("CASE") && --depth == 0) { k = m; break; }
+        }
+    }
+    while (k >= 2 && t[k - 1].isSymbol(".") && isName(t[k - 2])) k -= 2;
+    for (std::size_t s = PrevSig(t, k); s != npos && (t[s].isSymbol("-") || t[s].isSymbol("+")) && !isBinaryAt(t, s);
+         s = PrevSig(t, k))
+        k = s;
+    return k;
+}
+
+// One past the operand that starts after the operator at `op`.
+std::size_t arithEnd(const Tokens& t, std::size_t op) {
+    std::size_t k = NextSig(t, op + 1);
+    while (k < t.size() && (t[k].isSymbol("-") || t[k].isSymbol("+"))) k = NextSig(t, k + 1);
+    if (k >= t.size()) throw OraError(936, "missing expression");
+    const Token& x = t[k];
+    std::size_t end;
+    if (x.isSymbol("(")) {
+        end = MatchClose(t, k) + 1;
+    } else if (x.is("CASE")) {
+        int depth = 0;
+        end = npos;
+        for (std::size_t m = k; m < t.size() && end == npos; ++m) {
+            if (t[m].is("CASE")) ++depth;
+            else if (t[m].is("END") && --depth == 0) end = m + 1;
+        }
+        if (end == npos) throw OraError(905, "missing keyword");
+    } else if (x.kind == TokenKind::Number || x.kind == TokenKind::String || x.kind == TokenKind::Bind || isName(x)) {
+        if (isKeyword(x)) throw OraError(936, "missing expression");
+        while (k + 2 < t.size() && t[k + 1].isSymbol(".") && isName(t[k + 2])) k += 2;
+        end = k + 1;
+        std::size_t n = NextSig(t, end);
+        if (isName(x) && n < t.size() && t[n].isSymbol("(")) end = MatchClose(t, n) + 1;
+    } else {
+        throw OraError(936, "missing expression");
+    }
+    std::size_t over = NextSig(t, end);
+    if (over < t.size() && t[over].is("OVER")) {
+        std::size_t o = NextSig(t, over + 1);
+        if (o < t.size() && t[o].isSymbol("(")) end = MatchClose(t, o) + 1;
+    }
+    return end;
+}
+
+// Oracle computes NUMBER in decimal and refuses division by zero; SQLite adds binary REALs,
+// divides integers and gives NULL for zero. Each binary operator becomes its function, * and /
+// first, then + and -, left to right.
+void rewriteArithmetic(Tokens& t) {
+    const std::pair<const char*, const char*> passes[2][2] = {{{"*", "ORA_MUL"}, {"/", "ORA_DIV"}},
+                                                              {{"+", "ORA_ADD"}, {"-", "ORA_SUB"}}};
+    for (const auto& pass : passes) {
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t op = npos;
+            const char* fn = nullptr;
+            for (std::size_t i = from; i < t.size() && op == npos; ++i)
+                for (const auto& [symbol, name] : pass)
+                    if (t[i].isSymbol(symbol) && isBinaryAt(t, i)) {
+                        op = i;
+                        fn = name;
+                        break;
+                    }
+            if (op == npos) break;
+            std::size_t s = arithStart(t, op), e = arithEnd(t, op);
+            Tokens repl{word(fn), sym("(")};
+            repl.insert(repl.end(), t.begin() + static_cast<long>(s), t.begin() + static_cast<long>(PrevSig(t, op)) + 1);
+            repl.insert(repl.end(), {sym(","), space()});
+            repl.insert(repl.end(), t.begin() + static_cast<long>(NextSig(t, op + 1)), t.begin() + static_cast<long>(e));
+            repl.push_back(sym(")"));
+            t.erase(t.begin() + static_cast<long>(s), t.begin() + static_cast<long>(e));
+            t.insert(t.begin() + static_cast<long>(s), repl.begin(), repl.end());
+            from = s;
+        }
     }
 }
 
@@ -757,7 +1203,6 @@ bool isPseudo(const Token& t) {
     return t.is("SYSDATE") || t.is("USER") || t.is("UID") || t.is("ROWNUM") || t.is("NEXTVAL") || t.is("CURRVAL");
 }
 
-struct Item { std::size_t first, last; };  // significant token range, inclusive
 
 std::vector<Item> topSelectItems(const Tokens& t, std::size_t& fromAt) {
     std::vector<Item> items;
@@ -889,8 +1334,14 @@ void convertComparedBinds(Tokens& t) {
         return e;
     };
     for (std::size_t i = t.size(); i-- > 0;) {
-        if (t[i].kind != TokenKind::Bind) continue;
+        if (t[i].kind != TokenKind::Bind && t[i].kind != TokenKind::String && t[i].kind != TokenKind::Number) continue;
         std::size_t p = PrevSig(t, i), n = NextSig(t, i + 1);
+        // '12' = 12: text against a number compares as numbers.
+        if (t[i].kind == TokenKind::String && ((isCmp(p) && t[PrevSig(t, p)].kind == TokenKind::Number) ||
+                                               (isCmp(n) && NextSig(t, n + 1) < t.size() && t[NextSig(t, n + 1)].kind == TokenKind::Number))) {
+            wrapBind(t, i, "NUMBER");
+            continue;
+        }
         std::size_t col = npos;
         if (isCmp(p)) col = columnEndingAt(PrevSig(t, p));
         else if (p != npos && t[p].is("BETWEEN")) col = columnEndingAt(PrevSig(t, p));
@@ -904,7 +1355,47 @@ void convertComparedBinds(Tokens& t) {
         }
         if (col == npos) continue;
         std::string type = columnTypeAt(t, col);
-        if (!type.empty()) wrapBind(t, i, type);
+        if (type.empty()) continue;
+        StoreType st = storeType(type);
+        if (t[i].kind == TokenKind::Number) {
+            // A text column against a number: Oracle reads the column as a number.
+            if (st.kind != 'V' && st.kind != 'C') continue;
+            std::size_t colEnd = col + 1 < t.size() && t[col + 1].isSymbol(".") ? col + 2 : col;
+            t.insert(t.begin() + static_cast<long>(colEnd) + 1, sym(")"));
+            t.insert(t.begin() + static_cast<long>(col), {word("ORA_AS_NUMBER"), sym("(")});
+            continue;
+        }
+        if (t[i].kind == TokenKind::Bind || st.kind == 'N' || st.kind == 'D') {
+            wrapBind(t, i, type);
+            continue;
+        }
+        // A literal against a CHAR column compares blank-padded, as Oracle does.
+        std::string value = t[i].stringValue();
+        if (st.kind == 'C' && static_cast<long>(value.size()) < st.size) {
+            value.append(static_cast<std::size_t>(st.size - static_cast<long>(value.size())), ' ');
+            std::string text = "'";
+            for (char ch : value) text += ch == '\'' ? std::string("''") : std::string(1, ch);
+            t[i].text = text + "'";
+        }
+    }
+}
+
+// NVL(number, 'text'): Oracle converts the second argument to the first's type, so text that
+// is no number raises ORA-01722 even when the first is not NULL.
+void typeNvlDefaults(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("NVL")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open);
+        auto args = listItems(t, open + 1, close);
+        if (args.size() != 2) continue;
+        std::size_t a = NextSig(t, args[0].first), b = NextSig(t, args[1].first);
+        if (b >= args[1].second || t[b].kind != TokenKind::String || NextSig(t, b + 1) < args[1].second) continue;
+        bool numeric = a < args[0].second && NextSig(t, a + 1) >= args[0].second && t[a].kind == TokenKind::Number;
+        if (!numeric && a < args[0].second) numeric = storeType(columnTypeAt(t, a)).kind == 'N' &&
+                                                     PrevSig(t, args[0].second) == (t[a + 1].isSymbol(".") ? a + 2 : a);
+        if (numeric) wrapBind(t, b, "NUMBER");
     }
 }
 
@@ -933,11 +1424,26 @@ bool yieldsDate(const Tokens& t, const Item& it) {
     return true;
 }
 
-std::vector<bool> dateColumns(const Tokens& t) {
-    std::size_t fromAt = 0;
-    std::vector<bool> out;
-    for (const auto& it : topSelectItems(t, fromAt)) out.push_back(yieldsDate(t, it));
-    return out;
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+// Oracle's limit on a literal in SQL, and a nesting depth past which a statement is refused
+// rather than run through every rewrite (and SQLite's parser) recursively.
+constexpr std::size_t kMaxLiteral = 4000;
+constexpr int kMaxParentheses = 200;
+
+void checkLimits(const Tokens& t, const Ctx& ctx) {
+    int depth = 0;
+    for (const auto& k : t) {
+        if (k.kind == TokenKind::String && k.text.size() > kMaxLiteral + 2 && k.stringValue().size() > kMaxLiteral)
+            throw OraError(1704, "string literal too long");
+        if (k.isSymbol("(") && ++depth > kMaxParentheses)
+            throw Unsupported("nesting deeper than " + std::to_string(kMaxParentheses) + " parentheses", ctx.tag);
+        if (k.isSymbol(")")) --depth;
+    }
 }
 
 }  // namespace
@@ -1013,16 +1519,24 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     std::size_t last = PrevSig(tokens, tokens.size());
     if (last != npos && tokens[last].isSymbol(";")) tokens.erase(tokens.begin() + static_cast<long>(last));
     Ctx ctx{catalog, tr.tag};
+    checkLimits(tokens, ctx);
     if (tr.kind == StatementKind::Query) {
         dropForUpdate(tokens);
         addColumnAliases(tokens);
     }
     Tokens t = rewriteNames(tokens, ctx);
+    oneNextvalPerRow(t);
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) checkGrouping(t);
     rewriteOuterJoins(t, ctx);
     rewriteTrimFrom(t);
+    if (tr.kind == StatementKind::Ddl) primaryKeysNotNull(t);
     addDeleteFrom(t);
     fixDmlAliases(t);
-    if (tr.kind == StatementKind::Dml) convertBinds(t, catalog);
+    if (tr.kind == StatementKind::Dml) {
+        dropDefaultValues(t);
+        convertBinds(t, catalog);
+        enforceColumnTypes(t, catalog);
+    }
     rewriteListagg(t, ctx);
     rewriteRownum(t, ctx);
     if (tr.kind != StatementKind::Ddl) addNullOrdering(t);
@@ -1032,11 +1546,20 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     struct Reset {
         ~Reset() { tDates = nullptr; }
     } reset;
-    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) convertComparedBinds(t);
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
+        convertComparedBinds(t);
+        typeNvlDefaults(t);
+    }
     rewriteDateText(t);
     rewriteConcat(t);
-    guardDivision(t);
-    if (tr.kind == StatementKind::Query) tr.dateColumns = dateColumns(t);
+    if (tr.kind == StatementKind::Query) {
+        for (const auto& c : resultColumns(t, catalog)) {
+            tr.dateColumns.push_back(c.kind == 'D');
+            tr.columnKinds.push_back(c.kind);
+            tr.columnBinds.push_back(c.bind);
+        }
+    }
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) rewriteArithmetic(t);
     tr.sql = Join(t, 0, t.size());
     return tr;
 }

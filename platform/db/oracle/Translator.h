@@ -30,6 +30,11 @@ public:
         (void)column;
         return {};
     }
+    // The columns of a stored table in their order, empty when unknown.
+    virtual std::vector<std::string> columns(const std::string& storedTable) const {
+        (void)storedTable;
+        return {};
+    }
 };
 
 enum class StatementKind {
@@ -53,6 +58,10 @@ struct Translation {
     // Top-level select-list items that yield a date (SYSDATE, TO_DATE(...) ...): SQLite cannot
     // tell a date from a number in an expression column, the translation can.
     std::vector<bool> dateColumns;
+    // Per result column, also through SELECT * FROM (...): 'D' date, 'N' number, 'S' text, 0
+    // unknown; and the bind a column selects alone (its type is the bound value's).
+    std::vector<char> columnKinds;
+    std::vector<std::string> columnBinds;
 };
 
 bool IsSchema(std::string_view upperName);

@@ -2,7 +2,6 @@
 -- the customers. The outside services point at local addresses (127.0.0.1), where a test or a
 -- developer's stand-in answers.
 
-UPDATE ORVEK_FIS.EMPRESA SET CGC = CNPJ;
 
 UPDATE ORVEK_FIN.CLIENTE SET UF = 'GO', NOME_FANTAZIA = 'Bom Preço', TIPO_PESSOA = 'J' WHERE CODIGO_CLIENTE = 1;
 UPDATE ORVEK_FIN.CLIENTE SET UF = 'GO', NOME_FANTAZIA = 'Açougue São Jorge', TIPO_PESSOA = 'J' WHERE CODIGO_CLIENTE = 2;

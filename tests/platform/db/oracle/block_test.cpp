@@ -160,7 +160,7 @@ TEST_F(Blocks, BlocksRunAsOracleRunsThem) {
          "SELECT PRECO FROM ORVEK_VEN.PRODUTO WHERE CODIGO = 3", "160", "", "procedure OUT argument and package function"},
         {"SELECT SUM(QUADRADO) FROM TABLE(ORVEK_VEN.PKG_TESTE.SERIE(1, 3))", "SELECT 1 FROM DUAL", "1", "", "pipelined function"},
         {"BEGIN ORVEK_VEN.PKG_TESTE.NADA(1); END;", "SELECT 1 FROM DUAL", "1",
-         "ORA-06550: PLS-00201: identifier 'ORVEK_VEN.PKG_TESTE.NADA' must be declared", "unknown procedure"},
+         "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'ORVEK_VEN.PKG_TESTE.NADA' must be declared", "unknown procedure"},
         {"BEGIN IF THEN NULL; END IF; END;", "SELECT 1 FROM DUAL", "1", "ORA-06550: PLS-00103: Encountered the symbol \"THEN\"",
          "a condition is required"},
         {"BEGIN EXECUTE IMMEDIATE 'DROP TABLE X'; END;", "SELECT 1 FROM DUAL", "1",

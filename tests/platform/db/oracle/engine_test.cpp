@@ -146,8 +146,7 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT COUNT(*) FROM (SELECT CODIGO FROM ORVEK_VEN.CLIENTE WHERE ROWNUM <= 2)", "2", "ROWNUM <= n"},
         {"SELECT COUNT(*) FROM (SELECT CODIGO FROM ORVEK_VEN.CLIENTE WHERE CIDADE IS NOT NULL AND ROWNUM < 2)", "1", "ROWNUM < n with AND"},
         {"SELECT MAX(LINHA) FROM (SELECT ROWNUM LINHA, NOME FROM ORVEK_VEN.CLIENTE)", "3", "ROWNUM as a line number"},
-        {"SELECT CODIGO FROM ORVEK_VEN.CLIENTE WHERE ROWNUM > 1", "ORA-03001: unimplemented feature: ROWNUM in this condition (statement without program tag)",
-         "ROWNUM form not supported"},
+        {"SELECT CODIGO FROM ORVEK_VEN.CLIENTE WHERE ROWNUM > 1", "no rows", "ROWNUM > 1 never matches"},
         {"SELECT /*PRG# 0263*/ COUNT(*), COUNT(B.SEQUENCIAL_PEDIDO) FROM ORVEK_VEN.CLIENTE A, ORVEK_VEN.PEDIDO B"
          " WHERE A.CODIGO = B.CODIGO_CLIENTE(+)", "4|3", "Oracle's outer join"},
         {"SELECT /*PRG# 0263*/ COUNT(*) FROM ORVEK_VEN.CLIENTE A, ORVEK_VEN.PEDIDO B WHERE A.CODIGO = B.CODIGO_CLIENTE(+) OR A.CODIGO = 1",
@@ -161,7 +160,7 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT COUNT(*) FROM ORVEK_VEN.NADA", "ORA-00942: table or view does not exist (ORVEK_VEN.NADA)", "unknown table"},
         {"SELECT \"SEM_COLUNA\" FROM ORVEK_VEN.CLIENTE", "ORA-00904: \"SEM_COLUNA\": invalid identifier",
          "a quoted unknown name is an identifier, never a text"},
-        {"INSERT INTO ORVEK_VEN.CLIENTE (CODIGO, NOME) VALUES (1, 'Repetido')", "ORA-00001: unique constraint (ORVEK_VEN.CLIENTE) violated",
+        {"INSERT INTO ORVEK_VEN.CLIENTE (CODIGO, NOME) VALUES (1, 'Repetido')", "ORA-00001: unique constraint (ORVEK_VEN.PK_CLIENTE) violated",
          "unique key"},
         {"INSERT INTO ORVEK_VEN.CLIENTE (CODIGO, NOME) VALUES (9, '')", "ORA-01400: cannot insert NULL into (\"ORVEK_VEN\".\"CLIENTE\".\"NOME\")",
          "NOT NULL with ''"},

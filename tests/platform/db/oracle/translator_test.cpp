@@ -59,7 +59,11 @@ TEST(Translator, RewritesOnlyWhatSqliteWouldReadDifferently) {
          "an alias of its own is kept"},
         {"DELETE FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 0", "DELETE FROM ORVEK__CLAUSULA_IN WHERE CHAVE = 0",
          "no alias where SQLite takes none"},
-        {"SELECT A / B FROM T", "SELECT A / ORA_DIVISOR(B) \"A/B\" FROM T", "division"},
+        {"SELECT A / B FROM T", "SELECT ORA_DIV(A, B) \"A/B\" FROM T", "division"},
+        {"SELECT -A + B * (C - 1) / 2 X FROM T", "SELECT ORA_ADD(-A, ORA_DIV(ORA_MUL(B, (ORA_SUB(C, 1))), 2)) X FROM T",
+         "arithmetic in exact decimals, Oracle's precedence"},
+        {"SELECT COUNT(*) * 2 X FROM T", "SELECT ORA_MUL(COUNT(*), 2) X FROM T", "stars that are no products"},
+        {"SELECT T.*, 2 * 3 X FROM T", "SELECT T.*, ORA_MUL(2, 3) X FROM T", "alias.* is no product"},
     };
     Functions catalog;
     for (const auto& c : cases) EXPECT_EQ(Translate(c.oracle, catalog).sql, c.sqlite) << c.why;
@@ -71,8 +75,6 @@ TEST(Translator, UnsupportedConstructsNameThemselvesAndTheTag) {
          "ORA-03001: unimplemented feature: outer join operator (+) in this form in PRG# 6111", "outer join under OR"},
         {"SELECT A FROM T START WITH A = 1 CONNECT BY PRIOR A = B",
          "ORA-03001: unimplemented feature: hierarchical query (CONNECT) (statement without program tag)", "hierarchy"},
-        {"SELECT A FROM T WHERE ROWNUM = 1 UNION SELECT B FROM U",
-         "ORA-03001: unimplemented feature: ROWNUM limit in a compound query (statement without program tag)", "compound"},
         {"GRANT SELECT ON T TO U", "ORA-00900: invalid SQL statement (GRANT)", "not a statement the engine runs"},
     };
     Functions catalog;

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # A short fuzzing run of the SOAP reader under AddressSanitizer and UndefinedBehaviorSanitizer:
-#   bash tools/fuzz/run.sh [seconds]      (default 300; needs clang and libclang-rt-14-dev)
-# Builds into build-fuzz/, keeps the corpus there, and leaves crashing inputs in build-fuzz/crashes/.
+#   bash tools/fuzz/soap/run.sh [seconds]      (default 300; needs clang and libclang-rt-14-dev)
+# Builds into build-fuzz/soap/, keeps the corpus there, and leaves crashing inputs in its crashes/.
 # Keep each input that found a fault as a case in tests/platform/soap.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 seconds="${1:-300}"
-out=build-fuzz
+out=build-fuzz/soap
 mkdir -p "$out/corpus" "$out/crashes"
 CXX="${CXX:-clang++}"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I.)
-sources=(tools/fuzz/soap_reader.cpp platform/soap/*.cpp platform/net/HttpClient.cpp platform/core/Currency.cpp
+sources=(tools/fuzz/soap/soap_reader.cpp platform/soap/*.cpp platform/net/HttpClient.cpp platform/core/Currency.cpp
          platform/core/DateTime.cpp platform/core/Number.cpp platform/core/FormatSettings.cpp
          platform/core/Variant.cpp tms/generated/*.cpp)
 mkdir -p "$out/obj"
@@ -25,6 +25,6 @@ for src in "${sources[@]}"; do
 done
 wait
 "$CXX" -fsanitize=fuzzer,address,undefined "${objects[@]}" -lpugixml -lcurl -o "$out/soap_reader"
-cp tools/fuzz/seeds/* "$out/corpus/" 2>/dev/null || true
-"$out/soap_reader" "$out/corpus" -dict=tools/fuzz/xml.dict -max_total_time="$seconds" -max_len=4096 \
+cp tools/fuzz/soap/seeds/* "$out/corpus/" 2>/dev/null || true
+"$out/soap_reader" "$out/corpus" -dict=tools/fuzz/soap/xml.dict -max_total_time="$seconds" -max_len=4096 \
     -artifact_prefix="$out/crashes/" -print_final_stats=1

@@ -1,0 +1,431 @@
+// The checks and the result-column analysis of a translated query: ORA-00979/ORA-00937 for a
+// column neither grouped nor aggregated, and what each result column holds (date, number,
+// text, a bind), followed through SELECT * FROM (...) wrappers.
+#include <algorithm>
+#include <map>
+#include <set>
+#include "platform/db/oracle/OraError.h"
+#include "platform/db/oracle/TranslatorDetail.h"
+
+namespace db::oracle::detail {
+
+// ---- ORA-00979: a select column neither grouped nor aggregated ----------------------------
+
+bool isAggregateName(const Token& t) {
+    static const std::set<std::string, std::less<>> kAggregates{"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "ORA_LISTAGG",
+                                                                "STDDEV", "VARIANCE", "MEDIAN"};
+    return t.kind == TokenKind::Word && kAggregates.count(Upper(t.text)) > 0;
+}
+
+std::string normalized(const Tokens& t, std::size_t first, std::size_t last) {
+    std::string out;
+    for (std::size_t k = first; k <= last && k < t.size(); ++k)
+        if (!t[k].isTrivia()) out += t[k].kind == TokenKind::Word ? Upper(t[k].text) : t[k].text;
+    return out;
+}
+
+// The column references of [first, last] outside aggregate calls; `aggregated` tells whether
+// it holds an aggregate at all. Subqueries make the item unknown (empty optional).
+std::optional<std::vector<std::string>> bareColumns(const Tokens& t, std::size_t first, std::size_t last, bool& aggregated) {
+    static const std::set<std::string, std::less<>> kNotColumns{"CASE", "WHEN", "THEN", "ELSE", "END", "NULL", "AND", "OR", "NOT", "IS",
+                                                                "IN", "LIKE", "BETWEEN", "ROWNUM", "LEVEL", "DISTINCT", "ESCAPE",
+                                                                "AS", "OVER", "PARTITION", "BY", "ORDER", "ASC", "DESC", "NULLS",
+                                                                "FIRST", "LAST", "ROWS", "RANGE", "TRUE", "FALSE"};
+    std::vector<std::string> refs;
+    for (std::size_t k = first; k <= last && k < t.size(); ++k) {
+        const Token& x = t[k];
+        if (x.is("SELECT")) return std::nullopt;
+        if (!isName(x)) continue;
+        std::size_t n = NextSig(t, k + 1);
+        if (n < t.size() && t[n].isSymbol("(")) {
+            std::size_t close = MatchClose(t, n);
+            std::size_t over = NextSig(t, close + 1);
+            bool analytic = over < t.size() && t[over].is("OVER");
+            if (isAggregateName(x) || analytic) {
+                if (!analytic) aggregated = true;
+                k = close;
+                std::size_t w = NextSig(t, close + 1);  // LISTAGG (...) WITHIN GROUP (ORDER BY ...)
+                if (w < t.size() && t[w].is("WITHIN")) {
+                    std::size_t o = NextSig(t, NextSig(t, w + 1) + 1);
+                    if (o < t.size() && t[o].isSymbol("(")) k = MatchClose(t, o);
+                }
+                if (analytic) {
+                    std::size_t o = NextSig(t, over + 1);
+                    k = o < t.size() && t[o].isSymbol("(") ? MatchClose(t, o) : over;
+                }
+            }
+            continue;  // a function's own name
+        }
+        if (x.kind == TokenKind::Word && (kNotColumns.count(Upper(x.text)) || isKeyword(x))) continue;
+        std::string ref = x.name();
+        while (k + 2 <= last && t[k + 1].isSymbol(".") && isName(t[k + 2])) {
+            k += 2;
+            ref += "." + t[k].name();
+        }
+        refs.push_back(ref);
+    }
+    return refs;
+}
+
+std::string lastPart(const std::string& ref) {
+    auto dot = ref.rfind('.');
+    return dot == std::string::npos ? ref : ref.substr(dot + 1);
+}
+
+void checkGroupingAt(const Tokens& t, std::size_t select) {
+    std::vector<Item> items;
+    int d = 0;
+    std::size_t k = NextSig(t, select + 1), first = k, lastSig = npos, from = npos;
+    if (k < t.size() && (t[k].is("DISTINCT") || t[k].is("ALL") || t[k].is("UNIQUE"))) first = k = NextSig(t, k + 1);
+    for (; k < t.size(); ++k) {
+        if (t[k].isTrivia()) continue;
+        if (t[k].isSymbol("(")) ++d;
+        else if (t[k].isSymbol(")")) {
+            if (d == 0) break;
+            --d;
+        }
+        if (d == 0 && (t[k].is("FROM") || t[k].is("INTO"))) {
+            from = k;
+            break;
+        }
+        if (d == 0 && t[k].isSymbol(",")) {
+            if (lastSig != npos) items.push_back({first, lastSig});
+            first = NextSig(t, k + 1);
+            lastSig = npos;
+            continue;
+        }
+        lastSig = k;
+    }
+    if (lastSig != npos) items.push_back({first, lastSig});
+    if (from == npos) return;
+    // GROUP BY of this block.
+    std::vector<std::string> groups;
+    bool grouped = false;
+    d = 0;
+    for (k = from; k < t.size(); ++k) {
+        if (t[k].isSymbol("(")) ++d;
+        else if (t[k].isSymbol(")")) {
+            if (d == 0) break;
+            --d;
+        } else if (d == 0 && (t[k].is("UNION") || t[k].is("EXCEPT") || t[k].is("INTERSECT") || t[k].isSymbol(";"))) break;
+        else if (d == 0 && t[k].is("GROUP") && NextSig(t, k + 1) < t.size() && t[NextSig(t, k + 1)].is("BY")) {
+            grouped = true;
+            std::size_t g = NextSig(t, k + 1) + 1, end = g;
+            int gd = 0;
+            for (; end < t.size(); ++end) {
+                if (t[end].isSymbol("(")) ++gd;
+                else if (t[end].isSymbol(")")) {
+                    if (gd == 0) break;
+                    --gd;
+                } else if (gd == 0 && (t[end].is("HAVING") || t[end].is("ORDER") || t[end].is("UNION") || t[end].is("EXCEPT") ||
+                                       t[end].is("INTERSECT") || t[end].is("LIMIT") || t[end].isSymbol(";")))
+                    break;
+            }
+            for (const auto& [a, b] : listItems(t, g, end)) {
+                std::size_t f = NextSig(t, a), l = PrevSig(t, b);
+                if (l != npos && f <= l) groups.push_back(normalized(t, f, l));
+            }
+            break;
+        }
+    }
+    struct Checked {
+        std::size_t first, last;
+        std::vector<std::string> refs;
+        bool aggregated;
+    };
+    std::vector<Checked> checked;
+    bool anyAggregate = false;
+    for (const auto& it : items) {
+        std::size_t last = it.last;
+        if (hasAlias(t, it)) {
+            last = PrevSig(t, it.last);
+            if (last != npos && t[last].is("AS")) last = PrevSig(t, last);
+        }
+        if (last == npos || last < it.first) continue;
+        bool aggregated = false;
+        auto refs = bareColumns(t, it.first, last, aggregated);
+        if (!refs) continue;
+        anyAggregate = anyAggregate || aggregated;
+        checked.push_back({it.first, last, *refs, aggregated});
+    }
+    if (!grouped && !anyAggregate) return;
+    for (const auto& c : checked) {
+        if (grouped && std::find(groups.begin(), groups.end(), normalized(t, c.first, c.last)) != groups.end()) continue;
+        for (const auto& ref : c.refs) {
+            bool ok = false;
+            for (const auto& g : groups)
+                if (g == ref || lastPart(g) == lastPart(ref)) ok = true;
+            if (!ok) {
+                if (!grouped) throw OraError(937, "not a single-group group function");
+                throw OraError(979, "not a GROUP BY expression");
+            }
+        }
+    }
+}
+
+void checkGrouping(const Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i].is("SELECT")) checkGroupingAt(t, i);
+}
+
+// ---- what each result column holds, through SELECT * FROM (...) wrappers ----------------
+
+
+constexpr int kMaxQueryDepth = 64;
+
+struct Scope {
+    std::vector<std::pair<std::string, Columns>> sources;  // alias (or table) -> its columns
+};
+
+char kindOfType(const std::string& declared) {
+    StoreType st = storeType(declared);
+    if (st.kind == 'V' || st.kind == 'C') return 'S';
+    return st.kind;
+}
+
+Columns selectColumns(const Tokens& t, std::size_t select, const Catalog& catalog, int depth);
+
+// The FROM items of the query block whose FROM is at `from`: tables with their columns and
+// subqueries with theirs, by alias.
+Scope fromScope(const Tokens& t, std::size_t from, const Catalog& catalog, int depth) {
+    Scope scope;
+    int d = 0;
+    std::size_t k = NextSig(t, from + 1);
+    auto aliasAfter = [&](std::size_t k2) -> std::string {
+        std::size_t a = NextSig(t, k2);
+        if (a < t.size() && t[a].is("AS")) a = NextSig(t, a + 1);
+        if (a < t.size() && isName(t[a]) && !isKeyword(t[a])) return t[a].name();
+        return {};
+    };
+    while (k < t.size()) {
+        const Token& x = t[k];
+        if (x.isSymbol("(")) {
+            std::size_t close = MatchClose(t, k);
+            std::size_t inner = NextSig(t, k + 1);
+            while (inner < close && t[inner].isSymbol("(")) inner = NextSig(t, inner + 1);
+            if (inner < close && t[inner].is("SELECT")) scope.sources.emplace_back(aliasAfter(close + 1), selectColumns(t, inner, catalog, depth + 1));
+            k = close + 1;
+        } else if (isName(x) && !isKeyword(x)) {
+            std::string table = x.name();
+            std::size_t n = k;
+            while (n + 2 < t.size() && t[n + 1].isSymbol(".") && isName(t[n + 2])) {
+                n += 2;
+                table += "." + t[n].name();
+            }
+            Columns cols;
+            for (const auto& c : catalog.columns(table)) cols.push_back({c, kindOfType(catalog.columnType(table, c)), {}});
+            std::string alias = aliasAfter(n + 1);
+            scope.sources.emplace_back(alias.empty() ? table : alias, std::move(cols));
+            k = n + 1;
+        } else {
+            ++k;
+        }
+        // Up to the next item: a comma or a JOIN at this level; the clause ends the walk.
+        for (; k < t.size(); ++k) {
+            if (t[k].isSymbol("(")) {
+                if (d == 0) break;
+                ++d;
+            } else if (t[k].isSymbol(")")) {
+                if (d == 0) return scope;
+                --d;
+            } else if (d == 0 && (t[k].isSymbol(",") || t[k].is("JOIN"))) {
+                k = NextSig(t, k + 1);
+                break;
+            } else if (d == 0 && (t[k].is("WHERE") || t[k].is("GROUP") || t[k].is("ORDER") || t[k].is("HAVING") || t[k].is("UNION") ||
+                                  t[k].is("EXCEPT") || t[k].is("INTERSECT") || t[k].is("LIMIT") || t[k].isSymbol(";"))) {
+                return scope;
+            }
+        }
+    }
+    return scope;
+}
+
+const ColumnInfo* findColumn(const Scope& scope, const std::string& alias, const std::string& name) {
+    for (const auto& [a, cols] : scope.sources) {
+        if (!alias.empty() && a != alias) continue;
+        for (const auto& c : cols)
+            if (c.name == name) return &c;
+    }
+    return nullptr;
+}
+
+// What the expression [first, last] (inclusive, significant ends) yields.
+ColumnInfo itemInfo(const Tokens& t, std::size_t first, std::size_t last, const Scope& scope) {
+    static const std::set<std::string, std::less<>> kText{"ORA_CONCAT", "TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "LTRIM",
+                                                          "RTRIM", "TRIM", "LPAD", "RPAD", "REPLACE", "TRANSLATE", "CHR",
+                                                          "ORA_DATE_TEXT", "ORA_LISTAGG", "SYS_CONTEXT", "ORA_USER"};
+    static const std::set<std::string, std::less<>> kNumber{"COUNT", "SUM", "AVG", "TO_NUMBER", "LENGTH", "INSTR", "MOD",
+                                                            "ABS", "CEIL", "FLOOR", "SIGN", "POWER", "ASCII", "ORA_NEXTVAL",
+                                                            "ORA_CURRVAL", "ROW_NUMBER", "RANK", "DENSE_RANK", "ORA_UID",
+                                                            "MONTHS_BETWEEN", "REMAINDER", "ORA_AS_NUMBER"};
+    ColumnInfo info;
+    if (first > last || last >= t.size()) return info;
+    if (yieldsDate(t, Item{first, last})) {
+        info.kind = 'D';
+        return info;
+    }
+    const Token& x = t[first];
+    if (first == last) {
+        if (x.kind == TokenKind::Number) info.kind = 'N';
+        else if (x.kind == TokenKind::String) info.kind = 'S';
+        else if (x.kind == TokenKind::Bind) info.bind = x.name();
+        else if (isName(x)) {
+            if (const ColumnInfo* c = findColumn(scope, "", x.name())) return ColumnInfo{{}, c->kind, c->bind};
+            info.kind = kindOfType(columnTypeAt(t, first));
+        }
+        return info;
+    }
+    if (first + 2 == last && isName(x) && t[first + 1].isSymbol(".") && isName(t[last])) {
+        if (const ColumnInfo* c = findColumn(scope, x.name(), t[last].name())) return ColumnInfo{{}, c->kind, c->bind};
+        info.kind = kindOfType(columnTypeAt(t, first));
+        return info;
+    }
+    // A call, or an expression with operators at its top level.
+    int depth = 0;
+    for (std::size_t k = first; k <= last; ++k) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && (t[k].isSymbol("+") || t[k].isSymbol("-") || t[k].isSymbol("*") || t[k].isSymbol("/")) &&
+                 isBinaryAt(t, k))
+            info.kind = 'N';
+        else if (depth == 0 && t[k].isSymbol("||")) {
+            info.kind = 'S';
+            return info;
+        }
+    }
+    if (info.kind) return info;
+    std::string fn = x.kind == TokenKind::Word ? Upper(x.text) : std::string();
+    if (kText.count(fn)) info.kind = 'S';
+    else if (kNumber.count(fn)) info.kind = 'N';
+    else if (fn == "NVL" || fn == "NVL2" || fn == "COALESCE" || fn == "DECODE" || fn == "MAX" || fn == "MIN" || fn == "GREATEST" ||
+             fn == "LEAST" || fn == "ROUND" || fn == "TRUNC") {
+        // In the type of its first argument (NVL2 and DECODE: of their first result).
+        std::size_t open = NextSig(t, first + 1);
+        if (open > last || !t[open].isSymbol("(")) return info;
+        std::size_t close = MatchClose(t, open);
+        auto args = listItems(t, open + 1, close);
+        std::size_t pick = fn == "NVL2" ? 1 : fn == "DECODE" ? 2 : 0;
+        if (pick >= args.size()) return info;
+        std::size_t a = NextSig(t, args[pick].first), b = PrevSig(t, args[pick].second);
+        if (b == npos || a > b) return info;
+        ColumnInfo inner = itemInfo(t, a, b, scope);
+        info.kind = inner.kind;
+        if (fn == "ROUND" || fn == "TRUNC") info.kind = inner.kind == 'D' ? 'D' : 'N';
+    } else if (x.is("CASE")) {
+        for (std::size_t k = first; k <= last; ++k)
+            if (t[k].is("THEN")) {
+                std::size_t e = k + 1;
+                int d = 0;
+                for (; e <= last; ++e) {
+                    if (t[e].isSymbol("(") || t[e].is("CASE")) ++d;
+                    else if (t[e].isSymbol(")") || (t[e].is("END") && d > 0)) --d;
+                    else if (d == 0 && (t[e].is("WHEN") || t[e].is("ELSE") || t[e].is("END"))) break;
+                }
+                std::size_t a = NextSig(t, k + 1), b = PrevSig(t, e);
+                if (b != npos && a <= b) info.kind = itemInfo(t, a, b, scope).kind;
+                break;
+            }
+    }
+    return info;
+}
+
+// The result columns of the query block starting at the SELECT at `select`.
+// Each query block is analysed once per statement, however many paths reach it: text that
+// nests badly must not make the analysis exponential.
+thread_local std::map<std::size_t, Columns>* tAnalysed = nullptr;
+
+Columns analyseSelect(const Tokens& t, std::size_t select, const Catalog& catalog, int depth);
+
+Columns selectColumns(const Tokens& t, std::size_t select, const Catalog& catalog, int depth) {
+    if (tAnalysed) {
+        auto it = tAnalysed->find(select);
+        if (it != tAnalysed->end()) return it->second;
+    }
+    Columns out = analyseSelect(t, select, catalog, depth);
+    if (tAnalysed) (*tAnalysed)[select] = out;
+    return out;
+}
+
+Columns analyseSelect(const Tokens& t, std::size_t select, const Catalog& catalog, int depth) {
+    if (depth > kMaxQueryDepth) throw Unsupported("query nesting deeper than " + std::to_string(kMaxQueryDepth) + " levels", "");
+    std::size_t k = NextSig(t, select + 1);
+    if (k < t.size() && (t[k].is("DISTINCT") || t[k].is("ALL") || t[k].is("UNIQUE"))) k = NextSig(t, k + 1);
+    std::vector<Item> items;
+    int d = 0;
+    std::size_t first = k, lastSig = npos, from = npos;
+    for (; k < t.size(); ++k) {
+        if (t[k].isTrivia()) continue;
+        if (t[k].isSymbol("(")) ++d;
+        else if (t[k].isSymbol(")")) {
+            if (d == 0) break;
+            --d;
+        }
+        if (d == 0 && (t[k].is("FROM") || t[k].is("INTO"))) {
+            if (t[k].is("FROM")) from = k;
+            break;
+        }
+        if (d == 0 && t[k].isSymbol(",")) {
+            if (lastSig != npos) items.push_back({first, lastSig});
+            first = NextSig(t, k + 1);
+            lastSig = npos;
+            continue;
+        }
+        lastSig = k;
+    }
+    if (lastSig != npos) items.push_back({first, lastSig});
+    if (from == npos && k < t.size() && t[k].is("INTO")) {
+        // SELECT ... INTO ... FROM: the FROM follows the targets, at this level.
+        int level = 0;
+        for (std::size_t m = k; m < t.size() && from == npos; ++m) {
+            if (t[m].isSymbol("(")) ++level;
+            else if (t[m].isSymbol(")") && --level < 0) break;
+            else if (level == 0 && t[m].is("FROM")) from = m;
+        }
+    }
+    Scope scope = from == npos ? Scope{} : fromScope(t, from, catalog, depth);
+    Columns out;
+    for (const auto& it : items) {
+        // *, alias.*: every column of the sources.
+        if (t[it.last].isSymbol("*") && (it.first == it.last || t[PrevSig(t, it.last)].isSymbol("."))) {
+            std::string alias = it.first == it.last ? std::string() : t[it.first].name();
+            for (const auto& [a, cols] : scope.sources)
+                if (alias.empty() || a == alias) out.insert(out.end(), cols.begin(), cols.end());
+            continue;
+        }
+        std::size_t exprLast = it.last;
+        std::string name;
+        if (hasAlias(t, it)) {
+            name = t[it.last].name();
+            exprLast = PrevSig(t, it.last);
+            if (exprLast != npos && t[exprLast].is("AS")) exprLast = PrevSig(t, exprLast);
+        } else if (isName(t[it.last])) {
+            name = t[it.last].name();
+        }
+        ColumnInfo info = itemInfo(t, it.first, exprLast, scope);
+        info.name = name;
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+Columns resultColumns(const Tokens& t, const Catalog& catalog) {
+    std::size_t s = NextSig(t, 0);
+    while (s < t.size() && t[s].isSymbol("(")) s = NextSig(t, s + 1);
+    if (s < t.size() && t[s].is("WITH")) {
+        int d = 0;
+        for (; s < t.size(); ++s) {
+            if (t[s].isSymbol("(")) ++d;
+            else if (t[s].isSymbol(")")) --d;
+            else if (d == 0 && t[s].is("SELECT")) break;
+        }
+    }
+    if (s >= t.size() || !t[s].is("SELECT")) return {};
+    std::map<std::size_t, Columns> analysed;
+    tAnalysed = &analysed;
+    struct Reset {
+        ~Reset() { tAnalysed = nullptr; }
+    } reset;
+    return selectColumns(t, s, catalog, 0);
+}
+
+}  // namespace db::oracle::detail

@@ -1,0 +1,52 @@
+// Pieces of the translation its units share (Translator.cpp, ResultColumns.cpp); not for use
+// outside the embedded engine.
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+#include "platform/db/oracle/Translator.h"
+
+namespace db::oracle::detail {
+
+using Tokens = std::vector<Token>;
+inline constexpr std::size_t npos = std::string::npos;
+
+struct Item { std::size_t first, last; };  // significant token range, inclusive
+
+// "NUMBER(15,2)" -> ('N', 15, 2); "VARCHAR2(10)" -> ('V', 10, 0 bytes / 1 characters);
+// "CHAR(3)" -> ('C', 3, ..); "DATE" -> ('D'); kind 0 for types written as they come.
+struct StoreType {
+    char kind = 0;
+    long size = 0;
+    long scale = 0;
+};
+StoreType storeType(const std::string& declared);
+
+bool isName(const Token& t);
+// Words after which a sign is unary and before a parenthesis that is no call.
+bool isKeyword(const Token& t);
+bool isBinaryAt(const Tokens& t, std::size_t i);
+bool hasAlias(const Tokens& t, const Item& it);
+// The value ranges [first, last) of a comma list between from and to, at depth 0.
+std::vector<std::pair<std::size_t, std::size_t>> listItems(const Tokens& t, std::size_t from, std::size_t to);
+// A date expression, unless a date is subtracted from it.
+bool yieldsDate(const Tokens& t, const Item& it);
+// The declared type of the column reference starting at k, empty when unknown (set while one
+// statement is translated).
+std::string columnTypeAt(const Tokens& t, std::size_t k);
+
+// ORA-00979 / ORA-00937 for any query block of the statement.
+void checkGrouping(const Tokens& t);
+
+struct ColumnInfo {
+    std::string name;  // upper case; empty for an unnamed expression
+    char kind = 0;     // 'D' date, 'N' number, 'S' text, 0 unknown
+    std::string bind;  // a lone bind: its type is the bound value's
+};
+using Columns = std::vector<ColumnInfo>;
+
+// The result columns of the statement's query.
+Columns resultColumns(const Tokens& t, const Catalog& catalog);
+
+}  // namespace db::oracle::detail

@@ -1,0 +1,42 @@
+// libFuzzer target for the embedded engine: any bytes as a statement, a block or a script.
+// Built outside the normal build by tools/fuzz/run.sh (clang, ASan, UBSan).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include "platform/core/Exceptions.h"
+#include "platform/db/oracle/EmbeddedDriver.h"
+#include "platform/db/oracle/Script.h"
+
+namespace {
+
+db::oracle::EmbeddedConnection& connection() {
+    static auto* c = [] {
+        auto* conn = new db::oracle::EmbeddedConnection(":memory:");
+        auto& e = conn->engine();
+        e.run("CREATE TABLE ORVEK_VEN.T (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(10), VALOR NUMBER(15,2), SIGLA CHAR(3), D DATE)");
+        e.run("CREATE SEQUENCE ORVEK_VEN.SQ_T START WITH 1");
+        e.run("INSERT INTO ORVEK_VEN.T VALUES (1, 'um', 1.5, 'A', SYSDATE)");
+        e.run("INSERT INTO ORVEK_VEN.T VALUES (2, 'dois', 2.25, 'B', NULL)");
+        return conn;
+    }();
+    return *c;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    auto& engine = connection().engine();
+    engine.session().clock = nullptr;
+    try {
+        db::oracle::Binds binds{{"A", core::Variant(1)}, {"B", core::Variant(std::string("x"))}};
+        engine.run(text, binds);
+    } catch (const core::DatabaseError&) {
+    }
+    try {
+        for (const auto& st : db::oracle::SplitScript(text)) (void)st;
+    } catch (const core::DatabaseError&) {
+    }
+    if (engine.inTransaction()) engine.rollback();
+    return 0;
+}
