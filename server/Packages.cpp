@@ -142,6 +142,7 @@ void InstallPackages() {
             [](Engine& e, Args&) { return Variant(e.session().replication ? 1 : 0); });
         add("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, gravaInconsistencia);
         add("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, zeraInconsistencia);
+        InstallPackagesPedido();
     });
 }
 

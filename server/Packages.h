@@ -13,4 +13,8 @@ namespace server {
 // Registers the packages with the engine; idempotent. Connections opened afterwards serve them.
 void InstallPackages();
 
+// The order packages (PKG_PEDIDO, PKG_ITEM_PRECO, PKG_ITEM_PEDIDO, PKG_CLIENTE,
+// PKG_ESPECIE_COBRANCA, PKG_FINANCEIRO): called by InstallPackages.
+void InstallPackagesPedido();
+
 }  // namespace server

@@ -1,0 +1,64 @@
+#include "orders/U_ServicosPedido.h"
+
+namespace servicos_pedido {
+namespace {
+
+constexpr const char* kIndisponivel = "serviço não disponível";
+
+Servicos& Atuais() {
+    static Servicos s = ServicosPadrao();
+    return s;
+}
+
+}  // namespace
+
+Servicos ServicosPadrao() {
+    Servicos s;
+    s.consultaCNPJ = [](const std::string&, const std::string&, double, std::string& xml) {
+        xml.clear();
+        return 9;
+    };
+    auto indisponivel = [](const std::string&, std::string& resposta, std::string& resultado) {
+        resposta.clear();
+        resultado = kIndisponivel;
+    };
+    s.consultarPagamentoIDLink = indisponivel;
+    s.cancelarTransacao = indisponivel;
+    s.excluirLinkPagamento = indisponivel;
+    s.getCamposJsonString = [](const std::string&, const std::string&, std::string& resultado) { resultado.clear(); };
+    return s;
+}
+
+Servicos DefineServicosPedido(Servicos servicos) {
+    Servicos padrao = ServicosPadrao();
+    if (!servicos.consultaCNPJ) servicos.consultaCNPJ = padrao.consultaCNPJ;
+    if (!servicos.consultarPagamentoIDLink) servicos.consultarPagamentoIDLink = padrao.consultarPagamentoIDLink;
+    if (!servicos.cancelarTransacao) servicos.cancelarTransacao = padrao.cancelarTransacao;
+    if (!servicos.excluirLinkPagamento) servicos.excluirLinkPagamento = padrao.excluirLinkPagamento;
+    if (!servicos.getCamposJsonString) servicos.getCamposJsonString = padrao.getCamposJsonString;
+    Servicos anteriores = Atuais();
+    Atuais() = std::move(servicos);
+    return anteriores;
+}
+
+int ConsultaCNPJ(const std::string& cnpj, const std::string& uf, double empresa, std::string& xml) {
+    return Atuais().consultaCNPJ(cnpj, uf, empresa, xml);
+}
+
+void ConsultarPagamentoIDLink(const std::string& pedido, std::string& resposta, std::string& resultado) {
+    Atuais().consultarPagamentoIDLink(pedido, resposta, resultado);
+}
+
+void CancelarTransacao(const std::string& pedido, std::string& resposta, std::string& resultado) {
+    Atuais().cancelarTransacao(pedido, resposta, resultado);
+}
+
+void ExcluirLinkPagamento(const std::string& pedido, std::string& resposta, std::string& resultado) {
+    Atuais().excluirLinkPagamento(pedido, resposta, resultado);
+}
+
+void getCamposJsonString(const std::string& json, const std::string& campo, std::string& resultado) {
+    Atuais().getCamposJsonString(json, campo, resultado);
+}
+
+}  // namespace servicos_pedido
