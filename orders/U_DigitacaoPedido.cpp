@@ -493,7 +493,13 @@ void TF_DigitacaoPedido::AplicaPesquisa() {
             condicao = " " + operador + " :VALOR_PESQUISA";
         }
         const bool semelhanca = operador == "Contendo" || operador == "Iniciado" || operador == "Finalizado";
-        if (semelhanca || clausula.textual) {
+        if (semelhanca) {
+            valor = core::Variant(texto);
+        } else if (clausula.textual) {
+            // The order number is compared as text, but a text that is no number would make
+            // the database fail the whole search: it is refused here, as for the other numbers.
+            double numero = 0;
+            if (nomeCampo == "Número Pedido" && !LeNumero(texto, numero)) RecusaNaoNumerico(nomeCampo, texto);
             valor = core::Variant(texto);
         } else {
             double numero = 0;
