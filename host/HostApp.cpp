@@ -91,6 +91,7 @@ bool OpenScreen(const PluginLibrary& lib, const std::string& nome, bool modal) {
             return false;
         }
         ex(nullptr, modal);
+        std::cout << "Lista de pedidos aberta (Ex_F_DigitacaoPedido).\n";
         return true;
     }
     if (nome == "estoque") {
