@@ -1,12 +1,15 @@
 // oracle-run: try statements against the embedded database the way a DBA would.
 //
 //   oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now "YYYY-MM-DD HH:MM:SS"]
-//              [SCRIPT ...]
+//              [--pedidos N] [SCRIPT ...]
 //
+// --pedidos N fills the database with N generated orders and about five items each (a year of
+// orders before the server date, for load tests and benchmarks) before the scripts run.
 // --demo (the default) builds a fresh in-memory demo database, --new FILE builds one into FILE,
 // --db FILE opens an existing one. --user sets the session's Oracle user, --now fixes the
 // server clock. Scripts are read in order, standard input when none is given. The exit status
 // is 1 when any statement failed.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,12 +17,13 @@
 #include "platform/core/DateTime.h"
 #include "platform/db/SqliteDriver.h"
 #include "server/Database.h"
+#include "server/GeradorPedidos.h"
 #include "server/Runner.h"
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now \"YYYY-MM-DD HH:MM:SS\"] [SCRIPT ...]\n";
+    std::cerr << "usage: oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now \"YYYY-MM-DD HH:MM:SS\"] [--pedidos N] [SCRIPT ...]\n";
     return 2;
 }
 
@@ -27,6 +31,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string newFile, openFile, user = "ORVEK", now;
+    long long pedidos = 0;
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -36,6 +41,12 @@ int main(int argc, char** argv) {
         else if (a == "--db") openFile = value();
         else if (a == "--user") user = value();
         else if (a == "--now") now = value();
+        else if (a == "--pedidos") {
+            const std::string n = value();
+            char* end = nullptr;
+            pedidos = std::strtoll(n.c_str(), &end, 10);
+            if (n.empty() || *end || pedidos < 0) return usage();
+        }
         else if (a == "--help" || a == "-h") return usage();
         else if (!a.empty() && a[0] == '-') return usage();
         else scripts.push_back(a);
@@ -62,6 +73,13 @@ int main(int argc, char** argv) {
             session = database->connect(user);
         }
         int failures = 0;
+        if (pedidos > 0) {
+            session->begin();
+            auto g = server::GeraPedidos(session->engine(), pedidos, 5, session->engine().session().sysdate());
+            session->commit();
+            std::cout << g.pedidos << " pedidos e " << g.itens << " itens gerados.\n";
+            if (scripts.empty()) return 0;
+        }
         if (scripts.empty()) {
             std::stringstream in;
             in << std::cin.rdbuf();
