@@ -18,6 +18,7 @@
 namespace sql = digitacao_pedido_sql;
 
 TF_DigitacaoPedido* F_DigitacaoPedido = nullptr;
+bool VisualizaPedidoSomente = false;
 
 const std::vector<std::string> kCamposPesquisa = {"Número Pedido", "Categoria", "Romaneio", "Cliente",
                                                   "CNPJ/CPF Cliente", "Equipe de Venda", "Região de Venda"};
@@ -280,6 +281,17 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     b_DesmarcarTodos->OnClick = [this] { MarcaTodosPedidos(0); };
     b_InverterSelecao->OnClick = [this] { InverteSelecaoPedidos(); };
     b_Expandir->OnClick = [this] { view_Pedido->ExpandAllDetails(true); };
+    view_Pedido->OnDblClick = [this] { view_PedidoCellDblClick(); };
+    btnPesquisaCliente->OnClick = [this] { btnPesquisaClienteClick(); };
+    btnPesqEquipeVendas->OnClick = [this] { btnPesqEquipeVendasClick(); };
+    btnPesqRegiaoVenda->OnClick = [this] { btnPesqRegiaoVendaClick(); };
+    Word_Search->OnExit = [this] { Word_SearchExit(); };
+    cxButton1 = framework::AddToolButton(this, ToolBar1, "cxButton1", "Salvar Filtros");
+    cxButton1->SetVisible(false);
+    cxButton1->OnClick = [this] { cxButton1Click(); };
+    Q_Empresa.AfterScroll = [this](db::DataSet&) {
+        ProcessoSimplificadoExpedicaoManual = static_cast<int>(Q_Empresa.FieldByName("EXPEDICAO_MANUAL_SIMPLIFICADA").AsInteger());
+    };
     b_Retrair->OnClick = [this] { view_Pedido->ExpandAllDetails(false); };
 }
 
@@ -293,6 +305,7 @@ TF_DigitacaoPedido::~TF_DigitacaoPedido() {
     MainTable.BeforeDelete = nullptr;
     MainTable.AfterOpen = nullptr;
     Q_Observacoes.AfterPost = nullptr;
+    Q_Empresa.AfterScroll = nullptr;
     if (F_DigitacaoPedido == this) F_DigitacaoPedido = nullptr;
 }
 

@@ -105,6 +105,7 @@ public:
     ui::SpeedButton* b_InverterSelecao;
     ui::SpeedButton* b_Expandir;
     ui::SpeedButton* b_Retrair;
+    ui::SpeedButton* cxButton1;  // hidden: saves the situation boxes
     // Grid
     ui::Grid* view_Pedido;
 
@@ -188,6 +189,18 @@ public:
     void CarregaItensPedidos();
     void Cancela_Pedido(double pedido);
     void AtualizaPedidos();
+    void btnPesquisaClienteClick();
+    void btnPesqEquipeVendasClick();
+    void btnPesqRegiaoVendaClick();
+    void Word_SearchExit();
+    void cxButton1Click();
+    // Operations the class offers that nothing in the system invokes.
+    void Registra_Log_Orvek(std::string& log, const std::string& acao, const std::string& formulario);
+    void excluiPedido(double empresa, double pedido);
+    void excluiIntegracao(double empresa, double pedido);
+    void excluiPedidoRoteirizador(double empresa, double idRetornoRoteirizadorPedido);
+    void visualizaPedido(bool ativa);
+    void setFiltroDigitacaoPedido(const std::string& tipo);
 
     // The company chosen in the combo (0 when none).
     double EmpresaSelecionada() const;
@@ -202,6 +215,9 @@ private:
 };
 
 extern TF_DigitacaoPedido* F_DigitacaoPedido;
+
+// The view-only flag the order editor's show step reads; nothing sets it.
+extern bool VisualizaPedidoSomente;
 
 // Captions of the search fields and operators, in the combos' order.
 extern const std::vector<std::string> kCamposPesquisa;

@@ -2,6 +2,7 @@
 // level of the grid.
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Login_Confirmacao.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoCancelamento.h"
@@ -238,3 +239,134 @@ void TF_DigitacaoPedido::AtualizaPedidos() {
     MainTable.Open();
     if (!chave.isNull()) MainTable.Locate("SEQUENCIAL_PEDIDO", chave);
 }
+
+namespace {
+
+// The search dialog over a statement; the code chosen becomes the search text.
+void PesquisaCodigo(TF_DigitacaoPedido& lista, const std::string& sql) {
+    if (lista.Word_Search->CanFocus()) lista.Word_Search->SetFocus();
+    core::Variant codigo;
+    F_PesquisaGlobal5->Open(sql, 1, codigo, "", pgWordSearch, 1, 2);
+    if (codigo.isNullOrEmpty()) return;
+    lista.Word_Search->SetText(codigo.toString());
+    lista.Word_SearchExit();
+}
+
+}  // namespace
+
+void TF_DigitacaoPedido::btnPesquisaClienteClick() {
+    const bool razao = Q_Empresa.Active() && Q_Empresa.FieldByName("TIPO_NOME_CLIENTE").AsString() == "R";
+    PesquisaCodigo(*this, std::string("SELECT DISTINCT C.CODIGO_CLIENTE \"Código\", ") +
+                              (razao ? " C.RAZAO_SOCIAL \"Razão Social\" " : " C.NOME_FANTAZIA \"Nome Fantasia\" ") +
+                              "  FROM  ORVEK_FIN.CLIENTE C ");
+}
+
+void TF_DigitacaoPedido::btnPesqEquipeVendasClick() {
+    PesquisaCodigo(*this, "SELECT DISTINCT EV.CODIGO_EQUIPE_VENDA \"Código\", EV.DESCRICAO \"Descrição\""
+                          "  FROM ORVEK_VEN.EQUIPE_VENDA EV"
+                          "  JOIN ORVEK_VEN.EQUIPE_VENDA_USUARIO EU ON EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER"
+                          " ORDER BY EV.DESCRICAO");
+}
+
+void TF_DigitacaoPedido::btnPesqRegiaoVendaClick() {
+    BuscaPermissaoUsuario();
+    const bool todas = Q_VerificaPermissao.FieldByName("VISUALIZAR_PEDIDOS").AsInteger() != 0;
+    PesquisaCodigo(*this, std::string("SELECT 0 \"Código\", '< Todas >' \"Nome\" FROM DUAL UNION "
+                                      "SELECT DISTINCT R.SEQUENCIAL_REGIAO_VENDA \"Código\", R.NOME \"Nome\" FROM ORVEK_FIN.REGIAO_VENDA R") +
+                              (todas ? "" : " JOIN ORVEK_FIN.REGIAO_USUARIO RU ON RU.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA"
+                                            " AND RU.USUARIO = USER"));
+}
+
+void TF_DigitacaoPedido::Word_SearchExit() {
+    const std::string campo = ComboCampo->Text();
+    const std::string texto = TiraEspacos(Word_Search->Text());
+    // Every lookup binds the code; a text that is no code simply finds nothing.
+    auto consulta = [](const std::string& sql, const core::Variant& codigo) {
+        db::Query q("Data_Base");
+        q.SQL().setText(sql);
+        q.ParamByName("CODIGO") = codigo;
+        q.Open();
+        return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
+    };
+    if (campo == "Cliente") {
+        if (texto.empty()) {
+            lblPesquisa->SetCaption("");
+            return;
+        }
+        const bool razao = Q_Empresa.Active() && Q_Empresa.FieldByName("TIPO_NOME_CLIENTE").AsString() == "R";
+        lblPesquisa->SetCaption(consulta(std::string("SELECT ") + (razao ? "RAZAO_SOCIAL" : "NOME_FANTAZIA") +
+                                             " FROM ORVEK_FIN.CLIENTE WHERE TO_CHAR(CODIGO_CLIENTE) = :CODIGO",
+                                         core::Variant(texto)));
+    } else if (campo == "Equipe de Venda") {
+        lblPesquisa->SetCaption(consulta("SELECT EV.DESCRICAO FROM ORVEK_VEN.EQUIPE_VENDA EV JOIN ORVEK_VEN.EQUIPE_VENDA_USUARIO EU"
+                                         " ON EU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA AND EU.USERNAME = USER"
+                                         " WHERE TO_CHAR(EV.CODIGO_EQUIPE_VENDA) = :CODIGO",
+                                         core::Variant(SomenteNumeros(texto))));
+    } else if (campo == "Região de Venda") {
+        BuscaPermissaoUsuario();
+        if (Q_VerificaPermissao.FieldByName("VISUALIZAR_PEDIDOS").AsInteger() != 0)
+            lblPesquisa->SetCaption(consulta("SELECT NOME FROM ORVEK_FIN.REGIAO_VENDA WHERE TO_CHAR(SEQUENCIAL_REGIAO_VENDA) = :CODIGO",
+                                             core::Variant(texto)));
+        else if (!texto.empty())
+            lblPesquisa->SetCaption(consulta("SELECT R.NOME FROM ORVEK_FIN.REGIAO_VENDA R JOIN ORVEK_FIN.REGIAO_USUARIO RU"
+                                             " ON RU.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA AND RU.USUARIO = USER"
+                                             " WHERE TO_CHAR(R.SEQUENCIAL_REGIAO_VENDA) = :CODIGO",
+                                             core::Variant(RegVenda())));
+        else
+            lblPesquisa->SetCaption("");
+    }
+}
+
+void TF_DigitacaoPedido::cxButton1Click() {
+    if (ui::MessageDlg("Deseja salvar as personalização de filtros da tela?", ui::MsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes) return;
+    GravaPreferenciaUsuario(ClassName(), gbSituacoes);
+}
+
+void TF_DigitacaoPedido::Registra_Log_Orvek(std::string& log, const std::string& acao, const std::string& formulario) {
+    if (RetornaConfiguracao("ATIVA_LOG_AUDITORIA").toInt64() == 0) {
+        try {
+            db::Query q("Data_Base");
+            q.SQL().setText("BEGIN INSERT INTO ORVEK.LOG_ORVEK (USUARIO, DATA, FORM, ACTION, OBSERVACAO)"
+                            " VALUES (USER, SYSDATE, :FORM, :ACAO, :OBSERVACAO); COMMIT; END;");
+            q.ParamByName("FORM") = core::Variant(formulario);
+            q.ParamByName("ACAO") = core::Variant(acao);
+            q.ParamByName("OBSERVACAO") = core::Variant(log);
+            q.ExecSQL();
+        } catch (const core::DatabaseError&) {
+            // The audit log never stops the user's work.
+        }
+    }
+    log.clear();
+}
+
+namespace {
+
+void ExecutaEComita(const std::string& bloco, std::initializer_list<std::pair<const char*, double>> binds) {
+    db::Query q("Data_Base");
+    q.SQL().setText(bloco);
+    for (const auto& [nome, valor] : binds) q.ParamByName(nome) = core::Variant(valor);
+    q.ExecSQL();
+}
+
+}  // namespace
+
+void TF_DigitacaoPedido::excluiPedido(double empresa, double pedido) {
+    ExecutaEComita("BEGIN DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P; COMMIT; END;", {{"P", pedido}});
+    ExecutaEComita("BEGIN DELETE FROM ORVEK_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :P; COMMIT; END;", {{"P", pedido}});
+    ExecutaEComita("BEGIN DELETE FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P AND CODIGO_EMPRESA = :E; COMMIT; END;",
+                   {{"P", pedido}, {"E", empresa}});
+}
+
+void TF_DigitacaoPedido::excluiIntegracao(double, double pedido) {
+    ExecutaEComita("BEGIN DELETE FROM ORVEK_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :P; COMMIT; END;", {{"P", pedido}});
+}
+
+void TF_DigitacaoPedido::excluiPedidoRoteirizador(double empresa, double idRetornoRoteirizadorPedido) {
+    ExecutaEComita("BEGIN DELETE FROM ORVEK_VEN.RETORNO_ROTEIRIZADOR_PEDIDO WHERE ID_RETORNO_ROTEIRIZADOR_PEDIDO = :R"
+                   " AND CODIGO_EMPRESA = :E; COMMIT; END;",
+                   {{"R", idRetornoRoteirizadorPedido}, {"E", empresa}});
+}
+
+void TF_DigitacaoPedido::visualizaPedido(bool ativa) { VisualizaPedidoSomente = ativa; }
+
+void TF_DigitacaoPedido::setFiltroDigitacaoPedido(const std::string& tipo) { vFiltro_digitacao_pedido = tipo; }

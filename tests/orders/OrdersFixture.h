@@ -15,6 +15,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "server/Database.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace orderstest {
 
@@ -32,6 +34,9 @@ protected:
     static void userClick(ui::Control* c);
 
     QTemporaryDir dir;
+    // The user's preference files go to a folder of the test, removed with it.
+    testsupport::TempDir cache{"pedidos-cache"};
+    testsupport::ScopedEnv cacheEnv{"XDG_CACHE_HOME", cache.path};
     std::unique_ptr<core::ScopedClock> clock;
     std::shared_ptr<server::Database> server;
     ui::Application app{"Teste"};
