@@ -776,7 +776,7 @@ void TF_DigitacaoPedido::B_CarregamentoClick() {
     }
     LimpaClausulaIn(2);
     const std::vector<int> mostrados = RegistrosMostrados();
-    for (int r : mostrados) InsereClausulaIn(2, view_Pedido->Value(r, "SEQUENCIAL_PEDIDO"));
+    for (int r : mostrados) InsereClausulaIn(2, ChavePedido(view_Pedido->Value(r, "SEQUENCIAL_PEDIDO")));
     if (MainTable.Active() && !MainTable.IsEmpty()) MainTable.First();
     const bool ordem = Q_Parametros.Active() && Q_Parametros.FieldByName("UTILIZA_ORDEM_CARREGAMENTO").AsInteger() != 0;
     AbreMontagemRomaneio(*this, ordem, !mostrados.empty());
@@ -804,9 +804,9 @@ void TF_DigitacaoPedido::B_PrintClick() {
         if (QuantidadePedidosMarcados() > 0) {
             for (int r : RegistrosMostrados())
                 if (view_Pedido->Value(r, "SELECIONA").toString() == "1")
-                    InsereClausulaIn(2, view_Pedido->Value(r, "SEQUENCIAL_PEDIDO"));
+                    InsereClausulaIn(2, ChavePedido(view_Pedido->Value(r, "SEQUENCIAL_PEDIDO")));
         } else {
-            InsereClausulaIn(2, MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value());
+            InsereClausulaIn(2, ChavePedido(MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value()));
         }
         AbreImpressaoPedidos(*this);
     } catch (...) {

@@ -216,6 +216,10 @@ private:
 
 extern TF_DigitacaoPedido* F_DigitacaoPedido;
 
+// An order key as the key lists take it: a number of the list's kind (the database hands keys
+// over as 64-bit integers, which the key lists refuse).
+inline core::Variant ChavePedido(const core::Variant& chave) { return core::Variant(chave.toDouble()); }
+
 // The view-only flag the order editor's show step reads; nothing sets it.
 extern bool VisualizaPedidoSomente;
 

@@ -169,7 +169,7 @@ void TF_DigitacaoPedido::CarregaItensPedidos() {
     MainTable.DisableControls();
     try {
         LimpaClausulaIn(2);
-        for (MainTable.First(); !MainTable.Eof(); MainTable.Next()) InsereClausulaIn(2, MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value());
+        for (MainTable.First(); !MainTable.Eof(); MainTable.Next()) InsereClausulaIn(2, ChavePedido(MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value()));
         Q_ItemPedido.Close();
         Q_ItemPedido.SQL().setText(SqlItemPedido);
         SubstituiTextoSQL(Q_ItemPedido, "/*FILTRO*/", " AND IT.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2) ");
