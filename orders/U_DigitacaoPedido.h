@@ -40,6 +40,8 @@ struct TEditorCabecalho {
     // reading a limit passes on and aborts the save.
     std::function<bool()> UltrapassouLimiteCredito = [] { return false; };
     std::function<bool()> UltrapassouLimitePedido = [] { return false; };
+    // The record editor's save (Grava), run by the release of an order held by the registry.
+    std::function<void()> Grava;
     // What the rules show in the editor: the registry label and the release button.
     std::string txtSituacaoConsultaSefaz;
     bool btnHabilitaPedidoHabilitado = false;
@@ -176,6 +178,9 @@ public:
     void MarcaOrigemRefaturamento();
     std::string ConsultaSituacaoClienteSefaz(double cliente, double empresa);
     bool ativaConsultaSEFAZ(double categoria);
+    // The editor's "&Habilitar Pedido": releases an order whose registry check could not be
+    // completed, by an entitled user who confirms a login and gives a reason.
+    void btnHabilitaPedidoClick(TEditorCabecalho& editor);
 
     // Services (U_DigitacaoPedido_Servicos.cpp)
     std::string EqpVenda() const;

@@ -1,9 +1,11 @@
 // The customer's tax-registry check of the order header.
 #include "frame/U_ORVEK.h"
+#include "framework/U_Login_Confirmacao.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_ServicosPedido.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Dialogs.h"
 
 bool TF_DigitacaoPedido::ativaConsultaSEFAZ(double categoria) {
     if (categoria == 0) return true;
@@ -91,4 +93,55 @@ std::string TF_DigitacaoPedido::ConsultaSituacaoClienteSefaz(double cliente, dou
     } catch (const std::exception&) {
         return "N";
     }
+}
+
+void TF_DigitacaoPedido::btnHabilitaPedidoClick(TEditorCabecalho& ed) {
+    const std::string situacao = MainTable.FieldByName("SITUACAO_SINTEGRA").AsString();
+    if (situacao == "B" || situacao == "H" || situacao == "F") {
+        ui::MessageDlg("Não é possivel Habilitar o pedido por que o pedido esta com a situação: " + ed.txtSituacaoConsultaSefaz,
+                       ui::MsgDlgType::Warning, ui::mbOK);
+        return;
+    }
+    db::Query direito("Data_Base");
+    direito.SQL().setText("SELECT LIBERA_PEDIDO_SEM_SINTEGRA FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = TRIM(USER)");
+    direito.Open();
+    if (direito.IsEmpty() || direito.Fields(0).IsNull() || direito.Fields(0).AsInteger() != 1) {
+        ui::MessageDlg("Usuário sem permissão para Habilitar o Pedido", ui::MsgDlgType::Warning, ui::mbOK);
+        throw core::Abort();
+    }
+    auto* login = ui::CreateForm<TF_Login_Confirmacao>(this);
+    try {
+        login->ShowModal();
+        if (!login->conectou) {
+            login->Free();
+            return;
+        }
+        std::exception_ptr falha;
+        try {
+            std::string motivo;
+            if (servicos_pedido::MotivoSintegra(motivo)) {
+                ed.txtSituacaoConsultaSefaz = "HABILITADO PELO USUÁRIO";
+                if (MainTable.State() != db::DataSetState::Edit && MainTable.State() != db::DataSetState::Insert) MainTable.Edit();
+                MainTable.FieldByName("SITUACAO_SINTEGRA") = core::Variant("F");
+                // Written at once, outside the save.
+                db::Query q("Data_Base");
+                q.SQL().setText("INSERT INTO ORVEK_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA,"
+                                " TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO, USUARIO) VALUES (ORVEK_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL,"
+                                " :CLIENTE, SYSDATE, 'O', 0, :HISTORICO, SYSDATE, USER)");
+                q.ParamByName("CLIENTE") = MainTable.FieldByName("CODIGO_CLIENTE").Value();
+                q.ParamByName("HISTORICO") = core::Variant(motivo);
+                q.ExecSQL();
+                ed.btnHabilitaPedidoHabilitado = false;
+            }
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        if (ed.Grava) ed.Grava();
+        if (MainTable.State() != db::DataSetState::Edit && MainTable.State() != db::DataSetState::Insert) MainTable.Edit();
+        if (falha) std::rethrow_exception(falha);
+    } catch (...) {
+        login->Free();
+        throw core::Abort();
+    }
+    login->Free();
 }

@@ -1,5 +1,7 @@
 #include "orders/U_ServicosPedido.h"
 
+#include "platform/ui/Dialogs.h"
+
 namespace servicos_pedido {
 namespace {
 
@@ -26,6 +28,17 @@ Servicos ServicosPadrao() {
     s.cancelarTransacao = indisponivel;
     s.excluirLinkPagamento = indisponivel;
     s.getCamposJsonString = [](const std::string&, const std::string&, std::string& resultado) { resultado.clear(); };
+    s.motivoSintegra = [](std::string& motivo) {
+        for (;;) {
+            std::string texto;
+            if (!ui::InputQuery("Motivo para Liberação do Pedido", "Motivo", texto)) return false;
+            if (!texto.empty()) {
+                motivo = texto;
+                return true;
+            }
+            ui::MessageDlg("Informe um Motivo!", ui::MsgDlgType::Warning, ui::mbOK);
+        }
+    };
     return s;
 }
 
@@ -36,6 +49,7 @@ Servicos DefineServicosPedido(Servicos servicos) {
     if (!servicos.cancelarTransacao) servicos.cancelarTransacao = padrao.cancelarTransacao;
     if (!servicos.excluirLinkPagamento) servicos.excluirLinkPagamento = padrao.excluirLinkPagamento;
     if (!servicos.getCamposJsonString) servicos.getCamposJsonString = padrao.getCamposJsonString;
+    if (!servicos.motivoSintegra) servicos.motivoSintegra = padrao.motivoSintegra;
     Servicos anteriores = Atuais();
     Atuais() = std::move(servicos);
     return anteriores;
@@ -60,5 +74,11 @@ void ExcluirLinkPagamento(const std::string& pedido, std::string& resposta, std:
 void getCamposJsonString(const std::string& json, const std::string& campo, std::string& resultado) {
     Atuais().getCamposJsonString(json, campo, resultado);
 }
+
+}  // namespace servicos_pedido
+
+namespace servicos_pedido {
+
+bool MotivoSintegra(std::string& motivo) { return Atuais().motivoSintegra(motivo); }
 
 }  // namespace servicos_pedido

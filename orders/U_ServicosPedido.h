@@ -2,7 +2,8 @@
 // registry form `TF_SEFAZ`) and the card gateway client (`TCieloCheckout`). Each function keeps
 // the signature of the service it stands for. Until the services subsystem lands here, the
 // stand-in answers "no definite answer" (9) to the lookup and "serviço não disponível" to every
-// gateway operation; tests put their own answers in through DefineServicosPedido.
+// gateway operation, and asks the release reason in a plain input box; tests put their own
+// answers in through DefineServicosPedido.
 #pragma once
 #include <functional>
 #include <string>
@@ -22,6 +23,10 @@ void ExcluirLinkPagamento(const std::string& pedido, std::string& resposta, std:
 // The value of the first pair named `campo` in the JSON text (depth first); empty when none.
 void getCamposJsonString(const std::string& json, const std::string& campo, std::string& resultado);
 
+// TF_MotivoSintegra: the reason for releasing an order held by the registry check, asked
+// modally; false when the user gave up (an empty reason is refused with "Informe um Motivo!").
+bool MotivoSintegra(std::string& motivo);
+
 struct Servicos {
     std::function<int(const std::string& cnpj, const std::string& uf, double empresa, std::string& xml)> consultaCNPJ;
     using Operacao = std::function<void(const std::string& pedido, std::string& resposta, std::string& resultado)>;
@@ -29,6 +34,7 @@ struct Servicos {
     Operacao cancelarTransacao;
     Operacao excluirLinkPagamento;
     std::function<void(const std::string& json, const std::string& campo, std::string& resultado)> getCamposJsonString;
+    std::function<bool(std::string& motivo)> motivoSintegra;
 };
 
 // The stand-in described above.

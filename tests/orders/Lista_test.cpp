@@ -229,3 +229,16 @@ TEST_F(ListaTest, AlertsOfPendingAndFutureOrders) {
                    ui::mrOk);
     lista->verificaPedidoEntregaFutura();
 }
+
+TEST_F(ListaTest, ANewOrderReachesTheEditorsEntryAndLeavesOnlyItsOccurrence) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 0, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "", 0);
+    const auto antes = scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64();
+    script->Answer("A tela \"Digitação do Pedido\" ainda não está disponível nesta versão.", ui::mrOk);
+    lista->B_Novo->Click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64(), antes);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.OCORRENCIA_PEDIDO").toInt64(), 1) << "written when the order was started";
+    EXPECT_EQ(lista->MainTable.State(), db::DataSetState::Browse);
+    EXPECT_EQ(Numeros().size(), 7u);
+}
