@@ -666,6 +666,8 @@ void TF_DigitacaoPedido::MainTableAfterOpen() {
     if (auto* f = MainTable.FindField("DESCONTO_PROMOCIONAL")) f->DisplayFormat = ",0.000000";
     for (const char* n : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
         if (auto* f = MainTable.FindField(n)) f->DisplayFormat = ",0.00";
+    // A tick in "Imprime" is posted at once without the header's posting rules.
+    if (auto* f = MainTable.FindField("SELECIONA")) f->OnChange = [this](db::Field&) { vSelecao = 1; };
     CarregaItensPedidos();
 }
 

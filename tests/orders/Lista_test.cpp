@@ -242,3 +242,17 @@ TEST_F(ListaTest, ANewOrderReachesTheEditorsEntryAndLeavesOnlyItsOccurrence) {
     EXPECT_EQ(lista->MainTable.State(), db::DataSetState::Browse);
     EXPECT_EQ(Numeros().size(), 7u);
 }
+
+TEST_F(ListaTest, ATickInImprimeSkipsThePostingRulesAndPrintsTheTickedOrders) {
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "", 0);
+    auto* imprime = lista->view_Pedido->ColumnByFieldName("SELECIONA");
+    lista->view_Pedido->ToggleCheck(1, imprime);
+    lista->view_Pedido->ToggleCheck(3, imprime);
+    EXPECT_EQ(lista->QuantidadePedidosMarcados(), 2);
+    EXPECT_EQ(lista->vSelecao, 0);
+    script->Answer("A tela \"Impressão de Pedidos\" ainda não está disponível nesta versão.", ui::mrOk);
+    lista->B_Print->Click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO IN (1011, 1008)").toInt64(), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toInt64(), 2);
+}
