@@ -22,6 +22,14 @@ void Abre(db::Query& q, const std::string& texto, Binds binds) {
     q.Open();
 }
 
+// The same for a statement whose conditions were chosen: values it does not name are left out.
+void AbreEscolhido(db::Query& q, const std::string& texto, Binds binds) {
+    q.SQL().setText(texto);
+    for (const auto& [nome, valor] : binds)
+        if (auto* p = q.Params().FindParam(nome)) *p = valor;
+    q.Open();
+}
+
 core::Variant Valor(const std::string& texto, Binds binds) {
     db::Query q("Data_Base");
     Abre(q, texto, binds);
@@ -321,9 +329,13 @@ void TF_DigitacaoPedido::MainTableBeforePost() {
     // Price table key from its number.
     {
         const bool descentralizada = Q_Parametros.FieldByName("TABELA_PRECO_DESCENTRALIZADA").AsInteger() == 1;
-        core::Variant tabela = Valor(std::string("SELECT SEQUENCIAL_TABELA_PRECO FROM ORVEK_VEN.TABELA_PRECO WHERE NUMERO_TABELA = :N") +
-                                         (descentralizada ? " AND CODIGO_EMPRESA = :E" : " AND :E = :E") + " ORDER BY SEQUENCIAL_TABELA_PRECO",
-                                     {{"N", v("NUMERO_TABELA")}, {"E", core::Variant(EmpresaSelecionada())}});
+        core::Variant tabela =
+            descentralizada
+                ? Valor("SELECT SEQUENCIAL_TABELA_PRECO FROM ORVEK_VEN.TABELA_PRECO WHERE NUMERO_TABELA = :N AND CODIGO_EMPRESA = :E"
+                        " ORDER BY SEQUENCIAL_TABELA_PRECO",
+                        {{"N", v("NUMERO_TABELA")}, {"E", core::Variant(EmpresaSelecionada())}})
+                : Valor("SELECT SEQUENCIAL_TABELA_PRECO FROM ORVEK_VEN.TABELA_PRECO WHERE NUMERO_TABELA = :N ORDER BY SEQUENCIAL_TABELA_PRECO",
+                        {{"N", v("NUMERO_TABELA")}});
         f("SEQUENCIAL_TABELA_PRECO") = tabela.isNull() ? core::Variant(0) : tabela;
     }
     {
@@ -420,10 +432,9 @@ void TF_DigitacaoPedido::MainTableBeforePost() {
             mensagem = "Categoria de Pedido inválida para o Agente/Cliente! ou não permitida para a empresa do  Pedido!";
         }
         db::Query q("Data_Base");
-        Abre(q,
+        AbreEscolhido(q,
              "SELECT NVL(CAT.RETORNO_BENEF_TERCEIRO, 0) RETORNO_BENEF_TERCEIRO FROM ORVEK_VEN.CATEGORIA_PEDIDO CAT"
-             " WHERE CAT.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND :AGENTE = :AGENTE AND :CLIENTE = :CLIENTE AND " +
-                 condicao + empresa,
+             " WHERE CAT.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA AND " + condicao + empresa,
              {{"CATEGORIA", v("SEQUENCIAL_CATEGORIA_PEDIDO")},
               {"AGENTE", v("CODIGO_REPRESENTANTE")},
               {"CLIENTE", v("CODIGO_CLIENTE")},
