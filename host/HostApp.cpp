@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -59,6 +60,18 @@ int SavePictures(const std::string& folder, const std::string& prefix) {
     return n;
 }
 
+// Clicks the visible "B_Localiza" button of the plug-in's screens; false when there is none.
+bool ClickFind() {
+    for (QWidget* w : VisibleWindows()) {
+        auto* button = w->findChild<QAbstractButton*>("B_Localiza");
+        if (!button || !button->isVisible() || !button->isEnabled()) continue;
+        button->click();
+        QApplication::processEvents();
+        return true;
+    }
+    return false;
+}
+
 std::string MakePictureFolder(const std::string& asked) {
     if (!asked.empty()) {
         fs::create_directories(asked);
@@ -79,6 +92,7 @@ bool OpenScreen(const PluginLibrary& lib, const std::string& nome, bool modal) {
             return false;
         }
         ex(nullptr, modal);
+        std::cout << "Lista de pedidos aberta (Ex_F_DigitacaoPedido).\n";
         return true;
     }
     if (nome == "estoque") {
@@ -190,7 +204,11 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
         } else if (offscreen) {
             const std::string folder = MakePictureFolder(options.pastaImagens);
             QApplication::processEvents();
-            std::cout << SavePictures(folder, "tela") << " imagem(ns) na pasta " << folder << "\n";
+            int imagens = SavePictures(folder, "tela");
+            // Without a display nobody searches: the host clicks "&Localiza" once, as a user
+            // would, and pictures the list again.
+            if (ClickFind()) imagens += SavePictures(folder, "localiza");
+            std::cout << imagens << " imagem(ns) na pasta " << folder << "\n";
         } else if (!VisibleWindows().empty()) {
             // Modeless screens stay until the user closes the last window.
             app.setQuitOnLastWindowClosed(true);

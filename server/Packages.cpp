@@ -144,6 +144,7 @@ void InstallPackages() {
         add("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, zeraInconsistencia);
         InstallCardPaymentPackages();
         InstallPackagesCertificado();
+        InstallPackagesPedido();
     });
 }
 

@@ -19,4 +19,8 @@ void InstallCardPaymentPackages();
 // runs it.
 void InstallPackagesCertificado();
 
+// The order packages (PKG_PEDIDO, PKG_ITEM_PRECO, PKG_ITEM_PEDIDO, PKG_CLIENTE,
+// PKG_ESPECIE_COBRANCA, PKG_FINANCEIRO): called by InstallPackages.
+void InstallPackagesPedido();
+
 }  // namespace server

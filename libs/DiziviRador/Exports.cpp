@@ -1,6 +1,7 @@
 // The exports of DiziviRador, as the host calls them. They catch nothing: what they raise
 // passes back to the host, which shares this runtime and catches the platform's types.
 #include "frame/Biblioteca.h"
+#include "orders/U_DigitacaoPedido.h"
 
 #define CORVANTA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -56,3 +57,9 @@ CORVANTA_EXPORT void ex_impressao_guia_transito_fenwa(void* f) { ImpressaoGuiaTr
 CORVANTA_EXPORT void ex_impressao_guia_transito_eskaro(void* f) { Impressao_Guia_Transito_Eskaro(f); }
 CORVANTA_EXPORT void ex_impressao_guia_transito_telvoribeef(void* f) { ImpressaoGuiaTransitoTelvoriBeef(f); }
 CORVANTA_EXPORT void ex_impressao_guia_transito_ambrel_alimentos(void* f) { ImpressaoGuiaTransitoAmbrelAlimentos(f); }
+// Creates the order list through the library's application object and shows it (modal: runs
+// it and frees it afterwards).
+CORVANTA_EXPORT void Ex_F_DigitacaoPedido(void*, bool modal) {
+    F_DigitacaoPedido = AplicacaoBiblioteca()->CreateForm<TF_DigitacaoPedido>();
+    ExibeFormulario(F_DigitacaoPedido, modal);
+}

@@ -55,13 +55,14 @@ protected:
 
 TEST_F(CepTest, AKnownCodeFillsDadosAndReusesTheCityAndCode) {
     servico.responde(kRota, {200, Envelope("ConsultaCep", Item("74000000", "GOIANIA", "5208707") + Item("1", "X", "2"))});
+    const int cidades = count("ORVEK_FIN.CIDADE");
     ASSERT_EQ(cep->Consulta("74000-000"), 0);
     EXPECT_EQ(cep->Dados.CEP, "74000-000");
     EXPECT_EQ(cep->Dados.Municipio, "GOIANIA") << "the first element only";
     EXPECT_EQ(cep->Dados.Endereco, "RUA 7");
     EXPECT_EQ(cep->Dados.Bairro, "SETOR OESTE");
     EXPECT_DOUBLE_EQ(cep->Dados.IDCidade, 1) << "the city already known";
-    EXPECT_EQ(count("ORVEK_FIN.CIDADE"), 3);
+    EXPECT_EQ(count("ORVEK_FIN.CIDADE"), cidades) << "no city added";
     EXPECT_EQ(scalar("SELECT LOGRADOURO FROM ORVEK_FIN.CEP WHERE CEP = '74000-000'").toString(), "AVENIDA GOIAS")
         << "an existing code is left as it is";
 

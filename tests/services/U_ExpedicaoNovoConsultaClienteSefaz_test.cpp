@@ -33,8 +33,11 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         exec("UPDATE ORVEK_NFE.PARAMETROS SET EDOC_PORTA = " + std::to_string(edoc.porta()));
-        // Only order 1002 (customer 2, "Açougue São Jorge") on load list 1.
-        exec("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 1003");
+        // Only order 1002 (customer 2) on load list 1, and no earlier registry history.
+        exec("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_ROMANEIO = 1 AND SEQUENCIAL_PEDIDO <> 1002");
+        exec("UPDATE ORVEK_FIN.CLIENTE SET NOME_FANTAZIA = 'Açougue São Jorge' WHERE CODIGO_CLIENTE = 2");
+        exec("DELETE FROM ORVEK_FIN.HISTORICO_BLOQUEIO_CLIENTE");
+        exec("DELETE FROM ORVEK_FIN.OCORRENCIA_CLIENTE");
         form = ui::CreateForm<TF_ExpedicaoNovoConsultaClienteSefaz>(&app);
     }
     void TearDown() override {

@@ -1,8 +1,10 @@
 // oracle-run: try statements against the embedded database the way a DBA would.
 //
 //   oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now "YYYY-MM-DD HH:MM:SS"]
-//              [SCRIPT ...]
+//              [--pedidos N] [SCRIPT ...]
 //
+// --pedidos N fills the database with N generated orders and about five items each (a year of
+// orders before the server date, for load tests and benchmarks) before the scripts run.
 // --demo (the default) builds a fresh in-memory demo database, --new FILE builds one into FILE,
 // --db FILE opens an existing one. --user sets the session's Oracle user (on a file opened with
 // --db, its password comes from CORVANTA_SENHA, as the host takes it), --now fixes the server
@@ -19,6 +21,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/db/SqliteDriver.h"
 #include "server/Database.h"
+#include "server/GeradorPedidos.h"
 #include "server/Runner.h"
 
 namespace {
@@ -32,7 +35,7 @@ extern "C" void onInterrupt(int) {
 }
 
 int usage() {
-    std::cerr << "usage: oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now \"YYYY-MM-DD HH:MM:SS\"] [SCRIPT ...]\n";
+    std::cerr << "usage: oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now \"YYYY-MM-DD HH:MM:SS\"] [--pedidos N] [SCRIPT ...]\n";
     return 2;
 }
 
@@ -40,6 +43,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string newFile, openFile, user = "ORVEK", now;
+    long long pedidos = 0;
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -49,6 +53,12 @@ int main(int argc, char** argv) {
         else if (a == "--db") openFile = value();
         else if (a == "--user") user = value();
         else if (a == "--now") now = value();
+        else if (a == "--pedidos") {
+            const std::string n = value();
+            char* end = nullptr;
+            pedidos = std::strtoll(n.c_str(), &end, 10);
+            if (n.empty() || *end || pedidos < 0) return usage();
+        }
         else if (a == "--help" || a == "-h") return usage();
         else if (!a.empty() && a[0] == '-') return usage();
         else scripts.push_back(a);

@@ -353,6 +353,89 @@ void rewriteTrimFrom(Tokens& t) {
     }
 }
 
+// ---- DECODE(:bind, literal, a, b) BETWEEN x AND y -----------------------------------------
+// A condition that picks its column by a bound switch cannot use an index on either column:
+// the choice is written out as two guarded conditions, so each can use an index on its own
+// column (expression indexes included). The guards are 1 or 0, never null, so the rewritten
+// condition is true, false or unknown exactly when the original is.
+
+bool endsBetweenOperand(const Token& k) {
+    return k.is("AND") || k.is("OR") || k.is("ORDER") || k.is("GROUP") || k.is("HAVING") || k.is("UNION") ||
+           k.is("MINUS") || k.is("INTERSECT") || k.is("WHERE") || k.is("CONNECT") || k.is("START") || k.is("THEN") ||
+           k.is("ELSE") || k.is("END") || k.is("WHEN") || k.isSymbol(")") || k.isSymbol(",") || k.isSymbol(";");
+}
+
+void rewriteDecodeBetween(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].is("DECODE")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open);
+        // Four arguments at depth 0: a bind, a number, two expressions.
+        std::vector<std::size_t> commas;
+        int depth = 0;
+        for (std::size_t k = open + 1; k < close; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].isSymbol(",")) commas.push_back(k);
+        }
+        if (commas.size() != 3) continue;
+        std::size_t b = NextSig(t, open + 1), lit = NextSig(t, commas[0] + 1);
+        if (t[b].kind != TokenKind::Bind || NextSig(t, b + 1) != commas[0]) continue;
+        if (t[lit].kind != TokenKind::Number || NextSig(t, lit + 1) != commas[1]) continue;
+        std::size_t between = NextSig(t, close + 1);
+        if (between >= t.size() || !t[between].is("BETWEEN")) continue;
+        // x ends at the first AND at depth 0, y at the first token that ends an operand.
+        std::size_t andAt = npos, end = t.size();
+        depth = 0;
+        for (std::size_t k = between + 1; k < t.size(); ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")") && depth > 0) --depth;
+            else if (depth == 0 && andAt == npos && t[k].is("AND")) andAt = k;
+            else if (depth == 0 && andAt != npos && endsBetweenOperand(t[k])) {
+                end = k;
+                break;
+            }
+        }
+        if (andAt == npos) continue;
+        // Trailing blanks and comments stay outside the rewritten condition.
+        while (end > andAt + 1 && t[end - 1].isTrivia()) --end;
+        Tokens bind{t[b]}, literal{t[lit]};
+        Tokens a(t.begin() + static_cast<long>(commas[1]) + 1, t.begin() + static_cast<long>(commas[2]));
+        Tokens c(t.begin() + static_cast<long>(commas[2]) + 1, t.begin() + static_cast<long>(close));
+        Tokens x(t.begin() + static_cast<long>(between) + 1, t.begin() + static_cast<long>(andAt));
+        Tokens y(t.begin() + static_cast<long>(andAt) + 1, t.begin() + static_cast<long>(end));
+        auto guard = [&](const char* value) {
+            Tokens g{word("CASE"), space(), word("WHEN"), space(), t[b], space(), sym("="), space(), t[lit], space(), word("THEN"),
+                     space(), Token{TokenKind::Number, "1", 0}, space(), word("ELSE"), space(), Token{TokenKind::Number, "0", 0},
+                     space(), word("END"), space(), sym("="), space(), Token{TokenKind::Number, value, 0}};
+            return g;
+        };
+        auto branch = [&](const char* value, const Tokens& operand) {
+            Tokens r{sym("(")};
+            Tokens g = guard(value);
+            r.insert(r.end(), g.begin(), g.end());
+            r.insert(r.end(), {space(), word("AND"), space(), sym("(")});
+            r.insert(r.end(), operand.begin(), operand.end());
+            r.insert(r.end(), {sym(")"), space(), word("BETWEEN")});
+            r.insert(r.end(), x.begin(), x.end());
+            r.push_back(word("AND"));
+            r.insert(r.end(), y.begin(), y.end());
+            r.push_back(sym(")"));
+            return r;
+        };
+        Tokens repl{sym("(")};
+        Tokens first = branch("1", a), second = branch("0", c);
+        repl.insert(repl.end(), first.begin(), first.end());
+        repl.insert(repl.end(), {space(), word("OR"), space()});
+        repl.insert(repl.end(), second.begin(), second.end());
+        repl.push_back(sym(")"));
+        t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(end));
+        t.insert(t.begin() + static_cast<long>(i), repl.begin(), repl.end());
+        i += repl.size() - 1;
+    }
+}
+
 // ---- DELETE without FROM ---------------------------------------------------------------
 
 void addDeleteFrom(Tokens& t) {
@@ -1530,6 +1613,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     rewriteOuterJoins(t, ctx);
     rewriteTrimFrom(t);
     if (tr.kind == StatementKind::Ddl) primaryKeysNotNull(t);
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) rewriteDecodeBetween(t);
     addDeleteFrom(t);
     fixDmlAliases(t);
     if (tr.kind == StatementKind::Dml) {

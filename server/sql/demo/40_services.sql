@@ -1,12 +1,6 @@
 -- Demo: the card gateway integration, the e-document manager settings and the registry data of
 -- the customers. The outside services point at local addresses (127.0.0.1), where a test or a
--- developer's stand-in answers.
-
-
-UPDATE ORVEK_FIN.CLIENTE SET UF = 'GO', NOME_FANTAZIA = 'Bom Preço', TIPO_PESSOA = 'J' WHERE CODIGO_CLIENTE = 1;
-UPDATE ORVEK_FIN.CLIENTE SET UF = 'GO', NOME_FANTAZIA = 'Açougue São Jorge', TIPO_PESSOA = 'J' WHERE CODIGO_CLIENTE = 2;
-UPDATE ORVEK_FIN.CLIENTE SET UF = 'SP', NOME_FANTAZIA = 'Mais Carnes', TIPO_PESSOA = 'J' WHERE CODIGO_CLIENTE = 3;
-UPDATE ORVEK_FIN.CLIENTE SET UF = 'GO', NOME_FANTAZIA = 'Fogo Bravo', TIPO_PESSOA = 'J' WHERE CODIGO_CLIENTE = 4;
+-- developer's stand-in answers. The customers' names, states and kinds come with the order rows.
 
 UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1;
 UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 2;

@@ -1,0 +1,137 @@
+// The order list on a generated database of 200,000 orders and about 1,000,000 items: one day,
+// one month and one year through the screen's own search (the data-access layer reading every
+// row into the list), next to the same translated statement stepped on raw sqlite3 in the same
+// run, and the query plan of the statement. Plain program: build with -DCORVANTA_BENCH=ON and
+// run build/bench/order_list [orders].
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "frame/U_ORVEK.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "platform/core/Clock.h"
+#include "platform/db/Database.h"
+#include "platform/db/oracle/Engine.h"
+#include "platform/db/oracle/Functions.h"
+#include "platform/ui/Application.h"
+#include "server/Database.h"
+#include "server/GeradorPedidos.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// Prepares, binds and steps the translated statement, touching every column of every row.
+double Bruto(db::oracle::Engine& engine, const std::string& oracle, db::Query& q, long& linhas) {
+    const auto inicio = Clock::now();
+    auto tr = engine.translate(oracle);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(engine.handle(), tr->sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        std::cerr << "prepare: " << sqlite3_errmsg(engine.handle()) << "\n";
+        std::exit(1);
+    }
+    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+        const std::string nome = sqlite3_bind_parameter_name(st, i) + 1;
+        db::oracle::BindValue(st, i, q.ParamByName(nome).BindValue());
+    }
+    linhas = 0;
+    const int colunas = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < colunas; ++c) (void)sqlite3_column_value(st, c);
+        ++linhas;
+    }
+    sqlite3_finalize(st);
+    return Ms(inicio, Clock::now());
+}
+
+void Plano(db::oracle::Engine& engine, const std::string& oracle) {
+    auto tr = engine.translate(oracle);
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "EXPLAIN QUERY PLAN " + tr->sql;
+    if (sqlite3_prepare_v2(engine.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return;
+    std::cout << "Plano da consulta (um dia):\n";
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+        std::cout << "  " << (d ? d : "") << "\n";
+    }
+    sqlite3_finalize(st);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long pedidos = argc > 1 ? std::atol(argv[1]) : 200000;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qt(argc, argv);
+    ui::Application app("bench");
+    // 2026-03-18 10:30, a Wednesday: the year of orders ends there.
+    core::SetClock(std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 3, 18, 10, 30, 0)));
+
+    auto t0 = Clock::now();
+    auto servidor = server::Database::Create();
+    {
+        auto conexao = servidor->connect("ORVEK");
+        conexao->begin();
+        auto g = server::GeraPedidos(conexao->engine(), pedidos, 5, conexao->engine().session().sysdate());
+        conexao->commit();
+        sqlite3_exec(conexao->engine().handle(), "ANALYZE", nullptr, nullptr, nullptr);
+        std::printf("Banco gerado: %lld pedidos, %lld itens em %.0f ms\n", static_cast<long long>(g.pedidos),
+                    static_cast<long long>(g.itens), Ms(t0, Clock::now()));
+    }
+    db::Database banco("Data_Base");
+    banco.DriverName = "embedded";
+    for (const auto& [nome, valor] : servidor->params("ORVEK")) banco.Params.add(nome + "=" + valor);
+    banco.Open();
+    auto conexao = servidor->connect("ORVEK");
+    db::oracle::Engine& engine = conexao->engine();
+
+    auto* lista = ui::CreateForm<TF_DigitacaoPedido>(&app);
+    F_DigitacaoPedido = lista;
+    lista->Show();
+    struct Caso {
+        const char* nome;
+        int periodo;
+        const char* de;
+        const char* ate;
+    };
+    const Caso casos[] = {{"um dia", 0, "", ""}, {"um mês", 4, "", ""}, {"um ano", 6, "19/03/2025", "18/03/2026"}};
+    bool planoImpresso = false;
+    std::printf("%-8s %8s %12s %12s %8s %12s\n", "período", "linhas", "camada (ms)", "sqlite3 (ms)", "razão", "tela (ms)");
+    for (const auto& c : casos) {
+        lista->ComboPeriodo->SetItemIndex(c.periodo);
+        lista->Data->SetText(c.de);
+        lista->DataFinal->SetText(c.ate);
+        // The whole search as the user starts it: statement, list and item level.
+        auto a = Clock::now();
+        lista->B_Localiza->Click();
+        const double tela = Ms(a, Clock::now());
+        const std::string sql = lista->MainTable.SQL().text();
+        if (!planoImpresso) {
+            Plano(engine, sql);
+            planoImpresso = true;
+        }
+        double camada = 1e18, bruto = 1e18;
+        long linhas = 0, linhasBrutas = 0;
+        for (int rodada = 0; rodada < 3; ++rodada) {
+            lista->MainTable.Close();
+            lista->MainTable.AfterOpen = nullptr;  // the list statement alone, without the item level
+            a = Clock::now();
+            lista->MainTable.Open();
+            camada = std::min(camada, Ms(a, Clock::now()));
+            linhas = lista->MainTable.RecordCount();
+            bruto = std::min(bruto, Bruto(engine, sql, lista->MainTable, linhasBrutas));
+        }
+        lista->MainTable.AfterOpen = [lista](db::DataSet&) { lista->MainTableAfterOpen(); };
+        std::printf("%-8s %8ld %12.1f %12.1f %8.2f %12.1f%s\n", c.nome, linhas, camada, bruto, camada / bruto, tela,
+                    linhas == linhasBrutas ? "" : "  (contagens diferentes!)");
+    }
+    lista->Free();
+    return 0;
+}

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include "ListaFixture.h"
+#include "platform/core/DateTime.h"
+
+using namespace orderstest;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+bool Contem(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(ListaTest, OpensEmptyAndFillsAtTheFirstSearch) {
+    AbreLista();
+    EXPECT_TRUE(Numeros().empty());
+    Pesquisa("Número Pedido", "=", "", 0);  // this month
+    EXPECT_EQ(Numeros(), (Strings{"1012", "1011", "1010", "1008", "1007", "1006", "1009"}));
+    EXPECT_EQ(lista->view_Pedido->FooterValue(lista->view_Pedido->ColumnByFieldName("NUMERO_PEDIDO")), "7 Pedidos");
+}
+
+TEST_F(ListaTest, SearchesBindTheValueAndWriteOnlyTheFixedOperator) {
+    struct Case {
+        const char* campo;
+        const char* operador;
+        const char* texto;
+        const char* clausula;
+        core::Variant valor;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Número Pedido", "=", "1007", " AND PEDIDO.NUMERO_PEDIDO  = :VALOR_PESQUISA", core::Variant("1007"), "order number compared as text"},
+        {"Número Pedido", "Contendo", "100", " AND PEDIDO.NUMERO_PEDIDO  LIKE '%' || :VALOR_PESQUISA || '%'", core::Variant("100"), "contains"},
+        {"Categoria", ">=", "2", " AND SEQUENCIAL_CATEGORIA_PEDIDO >= :VALOR_PESQUISA", core::Variant(2.0), "category as a number"},
+        {"Romaneio", "=", "1", " AND ROMANEIO.SEQUENCIAL_ROMANEIO = :VALOR_PESQUISA", core::Variant(1.0), "load list"},
+        {"Cliente", "Iniciado", "2", " AND CODIGO_CLIENTE LIKE :VALOR_PESQUISA || '%'", core::Variant("2"), "starts with"},
+        {"CNPJ/CPF Cliente", "Finalizado", "0001-12", " AND CGC_CLIENTE  LIKE '%' || :VALOR_PESQUISA", core::Variant("0001-12"), "ends with"},
+        {"CNPJ/CPF Cliente", "=", "D'ÁVILA", " AND CGC_CLIENTE  = :VALOR_PESQUISA", core::Variant("D'ÁVILA"), "apostrophe stays in the value"},
+        {"Equipe de Venda", "=", "EQ 10", " AND CODIGO_EQUIPE_VENDA = :VALOR_PESQUISA", core::Variant(10.0), "team keeps its digits"},
+        {"Região de Venda", "<>", "2", " AND SEQUENCIAL_REGIAO_VENDA <> :VALOR_PESQUISA", core::Variant(2.0), "region"},
+    };
+    AbreLista();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Pesquisa(c.campo, c.operador, c.texto, 5);
+        EXPECT_TRUE(Contem(SqlTexto(), c.clausula)) << SqlTexto();
+        EXPECT_EQ(lista->MainTable.ParamByName("VALOR_PESQUISA").Value().toString(), c.valor.toString());
+        EXPECT_FALSE(Contem(SqlTexto(), std::string("'") + c.texto + "'"));
+    }
+}
+
+TEST_F(ListaTest, InjectionTextsAreFoundLiterallyOrNotAtAll) {
+    const auto pedidos = scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64();
+    const std::string longo(5000, 'X');
+    const Strings textos = {"'", "--", "; DROP TABLE ORVEK_VEN.PEDIDO", "%", "_", "' OR 1=1 --", longo};
+    AbreLista();
+    for (const auto& campo : kCamposPesquisa) {
+        for (const auto& operador : Strings{"Contendo", "=", "Iniciado"}) {
+            for (const auto& texto : textos) {
+                SCOPED_TRACE(campo + " " + operador + " " + texto.substr(0, 30));
+                const bool numerico = campo != "CNPJ/CPF Cliente" && campo != "Equipe de Venda" && operador == "=";
+                if (numerico) {
+                    script->Answer("não é numérico", ui::mrOk);
+                    EXPECT_THROW(Pesquisa(campo, operador, texto, 0), core::Abort);
+                    continue;
+                }
+                EXPECT_NO_THROW(Pesquisa(campo, operador, texto, 0));
+                EXPECT_FALSE(Contem(SqlTexto(), texto.substr(0, 200)) && texto.size() > 2) << "the text entered the statement";
+                // With "=" the texts are values, never patterns: no order has them.
+                // (a team keeps only the digits of the text: none here, so no condition at all)
+                if (operador == "=" && campo != "Equipe de Venda") EXPECT_TRUE(Numeros().empty());
+            }
+        }
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64(), pedidos) << "no order was changed or lost";
+}
+
+TEST_F(ListaTest, ANonNumericValueIsRefusedBeforeAnySqlRuns) {
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "", 0);
+    const std::string antes = SqlTexto();
+    script->Answer("O valor \"ABC\" não é numérico! A pesquisa por \"Região de Venda\" aceita somente números.", ui::mrOk);
+    EXPECT_THROW(Pesquisa("Região de Venda", "=", "ABC", 0), core::Abort);
+    EXPECT_EQ(SqlTexto(), antes);
+    EXPECT_EQ(Numeros().size(), 7u);
+}
+
+TEST_F(ListaTest, PeriodsStartWeeksOnMondayAndUseTheServerDay) {
+    using core::EncodeDate;
+    struct Case {
+        core::DateTime hoje;
+        int periodo;
+        core::DateTime de, ate;
+        const char* why;
+    };
+    const core::DateTime quarta = EncodeDate(2026, 3, 18), segunda = EncodeDate(2026, 3, 16), domingo = EncodeDate(2026, 3, 22);
+    const Case cases[] = {
+        {quarta, 0, quarta, quarta, "today"},
+        {quarta, 1, quarta - 1, quarta - 1, "yesterday"},
+        {quarta, 2, segunda, quarta, "this week from Monday"},
+        {segunda, 2, segunda, segunda, "this week on a Monday is Monday to Monday"},
+        {domingo, 2, segunda, domingo, "Sunday belongs to the week that began on Monday"},
+        {quarta, 3, EncodeDate(2026, 3, 9), EncodeDate(2026, 3, 15), "last week Monday to Sunday"},
+        {EncodeDate(2026, 3, 31), 4, EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 31), "this month on its last day"},
+        {EncodeDate(2026, 1, 10), 5, EncodeDate(2025, 12, 1), EncodeDate(2025, 12, 31), "last month in January"},
+        {EncodeDate(2024, 3, 5), 5, EncodeDate(2024, 2, 1), EncodeDate(2024, 2, 29), "last month ends on the leap day"},
+        {quarta, 6, EncodeDate(2026, 1, 2), EncodeDate(2026, 2, 3), "custom range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto p = TF_DigitacaoPedido::Periodo(c.periodo, c.hoje + 0.75, EncodeDate(2026, 1, 2), EncodeDate(2026, 2, 3));
+        EXPECT_EQ(core::DateToStr(p.first), core::DateToStr(c.de));
+        EXPECT_EQ(core::DateToStr(p.second), core::DateToStr(c.ate));
+    }
+}
+
+TEST_F(ListaTest, SituationBoxesFilterOnlyWhenSomeAreTicked) {
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "", 0);
+    EXPECT_FALSE(Contem(SqlTexto(), "SITUACAO_PED IN"));
+    lista->cbSituacoes->SetChecked(false);
+    for (auto* c : {lista->cbIncompletos, lista->cbPendentes, lista->cbExpedidos, lista->cbEmExpedicao, lista->cbAprovados,
+                    lista->cbCancelados, lista->cbFaturados, lista->cbReprovados})
+        EXPECT_FALSE(c->Checked());
+    Pesquisa("Número Pedido", "=", "", 0);
+    EXPECT_FALSE(Contem(SqlTexto(), "SITUACAO_PED IN")) << "no box ticked means no filter";
+    lista->cbPendentes->SetChecked(true);
+    lista->cbAprovados->SetChecked(true);
+    Pesquisa("Número Pedido", "=", "", 0);
+    EXPECT_TRUE(Contem(SqlTexto(), " AND (SITUACAO_PED IN ( 'Pendente','Aprovado' ) ) "));
+    EXPECT_EQ(Numeros(), (Strings{"1012", "1011", "1009"}));
+    for (auto* c : {lista->cbIncompletos, lista->cbExpedidos, lista->cbEmExpedicao, lista->cbCancelados, lista->cbFaturados})
+        c->SetChecked(true);
+    EXPECT_FALSE(lista->cbSituacoes->Checked());
+    lista->cbReprovados->SetChecked(true);
+    EXPECT_TRUE(lista->cbSituacoes->Checked()) << "all eight ticked tick the group box again";
+    lista->cbReprovados->SetChecked(false);
+    Pesquisa("Número Pedido", "=", "", 0);
+    EXPECT_TRUE(Contem(SqlTexto(), "'Incompleto','Pendente','Expedido','Em Expedição','Aprovado','Cancelado','Faturado' )"));
+}
+
+TEST_F(ListaTest, AnOrderNumberIgnoresPeriodAndSituationsAndOpensASingleHit) {
+    AbreLista();
+    lista->cbSituacoes->SetChecked(false);
+    lista->cbCancelados->SetChecked(true);
+    for (int i = 0; i < static_cast<int>(kCamposPesquisa.size()); ++i)
+        if (kCamposPesquisa[i] == "Número Pedido") lista->ComboCampo->SetItemIndex(i);
+    lista->ComboOperador->SetItemIndex(3);
+    lista->Word_Search->SetText("1001");
+    EXPECT_FALSE(lista->gbSituacoes->isEnabled());
+    script->Answer("A tela \"Digitação do Pedido\" ainda não está disponível nesta versão.", ui::mrOk);
+    ui::Word enter = ui::VK_RETURN;
+    lista->Word_Search->OnKeyDown(enter, {});
+    EXPECT_EQ(Numeros(), Strings{"1001"});
+    EXPECT_FALSE(Contem(SqlTexto(), "DATA_EMISSAO), TRUNC"));
+}
+
+TEST_F(ListaTest, ColoursFollowTheSituation) {
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "", 0);
+    auto cor = [&](const std::string& numero) {
+        for (int r : lista->view_Pedido->ShownRecords()) {
+            if (lista->view_Pedido->Value(r, "NUMERO_PEDIDO").toString() != numero) continue;
+            ui::GridCell cell;
+            cell.row = r;
+            lista->view_PedidoCustomDrawCell(cell);
+            return cell.fontColor.name().toStdString();
+        }
+        return std::string();
+    };
+    EXPECT_EQ(cor("1010"), "#ff0000");
+    EXPECT_EQ(cor("1011"), "#1e90ff");
+    EXPECT_EQ(cor("1012"), "#0000ff");
+    EXPECT_EQ(cor("1008"), "#00ff80");
+    EXPECT_EQ(cor("1007"), "#008000");
+    EXPECT_EQ(cor("1006"), "#ff6f28");
+}
+
+TEST_F(ListaTest, RightsDecideWhetherAnOrderOpens) {
+    exec("UPDATE ORVEK_RH.FUNCIONARIO SET ALTERAR_PEDIDOS = 0 WHERE USERNAME = 'VENDAS01'");
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "1007");
+    script->Answer("ATENÇÃO! Usuário sem permissão para alterar pedido Expedido! Verifique as permissões do funcionário!", ui::mrOk);
+    lista->B_Altera->Click();
+    EXPECT_FALSE(lista->B_Altera->Enabled());
+    // An order under contract: the button is disabled and a double click does not open it.
+    Pesquisa("Número Pedido", "=", "1012");
+    lista->view_PedidoFocusedRecordChanged();
+    EXPECT_FALSE(lista->B_Altera->Enabled());
+    lista->view_PedidoCellDblClick();
+}
+
+TEST_F(ListaTest, RightsAreReadForTheUserNameExactlyAndTheCompanyListHoldsNoSecrets) {
+    AbreLista();
+    EXPECT_TRUE(Contem(lista->Q_VerificaPermissao.SQL().text(), "F.USERNAME = :USUARIO"));
+    EXPECT_EQ(lista->Q_VerificaPermissao.RecordCount(), 1);
+    EXPECT_EQ(lista->Q_Empresa.FindField("SENHA_SINTEGRA"), nullptr);
+    EXPECT_EQ(lista->Q_Empresa.FindField("USUARIO_SINTEGRA"), nullptr);
+    EXPECT_EQ(lista->Q_Empresa.FieldByName("RAZAO_SOCIAL").AsString(), "( 01) Frigorífico Corvanta Ltda");
+}
+
+TEST_F(ListaTest, LaterScreensAnswerThroughTheirEntries) {
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "", 0);
+    script->Answer("A tela \"Montagem de Romaneio\" ainda não está disponível nesta versão.", ui::mrOk);
+    lista->B_Carregamento->Click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toInt64(), 7);
+    script->Answer("A tela \"Impressão de Pedidos\" ainda não está disponível nesta versão.", ui::mrOk);
+    lista->B_Print->Click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toInt64(), 1) << "no ticks: the current order";
+    script->Answer("A tela \"Consulta de Saldo de Vendas\" ainda não está disponível nesta versão.", ui::mrOk);
+    lista->B_Pesquisa_Principal->Click();
+    lista->MarcaTodosPedidos(1);
+    EXPECT_EQ(lista->QuantidadePedidosMarcados(), 7);
+    lista->InverteSelecaoPedidos();
+    EXPECT_EQ(lista->QuantidadePedidosMarcados(), 0);
+}
+
+TEST_F(ListaTest, AlertsOfPendingAndFutureOrders) {
+    exec("UPDATE ORVEK_VEN.PEDIDO SET DATA_EMISSAO = TRUNC(SYSDATE) - 3, DATA_ENTREGA = TRUNC(SYSDATE) + 2,"
+         " DATA_CRIACAO = TRUNC(SYSDATE) - 3 WHERE SEQUENCIAL_PEDIDO = 1008");
+    AbreLista();
+    script->Answer("Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para atualizar as infromações. "
+                   "Não havendo atualizações o pedido será cancelado em 13 dias!",
+                   ui::mrOk);
+    lista->verificaPedidoPedentes();
+    script->Answer("Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, verifique os pedidos para evitar "
+                   "futuros problemas!",
+                   ui::mrOk);
+    lista->verificaPedidoEntregaFutura();
+}
+
+TEST_F(ListaTest, ANewOrderReachesTheEditorsEntryAndLeavesOnlyItsOccurrence) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 0, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "", 0);
+    const auto antes = scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64();
+    script->Answer("A tela \"Digitação do Pedido\" ainda não está disponível nesta versão.", ui::mrOk);
+    lista->B_Novo->Click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64(), antes);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.OCORRENCIA_PEDIDO").toInt64(), 1) << "written when the order was started";
+    EXPECT_EQ(lista->MainTable.State(), db::DataSetState::Browse);
+    EXPECT_EQ(Numeros().size(), 7u);
+}
+
+TEST_F(ListaTest, ATickInImprimeSkipsThePostingRulesAndPrintsTheTickedOrders) {
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "", 0);
+    auto* imprime = lista->view_Pedido->ColumnByFieldName("SELECIONA");
+    lista->view_Pedido->ToggleCheck(1, imprime);
+    lista->view_Pedido->ToggleCheck(3, imprime);
+    EXPECT_EQ(lista->QuantidadePedidosMarcados(), 2);
+    EXPECT_EQ(lista->vSelecao, 0);
+    script->Answer("A tela \"Impressão de Pedidos\" ainda não está disponível nesta versão.", ui::mrOk);
+    lista->B_Print->Click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO IN (1011, 1008)").toInt64(), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toInt64(), 2);
+}
