@@ -39,6 +39,7 @@ void TCDSCep::OpenCursor() {
     EndFields();
     for (const auto& l : linhas) {
         Record& r = NewRow();
+        r.values.resize(FieldCount(), core::Variant(core::Null));
         const std::string* valores[] = {&l.Cep, &l.Endereco, &l.Bairro, &l.Municipio, &l.Uf};
         for (size_t i = 0; i < 5; ++i) r.values[columnSlots()[i]] = core::Variant(*valores[i]);
     }
@@ -72,10 +73,10 @@ TF_CEP::TF_CEP(ui::Component* owner, std::string name) : ui::Form(owner, std::mo
     B_Localiza = new ui::Button(this, this, "B_Localiza", "&Localizar");
     B_Localiza->SetBounds(532, 66, 100, 26);
 
-    DS.SetDataSet(&CDS);
+    DS = new ui::DataSource(this, "DS", &CDS);
     cxGrid1 = new ui::Grid(this, this, "cxGrid1");
     cxGrid1->SetBounds(8, 100, 624, 270);
-    cxGrid1->SetDataSource(&DS);
+    cxGrid1->SetDataSource(DS);
     cxGrid1->AddColumn("cxGrid1DBTableView1Cep", "Cep", "CEP", 80);
     cxGrid1->AddColumn("cxGrid1DBTableView1Endereco", "Endereco", "Endereco", 200);
     cxGrid1->AddColumn("cxGrid1DBTableView1Bairro", "Bairro", "Bairro", 120);
@@ -102,7 +103,7 @@ TF_CEP::TF_CEP(ui::Component* owner, std::string name) : ui::Form(owner, std::mo
     cancela->OnClick = [this] { B_Cancela->Click(); };
 }
 
-TF_CEP::~TF_CEP() { DS.SetDataSet(nullptr); }
+TF_CEP::~TF_CEP() { DS->SetDataSet(nullptr); }
 
 void TF_CEP::Inicializa() { Dados = TDadosCEP{}; }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
+#include "platform/ui/DataLink.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
@@ -51,7 +51,7 @@ public:
     ui::Button* B_Localiza;
     ui::PopupMenu* PopupMenu1;
     TCDSCep CDS;
-    db::DataSource DS;
+    ui::DataSource* DS;  // a component, so the grid lets it go safely when the form dies
 
     TDadosCEP Dados;
 
