@@ -1,4 +1,5 @@
 #include "server/Packages.h"
+#include "server/PackagesEstoque.h"
 
 #include <cctype>
 #include <mutex>
@@ -143,6 +144,7 @@ void InstallPackages() {
         add("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, gravaInconsistencia);
         add("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, zeraInconsistencia);
     });
+    InstallPackagesEstoque();
 }
 
 }  // namespace server
