@@ -107,7 +107,6 @@ std::string ComandoInsereClausulaIn(const core::Variant& valor) {
     const char* coluna = nullptr;
     switch (valor.type()) {
     case core::VarType::Integer:
-    case core::VarType::Int64:
     case core::VarType::Double:
     case core::VarType::Currency:
         coluna = "NUMERO ) ";

@@ -487,7 +487,7 @@ void TF_ConsultaEstoqueVendas::ckbProducao_DisponivelClick() {
 void TF_ConsultaEstoqueVendas::CarregaAlmoxarifados(int chave) {
     LimpaClausulaIn(chave);
     if (Apara(Memo1->Text()).empty()) {
-        InsereClausulaIn(chave, core::Variant(std::int64_t{0}));
+        InsereClausulaIn(chave, core::Variant(0.0));
         return;
     }
     for (const std::string& linha : Memo1->Lines()) {
@@ -500,7 +500,7 @@ void TF_ConsultaEstoqueVendas::CarregaAlmoxarifados(int chave) {
         const core::Variant existe = RetornaValorCampo("ORVEK_MAT.ALMOXARIFADO", "CODIGO_ALMOXARIFADO",
                                                        "CODIGO_ALMOXARIFADO", core::Variant(codigo), "");
         if (existe.isNull()) continue;
-        InsereClausulaIn(chave, core::Variant(codigo));
+        InsereClausulaIn(chave, core::Variant(static_cast<double>(codigo)));
     }
 }
 
@@ -587,7 +587,7 @@ void TF_ConsultaEstoqueVendas::b_AlmoxarifadoClick() {
     LimpaClausulaIn(3);
     for (const std::string& linha : Memo1->Lines()) {
         const std::string texto = Apara(linha);
-        if (!texto.empty()) InsereClausulaIn(3, core::Variant(core::StrToInt(texto)));
+        if (!texto.empty()) InsereClausulaIn(3, core::Variant(static_cast<double>(core::StrToInt(texto))));
     }
     if (!F_PesquisaGlobal5Report) return;
     TParametrosPesquisa& p = F_PesquisaGlobal5Report->parametrosPesquisa;

@@ -89,7 +89,7 @@ void TF_ConsultaEstoqueVendas::PreparaRelatorio() {
         if (row.kind != ui::GridRowKind::Data) continue;
         std::int64_t numero = 0;
         if (!core::TryStrToInt(DBTVConsulta->CellText(row.record, codigo), numero)) continue;
-        InsereClausulaIn(99, core::Variant(numero));
+        InsereClausulaIn(99, core::Variant(static_cast<double>(numero)));
     }
     // 2. The report's rows.
     Q_ConsultaRel.Close();

@@ -17,11 +17,11 @@ protected:
         AbreEditorPedido = original_;
         Estoque::TearDown();
     }
-    // The screen with the order 3001's item of product 3001 focused.
+    // The screen with the order 1001's item of product 3001 focused.
     TF_ConsultaEstoqueVendas& AbreNoPedido() {
         TF_ConsultaEstoqueVendas& f = Abre();
         FocaProduto("3001");
-        EXPECT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{3001})));
+        EXPECT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
         return f;
     }
     std::function<void(TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&)> original_;
@@ -55,8 +55,8 @@ TEST_F(Salto, TheListIsNarrowedToTheFocusedOrder) {
     TF_ConsultaEstoqueVendas& f = AbreNoPedido();
     f.B_DetalhePedidoClick();
     EXPECT_EQ(recebido.CODIGO_EMPRESA.toInt64(), 1);
-    EXPECT_EQ(recebido.SEQUENCIAL_PEDIDO.toInt64(), 3001);
-    EXPECT_DOUBLE_EQ(recebido.DATA.value, core::DateOf(core::Now()).value - 1);
+    EXPECT_EQ(recebido.SEQUENCIAL_PEDIDO.toInt64(), 1001);
+    EXPECT_DOUBLE_EQ(recebido.DATA.value, core::DateOf(core::Now()).value - 2);
     EXPECT_DOUBLE_EQ(recebido.DATA_FINAL.value, recebido.DATA.value);
     EXPECT_EQ(recebido.SOMENTE_AGUARDANDO_LIBERACAO + recebido.REGIAO_VENDA + recebido.CODIGO_EQUIPE_VENDA + recebido.CONSULTA, 0);
 }
@@ -72,7 +72,7 @@ TEST_F(Salto, UntilTheEditorExistsTheJumpSaysSoAndChangesNothing) {
 TEST_F(Salto, ASavedChangeRereadsTheOrdersAndRunsTheStockJob) {
     TF_ConsultaEstoqueVendas& f = AbreNoPedido();
     EXPECT_FALSE(PedidoAlterado(f, f.Q_ConsultaDetalhe)) << "nothing changed";
-    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{3001})));
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
     // The editor raises the item from 30 to 40 boxes, and the reservation with it.
     AbreEditorPedido = [&](TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&) {
         run("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 40 WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
@@ -82,7 +82,7 @@ TEST_F(Salto, ASavedChangeRereadsTheOrdersAndRunsTheStockJob) {
     run("UPDATE DBA_JOBS SET LAST_DATE = NULL");
     f.B_DetalhePedidoClick();
     EXPECT_FALSE(value("SELECT LAST_DATE FROM DBA_JOBS WHERE JOB = 41").isNull()) << "the stock job ran";
-    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{3001})));
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
     EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("QUANTIDADE_PEDIDO_CAIXA").AsFloat(), 40) << "the order view was re-read";
     // The row's totals no longer matched its orders, so they were re-read: for the whole
     // material, which holds 3001 (40 + 50 boxes) and 3002 (60 boxes), as the re-read is meant.
@@ -94,7 +94,7 @@ TEST_F(Salto, ASavedChangeRereadsTheOrdersAndRunsTheStockJob) {
 TEST_F(Salto, ARefusedOrderNamesTheSalesTeam) {
     TF_ConsultaEstoqueVendas& f = Abre();
     FocaProduto("3002");
-    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{3002})));
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1003})));
     const ParametrosPedidoEstoque p = ParametrosDoPedido(f.Q_ConsultaDetalhe);
     testsupport::DialogScript script;
     script.Answer("Verifique no cadastro da Equipe de Vendas 10 - Equipe Varejo Goiás na aba Usuários", ui::mrOk);

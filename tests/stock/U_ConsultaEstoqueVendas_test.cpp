@@ -43,7 +43,7 @@ TEST_F(Estoque, TheQuotaBasisShowsItsBandsAndIsKeptForTheUser) {
     EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_CAIXA_VENDA").AsFloat(), 50);
     EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_CAIXA_DISPONIVEL").AsFloat(), 50);
     ASSERT_EQ(f.Q_ConsultaDetalhe.RecordCount(), 1) << "the item sold against the quota";
-    EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("NUMERO_PEDIDO").AsInteger(), 3002);
+    EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("NUMERO_PEDIDO").AsInteger(), 1003);
 
     // Reopening reads the basis back; switching back stores "F".
     f.Free();
@@ -96,8 +96,8 @@ TEST_F(Estoque, TypingAWarehouseClearsTodosForGood) {
 TEST_F(Estoque, TheOrderViewFollowsTheFocusedProduct) {
     TF_ConsultaEstoqueVendas& f = Abre();
     FocaProduto("3001");
-    // Orders due by the delivery date: 3001 (in 2 days), 3002 (today, no delivery date),
-    // 3004 (in 60 days) only once the date reaches it.
+    // Orders due by the delivery date: 1001 (in 3 days) and 1003 (today); 1006 is only
+    // reserved and never counts.
     EXPECT_EQ(f.Q_ConsultaDetalhe.RecordCount(), 2);
     FocaProduto("3004");
     ASSERT_EQ(f.Q_ConsultaDetalhe.RecordCount(), 1);
@@ -109,13 +109,13 @@ TEST_F(Estoque, TheOrderViewFollowsTheFocusedProduct) {
     EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("QTDE_CORTE_NULO").AsFloat(), 1);
     EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("SITUACAO").AsString(), "Aprovado");
     EXPECT_EQ(f.DBTVConsultaDetalhe->CellText(0, f.DBTVConsultaDetalhe->ColumnByFieldName("DATA_ENTREGA")),
-              core::FormatDateTime("dd/mm/yyyy", core::DateOf(core::Now()) + 2));
+              core::FormatDateTime("dd/mm/yyyy", core::DateOf(core::Now()) + 3));
 
     f.cxDataEntrega->SetDate(core::DateOf(core::Now()) + 90);
     f.B_Localiza->click();
     FocaProduto("3001");
-    EXPECT_EQ(f.Q_ConsultaDetalhe.RecordCount(), 3);
-    EXPECT_EQ(f.Q_Consulta.FieldByName("PEDIDO_CAIXA").AsFloat(), 95);
+    EXPECT_EQ(f.Q_ConsultaDetalhe.RecordCount(), 2);
+    EXPECT_EQ(f.Q_Consulta.FieldByName("PEDIDO_CAIXA").AsFloat(), 80);
 }
 
 TEST_F(Estoque, BalancesAreColouredByTheirSign) {
@@ -259,8 +259,8 @@ TEST_F(Estoque, TheTimerSearchesOnlyWhenNoHandlerRuns) {
 
 TEST_F(Estoque, AClickOnTheCustomerShowsItsContactData) {
     TF_ConsultaEstoqueVendas& f = Abre();
-    FocaProduto("3002");
-    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{3002})));
+    FocaProduto("3004");
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1002})));
     testsupport::DialogScript script;
     std::vector<std::string> campos;
     script.Modal("F_ConsultaPedidosDetalheCliente", [&](ui::Form& d) {
