@@ -10,7 +10,12 @@
 #include "host/PluginLibrary.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/oracle/EmbeddedDriver.h"
+#include "platform/core/Clock.h"
+#include "platform/core/FormatSettings.h"
+#include "support/DialogScript.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
 #include "support/RunTool.h"
@@ -71,6 +76,60 @@ TEST_F(HostEstoque, BothPlugInsRunInOneHostEachOnItsOwnSession) {
 
     reinterpret_cast<host::LibExitFn>(estoque.Require("LibExit"))();
     EXPECT_EQ(Janela("F_ConsultaEstoqueVendas"), nullptr) << "LibExit frees the screen left open";
+    estoque.Unload();
+}
+
+bool Existe(const char* nome) {
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == nome) return true;
+    return false;
+}
+
+TEST_F(HostEstoque, LoadingCreatesTheStockSearchDialogsAndTheExportShowsTheScreen) {
+    host::PluginLibrary estoque;
+    Carrega(estoque, "DazuzovAdizo");
+    EXPECT_TRUE(Existe("F_PesquisaGlobal5Report"));
+    EXPECT_TRUE(Existe("F_PesquisaGlobal5"));
+    EXPECT_FALSE(Existe("F_PesquisaGlobalXE")) << "the order library's dialog is not part of this one";
+    EXPECT_EQ(core::Settings().shortDateFormat, "dd/mm/yyyy");
+    auto abre = reinterpret_cast<host::ExFormFn>(estoque.Require("Ex_F_ConsultaEstoqueVendas"));
+
+    // Modal, with the server's clock a little more than 3 hours away: the warning, no window.
+    auto conexao = *static_cast<std::shared_ptr<db::Connection>*>(session_->Handle());
+    const core::DateTime servidor(46373.5);
+    db::oracle::EmbeddedSession(*conexao)->clock = std::make_shared<core::FixedClock>(servidor);
+    {
+        core::ScopedClock local(std::make_shared<core::FixedClock>(servidor + 0.13));
+        testsupport::DialogScript script;
+        script.Answer("Data/hora do servidor é muito diferente do computador local.", ui::mrOk);
+        abre(nullptr, true);
+    }
+    EXPECT_EQ(Janela("F_ConsultaEstoqueVendas"), nullptr);
+    // Modal with the clocks in step: the screen runs and is freed afterwards.
+    {
+        core::ScopedClock local(std::make_shared<core::FixedClock>(servidor + 0.1));
+        testsupport::DialogScript script;
+        int linhas = 0;
+        script.Modal("F_ConsultaEstoqueVendas", [&](ui::Form& f) {
+            auto* grade = dynamic_cast<ui::Grid*>(f.findChild<QWidget*>("DBTVConsulta"));
+            linhas = grade ? grade->RowCount() : -1;
+            return ui::mrOk;
+        });
+        abre(nullptr, true);
+        EXPECT_GT(linhas, 0);
+    }
+    EXPECT_FALSE(Existe("F_ConsultaEstoqueVendas")) << "a modal screen is freed after closing";
+    db::oracle::EmbeddedSession(*conexao)->clock = nullptr;
+
+    // Not modal: each call leaves a screen alive until LibExit.
+    abre(nullptr, false);
+    abre(nullptr, false);
+    int telas = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) telas += w->objectName() == "F_ConsultaEstoqueVendas" && w->isVisible();
+    EXPECT_EQ(telas, 2);
+    reinterpret_cast<host::LibExitFn>(estoque.Require("LibExit"))();
+    EXPECT_FALSE(Existe("F_ConsultaEstoqueVendas"));
+    EXPECT_FALSE(Existe("F_PesquisaGlobal5Report"));
     estoque.Unload();
 }
 
