@@ -170,7 +170,7 @@ void TF_ConsultaEstoqueVendas::Build() {
 void TF_ConsultaEstoqueVendas::BuildFiltros() {
     Pn_Parametros = new ui::Panel(this, this, "Pn_Parametros");
     Pn_Parametros->SetBevelOuter(ui::Bevel::None);
-    Pn_Parametros->SetHeight(112);
+    Pn_Parametros->SetHeight(124);
     Pn_Parametros->SetAlign(ui::Align::Top);
 
     Label3 = new ui::Label(this, Pn_Parametros, "Label3", "Código Almoxarifado");
@@ -184,12 +184,12 @@ void TF_ConsultaEstoqueVendas::BuildFiltros() {
     LbAlmoxarifado->SetBounds(120, 46, 80, 14);
 
     RG_BaseEstoque = new ui::RadioGroup(this, Pn_Parametros, "RG_BaseEstoque", "Exibir detalhes com base em");
-    RG_BaseEstoque->SetBounds(210, 4, 190, 64);
+    RG_BaseEstoque->SetBounds(210, 4, 190, 70);
     RG_BaseEstoque->SetItems({"Estoque Físico", "Cota de Estoque"});
     RG_BaseEstoque->SetItemIndex(0);
 
     GroupBox1 = new ui::GroupBox(this, Pn_Parametros, "GroupBox1", "Atualização Automática");
-    GroupBox1->SetBounds(210, 70, 190, 40);
+    GroupBox1->SetBounds(210, 78, 190, 42);
     B_LigaTimer = new ui::CheckBox(this, GroupBox1, "B_LigaTimer", "");
     B_LigaTimer->SetBounds(8, 16, 20, 18);
     lblAtualizacaoAutomatica = new ui::Label(this, GroupBox1, "lblAtualizacaoAutomatica", "Desativada");
@@ -313,8 +313,8 @@ void TF_ConsultaEstoqueVendas::BuildGradePedidos() {
     coluna(b0, "CODIGO_CLIENTE", "Cliente", 50);
     coluna(b0, "RAZAO_SOCIAL_CLIENTE", "Nome Fantasia", 150)->ReadOnly = true;
     coluna(b0, "CIDADE", "Cidade Cliente", 100);
-    coluna(b0, "DATA_ENTREGA", "Entrega", 75);
-    coluna(b0, "DATA_EMISSAO", "Emissão", 75);
+    coluna(b0, "DATA_ENTREGA", "Entrega", 90);
+    coluna(b0, "DATA_EMISSAO", "Emissão", 90);
     struct Q {
         const char* banda;
         const char* titulo;

@@ -1,6 +1,9 @@
 // The stock inquiry through its screen on the demo database.
 #include "EstoqueFixture.h"
 
+#include <QApplication>
+#include <cstdlib>
+
 #include "platform/core/DateTime.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "stock/TcxGridStatus.h"
@@ -271,6 +274,101 @@ TEST_F(Estoque, AClickOnTheCustomerShowsItsContactData) {
     f.DBTVConsultaDetalheRAZAO_SOCIAL_CLIENTEPropertiesStartClick();
     EXPECT_EQ(campos, (std::vector<std::string>{"Jorge Nunes", "", "Rua 7 45", "Jundiaí", "Anápolis", "GO", "75000-000",
                                                 "(62) 3311-2020", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+using estoquefixture::Estoque;
+
+TEST_F(Estoque, TheRegionOrSectorFilterFollowsTheCompanysSegmentation) {
+    struct Caso {
+        const char* segmentar;
+        bool painel;
+        const char* rotulo;
+        double codigo;
+        const char* descricao;
+        const char* mensagem;
+    } casos[] = {
+        {"R", true, "Região Venda", 2, "Sudeste", nullptr},
+        {"R", true, "Região Venda", 77, "", "Região de Venda Inválida !"},
+        {"S", true, "Setor Venda", 1, "Capital", nullptr},
+        {"S", true, "Setor Venda", 9, "", "Setor de Venda Inválido !"},
+        {"S", true, "Setor Venda", 0, "< Todas >", nullptr},
+        {"P", false, "Setor Venda", 0, "< Todas >", nullptr},
+    };
+    for (const Caso& c : casos) {
+        run(std::string("UPDATE ORVEK_VEN.PARAMETROS SET COTA_ESTOQUE_SEGMENTAR = '") + c.segmentar + "' WHERE CODIGO_EMPRESA = 1");
+        TF_ConsultaEstoqueVendas& f = Abre();
+        f.RG_BaseEstoque->SetItemIndex(1);
+        EXPECT_EQ(f.Pnl_Regiao->Visible(), c.painel) << c.segmentar;
+        EXPECT_EQ(f.Pn_Filtro->Visible(), c.painel) << c.segmentar;
+        EXPECT_EQ(f.Lbl_Regiao->Caption(), c.rotulo) << c.segmentar;
+        f.NumEdit1->SetValue(c.codigo);
+        {
+            testsupport::DialogScript script;
+            if (c.mensagem) script.Answer(c.mensagem, ui::mrOk);
+            f.NumEdit1Exit();
+        }
+        EXPECT_EQ(f.l_DescVenda->Caption(), c.descricao) << c.segmentar << " " << c.codigo;
+        f.Free();
+        form_ = nullptr;
+    }
+}
+
+TEST_F(Estoque, ACampaignShowsItsChoiceAndItsBand) {
+    run("INSERT INTO ORVEK_VEN.CAMPANHA_FIFO (ID_CAMPANHA_FIFO, ID_FAIXA_FIFO, CODIGO_EMPRESA, DESCRICAO, DATA_VIGENCIA_INICIAL, "
+        "DATA_VIGENCIA_FINAL) VALUES (7, 1, 1, 'Queima de costela', TRUNC(SYSDATE) - 1, TRUNC(SYSDATE) + 1)");
+    TF_ConsultaEstoqueVendas& f = Abre();
+    EXPECT_EQ(f.QR_CampanhaFIFO.RecordCount(), 2);
+    f.QR_CampanhaFIFO.Last();
+    EXPECT_EQ(f.QR_CampanhaFIFO.FieldByName("DESCRICAO").AsString(), "(7) Queima de costela");
+    EXPECT_TRUE(f.Pnl_Campanha->Visible());
+    EXPECT_TRUE(f.DBTVConsulta->Bands(8)->Visible()) << "shown at opening whatever the basis";
+    EXPECT_EQ(f.DBLkCB_Campanha->KeyValue().toInt64(), 0) << "\"Nenhuma\" chosen";
+    f.RG_BaseEstoque->SetItemIndex(1);
+    EXPECT_TRUE(f.Pn_Filtro->Visible());
+    EXPECT_EQ(Produtos().size(), 3u) << "no campaign: the quota headers without one";
+    f.DBLkCB_Campanha->SetKeyValue(core::Variant(std::int64_t{7}));
+    f.B_Localiza->click();
+    EXPECT_TRUE(Produtos().empty()) << "the campaign has no quota of its own";
+}
+
+TEST_F(Estoque, AUserWithoutEmployeeRowOrCompanyParametersStillSearches) {
+    run("DELETE FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = 'VENDAS01'");
+    run("DELETE FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");
+    TF_ConsultaEstoqueVendas& f = Abre();
+    EXPECT_EQ(f.RG_BaseEstoque->ItemIndex(), 0);
+    EXPECT_FALSE(f.Pnl_Regiao->Visible());
+    EXPECT_FALSE(f.DBTVConsultaDetalhe->Bands(3)->Visible());
+    EXPECT_EQ(f.Memo1->Lines(), (std::vector<std::string>{"1", "2", "3", "5"}));
+    f.RG_BaseEstoque->SetItemIndex(1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ORVEK_RH.FUNCIONARIO WHERE BASE_ESTOQUE_COMERCIAL = 'C'").toInt64(), 0);
+}
+
+TEST_F(Estoque, TheDefaultWarehouseAndAutomaticCutsComeFromTheCompany) {
+    run("UPDATE ORVEK_VEN.PARAMETROS SET ALMOXARIFADO_PADRAO = 3, CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+    run("UPDATE ORVEK.CONFIG_ORVEK SET ESTOQUE_ON_LINE = 1");
+    TF_ConsultaEstoqueVendas& f = Abre();
+    EXPECT_EQ(f.Memo1->Lines(), (std::vector<std::string>{"3"}));
+    EXPECT_TRUE(f.DBTVConsultaDetalhe->Bands(3)->Visible());
+    EXPECT_FALSE(f.b_AtualizarEstoque->Visible()) << "stock kept on line: no job";
+    EXPECT_FALSE(f.lbl_ultimaAtualizacaoJob->Visible());
+    EXPECT_FALSE(f.Label1->Visible());
+}
+
+TEST_F(Estoque, PicturesOfTheScreenOnBothBases) {
+    const char* pasta = std::getenv("CORVANTA_TELAS");
+    if (!pasta) GTEST_SKIP() << "set CORVANTA_TELAS to a folder to write the pictures";
+    TF_ConsultaEstoqueVendas& f = Abre();
+    f.resize(1280, 800);
+    FocaProduto("3001");
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().save(QString::fromStdString(std::string(pasta) + "/estoque-fisico.png")));
+    f.RG_BaseEstoque->SetItemIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().save(QString::fromStdString(std::string(pasta) + "/estoque-cota.png")));
 }
 
 }  // namespace
