@@ -37,46 +37,47 @@ Banco& banco() {
         b->engine().session().company = 1;
         b->base = std::make_unique<db::Database>("Data_Base");
         b->base->SetHandle(b->conexao);
-        db::Database& d = *b->base;
-        d.Execute("INSERT INTO ORVEK_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico')");
-        d.Execute("INSERT INTO ORVEK.EMPRESAS_PERMITIDAS (USERNAME, CODIGO_EMPRESA) VALUES ('ORVEK', 1)");
-        d.Execute("INSERT INTO ORVEK_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (1, 1, 'Cliente')");
-        d.StartTransaction();
-        for (int a = 1; a <= kAlmoxarifados; ++a)
-            d.Execute("INSERT INTO ORVEK_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME) VALUES (" +
-                      std::to_string(a) + ", 1, 'Almoxarifado " + std::to_string(a) + "')");
-        for (int f = 1; f <= 10; ++f)
-            d.Execute("INSERT INTO ORVEK_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (" + std::to_string(f) + ", 'Família " + std::to_string(f) + "')");
-        for (int l = 1; l <= 40; ++l)
-            d.Execute("INSERT INTO ORVEK_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (" + std::to_string(l) + ", " +
-                      std::to_string(l) + ", 'Linha " + std::to_string(l) + "')");
+        db::oracle::Engine& e = b->engine();
+        using B = db::oracle::Binds;
+        auto n = [](std::int64_t v) { return core::Variant(v); };
+        e.run("INSERT INTO ORVEK_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico')");
+        e.run("INSERT INTO ORVEK.EMPRESAS_PERMITIDAS (USERNAME, CODIGO_EMPRESA) VALUES ('ORVEK', 1)");
+        e.run("INSERT INTO ORVEK_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (1, 1, 'Cliente')");
+        b->base->StartTransaction();
+        for (int a = 1; a <= kAlmoxarifados; ++a) {
+            B v{{"A", n(a)}};
+            e.run("INSERT INTO ORVEK_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME) VALUES (:A, 1, 'Almoxarifado')", v);
+            e.run("INSERT INTO ORVEK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :A)", v);
+        }
+        for (int f = 1; f <= 10; ++f) {
+            B v{{"F", n(f)}};
+            e.run("INSERT INTO ORVEK_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (:F, 'Família ' || :F)", v);
+        }
+        for (int l = 1; l <= 40; ++l) {
+            B v{{"L", n(l)}};
+            e.run("INSERT INTO ORVEK_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (:L, :L, 'Linha ' || :L)", v);
+        }
         for (int p = 1; p <= kProdutos; ++p) {
-            const std::string s = std::to_string(p);
-            d.Execute("INSERT INTO ORVEK_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_FAMILIA, TIPO_MATERIAL, SITUACAO, CODIGO_ALMOXARIFADO) "
-                      "VALUES (" + s + ", 'Material " + s + "', " + std::to_string(1 + p % 10) + ", 'P', 'D', " +
-                      std::to_string(1 + p % kAlmoxarifados) + ")");
-            d.Execute("INSERT INTO ORVEK_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO, PRINCIPAL, "
-                      "CODIGO_UNIDADE_PESO, PESO_LIQUIDO, SEQUENCIAL_LINHA) VALUES (" + s + ", " + s + ", " + s + ", 'Produto " + s +
-                      "', 1, 'KG', 20, " + std::to_string(1 + p % 40) + ")");
-            d.Execute("INSERT INTO ORVEK_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, QUANTIDADE_ESTOQUE, PESO_ESTOQUE) "
-                      "VALUES (1, " + s + ", 100, 2000)");
+            B v{{"P", n(p)}, {"F", n(1 + p % 10)}, {"A", n(1 + p % kAlmoxarifados)}, {"L", n(1 + p % 40)}};
+            e.run("INSERT INTO ORVEK_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO, CODIGO_FAMILIA, TIPO_MATERIAL, SITUACAO, "
+                  "CODIGO_ALMOXARIFADO) VALUES (:P, 'Material', :F, 'P', 'D', :A)", v);
+            e.run("INSERT INTO ORVEK_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO, PRINCIPAL, "
+                  "CODIGO_UNIDADE_PESO, PESO_LIQUIDO, SEQUENCIAL_LINHA) VALUES (:P, :P, :P, 'Produto ' || :P, 1, 'KG', 20, :L)", v);
+            e.run("INSERT INTO ORVEK_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, QUANTIDADE_ESTOQUE, PESO_ESTOQUE) "
+                  "VALUES (1, :P, 100, 2000)", v);
         }
         for (int i = 1; i <= kItens; ++i) {
             const int pedido = (i - 1) / kItensPorPedido + 1;
-            const int produto = 1 + (i * 7919) % kProdutos;
-            const std::string sp = std::to_string(pedido), si = std::to_string(i), sprod = std::to_string(produto);
+            B v{{"PE", n(pedido)}, {"I", n(i)}, {"P", n(1 + (i * 7919) % kProdutos)}, {"D", n(pedido % 60)}};
             if ((i - 1) % kItensPorPedido == 0)
-                d.Execute("INSERT INTO ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, CODIGO_CLIENTE, "
-                          "SITUACAO, DATA_ENTREGA) VALUES (" + sp + ", " + sp + ", 1, TRUNC(SYSDATE), 1, 'A', TRUNC(SYSDATE) + " +
-                          std::to_string(pedido % 60) + ")");
-            d.Execute("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
-                      "VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA) VALUES (" + si + ", " + sp + ", " + sprod + ", 2, 30, 'U')");
-            d.Execute("INSERT INTO ORVEK_VEN.ESTOQUE_RESERVADO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO_PRINCIPAL, "
-                      "QUANTIDADE_RESERVADA, QUANTIDADE_RESERVADA_PESO) VALUES (" + sp + ", " + si + ", " + sprod + ", 2, 40)");
+                e.run("INSERT INTO ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, CODIGO_CLIENTE, "
+                      "SITUACAO, DATA_ENTREGA) VALUES (:PE, :PE, 1, TRUNC(SYSDATE), 1, 'A', TRUNC(SYSDATE) + :D)", v);
+            e.run("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+                  "VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA) VALUES (:I, :PE, :P, 2, 30, 'U')", v);
+            e.run("INSERT INTO ORVEK_VEN.ESTOQUE_RESERVADO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO_PRINCIPAL, "
+                  "QUANTIDADE_RESERVADA, QUANTIDADE_RESERVADA_PESO) VALUES (:PE, :I, :P, 2, 40)", v);
         }
-        for (int a = 1; a <= kAlmoxarifados; ++a)
-            d.Execute("INSERT INTO ORVEK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, " + std::to_string(a) + ")");
-        d.Commit();
+        b->base->Commit();
         return b;
     }();
     return *b;
