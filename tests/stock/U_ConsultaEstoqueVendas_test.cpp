@@ -372,3 +372,34 @@ TEST_F(Estoque, PicturesOfTheScreenOnBothBases) {
 }
 
 }  // namespace
+
+namespace {
+
+using estoquefixture::Estoque;
+
+TEST_F(Estoque, CampaignStockInForceIsTakenOffTheQuotaWhenTheCompanyAsks) {
+    run("INSERT INTO ORVEK_VEN.CAMPANHA_FIFO (ID_CAMPANHA_FIFO, ID_FAIXA_FIFO, CODIGO_EMPRESA, DESCRICAO, DATA_VIGENCIA_INICIAL, "
+        "DATA_VIGENCIA_FINAL) VALUES (7, 1, 1, 'Queima de maminha', TRUNC(SYSDATE) - 1, TRUNC(SYSDATE) + 1)");
+    run("INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO, SEQUENCIAL_PRODUTO, QUANTIDADE_DISPONIVEL) VALUES (7, 101, 30)");
+    struct Caso {
+        int descontar;
+        double campanha, pesoCampanha, saldo;
+        const char* porque;
+    } casos[] = {
+        {0, 0, 0, 50, "the company does not take campaign stock off"},
+        {1, 30, 540, 20, "30 boxes of 18 kg held by the campaign in force"},
+    };
+    for (const Caso& c : casos) {
+        run("UPDATE ORVEK_VEN.PARAMETROS SET FIFO_DESCONTAR_QTD_RESERVADA = " + std::to_string(c.descontar) + " WHERE CODIGO_EMPRESA = 1");
+        TF_ConsultaEstoqueVendas& f = Abre();
+        f.RG_BaseEstoque->SetItemIndex(1);
+        FocaProduto("3001");
+        EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_CAIXA_CAMPANHA").AsFloat(), c.campanha) << c.porque;
+        EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_PESO_CAMPANHA").AsFloat(), c.pesoCampanha) << c.porque;
+        EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_CAIXA_DISPONIVEL").AsFloat(), c.saldo) << c.porque;
+        f.Free();
+        form_ = nullptr;
+    }
+}
+
+}  // namespace
