@@ -97,4 +97,14 @@ TEST_F(Estoque, TheActiveFilterNeedsOneOfItsBoxes) {
     EXPECT_EQ(f.Memo1->Lines(), (std::vector<std::string>{"1"})) << "cancel changes nothing";
 }
 
+TEST_F(Estoque, F3InTheWarehouseMemoOpensTheLookup) {
+    TF_ConsultaEstoqueVendas& f = Abre();
+    f.Memo1->SetLines({"1"});
+    testsupport::DialogScript script;
+    script.Modal("F_PesquisaGlobal5Report", ui::mrCancel);
+    ui::Word f3 = 114;
+    f.Memo1KeyDown(f3, {});
+    EXPECT_EQ(f.Memo1->Lines(), (std::vector<std::string>{"1"})) << "cancel changes nothing";
+}
+
 }  // namespace

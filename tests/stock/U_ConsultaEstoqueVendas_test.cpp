@@ -192,6 +192,7 @@ TEST_F(Estoque, TheStateKeeperRestoresCollapsedGroupsAndSkipsVanishedRows) {
 
 TEST_F(Estoque, TheStockJobReportsSuccessAndFailure) {
     TF_ConsultaEstoqueVendas& f = Abre();
+    run("UPDATE DBA_JOBS SET LAST_DATE = NULL");
     {
         testsupport::DialogScript script;
         script.Answer("Deseja executar o processo de atualização do estoque?", ui::mrYes)
@@ -200,7 +201,8 @@ TEST_F(Estoque, TheStockJobReportsSuccessAndFailure) {
         EXPECT_EQ(script.Last().title, ".:: Advertência ::.");
         EXPECT_EQ(script.Last().type, ui::MsgDlgType::Information);
     }
-    EXPECT_GT(value("SELECT LAST_DATE FROM DBA_JOBS WHERE JOB = 41").toDouble(), core::DateOf(core::Now()).value + 0.25);
+    EXPECT_FALSE(value("SELECT LAST_DATE FROM DBA_JOBS WHERE JOB = 41").isNull()) << "the job ran";
+    EXPECT_NE(f.lbl_ultimaAtualizacaoJob->Caption(), "") << "the label shows the new run";
     struct Caso {
         const char* falha;
         const char* porque;
