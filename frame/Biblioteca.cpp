@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 #include "frame/U_Datamodule_Library.h"
@@ -23,6 +24,9 @@ struct Estado {
     std::vector<ObjetoPermanente> objetos;
     bool gridIniciada = false;
     std::string falhaCarga;
+    // The library's own session (its "Data_Base" lives there); declared here so it outlives the
+    // unload guard below, which may still free the data module.
+    std::unique_ptr<db::Session> sessao;
 };
 Estado g_estado;
 
@@ -60,6 +64,14 @@ std::vector<ObjetoPermanente> ObjetosPermanentesFrame() {
 }
 
 ui::Application* AplicacaoBiblioteca() { return g_estado.app; }
+
+void CriaSessaoBiblioteca() {
+    Estado& e = g_estado;
+    // Named like the process's: the host's connection carries that session name, and each
+    // library's runtime called its own session "Default" too.
+    if (!e.sessao) e.sessao = std::make_unique<db::Session>("Default");
+    db::SetModuleSession(e.sessao.get());
+}
 
 bool BibliotecaGridIniciada() { return g_estado.gridIniciada; }
 

@@ -51,6 +51,11 @@ std::vector<ObjetoPermanente> ObjetosPermanentesFrame();
 // main block ran and after LibExit.
 ui::Application* AplicacaoBiblioteca();
 
+// A plug-in's main block calls this first: the databases and queries of the library's code
+// then live in a session of its own, so two plug-ins in one host never share "Data_Base" or its
+// transactions.
+void CriaSessaoBiblioteca();
+
 // The main block: starts the grid library, creates the application object and the objects in
 // the given order, sets the short date format "dd/mm/yyyy".
 void IniciaBiblioteca(const std::string& titulo, std::vector<ObjetoPermanente> objetos);

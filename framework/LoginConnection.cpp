@@ -17,7 +17,7 @@ bool TryLogin(db::Database& login, const std::string& user, const std::string& p
     bool connected = false;
     try {
         login.Close();
-        db::Database& main = db::Session::Default().DatabaseByName("Data_Base");
+        db::Database& main = login.GetSession().DatabaseByName("Data_Base");
         login.DriverName = main.DriverName;
         login.Params = main.Params;
         if (auto server = main.Params.value("SERVER NAME")) login.Params.setValue("SERVER NAME", *server);

@@ -139,14 +139,22 @@ void RefreshStaleDemo(const std::string& path) {
 
 }  // namespace
 
-std::string DefaultLibraryPath() {
-    fs::path beside = fs::path(ExecutableDir()) / ".." / "libs" / "libDiziviRador.so";
+std::string DefaultLibraryPath(const std::string& nome) {
+    const std::string arquivo = "lib" + nome + ".so";
+    fs::path beside = fs::path(ExecutableDir()) / ".." / "libs" / arquivo;
     if (fs::exists(beside)) return fs::weakly_canonical(beside).string();
 #ifdef CORVANTA_LIBS_DIR
-    return std::string(CORVANTA_LIBS_DIR) + "/libDiziviRador.so";
+    return std::string(CORVANTA_LIBS_DIR) + "/" + arquivo;
 #else
     return beside.string();
 #endif
+}
+
+std::string LibraryPath(const std::string& biblioteca) {
+    if (biblioteca.empty()) return DefaultLibraryPath();
+    // A bare name ("DazuzovAdizo") is a plug-in of this build; anything else is a file.
+    const bool nome = biblioteca.find('/') == std::string::npos && biblioteca.find(".so") == std::string::npos;
+    return nome ? DefaultLibraryPath(biblioteca) : biblioteca;
 }
 
 std::string DefaultDatabasePath() { return ExecutableDir() + "/corvanta-demo.db"; }
@@ -176,7 +184,7 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
         std::cout << "Sessão aberta na empresa " << s.empresa << ".\n";
         session->GravaParametrosSessao();
 
-        const std::string path = options.biblioteca.empty() ? DefaultLibraryPath() : options.biblioteca;
+        const std::string path = LibraryPath(options.biblioteca);
         lib.Load(path);
         std::cout << "Biblioteca carregada: " << path << "\n";
         auto dbsync = reinterpret_cast<DBSyncFn>(lib.Require("DBSync"));

@@ -12,8 +12,11 @@ namespace host {
 // errors to standard error, in Portuguese.
 int RunHost(const HostOptions& options, int argc, char** argv);
 
-// The plug-in of this build when no library is named: next to the host's own build folder.
-std::string DefaultLibraryPath();
+// A plug-in of this build by name (DiziviRador when none is named): next to the host's own
+// build folder.
+std::string DefaultLibraryPath(const std::string& nome = "DiziviRador");
+// What --biblioteca names: a bare plug-in name of this build, else a file path.
+std::string LibraryPath(const std::string& biblioteca);
 // The demo database file when none is named: beside the host's executable.
 std::string DefaultDatabasePath();
 

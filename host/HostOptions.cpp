@@ -6,12 +6,14 @@ namespace host {
 
 std::string HostUsage() {
     return "Uso: corvanta-host [opções]\n"
-           "  --biblioteca ARQUIVO  plug-in a carregar (padrão: libDiziviRador.so da compilação)\n"
+           "  --biblioteca ARQUIVO  plug-in a carregar: um arquivo, ou o nome de um plug-in da compilação\n"
+           "                       (DiziviRador, DazuzovAdizo; padrão: DiziviRador)\n"
            "  --usuario NOME        usuário da sessão (padrão: o usuário dos dados de demonstração)\n"
            "  --idioma N            idioma da interface: 1 português, 2 espanhol, 3 inglês (padrão 1)\n"
            "  --banco ARQUIVO       arquivo do banco; criado com os dados de demonstração se não existir\n"
            "  --empresa N           empresa corrente da sessão (padrão 1)\n"
-           "  --abrir NOME          tela ou impressão a abrir (pode repetir; padrão: pedidos)\n"
+           "  --abrir NOME          tela ou impressão a abrir (pode repetir; padrão: pedidos, ou estoque\n"
+           "                       com DazuzovAdizo)\n"
            "  --pedidos N,N...      pedidos de uma impressão de certificado (padrão: os da demonstração)\n"
            "  --pdf ARQUIVO         grava também o PDF da impressão\n"
            "  --imprimir            envia a impressão à impressora em vez de visualizá-la\n"
@@ -105,7 +107,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         }
         if (!ok) return std::nullopt;
     }
-    if (o.abrir.empty()) o.abrir.push_back("pedidos");
+    // The stock library's one screen is the stock inquiry.
+    if (o.abrir.empty()) o.abrir.push_back(o.biblioteca.find("DazuzovAdizo") != std::string::npos ? "estoque" : "pedidos");
     return o;
 }
 

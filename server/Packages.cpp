@@ -1,4 +1,5 @@
 #include "server/Packages.h"
+#include "server/PackagesEstoque.h"
 
 #include <cctype>
 #include <mutex>
@@ -146,6 +147,7 @@ void InstallPackages() {
         InstallPackagesCertificado();
         InstallPackagesPedido();
     });
+    InstallPackagesEstoque();
 }
 
 }  // namespace server

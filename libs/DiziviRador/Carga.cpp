@@ -10,6 +10,7 @@ namespace {
 
 struct Carga {
     Carga() {
+        CriaSessaoBiblioteca();
         // The grids' spreadsheet export writes through the platform's sheet writers.
         sheet::InstallGridExporter();
         // The search dialogs come first, in front of the frame's own objects.

@@ -19,6 +19,8 @@ Session& Session::Default() {
     return session;
 }
 
+Session& DefaultSession() { return Session::Default(); }
+
 Database* Session::FindDatabase(std::string_view databaseName) const {
     for (Database* d : databases_)
         if (SameText(d->DatabaseName, databaseName)) return d;

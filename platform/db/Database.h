@@ -10,6 +10,7 @@
 #include <vector>
 #include "platform/db/Driver.h"
 #include "platform/db/Lines.h"
+#include "platform/db/ModuleSession.h"
 
 namespace db {
 
@@ -55,7 +56,8 @@ private:
 
 class Database {
 public:
-    explicit Database(std::string databaseName = "", Session& session = Session::Default());
+    // Without a session, the calling module's (ModuleSession.h).
+    explicit Database(std::string databaseName = "", Session& session = ModuleSession());
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

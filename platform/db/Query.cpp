@@ -7,7 +7,7 @@
 
 namespace db {
 
-Query::Query(std::string databaseName) : DatabaseName(std::move(databaseName)) {
+Query::Query(std::string databaseName, Session& session) : DatabaseName(std::move(databaseName)), session_(&session) {
     sql_.setOnChange([this] { sqlChanged(); });
 }
 
@@ -26,7 +26,7 @@ void Query::sqlChanged() {
     params_.Reset(ParseSqlParams(sql_.joined()).names);
 }
 
-Database& Query::GetDatabase() const { return Session::Default().DatabaseByName(DatabaseName); }
+Database& Query::GetDatabase() const { return session_->DatabaseByName(DatabaseName); }
 
 void Query::Prepare() {
     Database& db = GetDatabase();

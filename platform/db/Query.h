@@ -7,16 +7,20 @@
 #include <string>
 #include "platform/db/DataSet.h"
 #include "platform/db/Lines.h"
+#include "platform/db/ModuleSession.h"
 #include "platform/db/Params.h"
 
 namespace db {
 
 class Database;
 class DataSource;
+class Session;
 
 class Query : public DataSet {
 public:
-    explicit Query(std::string databaseName = "");
+    // The database is looked up in `session`; without one, in the calling module's
+    // (ModuleSession.h), so a plug-in's queries find the plug-in's own "Data_Base".
+    explicit Query(std::string databaseName = "", Session& session = ModuleSession());
     ~Query() override;
 
     std::string DatabaseName;
@@ -38,6 +42,7 @@ public:
 
     // The database this query runs on: the session's database named DatabaseName.
     Database& GetDatabase() const;
+    Session& GetSession() const { return *session_; }
 
     void SetDataSource(DataSource* master);
     DataSource* GetDataSource() const { return master_; }
@@ -52,6 +57,7 @@ private:
     void masterChanged();
     bool masterValuesChanged() const;
 
+    Session* session_;
     Lines sql_;
     db::Params params_;
     StatementPtr statement_;

@@ -1,5 +1,7 @@
-# The host's tests load the plug-in of this build.
-if(TARGET DiziviRador)
-  add_dependencies(test_host DiziviRador)
-endif()
+# The host's tests load the plug-ins of this build.
+foreach(plugin DiziviRador DazuzovAdizo)
+  if(TARGET ${plugin})
+    add_dependencies(test_host ${plugin})
+  endif()
+endforeach()
 add_dependencies(test_host corvanta-host)

@@ -1588,7 +1588,7 @@ StatementKind Classify(const std::vector<Token>& t, std::string* verb) {
     if (v == "SET" && second == "ROLE") return StatementKind::SetRole;
     if (v == "ALTER" && second == "SESSION") return StatementKind::AlterSession;
     if (v == "CREATE" && second == "SEQUENCE") return StatementKind::CreateSequence;
-    if (v == "CREATE" || v == "DROP") return StatementKind::Ddl;
+    if (v == "CREATE" || v == "DROP" || (v == "ALTER" && second == "TABLE")) return StatementKind::Ddl;
     throw OraError(900, "invalid SQL statement (" + v + ")");
 }
 

@@ -1,0 +1,145 @@
+#include "server/PackagesEstoque.h"
+
+#include <mutex>
+#include "platform/db/oracle/Engine.h"
+#include "platform/db/oracle/OraError.h"
+#include "platform/db/oracle/Routines.h"
+
+namespace server {
+namespace {
+
+using core::Variant;
+using db::oracle::Args;
+using db::oracle::Engine;
+using db::oracle::Routine;
+using db::oracle::RoutineKind;
+using db::oracle::Rows;
+
+// The stock package's balances: physical stock and the day's production from its own table,
+// reservations of the orders due by the end date, available = stock - reserved - blocked.
+constexpr const char* kSaldo = R"(
+SELECT P.SEQUENCIAL_PRODUTO, C.CODIGO_EMPRESA,
+       NVL(S.PESO_ESTOQUE, 0), NVL(S.QUANTIDADE_ESTOQUE, 0),
+       NVL(R.PESO, 0), NVL(R.QUANTIDADE, 0),
+       NVL(S.PESO_DIA, 0), NVL(S.QUANTIDADE_DIA, 0),
+       NVL(S.PESO_ESTOQUE, 0) - NVL(R.PESO, 0) - NVL(S.PESO_BLOQUEADO, 0),
+       NVL(S.QUANTIDADE_ESTOQUE, 0) - NVL(R.QUANTIDADE, 0) - NVL(S.QUANTIDADE_BLOQUEADA, 0),
+       NVL(S.QUANTIDADE_BLOQUEADA, 0), NVL(S.PESO_BLOQUEADO, 0),
+       NVL(S.PESO_ESTOQUE, 0) - NVL(R.PESO, 0) - NVL(S.PESO_BLOQUEADO, 0) + NVL(S.PESO_DIA, 0),
+       NVL(S.QUANTIDADE_ESTOQUE, 0) - NVL(R.QUANTIDADE, 0) - NVL(S.QUANTIDADE_BLOQUEADA, 0) + NVL(S.QUANTIDADE_DIA, 0)
+  FROM ORVEK_VEN.PRODUTO P
+  JOIN (SELECT S0.CODIGO_EMPRESA, S0.SEQUENCIAL_PRODUTO
+          FROM ORVEK_MAT.SALDO_ESTOQUE S0 JOIN ORVEK_VEN.PRODUTO P0 ON P0.SEQUENCIAL_PRODUTO = S0.SEQUENCIAL_PRODUTO
+         WHERE P0.CODIGO_MATERIAL = :MATERIAL
+        UNION
+        SELECT PE.CODIGO_EMPRESA, ER.SEQUENCIAL_PRODUTO_PRINCIPAL
+          FROM ORVEK_VEN.PRODUTO P1
+          JOIN ORVEK_VEN.ESTOQUE_RESERVADO ER ON ER.SEQUENCIAL_PRODUTO_PRINCIPAL = P1.SEQUENCIAL_PRODUTO
+          JOIN ORVEK_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = ER.SEQUENCIAL_PEDIDO
+         WHERE P1.CODIGO_MATERIAL = :MATERIAL) C
+    ON C.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO
+  LEFT JOIN ORVEK_MAT.SALDO_ESTOQUE S
+    ON S.CODIGO_EMPRESA = C.CODIGO_EMPRESA AND S.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO
+  LEFT JOIN (SELECT PE.CODIGO_EMPRESA, ER.SEQUENCIAL_PRODUTO_PRINCIPAL,
+                    SUM(ER.QUANTIDADE_RESERVADA_PESO) PESO, SUM(ER.QUANTIDADE_RESERVADA) QUANTIDADE
+               FROM ORVEK_VEN.PRODUTO P2
+               JOIN ORVEK_VEN.ESTOQUE_RESERVADO ER ON ER.SEQUENCIAL_PRODUTO_PRINCIPAL = P2.SEQUENCIAL_PRODUTO
+               JOIN ORVEK_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = ER.SEQUENCIAL_PEDIDO
+              WHERE P2.CODIGO_MATERIAL = :MATERIAL
+                AND PE.SITUACAO NOT IN ('C', 'F', 'R')
+                AND TRUNC(NVL(PE.DATA_ENTREGA, PE.DATA_EMISSAO)) <= :FIM
+              GROUP BY PE.CODIGO_EMPRESA, ER.SEQUENCIAL_PRODUTO_PRINCIPAL) R
+    ON R.CODIGO_EMPRESA = C.CODIGO_EMPRESA AND R.SEQUENCIAL_PRODUTO_PRINCIPAL = C.SEQUENCIAL_PRODUTO
+ WHERE P.CODIGO_MATERIAL = :MATERIAL
+ ORDER BY P.SEQUENCIAL_PRODUTO, C.CODIGO_EMPRESA)";
+
+Rows saldoDisponivelVendas(Engine& e, const Args& a) {
+    db::oracle::Binds b{{"MATERIAL", a[0]}, {"FIM", a.size() > 2 && !a[2].isNull() ? a[2] : e.value("SELECT TRUNC(SYSDATE) FROM DUAL")}};
+    return e.run(kSaldo, b).rows;
+}
+
+// The average weight of a product's stock in a company, else its net weight.
+Variant pesoMedio(Engine& e, Args& a) {
+    Variant v = e.value(
+        "SELECT CASE WHEN NVL(S.QUANTIDADE_ESTOQUE, 0) > 0 THEN ROUND(S.PESO_ESTOQUE / S.QUANTIDADE_ESTOQUE, 3)"
+        " ELSE NVL(P.PESO_LIQUIDO, 0) END"
+        " FROM ORVEK_VEN.PRODUTO P LEFT JOIN ORVEK_MAT.SALDO_ESTOQUE S"
+        " ON S.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO AND S.CODIGO_EMPRESA = :E"
+        " WHERE P.SEQUENCIAL_PRODUTO = :P",
+        {{"P", a[0]}, {"E", a.size() > 1 ? a[1] : Variant()}});
+    return v.isNull() ? Variant(0.0) : v;
+}
+
+// Volumes ('U') or weight ('P') shipped of an order item.
+Variant volumeTotalExpedido(Engine& e, Args& a) {
+    const bool peso = !a[1].isNull() && a[1].toString() == "P";
+    Variant v = e.value(std::string("SELECT NVL(") + (peso ? "QUANTIDADE_PESO" : "QUANTIDADE_EXPEDIDO") +
+                            ", 0) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :I",
+                        {{"I", a[0]}});
+    return v.isNull() ? Variant(0.0) : v;
+}
+
+// The stock-update job's body: the balances are kept current by the package itself here, so
+// the job only records that it ran.
+Variant atualizaEstoqueAutomatico(Engine&, Args&) { return {}; }
+
+// Runs one job now, as the job queue would: a broken job or a body the server does not know
+// fails with ORA-12011; a job that ran gets LAST_DATE = SYSDATE.
+Variant dbmsIjobRun(Engine& e, Args& a) {
+    db::oracle::Binds b{{"J", a[0]}};
+    db::oracle::Result r = e.run("SELECT WHAT, NVL(BROKEN, 'N') FROM DBA_JOBS WHERE JOB = :J", b);
+    if (r.rows.empty()) throw db::oracle::OraError(23421, "job number " + a[0].toString() + " is not a job in the job queue");
+    std::string what = r.rows[0][0].isNull() ? std::string() : r.rows[0][0].toString();
+    const bool broken = r.rows[0][1].toString() == "Y";
+    while (!what.empty() && (what.back() == ';' || what.back() == ' ')) what.pop_back();
+    for (char& c : what) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto routine = db::oracle::Routines::Instance().find(what);
+    if (broken || !routine || routine->kind != RoutineKind::Procedure) {
+        e.run("UPDATE DBA_JOBS SET FAILURES = NVL(FAILURES, 0) + 1 WHERE JOB = :J", b);
+        throw db::oracle::OraError(12011, "execution of 1 jobs failed");
+    }
+    Args none;
+    routine->call(e, none);
+    e.run("UPDATE DBA_JOBS SET LAST_DATE = SYSDATE, FAILURES = 0 WHERE JOB = :J", b);
+    return {};
+}
+
+void add(Routine r) { db::oracle::Routines::Instance().add(std::move(r)); }
+
+}  // namespace
+
+void InstallPackagesEstoque() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Routine saldo;
+        saldo.name = "ORVEK_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS";
+        saldo.kind = RoutineKind::Pipelined;
+        saldo.minArgs = 3;
+        saldo.maxArgs = 3;
+        saldo.columns = {"SEQUENCIAL_PRODUTO",     "CODIGO_EMPRESA",           "PESO_ESTOQUE",
+                         "QUANTIDADE_ESTOQUE",     "PESO_RESERVADO_PRODUTO",   "QUANTIDADE_RESERVADA_PRODUTO",
+                         "PESO_DIA",               "QUANTIDADE_DIA",           "PESO_DISPONIVEL",
+                         "QUANTIDADE_DISPONIVEL",  "QUANTIDADE_BLOQUEADA",     "PESO_BLOQUEADO",
+                         "PESO_DISPONIVEL_PRODUCAO", "QTDE_DISPONIVEL_PRODUCAO"};
+        saldo.rows = saldoDisponivelVendas;
+        add(std::move(saldo));
+
+        auto function = [](const char* name, RoutineKind kind, int minArgs, int maxArgs,
+                           std::function<Variant(Engine&, Args&)> call) {
+            Routine r;
+            r.name = name;
+            r.kind = kind;
+            r.minArgs = minArgs;
+            r.maxArgs = maxArgs;
+            r.call = std::move(call);
+            add(std::move(r));
+        };
+        function("ORVEK_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO", RoutineKind::Function, 1, 4, pesoMedio);
+        function("ORVEK_VEN.PKG_ITEM_PEDIDO.VOLUMETOTALEXPEDIDO", RoutineKind::Function, 2, 2, volumeTotalExpedido);
+        function("ORVEK_PCP.PKG_CONTA_CORRENTE_LOTE.ATUALIZA_ESTOQUE_AUTOMATICO", RoutineKind::Procedure, 0, 0,
+                 atualizaEstoqueAutomatico);
+        function("SYS.DBMS_IJOB.RUN", RoutineKind::Procedure, 1, 2, dbmsIjobRun);
+    });
+}
+
+}  // namespace server

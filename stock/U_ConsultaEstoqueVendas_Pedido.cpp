@@ -1,0 +1,149 @@
+#include "stock/U_ConsultaEstoqueVendas_Pedido.h"
+
+#include <QString>
+
+#include "frame/U_ORVEK.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
+#include "stock/U_ConsultaEstoqueVendas.h"
+
+namespace {
+
+constexpr const char* kTituloAtencao = "Atenção";
+
+void Aviso(const std::string& texto) { ui::MessageBox(texto, kTituloAtencao, ui::MB_OK | ui::MB_ICONWARNING); }
+
+// A right of the session user's employee row: 0 when absent or null.
+std::int64_t DireitoFuncionario(const char* coluna) {
+    db::Query q("Data_Base");
+    q.SQL().setText(std::string("SELECT /*PRG# 7654*/ ") + coluna + " FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER");
+    q.Open();
+    if (q.IsEmpty() || q.Fields(0).IsNull()) return 0;
+    return q.Fields(0).AsInteger();
+}
+
+bool MesmoValor(const core::Variant& a, const core::Variant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    return a.toString() == b.toString();
+}
+
+bool EhTotalDaConsulta(const std::string& campo) {
+    const QString c = QString::fromStdString(campo);
+    return c.compare("QUANTIDADE_PEDIDO_CAIXA_TOTAL", Qt::CaseInsensitive) == 0 ||
+           c.compare("QUANTIDADE_PEDIDO_PESO_TOTAL", Qt::CaseInsensitive) == 0;
+}
+
+void EditorIndisponivel(TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&) {
+    ui::MessageBox("A edição de pedidos ainda não está disponível nesta biblioteca: o pedido não foi aberto.",
+                   kTituloAtencao, ui::MB_OK | ui::MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+std::function<void(TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&)> AbreEditorPedido = EditorIndisponivel;
+
+std::string RetornaRamoAtividade(const core::Variant& codigoEmpresa) {
+    db::Query q("Data_Base");
+    q.SQL().add("SELECT RAMO_ATIVIDADE FROM ORVEK_FIS.EMPRESA ");
+    q.SQL().add(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ");
+    q.ParamByName("CODIGO_EMPRESA") = codigoEmpresa;
+    q.Open();
+    return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
+}
+
+ParametrosPedidoEstoque ParametrosDoPedido(const db::Query& d) {
+    ParametrosPedidoEstoque p;
+    p.CODIGO_EMPRESA = d.FieldByName("CODIGO_EMPRESA").Value();
+    p.SEQUENCIAL_PEDIDO = d.FieldByName("SEQUENCIAL_PEDIDO").Value();
+    p.DATA = core::DateOf(d.FieldByName("DATA_EMISSAO").AsDateTime());
+    p.DATA_FINAL = p.DATA;
+    p.ID_EQUIPE_VENDA = d.FieldByName("ID_EQUIPE_VENDA").Value();
+    return p;
+}
+
+bool RecusaPedidoNaoVisivel(const ParametrosPedidoEstoque& p) {
+    if (!p.ID_EQUIPE_VENDA.isNull()) {
+        db::Query q("Data_Base");
+        q.SQL().setText("SELECT /*PRG# 7654*/ CODIGO_EQUIPE_VENDA, DESCRICAO FROM ORVEK_VEN.EQUIPE_VENDA "
+                        "WHERE ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA");
+        q.ParamByName("ID_EQUIPE_VENDA") = p.ID_EQUIPE_VENDA;
+        q.Open();
+        const std::string codigo = q.IsEmpty() ? std::string() : q.Fields(0).AsString();
+        const std::string descricao = q.IsEmpty() ? std::string() : q.Fields(1).AsString();
+        Aviso("Este pedido não pode ser exibido. O Funcionário não pertence a Equipe de vendas ou não tem permissão "
+              "para visualizar os pedidos da equipe.\nVerifique no cadastro da Equipe de Vendas " +
+              codigo + " - " + descricao + " na aba Usuários");
+        return true;
+    }
+    if (DireitoFuncionario("VISUALIZAR_PEDIDOS") == 0) {
+        Aviso("Este pedido não pode ser exibido. O Funcionário não tem permissão para visualizar pedidos. "
+              "Verifique as permissões no cadastro de Entidade - Funcionário");
+        return true;
+    }
+    return false;
+}
+
+bool PedidoAlterado(TF_ConsultaEstoqueVendas& form, db::Query& detalhe) {
+    db::Query q("Data_Base");
+    q.SQL().setText(detalhe.SQL().joined());
+    const core::Variant pedido = detalhe.FieldByName("SEQUENCIAL_PEDIDO").Value();
+    db::DataSet* mestre = form.DS_Consulta->GetDataSet();
+    for (int i = 0; i < q.ParamCount() && i < detalhe.ParamCount(); ++i) {
+        db::Param& destino = q.Params()[i];
+        const db::Param& origem = detalhe.Params()[i];
+        if (QString::fromStdString(destino.Name()).compare("SEQUENCIAL_PEDIDO", Qt::CaseInsensitive) == 0) {
+            destino = pedido;
+        } else if (origem.Bound()) {
+            destino = origem.Value();
+        } else if (mestre && mestre->FindField(origem.Name())) {
+            // Taken through the master link from the product row.
+            destino = mestre->FieldByName(origem.Name()).Value();
+        }
+    }
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const std::vector<core::Variant> chave{q.FieldByName("SEQUENCIAL_PEDIDO").Value(), q.FieldByName("SEQUENCIAL_PRODUTO").Value()};
+        if (!detalhe.Locate("SEQUENCIAL_PEDIDO;SEQUENCIAL_PRODUTO", chave, {false, true})) return true;
+        for (int c = 0; c < q.FieldCount(); ++c) {
+            const db::Field& novo = q.Fields(c);
+            // Sums over every row listed: re-read for one order they always differ from the
+            // view's, whether or not the order changed.
+            if (EhTotalDaConsulta(novo.FieldName())) continue;
+            const db::Field* atual = detalhe.FindField(novo.FieldName());
+            if (!atual || !MesmoValor(novo.Value(), atual->Value())) return true;
+        }
+    }
+    return false;
+}
+
+void TF_ConsultaEstoqueVendas::B_DetalhePedidoClick() {
+    Atendimento atendimento(*this);
+    if (!Q_ConsultaDetalhe.Active() || Q_ConsultaDetalhe.IsEmpty()) return;
+    if (RetornaRamoAtividade(RetornaEmpresa()) != "FRIG") return;
+    if (DireitoFuncionario("ALTERAR_PEDIDOS") == 0) {
+        Aviso("Este pedido não pode ser exibido. O Funcionário não tem permissão para Alterar Pedidos enviados para "
+              "Expedição. Verifique as permissões no cadastro de Entidade - Funcionário");
+        return;
+    }
+    const ParametrosPedidoEstoque parametros = ParametrosDoPedido(Q_ConsultaDetalhe);
+    // The change check runs after the editor, also when it failed.
+    auto verificaAlteracao = [this] {
+        if (!PedidoAlterado(*this, Q_ConsultaDetalhe)) return;
+        LayoutConsulta = std::make_unique<TcxGridStatus>(*DBTVConsulta);
+        LayoutDetalhe = std::make_unique<TcxGridStatus>(*DBTVConsultaDetalhe);
+        const core::Variant online = RetornaConfiguracao("ESTOQUE_ON_LINE");
+        if (!online.isNull() && online.toInt64() == 0 && !ExecutaAtualizacaoEstoque()) return;
+        Q_ConsultaDetalhe.Close();
+        Q_ConsultaDetalhe.Open();
+        AtualizaTotaisProduto();
+        LayoutConsulta->Restore(*DBTVConsulta);
+        LayoutDetalhe->Restore(*DBTVConsultaDetalhe);
+    };
+    try {
+        AbreEditorPedido(*this, parametros);
+    } catch (...) {
+        verificaAlteracao();
+        throw;
+    }
+    verificaAlteracao();
+}

@@ -1,0 +1,110 @@
+// The jump from the order view into the order editor and the change check on return.
+#include "EstoqueFixture.h"
+
+#include "stock/U_ConsultaEstoqueVendas_Pedido.h"
+
+namespace {
+
+using estoquefixture::Estoque;
+
+class Salto : public Estoque {
+protected:
+    void SetUp() override {
+        Estoque::SetUp();
+        original_ = AbreEditorPedido;
+    }
+    void TearDown() override {
+        AbreEditorPedido = original_;
+        Estoque::TearDown();
+    }
+    // The screen with the order 1001's item of product 3001 focused.
+    TF_ConsultaEstoqueVendas& AbreNoPedido() {
+        TF_ConsultaEstoqueVendas& f = Abre();
+        FocaProduto("3001");
+        EXPECT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
+        return f;
+    }
+    std::function<void(TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&)> original_;
+};
+
+TEST_F(Salto, OnlyAMeatPackerJumpsAndOnlyWithTheRightToAlterOrders) {
+    int chamadas = 0;
+    AbreEditorPedido = [&](TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&) { ++chamadas; };
+    TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+    run("UPDATE ORVEK_FIS.EMPRESA SET RAMO_ATIVIDADE = 'VAREJO' WHERE CODIGO_EMPRESA = 1");
+    {
+        testsupport::DialogScript script;  // nothing may show
+        f.B_DetalhePedidoClick();
+    }
+    EXPECT_EQ(chamadas, 0);
+    run("UPDATE ORVEK_FIS.EMPRESA SET RAMO_ATIVIDADE = 'FRIG' WHERE CODIGO_EMPRESA = 1");
+    run("UPDATE ORVEK_RH.FUNCIONARIO SET ALTERAR_PEDIDOS = NULL WHERE USERNAME = 'VENDAS01'");
+    {
+        testsupport::DialogScript script;
+        script.Answer("O Funcionário não tem permissão para Alterar Pedidos enviados para Expedição", ui::mrOk);
+        f.B_DetalhePedidoClick();
+        EXPECT_EQ(script.Last().title, "Atenção");
+        EXPECT_EQ(script.Last().type, ui::MsgDlgType::Warning);
+    }
+    EXPECT_EQ(chamadas, 0) << "refused before anything is created";
+}
+
+TEST_F(Salto, TheListIsNarrowedToTheFocusedOrder) {
+    ParametrosPedidoEstoque recebido;
+    AbreEditorPedido = [&](TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque& p) { recebido = p; };
+    TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+    f.B_DetalhePedidoClick();
+    EXPECT_EQ(recebido.CODIGO_EMPRESA.toInt64(), 1);
+    EXPECT_EQ(recebido.SEQUENCIAL_PEDIDO.toInt64(), 1001);
+    EXPECT_DOUBLE_EQ(recebido.DATA.value, core::DateOf(core::Now()).value - 2);
+    EXPECT_DOUBLE_EQ(recebido.DATA_FINAL.value, recebido.DATA.value);
+    EXPECT_EQ(recebido.SOMENTE_AGUARDANDO_LIBERACAO + recebido.REGIAO_VENDA + recebido.CODIGO_EQUIPE_VENDA + recebido.CONSULTA, 0);
+}
+
+TEST_F(Salto, UntilTheEditorExistsTheJumpSaysSoAndChangesNothing) {
+    TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+    testsupport::DialogScript script;
+    script.Answer("ainda não está disponível", ui::mrOk);
+    f.B_DetalhePedidoClick();
+    EXPECT_EQ(f.Q_ConsultaDetalhe.RecordCount(), 2);
+}
+
+TEST_F(Salto, ASavedChangeRereadsTheOrdersAndRunsTheStockJob) {
+    TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+    EXPECT_FALSE(PedidoAlterado(f, f.Q_ConsultaDetalhe)) << "nothing changed";
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
+    // The editor raises the item from 30 to 40 boxes, and the reservation with it.
+    AbreEditorPedido = [&](TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&) {
+        run("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 40 WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
+        run("UPDATE ORVEK_VEN.ESTOQUE_RESERVADO SET QUANTIDADE_RESERVADA = 40, QUANTIDADE_RESERVADA_PESO = 720 "
+            "WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
+    };
+    run("UPDATE DBA_JOBS SET LAST_DATE = NULL");
+    f.B_DetalhePedidoClick();
+    EXPECT_FALSE(value("SELECT LAST_DATE FROM DBA_JOBS WHERE JOB = 41").isNull()) << "the stock job ran";
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
+    EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("QUANTIDADE_PEDIDO_CAIXA").AsFloat(), 40) << "the order view was re-read";
+    // The row's totals no longer matched its orders, so they were re-read: for the whole
+    // material, which holds 3001 (40 + 50 boxes) and 3002 (60 boxes), as the re-read is meant.
+    EXPECT_EQ(f.Q_Consulta.FieldByName("PEDIDO_CAIXA").AsFloat(), 150) << "the product row's figures follow";
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE QUANTIDADE = 150").toInt64(), 0) << "nothing written back";
+    EXPECT_EQ(f.Q_Consulta.FieldByName("CODIGO_PRODUTO").AsString(), "3001") << "the focus stays on the product";
+}
+
+TEST_F(Salto, ARefusedOrderNamesTheSalesTeam) {
+    TF_ConsultaEstoqueVendas& f = Abre();
+    FocaProduto("3002");
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1003})));
+    const ParametrosPedidoEstoque p = ParametrosDoPedido(f.Q_ConsultaDetalhe);
+    testsupport::DialogScript script;
+    script.Answer("Verifique no cadastro da Equipe de Vendas 10 - Equipe Varejo Goiás na aba Usuários", ui::mrOk);
+    EXPECT_TRUE(RecusaPedidoNaoVisivel(p));
+    ParametrosPedidoEstoque semEquipe = p;
+    semEquipe.ID_EQUIPE_VENDA = core::Null;
+    script.Answer("O Funcionário não tem permissão para visualizar pedidos.", ui::mrOk);
+    EXPECT_TRUE(RecusaPedidoNaoVisivel(semEquipe)) << "VENDAS01 may not view orders";
+    run("UPDATE ORVEK_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 1 WHERE USERNAME = 'VENDAS01'");
+    EXPECT_FALSE(RecusaPedidoNaoVisivel(semEquipe));
+}
+
+}  // namespace
