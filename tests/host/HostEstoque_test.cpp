@@ -38,6 +38,7 @@ protected:
         ui::Application::EnsureQApplication();
         host::SessionSettings s;
         s.banco = pasta_.path + "/demo.db";
+        s.senha = "vendas01";  // the demo user's password
         session_ = std::make_unique<host::HostSession>(s);
     }
     // Loads a plug-in and binds it to the host's session.

@@ -97,7 +97,7 @@ TEST_F(Salto, ARefusedOrderNamesTheSalesTeam) {
     ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1003})));
     const ParametrosPedidoEstoque p = ParametrosDoPedido(f.Q_ConsultaDetalhe);
     testsupport::DialogScript script;
-    script.Answer("Verifique no cadastro da Equipe de Vendas 10 - Equipe Varejo Goiás na aba Usuários", ui::mrOk);
+    script.Answer("Verifique no cadastro da Equipe de Vendas 10 - Equipe Atacado na aba Usuários", ui::mrOk);
     EXPECT_TRUE(RecusaPedidoNaoVisivel(p));
     ParametrosPedidoEstoque semEquipe = p;
     semEquipe.ID_EQUIPE_VENDA = core::Null;

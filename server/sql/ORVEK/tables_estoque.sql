@@ -1,6 +1,4 @@
 -- Stock switches and the job catalogue of the embedded server.
-ALTER TABLE ORVEK.CONFIG_ORVEK ADD ESTOQUE_AUTOMATICO NUMBER(1) DEFAULT 0;
-ALTER TABLE ORVEK.CONFIG_ORVEK ADD ESTOQUE_ON_LINE NUMBER(1) DEFAULT 0;
 
 -- The dictionary view of scheduled jobs, kept as a table on the embedded engine;
 -- SYS.DBMS_IJOB.RUN runs a row's WHAT and stamps LAST_DATE.

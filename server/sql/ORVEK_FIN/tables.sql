@@ -19,7 +19,12 @@ CREATE TABLE ORVEK_FIN.CLIENTE (
     CIDADE                   VARCHAR2(60),
     CGC_MATRIZ               VARCHAR2(18),
     SUFRAMA                  VARCHAR2(20),
-    DATA_VALIDADE_SUFRAMA    DATE
+    DATA_VALIDADE_SUFRAMA    DATE,
+    CONTATO                        VARCHAR2(60),
+    E_MAIL                         VARCHAR2(100),
+    FONE                           VARCHAR2(20),
+    FAX                            VARCHAR2(20),
+    BAIRRO                         VARCHAR2(60)
 );
 CREATE SEQUENCE ORVEK_FIN.SQ_CLIENTE START WITH 1000;
 

@@ -1,3 +1,1 @@
 -- The stock inquiry's basis chosen by the user ('F' physical, 'C' quota) and the quota check.
-ALTER TABLE ORVEK_RH.FUNCIONARIO ADD BASE_ESTOQUE_COMERCIAL VARCHAR2(1);
-ALTER TABLE ORVEK_RH.FUNCIONARIO ADD VERIFICA_ESTOQUE NUMBER(1) DEFAULT 0;
