@@ -16,16 +16,6 @@ using db::oracle::Engine;
 using db::oracle::Routine;
 using db::oracle::RoutineKind;
 
-void add(const char* name, RoutineKind kind, int minArgs, int maxArgs, std::function<Variant(Engine&, Args&)> call) {
-    Routine r;
-    r.name = name;
-    r.kind = kind;
-    r.minArgs = minArgs;
-    r.maxArgs = maxArgs;
-    r.call = std::move(call);
-    db::oracle::Routines::Instance().add(std::move(r));
-}
-
 // ---- ORVEK.PKG_ORVEK ----
 
 Variant getEmpresa(Engine& e, Args&) { return Variant(static_cast<std::int64_t>(e.session().company)); }
@@ -120,29 +110,39 @@ Variant zeraInconsistencia(Engine& e, Args&) {
 
 }  // namespace
 
+void AddRoutine(const char* name, RoutineKind kind, int minArgs, int maxArgs, std::function<Variant(Engine&, Args&)> call) {
+    Routine r;
+    r.name = name;
+    r.kind = kind;
+    r.minArgs = minArgs;
+    r.maxArgs = maxArgs;
+    r.call = std::move(call);
+    db::oracle::Routines::Instance().add(std::move(r));
+}
+
 void InstallPackages() {
     static std::once_flag once;
     std::call_once(once, [] {
-        add("ORVEK.PKG_ORVEK.GET_EMPRESA", RoutineKind::Function, 0, 0, getEmpresa);
-        add("ORVEK.PKG_ORVEK.SET_EMPRESA", RoutineKind::Procedure, 1, 1, setEmpresa);
-        add("ORVEK.PKG_ORVEK.GET_NO_INSERT", RoutineKind::Function, 0, 0, [](Engine& e, Args&) { return right(e, "NO_INSERT"); });
-        add("ORVEK.PKG_ORVEK.GET_NO_UPDATE", RoutineKind::Function, 0, 0, [](Engine& e, Args&) { return right(e, "NO_UPDATE"); });
-        add("ORVEK.PKG_ORVEK.GET_NO_DELETE", RoutineKind::Function, 0, 0, [](Engine& e, Args&) { return right(e, "NO_DELETE"); });
-        add("ORVEK.PKG_ERRO.MENSAGEM_ERRO", RoutineKind::Function, 1, 1, mensagemErro);
-        add("ORVEK.SET_NLS_PARAMETERS", RoutineKind::Procedure, 0, 0, setNlsParameters);
-        add("ORVEK.SO_NUMERO", RoutineKind::Function, 1, 1, soNumero);
-        add("ORVEK.PKG_RPL.ENABLE_REPLICATION_MODE", RoutineKind::Procedure, 0, 0, [](Engine& e, Args&) {
+        AddRoutine("ORVEK.PKG_ORVEK.GET_EMPRESA", RoutineKind::Function, 0, 0, getEmpresa);
+        AddRoutine("ORVEK.PKG_ORVEK.SET_EMPRESA", RoutineKind::Procedure, 1, 1, setEmpresa);
+        AddRoutine("ORVEK.PKG_ORVEK.GET_NO_INSERT", RoutineKind::Function, 0, 0, [](Engine& e, Args&) { return right(e, "NO_INSERT"); });
+        AddRoutine("ORVEK.PKG_ORVEK.GET_NO_UPDATE", RoutineKind::Function, 0, 0, [](Engine& e, Args&) { return right(e, "NO_UPDATE"); });
+        AddRoutine("ORVEK.PKG_ORVEK.GET_NO_DELETE", RoutineKind::Function, 0, 0, [](Engine& e, Args&) { return right(e, "NO_DELETE"); });
+        AddRoutine("ORVEK.PKG_ERRO.MENSAGEM_ERRO", RoutineKind::Function, 1, 1, mensagemErro);
+        AddRoutine("ORVEK.SET_NLS_PARAMETERS", RoutineKind::Procedure, 0, 0, setNlsParameters);
+        AddRoutine("ORVEK.SO_NUMERO", RoutineKind::Function, 1, 1, soNumero);
+        AddRoutine("ORVEK.PKG_RPL.ENABLE_REPLICATION_MODE", RoutineKind::Procedure, 0, 0, [](Engine& e, Args&) {
             e.session().replication = true;
             return Variant();
         });
-        add("ORVEK.PKG_RPL.DISABLE_REPLICATION_MODE", RoutineKind::Procedure, 0, 0, [](Engine& e, Args&) {
+        AddRoutine("ORVEK.PKG_RPL.DISABLE_REPLICATION_MODE", RoutineKind::Procedure, 0, 0, [](Engine& e, Args&) {
             e.session().replication = false;
             return Variant();
         });
-        add("ORVEK.PKG_RPL.GET_REPLICATION_MODE", RoutineKind::Function, 0, 0,
+        AddRoutine("ORVEK.PKG_RPL.GET_REPLICATION_MODE", RoutineKind::Function, 0, 0,
             [](Engine& e, Args&) { return Variant(e.session().replication ? 1 : 0); });
-        add("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, gravaInconsistencia);
-        add("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, zeraInconsistencia);
+        AddRoutine("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, gravaInconsistencia);
+        AddRoutine("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, zeraInconsistencia);
         InstallCardPaymentPackages();
         InstallPackagesCertificado();
         InstallPackagesPedido();

@@ -7,8 +7,15 @@
 //   ORVEK.PKG_RPL            replication mode on/off for direct bookkeeping updates
 //   ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL  recording and clearing accounting inconsistencies
 #pragma once
+#include <functional>
+#include "platform/core/Variant.h"
+#include "platform/db/oracle/Routines.h"
 
 namespace server {
+
+// Registers one package routine with the engine (every package file registers through it).
+void AddRoutine(const char* name, db::oracle::RoutineKind kind, int minArgs, int maxArgs,
+                std::function<core::Variant(db::oracle::Engine&, db::oracle::Args&)> call);
 
 // Registers the packages with the engine; idempotent. Connections opened afterwards serve them.
 void InstallPackages();

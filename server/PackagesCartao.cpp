@@ -26,13 +26,7 @@ constexpr const char* Q_ValorPreAutorizacao = R"(SELECT ROUND(NVL(SUM(I.VALOR_UN
  WHERE P.SEQUENCIAL_PEDIDO = :P)";
 
 void add(const char* name, RoutineKind kind, int args, std::function<Variant(Engine&, Args&)> call) {
-    Routine r;
-    r.name = name;
-    r.kind = kind;
-    r.minArgs = args;
-    r.maxArgs = args;
-    r.call = std::move(call);
-    db::oracle::Routines::Instance().add(std::move(r));
+    AddRoutine(name, kind, args, args, std::move(call));
 }
 
 }  // namespace

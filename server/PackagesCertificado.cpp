@@ -18,13 +18,7 @@ using db::oracle::Args;
 using db::oracle::Engine;
 
 void add(const char* name, int args, std::function<Variant(Engine&, Args&)> call) {
-    db::oracle::Routine r;
-    r.name = name;
-    r.kind = db::oracle::RoutineKind::Function;
-    r.minArgs = args;
-    r.maxArgs = args;
-    r.call = std::move(call);
-    db::oracle::Routines::Instance().add(std::move(r));
+    AddRoutine(name, db::oracle::RoutineKind::Function, args, args, std::move(call));
 }
 
 Variant dataFaturamento(Engine& e, Args& a) {

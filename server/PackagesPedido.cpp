@@ -19,16 +19,6 @@ using db::oracle::OraError;
 using db::oracle::Routine;
 using db::oracle::RoutineKind;
 
-void add(const char* name, RoutineKind kind, int minArgs, int maxArgs, std::function<Variant(Engine&, Args&)> call) {
-    Routine r;
-    r.name = name;
-    r.kind = kind;
-    r.minArgs = minArgs;
-    r.maxArgs = maxArgs;
-    r.call = std::move(call);
-    db::oracle::Routines::Instance().add(std::move(r));
-}
-
 // PKG_PEDIDO.CANCELAR(order, date, reason): cancels an order that exists and is not cancelled
 // yet: SITUACAO 'C', the cancellation date, reason and user. Raises ORA-20001 otherwise.
 // The caller's block commits.
@@ -143,13 +133,13 @@ Variant vencimentoProrrogado(Engine& e, Args& a) {
 }  // namespace
 
 void InstallPackagesPedido() {
-    add("ORVEK_VEN.PKG_PEDIDO.CANCELAR", RoutineKind::Procedure, 3, 3, cancelar);
-    add("ORVEK_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA", RoutineKind::Procedure, 2, 2, moverPedidoEmpresa);
-    add("ORVEK_VEN.PKG_ITEM_PRECO.CALCULA_FATOR", RoutineKind::Function, 3, 3, calculaFator);
-    add("ORVEK_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO", RoutineKind::Function, 11, 11, aguardandoLiberacaoPreco);
-    add("ORVEK_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE", RoutineKind::Function, 2, 2, retornaNomeCliente);
-    add("ORVEK_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA", RoutineKind::Function, 2, 2, especieCobrancaPermitida);
-    add("ORVEK_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO", RoutineKind::Function, 2, 2, vencimentoProrrogado);
+    AddRoutine("ORVEK_VEN.PKG_PEDIDO.CANCELAR", RoutineKind::Procedure, 3, 3, cancelar);
+    AddRoutine("ORVEK_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA", RoutineKind::Procedure, 2, 2, moverPedidoEmpresa);
+    AddRoutine("ORVEK_VEN.PKG_ITEM_PRECO.CALCULA_FATOR", RoutineKind::Function, 3, 3, calculaFator);
+    AddRoutine("ORVEK_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO", RoutineKind::Function, 11, 11, aguardandoLiberacaoPreco);
+    AddRoutine("ORVEK_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE", RoutineKind::Function, 2, 2, retornaNomeCliente);
+    AddRoutine("ORVEK_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA", RoutineKind::Function, 2, 2, especieCobrancaPermitida);
+    AddRoutine("ORVEK_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO", RoutineKind::Function, 2, 2, vencimentoProrrogado);
 }
 
 }  // namespace server
