@@ -27,6 +27,10 @@ Servicos ServicosPadrao() {
     s.consultarPagamentoIDLink = indisponivel;
     s.cancelarTransacao = indisponivel;
     s.excluirLinkPagamento = indisponivel;
+    s.criarLinkPagamento = [](const std::string&, std::string& jsonRetorno) {
+        jsonRetorno.clear();
+        return std::string(kIndisponivel);
+    };
     s.getCamposJsonString = [](const std::string&, const std::string&, std::string& resultado) { resultado.clear(); };
     s.motivoSintegra = [](std::string& motivo) {
         for (;;) {
@@ -48,6 +52,7 @@ Servicos DefineServicosPedido(Servicos servicos) {
     if (!servicos.consultarPagamentoIDLink) servicos.consultarPagamentoIDLink = padrao.consultarPagamentoIDLink;
     if (!servicos.cancelarTransacao) servicos.cancelarTransacao = padrao.cancelarTransacao;
     if (!servicos.excluirLinkPagamento) servicos.excluirLinkPagamento = padrao.excluirLinkPagamento;
+    if (!servicos.criarLinkPagamento) servicos.criarLinkPagamento = padrao.criarLinkPagamento;
     if (!servicos.getCamposJsonString) servicos.getCamposJsonString = padrao.getCamposJsonString;
     if (!servicos.motivoSintegra) servicos.motivoSintegra = padrao.motivoSintegra;
     Servicos anteriores = Atuais();
@@ -69,6 +74,10 @@ void CancelarTransacao(const std::string& pedido, std::string& resposta, std::st
 
 void ExcluirLinkPagamento(const std::string& pedido, std::string& resposta, std::string& resultado) {
     Atuais().excluirLinkPagamento(pedido, resposta, resultado);
+}
+
+std::string CriarLinkPagamento(const std::string& idPedido, std::string& jsonRetorno) {
+    return Atuais().criarLinkPagamento(idPedido, jsonRetorno);
 }
 
 void getCamposJsonString(const std::string& json, const std::string& campo, std::string& resultado) {

@@ -143,6 +143,7 @@ void InstallPackages() {
         add("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, gravaInconsistencia);
         add("ORVEK_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", RoutineKind::Procedure, 0, 0, zeraInconsistencia);
         InstallPackagesPedido();
+        InstallPackagesEditorPedido();
     });
 }
 
