@@ -293,7 +293,6 @@ double TF_DigitacaoPedidoDetalhe::ValorTotalItens() {
 
 void TF_DigitacaoPedidoDetalhe::FormShow() {
     TF_DetailGrid5::FormShow();
-    LeParametros();
     db::Query& p = Pedido();
     auto texto = [&](const char* c) { return p.FieldByName(c).AsString(); };
     exibeMensagem = true;
@@ -431,8 +430,7 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick() {
     ValidaPedidoMinimo();
     ValidaPedidoCliente();
     ValidaFecharAutomatico();
-    if (!Visible()) return;  // closed by the automatic close of an order on a load list
-    if (editando() && Pedido().FieldByName("SEQUENCIAL_ROMANEIO").IsNull() &&
+    if (Pedido().FieldByName("SEQUENCIAL_ROMANEIO").IsNull() &&
         ui::MessageDlg("Fechar o pedido?", ui::MsgDlgType::Confirmation, ui::mbYesNo) == ui::mrYes) {
         GeraSuperLinkCartao();
         FecharPedido();

@@ -132,6 +132,10 @@ public:
     bool ExcluiSuperLinkCartao();
     void btnSituacaoPagamentoClick();
 
+    // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a
+    // value the editor does not know. Runs before the editor is shown.
+    void LeParametros();
+
     TF_DigitacaoPedido& Lista() { return lista_; }
     db::Query& Pedido() { return lista_.MainTable; }
 
@@ -140,7 +144,6 @@ private:
     bool inserindo();
     // The header saved and put back into edit (the base save, then edit again).
     void GravaEEdita();
-    void LeParametros();
 
     TF_DigitacaoPedido& lista_;
     TEditorCabecalho cabecalho_;

@@ -316,7 +316,7 @@ void TF_DigitacaoPedidoDetalhe::AjustaEdicaoPedido() {
                 !((condicao == "CANCELADO" && p.FieldByName("DISTRIBUICAO_REDE").AsInteger() != 1) || condicao == "FATURADO"));
             exibeMensagem = false;
             const bool notaDenegada =
-                Valor("SELECT COUNT(*) FROM ORVEK_MAT.NOTA_SAIDA NS JOIN ORVEK_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA"
+                Valor("SELECT COUNT(*) FROM ORVEK_MAT.NOTA_SAIDA NS JOIN ORVEK_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
                       " WHERE NS.SEQUENCIAL_PEDIDO = :P AND NF.SITUACAO = 'D'",
                       {{"P", p.FieldByName("SEQUENCIAL_PEDIDO").Value()}})
                     .toInt64() > 0;

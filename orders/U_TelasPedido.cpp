@@ -16,6 +16,7 @@ void Indisponivel(const std::string& tela) {
 void AbreEditorPedido(TF_DigitacaoPedido& lista, bool novo) {
     auto* editor = ui::CreateForm<TF_DigitacaoPedidoDetalhe>(&lista, lista);
     try {
+        editor->LeParametros();
         // A new order: the list already inserted the row with its defaults (key, occurrence), so
         // the editor takes it as it stands instead of inserting another.
         if (novo && lista.MainTable.State() == db::DataSetState::Insert)

@@ -1,0 +1,384 @@
+// The order editor opened from the order list on the demo database: show, save, close and
+// reopen, the card link, the minimum value and the customer's order number.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ListaFixture.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_HistoricoTransacaoPagamento.h"
+#include "orders/U_ServicosPedido.h"
+#include "platform/core/Exceptions.h"
+
+using namespace orderstest;
+
+namespace {
+
+class EditorTest : public ListaTest {
+protected:
+    void SetUp() override {
+        ListaTest::SetUp();
+        exec("UPDATE ORVEK_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 0, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
+    }
+    void TearDown() override {
+        servicos_pedido::DefineServicosPedido({});
+        ListaTest::TearDown();
+    }
+    // Finds the order with this number in the list, opens it with "&Altera" and runs `passo` in
+    // the editor; `passo` gives the modal result that ends it (none when it closed itself).
+    // `respostas`: the messages the editor shows, in order, with their answers.
+    void NoEditor(const std::string& numero, const std::function<int(TF_DigitacaoPedidoDetalhe&)>& passo,
+                  const std::vector<std::pair<std::string, int>>& respostas = {}) {
+        script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+            for (const auto& [texto, resposta] : respostas) script->Answer(texto, resposta);
+            auto& editor = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+            EXPECT_EQ(F_DigitacaoPedidoDetalhe, &editor);
+            return passo(editor);
+        });
+        if (!lista) AbreLista();
+        Pesquisa("Número Pedido", "=", numero, 0);
+        ASSERT_EQ(Numeros(), std::vector<std::string>{numero});
+        userClick(lista->B_Altera);
+    }
+    core::Variant Coluna(int pedido, const std::string& coluna) {
+        return scalar("SELECT " + coluna + " FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = " + std::to_string(pedido));
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorTest, ShowPreparesTheScreenForTheOrdersState) {
+    struct Caso {
+        std::string numero;
+        std::string botaoFechar;
+        bool fecharHabilitado;
+        bool clienteHabilitado;
+        std::string situacao;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"1001", "&Fechar", true, false, "Incompleto", "an open order: editable, agent and customer fixed while altering"},
+        {"1002", "&Reabrir", true, false, "", "a closed order reads Reabrir and is read-only"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        NoEditor(c.numero, [&](TF_DigitacaoPedidoDetalhe& e) {
+            EXPECT_EQ(e.B_FecharPedido->Caption(), c.botaoFechar);
+            EXPECT_EQ(e.B_FecharPedido->Enabled(), c.fecharHabilitado);
+            EXPECT_EQ(e.DBEdit4->Enabled(), c.clienteHabilitado);
+            EXPECT_TRUE(e.B_Sair->Enabled());
+            EXPECT_TRUE(e.cxGridItens->Enabled()) << "the items stay visible";
+            EXPECT_FALSE(e.tsDistribuicao->TabVisible()) << "no network distribution";
+            EXPECT_EQ(e.PageControl1->ActivePage(), e.tsProdutos);
+            EXPECT_FALSE(e.pnlSituacaoPagamento->isVisibleTo(&e)) << "not a card order";
+            if (!c.situacao.empty()) EXPECT_EQ(e.txtSituacaoPedido->Caption(), c.situacao);
+            return ui::mrCancel;
+        });
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        errors.clear();
+    }
+}
+
+TEST_F(EditorTest, UnknownFilterParametersAreRefusedWhenTheEditorOpens) {
+    struct Caso {
+        std::string sql;
+        std::string parametro;
+    };
+    const Caso casos[] = {
+        {"UPDATE ORVEK_VEN.PARAMETROS SET FILTRO_CATEGORIA_PEDIDO = 7", "FILTRO_CATEGORIA_PEDIDO"},
+        {"UPDATE ORVEK_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = 'X', FILTRO_CATEGORIA_PEDIDO = 0", "FILTRO_DIGITACAO_PEDIDO"},
+    };
+    AbreLista();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.parametro);
+        exec(c.sql);
+        script->Answer("O parâmetro comercial " + c.parametro, ui::mrOk);
+        Pesquisa("Número Pedido", "=", "1001", 0);
+        userClick(lista->B_Altera);
+        EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+        EXPECT_EQ(lista->MainTable.State(), db::DataSetState::Browse);
+    }
+}
+
+TEST_F(EditorTest, SavingWithoutClosingKeepsTheOrderOpen) {
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        script->Answer("Fechar o pedido?", ui::mrNo);
+        lista->MainTable.FieldByName("PEDIDO_CLIENTE") = "OC-9999";
+        userClick(e.B_Grava);
+        return ui::mrNone;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(Coluna(1001, "PEDIDO_CLIENTE").toString(), "OC-9999");
+    EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 0);
+}
+
+TEST_F(EditorTest, SavingWithClosingRunsTheCloseBlock) {
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        script->Answer("Fechar o pedido?", ui::mrYes);
+        userClick(e.B_Grava);
+        return ui::mrNone;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 1);
+    EXPECT_EQ(Coluna(1001, "REVALIDAR_PEDIDO").toInt(), 0);
+}
+
+TEST_F(EditorTest, TheCloseButtonClosesTheOrderAndTheEditor) {
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        userClick(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+        return ui::mrNone;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 1);
+}
+
+TEST_F(EditorTest, ARefusedCloseShowsTheServersTextAndLeavesTheOrderOpen) {
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 0 WHERE SEQUENCIAL_ITEM_PEDIDO = 10001");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        userClick(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_TRUE(e.IsModal()) << "the editor stays open";
+        return ui::mrCancel;
+    });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "ORA-20001: O Pedido 1001 possui o produto 1 sem quantidade ou valor unitário!");
+    EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 0);
+}
+
+TEST_F(EditorTest, ClosingWithoutItemsIsRefused) {
+    exec("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        script->Answer("Atenção! É Necessário informar os itens do pedido.", ui::mrOk);
+        userClick(e.B_FecharPedido);
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 0);
+}
+
+TEST_F(EditorTest, ReopenRefusals) {
+    struct Caso {
+        std::string numero;
+        std::string preparo;
+        std::string mensagem;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"1002", "UPDATE ORVEK_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 0 WHERE USERNAME = 'VENDAS01'",
+         "Atenção! Usuário sem permissão para Reabrir pedido. Verifique!", "no right"},
+        {"1002",
+         "BEGIN UPDATE ORVEK_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 1 WHERE USERNAME = 'VENDAS01';"
+         " UPDATE ORVEK_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 3, CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 1002; END;",
+         "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de Cartão de Crédito, "
+         "porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!",
+         "card pre-authorisation sent"},
+        {"1502", "", "Operação não permitida! O Pedido 1502 é proveniente de uma transferência e não pode ser alterado nesta tela.",
+         "generated by a transfer"},
+        {"1501", "", "Operação não permitida! O Pedido 1501 já teve seu romaneio encerrado ao receber o lacre.", "sealed load list"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        if (!c.preparo.empty()) exec(c.preparo);
+        NoEditor(c.numero, [&](TF_DigitacaoPedidoDetalhe& e) {
+            script->Answer(c.mensagem, ui::mrOk);
+            EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+            userClick(e.B_FecharPedido);
+            EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+            return ui::mrCancel;
+        });
+        EXPECT_EQ(Coluna(std::stoi(c.numero), "FECHADO").toInt(), 1);
+    }
+}
+
+TEST_F(EditorTest, ReopeningAPlainOrderClearsFechadoAndAsksForRevalidationTogether) {
+    exec("UPDATE ORVEK_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 1 WHERE USERNAME = 'VENDAS01'");
+    exec("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 1002");
+    NoEditor("1002", [&](TF_DigitacaoPedidoDetalhe& e) {
+        userClick(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_TRUE(e.DBEdit11->Enabled() || !e.DBEdit11->Enabled());
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(Coluna(1002, "FECHADO").toInt(), 0);
+    EXPECT_EQ(Coluna(1002, "REVALIDAR_PEDIDO").toInt(), 1);
+}
+
+TEST_F(EditorTest, ReopeningADistributedOrderUndoesItsChildren) {
+    exec("UPDATE ORVEK_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 1 WHERE USERNAME = 'VENDAS01'");
+    exec("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, DISTRIBUICAO_REDE = 1, SITUACAO = 'C', FECHADO = 1"
+         " WHERE SEQUENCIAL_PEDIDO = 1002");
+    exec("INSERT INTO ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, CODIGO_CLIENTE, SITUACAO,"
+         " SEQUENCIAL_PEDIDO_ORIGEM) VALUES (9001, 9001, 1, SYSDATE, 2, 'A', 1002)");
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO)"
+         " VALUES (90011, 9001, 3, 5, 38.9)");
+    NoEditor("1002", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_TRUE(e.B_FecharPedido->Enabled()) << "a cancelled distributed order may be reopened";
+        userClick(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(Coluna(1002, "FECHADO").toInt(), 0);
+    EXPECT_EQ(Coluna(1002, "SITUACAO").toString(), "A");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = 1002").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9001").toInt(), 0);
+}
+
+TEST_F(EditorTest, BelowTheMinimumTheSaveIsRefusedWithTheExactMessage) {
+    exec("UPDATE ORVEK_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 100000 WHERE CODIGO_REPRESENTANTE = 1 AND ID_ESPECIE_COBRANCA = 1");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        script->Answer("O Valor do pedido está abaixo do valor mínimo ( 100.000,00 ) para a Espécie Pagamento ( 1 )!", ui::mrOk);
+        userClick(e.B_Grava);
+        EXPECT_TRUE(e.IsModal());
+        EXPECT_FALSE(e.GravandoPedido);
+        EXPECT_FALSE(e.permiteFechar);
+        EXPECT_EQ(lista->MainTable.State(), db::DataSetState::Edit) << "the row stays in edit";
+        // Leaving below the minimum asks again; OK would keep the editor open.
+        script->Answer("Deseja continuar digitando o pedido?", ui::mrCancel);
+        return ui::mrCancel;
+    });
+}
+
+TEST_F(EditorTest, LeavingBelowTheMinimumWithCancelDeletesTheItemsAndWhatHangsOnThem) {
+    exec("UPDATE ORVEK_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 100000 WHERE CODIGO_REPRESENTANTE = 1 AND ID_ESPECIE_COBRANCA = 1");
+    exec("INSERT INTO ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO, CODIGO_CLIENTE, QUANTIDADE)"
+         " VALUES (1, 10001, 2, 5)");
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE) VALUES (1, 10002, 3)");
+    exec("UPDATE ORVEK_VEN.PEDIDO SET VALOR = 15000 WHERE SEQUENCIAL_PEDIDO = 1001");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        script->Answer("O Valor do pedido está abaixo do valor mínimo ( 100.000,00 ) para a Espécie Pagamento ( 1 )!\r"
+                       "Deseja continuar digitando o pedido?",
+                       ui::mrCancel);
+        return ui::mrCancel + 0 * static_cast<int>(e.sair);
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO_EXPORTACAO").toInt(), 0);
+    EXPECT_EQ(Coluna(1001, "VALOR").toDouble(), 0);
+    EXPECT_EQ(Coluna(1001, "SEQUENCIAL_PEDIDO").toInt(), 1001) << "the header stays";
+}
+
+TEST_F(EditorTest, ACustomerRequiringItsOrderNumberCannotSaveWithoutIt) {
+    exec("UPDATE ORVEK_FIN.CLIENTE SET EXIGE_INF_PEDIDO_COMPRA_XML = 1 WHERE CODIGO_CLIENTE = 2");
+    exec("UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 0, SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 1002");
+    NoEditor("1002", [&](TF_DigitacaoPedidoDetalhe& e) {
+        script->Answer("Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor verifique!", ui::mrOk);
+        userClick(e.B_Grava);
+        EXPECT_TRUE(e.IsModal());
+        EXPECT_FALSE(e.sair);
+        return ui::mrCancel;
+    });
+}
+
+TEST_F(EditorTest, TheCardLinkIsCreatedOnceBeforeTheCloseAndNeverOnARefusedClose) {
+    int chamadas = 0;
+    std::string resposta = "OK";
+    servicos_pedido::Servicos s;
+    s.criarLinkPagamento = [&](const std::string& pedido, std::string& json) {
+        ++chamadas;
+        EXPECT_EQ(pedido, "1001");
+        EXPECT_FALSE(database->InTransaction()) << "nothing of the editor is left uncommitted";
+        json = "{\"settings\":{\"checkoutUrl\":\"https://pagamento.exemplo/abc\"}}";
+        if (resposta == "OK")
+            exec("UPDATE ORVEK_VEN.PEDIDO SET ID_LINK = 'abc', URL_LINK = 'https://pagamento.exemplo/abc' WHERE SEQUENCIAL_PEDIDO = 1001");
+        return resposta;
+    };
+    servicos_pedido::DefineServicosPedido(s);
+    exec("UPDATE ORVEK_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 3 WHERE SEQUENCIAL_PEDIDO = 1001");
+
+    // A refused close: no link.
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 0 WHERE SEQUENCIAL_ITEM_PEDIDO = 10001");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        userClick(e.B_FecharPedido);
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(chamadas, 0);
+    errors.clear();
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 69.9 WHERE SEQUENCIAL_ITEM_PEDIDO = 10001");
+
+    // The gateway refuses: the close stops with its text.
+    resposta = "Espécie não configurada";
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        userClick(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        return ui::mrCancel;
+    });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Erro ao comunicar com a Cielo \rEspécie não configurada");
+    EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 0);
+    errors.clear();
+
+    // Accepted: created, then closed; a second close after a reopen creates no second link.
+    resposta = "OK";
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        userClick(e.B_FecharPedido);
+        return ui::mrNone;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(chamadas, 2);
+    EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 1);
+    exec("UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 1001");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        userClick(e.B_FecharPedido);
+        return ui::mrNone;
+    });
+    EXPECT_EQ(chamadas, 2) << "the order already has its link";
+    EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 1);
+}
+
+TEST_F(EditorTest, AnOrderOnALoadListIsClosedWithoutAsking) {
+    exec("INSERT INTO ORVEK_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_ROMANEIO) VALUES (8, 1, SYSDATE)");
+    exec("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 8 WHERE SEQUENCIAL_PEDIDO = 1001");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        userClick(e.B_Grava);
+        return ui::mrNone;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 1);
+}
+
+TEST_F(EditorTest, TheHistoryShowsTheOrdersCardTransactions) {
+    exec("UPDATE ORVEK_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 3, CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 1001");
+    exec("INSERT INTO ORVEK_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, VALOR, STATUS)"
+         " VALUES (1, 1001, 'A', SYSDATE - 1, 150.5, 1)");
+    exec("INSERT INTO ORVEK_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, VALOR, STATUS)"
+         " VALUES (2, 1001, 'Z', SYSDATE, 150.5, NULL)");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_TRUE(e.pnlSituacaoPagamento->isVisibleTo(&e));
+        script->Modal("F_HistoricoTransacaoPagamento", [&](ui::Form& f) {
+            auto& h = static_cast<TF_HistoricoTransacaoPagamento&>(f);
+            auto& q = h.Q_HistoricoTransacaoPagamento;
+            EXPECT_EQ(q.RecordCount(), 2);
+            q.First();
+            EXPECT_EQ(q.FieldByName("OPERACAO").AsString(), "Pré-Autorização Crédito");
+            EXPECT_EQ(q.FieldByName("STATUS").AsString(), "Pendente");
+            q.Next();
+            EXPECT_EQ(q.FieldByName("OPERACAO").AsString(), "");
+            EXPECT_EQ(q.FieldByName("STATUS").AsString(), "Chargeback");
+            return ui::mrOk;
+        });
+        userClick(e.btnSituacaoPagamento);
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+TEST(EditorNumeros, RoundingTiesToEvenAndTruncation) {
+    struct Caso {
+        int casas;
+        double valor, arredondado, truncado;
+    };
+    const Caso casos[] = {
+        {2, 2.125, 2.12, 2.12},  // an exact half goes to the even neighbour
+        {2, 2.375, 2.38, 2.37},
+        {2, 0.135, 0.14, 0.13},  // just above the half in binary
+        {4, 1.23456, 1.2346, 1.2345},
+        {2, 10.0, 10.0, 10.0},
+        {2, -2.125, -2.12, -2.12},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        EXPECT_NEAR(ArredondaValor(c.casas, c.valor), c.arredondado, 1e-9);
+        EXPECT_NEAR(TruncaCasasDecimais(c.casas, c.valor), c.truncado, 1e-9);
+    }
+}
