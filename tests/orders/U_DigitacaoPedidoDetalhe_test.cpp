@@ -2,6 +2,8 @@
 // reopen, the card link, the minimum value and the customer's order number.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdlib>
 #include <functional>
 
 #include "ListaFixture.h"
@@ -9,6 +11,7 @@
 #include "orders/U_HistoricoTransacaoPagamento.h"
 #include "orders/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
+#include "support/TempDir.h"
 
 using namespace orderstest;
 
@@ -381,4 +384,29 @@ TEST(EditorNumeros, RoundingTiesToEvenAndTruncation) {
         EXPECT_NEAR(ArredondaValor(c.casas, c.valor), c.arredondado, 1e-9);
         EXPECT_NEAR(TruncaCasasDecimais(c.casas, c.valor), c.truncado, 1e-9);
     }
+}
+
+// Pictures of every tab of the editor on a demo order; with CORVANTA_IMAGENS_EDITOR naming a
+// folder they are also kept there.
+TEST_F(EditorTest, PicturesOfEachTab) {
+    testsupport::TempDir pasta("editor-imagens");
+    const char* destino = std::getenv("CORVANTA_IMAGENS_EDITOR");
+    int imagens = 0;
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        e.show();
+        for (int i = 0; i < e.PageControl1->PageCount(); ++i) {
+            ui::TabSheet* aba = e.PageControl1->Pages(i);
+            if (!aba->TabVisible()) continue;
+            e.PageControl1->SetActivePage(aba);
+            QImage imagem = e.grab().toImage();
+            const std::string nome = "editor-" + std::to_string(i + 1) + "-" + aba->Name() + ".png";
+            EXPECT_TRUE(imagem.save(QString::fromStdString(pasta.path + "/" + nome)));
+            if (destino && *destino) imagem.save(QString::fromStdString(std::string(destino) + "/" + nome));
+            QImage lida(QString::fromStdString(pasta.path + "/" + nome));
+            EXPECT_EQ(lida.width(), e.width());
+            ++imagens;
+        }
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(imagens, 5) << "products, delivery, observations, freight and commission (no distribution here)";
 }
