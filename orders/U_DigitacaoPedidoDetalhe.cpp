@@ -9,6 +9,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Keys.h"
 
 TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe = nullptr;
 
@@ -88,39 +89,58 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
 
     pnlCabecalho = new ui::Panel(this, this, "pnlCabecalho");
     pnlCabecalho->SetAlign(ui::Align::Top);
-    pnlCabecalho->SetHeight(150);
+    pnlCabecalho->SetHeight(140);
     txtSituacaoPedido = new ui::Label(this, pnlCabecalho, "txtSituacaoPedido");
     txtSituacaoPedido->SetBounds(760, 8, 210, 20);
     txtSituacaoPedido->SetFontBold(true);
     txtSituacaoPedido->SetFontColor(QColor(0x1E, 0x90, 0xFF));
-    int linha = 0;
-    auto campo = [&](const char* nome, const char* rotulo, const char* coluna, int x, int largura, ui::SpeedButton** botao = nullptr,
-                     const char* nomeBotao = nullptr) {
+    txtPedido = new ui::Label(this, pnlCabecalho, "txtPedido");
+    txtPedido->SetBounds(760, 30, 210, 18);
+    txtRegiaoVenda = new ui::Label(this, pnlCabecalho, "txtRegiaoVenda");
+    txtRegiaoVenda->SetBounds(760, 50, 210, 18);
+    // One row per code field: caption, edit, search button and the description beside it.
+    auto campo = [&](const char* nome, const char* rotulo, const char* coluna, int coluna_, int linha, ui::SpeedButton** botao,
+                     const char* nomeBotao, ui::Label** descricao) {
+        const int x = 8 + coluna_ * 380, y = 6 + linha * 24;
         auto* l = new ui::Label(this, pnlCabecalho, std::string("lbl") + nome, rotulo);
-        l->SetBounds(x, 8 + linha * 34, largura, 14);
+        l->SetBounds(x, y + 3, 110, 16);
         auto* e = new ui::DBEdit(this, pnlCabecalho, nome);
-        e->SetBounds(x, 22 + linha * 34, largura, 20);
+        e->SetBounds(x + 112, y, 70, 20);
         e->SetDataSource(ds);
         e->SetDataField(coluna);
-        if (botao) {
-            *botao = new ui::SpeedButton(this, pnlCabecalho, nomeBotao);
-            (*botao)->SetCaption("...");
-            (*botao)->SetBounds(x + largura + 2, 22 + linha * 34, 22, 20);
+        *botao = new ui::SpeedButton(this, pnlCabecalho, nomeBotao);
+        (*botao)->SetCaption("...");
+        (*botao)->SetBounds(x + 184, y, 22, 20);
+        if (descricao) {
+            *descricao = new ui::Label(this, pnlCabecalho, std::string("txt") + nome);
+            (*descricao)->SetBounds(x + 210, y + 3, 160, 16);
         }
+        e->OnKeyDown = [this, b = *botao](ui::Word& key, ui::ShiftState) { CampoKeyDown(b, key); };
         return e;
     };
-    DBEdit1 = campo("DBEdit1", "Agente", "CODIGO_ENTIDADE_REPRESENTANTE", 8, 80, &b_representante, "b_representante");
-    DBEdit4 = campo("DBEdit4", "Cliente", "CODIGO_ENTIDADE_CLIENTE", 130, 80, &B_Cliente, "B_Cliente");
-    edtCategoria = campo("edtCategoria", "Categoria", "SEQUENCIAL_CATEGORIA_PEDIDO", 252, 80);
-    edtEquipeVenda = campo("edtEquipeVenda", "Equipe", "CODIGO_EQUIPE_VENDA", 352, 80);
-    linha = 1;
-    edtTabelaPreco = campo("edtTabelaPreco", "Tabela Preço", "SEQUENCIAL_TABELA_PRECO", 8, 80, &B_TabelaPreco, "B_TabelaPreco");
-    edtCondicaoPagamento = campo("edtCondicaoPagamento", "Condição Pagamento", "SEQUENCIAL_CONDICAO_PAGAMENTO", 130, 80);
-    DBEdit11 = campo("DBEdit11", "Espécie Cobrança", "ID_ESPECIE_COBRANCA", 252, 80, &B_EspeciePagamento, "B_EspeciePagamento");
-    edtSecaoComercial = campo("edtSecaoComercial", "Seção Comercial", "ID_SECAO_COMERCIAL", 374, 80);
-    linha = 2;
+    dbEquipeVenda = campo("dbEquipeVenda", "Equipe de Venda", "CODIGO_EQUIPE_VENDA", 0, 0, &b_EquipeVenda, "b_EquipeVenda", &txtDescricaoEquipe);
+    DBEdit1 = campo("DBEdit1", "Agente", "CODIGO_ENTIDADE_REPRESENTANTE", 0, 1, &b_representante, "b_representante", &txtNomeRepresentante);
+    DBEdit4 = campo("DBEdit4", "Cliente", "CODIGO_ENTIDADE_CLIENTE", 0, 2, &B_Cliente, "B_Cliente", &txtNomeCliente);
+    DBEdit9 = campo("DBEdit9", "Seção", "ID_SECAO_COMERCIAL", 0, 3, &b_secao, "b_secao", nullptr);
+    DBEdit3 = campo("DBEdit3", "Categoria", "SEQUENCIAL_CATEGORIA_PEDIDO", 1, 0, &B_Categoria, "B_Categoria", &txtDescricaoCategoria);
+    DBEdit5 = campo("DBEdit5", "Tabela Preço", "NUMERO_TABELA", 1, 1, &B_TabelaPreco, "B_TabelaPreco", &txtDescricaoTabela);
+    DBEdit6 = campo("DBEdit6", "Condição Pagamento", "CODIGO_CONDICAO_PAGAMENTO", 1, 2, &B_CondicaoPagamento, "B_CondicaoPagamento",
+                    &txtDescricaoCondicao);
+    DBEdit11 = campo("DBEdit11", "Espécie Cobrança", "ID_ESPECIE_COBRANCA", 1, 3, &B_EspeciePagamento, "B_EspeciePagamento",
+                     &txtDescricaoEspecie);
+    DBEdit4->OnEnter = [this] { DBEdit4Enter(); };
+    DBEdit4->OnExit = [this] { DBEdit4Exit(); };
+    DBEdit4->OnKeyDown = [this](ui::Word& key, ui::ShiftState) {
+        if (key == ui::VK_ESCAPE) {
+            if (DBEdit1->CanFocus()) SetActiveControl(DBEdit1);
+            return;
+        }
+        CampoKeyDown(B_Cliente, key);
+    };
+    B_Cliente->OnClick = [this] { B_ClienteClick(); };
+    dbEquipeVenda->OnExit = [this] { dbEquipeVendaExit(); };
     pnlSituacaoPagamento = new ui::Panel(this, pnlCabecalho, "pnlSituacaoPagamento");
-    pnlSituacaoPagamento->SetBounds(8, 80, 420, 28);
+    pnlSituacaoPagamento->SetBounds(8, 104, 420, 28);
     auto* lblPagamento = new ui::Label(this, pnlSituacaoPagamento, "lblSituacaoPagamento", "Situação Pagamento");
     lblPagamento->SetBounds(4, 6, 120, 16);
     txtSituacaoPagamento = new ui::Label(this, pnlSituacaoPagamento, "txtSituacaoPagamento");
@@ -130,13 +150,13 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     btnSituacaoPagamento->SetHint("Consultar Histórico das Transações de Pagamento");
     btnSituacaoPagamento->SetBounds(390, 4, 24, 20);
     txtSituacaoConsultaSefaz = new ui::Label(this, pnlCabecalho, "txtSituacaoConsultaSefaz");
-    txtSituacaoConsultaSefaz->SetBounds(440, 84, 300, 16);
+    txtSituacaoConsultaSefaz->SetBounds(440, 110, 300, 16);
     btnHabilitaPedido = new ui::SpeedButton(this, pnlCabecalho, "btnHabilitaPedido");
     btnHabilitaPedido->SetCaption("&Habilitar Pedido");
-    btnHabilitaPedido->SetBounds(750, 80, 120, 24);
+    btnHabilitaPedido->SetBounds(760, 104, 120, 24);
     gbQtdeNegociadaMixProduto = new ui::GroupBox(this, pnlCabecalho, "gbQtdeNegociadaMixProduto",
                                                  "Quantidade Negociada Por Pedido (Mix de Produtos)");
-    gbQtdeNegociadaMixProduto->SetBounds(500, 8, 250, 60);
+    gbQtdeNegociadaMixProduto->SetBounds(760, 70, 210, 30);
     edtQuantidadePrevista = new ui::DBEdit(this, gbQtdeNegociadaMixProduto, "edtQuantidadePrevista");
     edtQuantidadePrevista->SetBounds(8, 24, 120, 20);
     edtQuantidadePrevista->SetDataSource(ds);
@@ -229,6 +249,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() {
+    // The pages go away with the form: no tab change may reach the half-destroyed editor.
+    PageControl1->OnChange = nullptr;
     if (F_DigitacaoPedidoDetalhe == this) F_DigitacaoPedidoDetalhe = nullptr;
     if (lista_.F_DigitacaoPedidoDetalhe == &cabecalho_) lista_.F_DigitacaoPedidoDetalhe = nullptr;
 }
@@ -299,6 +321,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     sair = false;
     vExecutouAtualizacaoLimiteCredCliente = false;
     AbreItens();
+    Agente_OK = Cliente_OK = Secao_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK = false;
+    NotaDevolucao_Ok = DataEntrega_OK = QuantidadePrevista_OK = true;
+    vcodClienteAntigo = p.FieldByName("CODIGO_ENTIDADE_CLIENTE").AsFloat();
     // Representative user: the order starts with him as the agent.
     db::Query r("Data_Base");
     r.SQL().setText(
@@ -367,6 +392,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
         static_cast<int>(Valor("SELECT NVL(MAX(EXIGE_INF_PEDIDO_COMPRA_XML), 0) FROM ORVEK_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C",
                                {{"C", p.FieldByName("CODIGO_CLIENTE").Value()}})
                              .toInt64());
+    AtualizaDescricoes();
     PageControl1->SetActivePage(tsEntrega);
     PageControl1->SetActivePage(tsProdutos);
 }

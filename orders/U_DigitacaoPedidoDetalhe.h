@@ -42,12 +42,26 @@ public:
     ui::SpeedButton* B_Cliente;
     ui::DBEdit* DBEdit11;  // charge species
     ui::SpeedButton* B_EspeciePagamento;
-    ui::DBEdit* edtTabelaPreco;
+    ui::DBEdit* DBEdit5;
     ui::SpeedButton* B_TabelaPreco;
-    ui::DBEdit* edtCondicaoPagamento;
-    ui::DBEdit* edtCategoria;
-    ui::DBEdit* edtEquipeVenda;
-    ui::DBEdit* edtSecaoComercial;
+    ui::DBEdit* DBEdit6;  // payment condition (code)
+    ui::SpeedButton* B_CondicaoPagamento;
+    ui::DBEdit* DBEdit3;  // category
+    ui::SpeedButton* B_Categoria;
+    ui::DBEdit* dbEquipeVenda;
+    ui::SpeedButton* b_EquipeVenda;
+    ui::DBEdit* DBEdit9;  // commercial section
+    ui::SpeedButton* b_secao;
+    // Descriptions beside the codes, and the read-only order data above them.
+    ui::Label* txtNomeRepresentante;
+    ui::Label* txtNomeCliente;
+    ui::Label* txtDescricaoCategoria;
+    ui::Label* txtDescricaoEquipe;
+    ui::Label* txtDescricaoTabela;
+    ui::Label* txtDescricaoCondicao;
+    ui::Label* txtDescricaoEspecie;
+    ui::Label* txtPedido;
+    ui::Label* txtRegiaoVenda;
     ui::Panel* pnlSituacaoPagamento;
     ui::Label* txtSituacaoPagamento;
     ui::SpeedButton* btnSituacaoPagamento;
@@ -126,6 +140,20 @@ public:
     void atualizaSituacao();
     void atualizaCorSituacaoPedido();
     void AjustaEdicaoPedido();
+
+    // Header fields
+    void DBEdit4Enter();
+    void DBEdit4Exit();
+    void B_ClienteClick();
+    void CarregaClienteRepresentante();
+    void dbEquipeVendaExit();
+    void CampoKeyDown(ui::SpeedButton* botao, ui::Word& key);
+    void AtualizaDescricoes();
+    bool Agente_OK = false, Cliente_OK = false, Secao_OK = false, Categoria_OK = false, TabelaPreco_OK = false,
+         CondicaoPagamento_OK = false, EspeciePagamento_OK = false, NotaDevolucao_Ok = true, DataEntrega_OK = true,
+         QuantidadePrevista_OK = true;
+    double vcodClienteAntigo = 0, vcodClienteNovo = 0;
+    std::string vUf_Cliente;
 
     // Card payment link
     void GeraSuperLinkCartao();

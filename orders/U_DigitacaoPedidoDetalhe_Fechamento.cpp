@@ -294,9 +294,9 @@ void TF_DigitacaoPedidoDetalhe::AjustaEdicaoPedido() {
         if (!fechado && condicao != "FATURADO" && condicao != "CANCELADO" && p.FieldByName("PEDIDO_REFATURADO").AsInteger() != 1) {
             B_FecharPedido->SetCaption("&Fechar");
             if (!origem) HabilitaControles(this, true);
-            edtSecaoComercial->SetEnabled(inserindo());
+            DBEdit9->SetEnabled(inserindo());
             const bool semItens = Q_Item_Pedido.IsEmpty();
-            edtTabelaPreco->SetEnabled(semItens);
+            DBEdit5->SetEnabled(semItens);
             B_TabelaPreco->SetEnabled(semItens);
             if (!inserindo()) {
                 DBEdit1->SetEnabled(false);
