@@ -142,8 +142,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit() {
                 db::Query regioes("Data_Base");
                 Abre(regioes, "SELECT DISTINCT SEQUENCIAL_REGIAO_VENDA FROM ORVEK_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = :REP",
                      {{"REP", p.FieldByName("CODIGO_REPRESENTANTE").Value()}});
-                if (regioes.IsEmpty()) InsereClausulaIn(2, core::Variant(0));
-                for (regioes.First(); !regioes.Eof(); regioes.Next()) InsereClausulaIn(2, regioes.Fields(0).Value());
+                if (regioes.IsEmpty()) InsereClausulaIn(2, core::Variant(0.0));
+                for (regioes.First(); !regioes.Eof(); regioes.Next()) InsereClausulaIn(2, core::Variant(regioes.Fields(0).AsFloat()));
                 ok = Valor(vinculo + " AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2)", b).toInt64() > 0;
             }
             if (!ok) {

@@ -11,6 +11,7 @@
 #include "orders/U_HistoricoTransacaoPagamento.h"
 #include "orders/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Keys.h"
 #include "support/TempDir.h"
 
 using namespace orderstest;
@@ -409,4 +410,69 @@ TEST_F(EditorTest, PicturesOfEachTab) {
         return ui::mrCancel;
     });
     EXPECT_EQ(imagens, 5) << "products, delivery, observations, freight and commission (no distribution here)";
+}
+
+TEST_F(EditorTest, TheCustomerExitChecksTheRepresentativeAndTheRegion) {
+    struct Caso {
+        std::string filtro;
+        std::string cliente;
+        std::string mensagem;
+        std::string codigoCliente;  // what CODIGO_CLIENTE holds afterwards
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"R", "5101", "", "1", "a customer of the representative in his region is filled in"},
+        {"R", "5103", "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!", "",
+         "another representative's customer is refused and the edit cleared"},
+        {"E", "5103", "Este Cliente não é deste Representante!", "", "by team the link alone is checked"},
+        {"R", "5104", "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ", "4",
+         "an inactive entity is refused after the fill"},
+    };
+    AbreLista();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = '" + c.filtro + "'");
+        script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+            auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+            db::Query& p = lista->MainTable;
+            EXPECT_EQ(p.State(), db::DataSetState::Insert);
+            EXPECT_TRUE(e.DBEdit4->Enabled()) << "a new order takes its customer";
+            p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE") = 6201;
+            p.FieldByName("CODIGO_REPRESENTANTE") = 1;
+            p.FieldByName("CODIGO_ENTIDADE_CLIENTE") = core::Variant(c.cliente);
+            if (!c.mensagem.empty()) script->Answer(c.mensagem, ui::mrOk);
+            ui::Application::Dispatch(e.DBEdit4, [&] { e.DBEdit4Exit(); });
+            EXPECT_EQ(p.FieldByName("CODIGO_CLIENTE").AsString(), c.codigoCliente);
+            if (c.mensagem.empty()) {
+                EXPECT_TRUE(e.Cliente_OK);
+                EXPECT_EQ(p.FieldByName("NOME_CLIENTE").AsString().empty(), false);
+                EXPECT_EQ(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").AsInteger(), 1);
+                EXPECT_EQ(e.txtNomeCliente->Caption(), p.FieldByName("NOME_CLIENTE").AsString());
+            }
+            if (c.mensagem.rfind("Este Cliente não é deste Representante ou", 0) == 0)
+                EXPECT_TRUE(p.FieldByName("CODIGO_ENTIDADE_CLIENTE").IsNull()) << "the edit is cleared";
+            // A refused customer is taken away, as the user would, before leaving.
+            if (!c.mensagem.empty()) p.FieldByName("CODIGO_ENTIDADE_CLIENTE") = core::Variant(core::Null);
+            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+            return ui::mrCancel;
+        });
+        userClick(lista->B_Novo);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        errors.clear();
+    }
+}
+
+TEST_F(EditorTest, F3OpensTheSearchOfItsFieldOnlyWhileItsButtonIsEnabled) {
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        int buscas = 0;
+        e.B_Categoria->OnClick = [&] { ++buscas; };
+        e.B_Cliente->OnClick = [&] { ++buscas; };
+        ui::Word f3 = ui::VK_F3;
+        e.DBEdit3->OnKeyDown(f3, {});
+        EXPECT_EQ(buscas, 1);
+        f3 = ui::VK_F3;
+        e.DBEdit4->OnKeyDown(f3, {});
+        EXPECT_EQ(buscas, 1) << "the customer of an order being altered is fixed";
+        return ui::mrCancel;
+    });
 }
