@@ -187,6 +187,23 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     cxGridItens->AddColumn("colQuantidadeExpedido", "QUANTIDADE_EXPEDIDO", "Qtde Expedida", 100);
     cxGridItens->SetDataSource(DS_Item_Pedido);
 
+    cxGridItens->SetAlign(ui::Align::None);
+    cxGridItens->SetBounds(0, 28, 976, 400);
+    ckbDistribuicaoRede = new ui::CheckBox(this, tsProdutos, "ckbDistribuicaoRede", "Distribuição Rede");
+    ckbDistribuicaoRede->SetBounds(8, 4, 160, 20);
+    ckbDistribuicaoRede->OnClick = [this] { ckbDistribuicaoRedeClick(); };
+    btnDestinos = new ui::SpeedButton(this, tsDistribuicao, "btnDestinos");
+    btnDestinos->SetCaption("Destinos");
+    btnDestinos->SetHint("Adicionar Clientes Distribuição");
+    btnDestinos->SetBounds(8, 4, 90, 24);
+    btnDestinos->OnClick = [this] { btnDestinosClick(); };
+    cxGridDistribuicaoRede = new ui::Grid(this, tsDistribuicao, "cxGridDistribuicaoRede");
+    cxGridDistribuicaoRede->SetBounds(0, 32, 976, 400);
+    DS_ItemDistribuicaoRede = new ui::DataSource(this, "DS_ItemDistribuicaoRede", &Q_ItemDistribuicaoRede);
+    MontaGradeDistribuicao(*this);
+    cxGridDistribuicaoRede->SetDataSource(DS_ItemDistribuicaoRede);
+    cxGridDistribuicaoRede->OnExit = [this] { PostaDistribuicao(); };
+
     CheckBox1 = new ui::CheckBox(this, tsEntrega, "CheckBox1", "Data Entrega");
     CheckBox1->SetBounds(8, 12, 110, 20);
     edtDataEntrega = new ui::DBEdit(this, tsEntrega, "edtDataEntrega");
@@ -370,7 +387,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     B_Cliente->SetEnabled(novo);
     b_representante->SetEnabled(novo && (vFiltroDigitacao != "E" || !vRepresentanteDigitando || vTipoRepresentante == "S" ||
                                          vTipoRepresentante == "G"));
-    tsDistribuicao->SetTabVisible(p.FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1);
+    ckbDistribuicaoRede->SetChecked(p.FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1);
+    if (p.FieldByName("DISTRIBUICAO_REDE").AsInteger() != 1) {
+        tsDistribuicao->SetTabVisible(false);
+    } else {
+        AbreDistribuicao();
+        tsDistribuicao->SetTabVisible(true);
+    }
     AjustaQuantidadeNegociadaMix();
     AjustaEdicaoPedido();
     atualizaCorSituacaoPedido();
@@ -452,6 +475,7 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick() {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_GravaClick() {
+    PostaDistribuicao();
     GravandoPedido = true;
     ValidaPedidoMinimo();
     ValidaPedidoCliente();
@@ -579,6 +603,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change() {
     const bool aberto = Pedido().FieldByName("DATA_FATURAMENTO").IsNull();
     memoObservacaoPedido->SetEnabled(aberto);
     memoObservacaoCorpoNota->SetEnabled(aberto);
+    if (PageControl1->ActivePage() == tsDistribuicao) AtualizaGradeDistribuicao();
     if (PageControl1->ActivePage() == tsComissao) {
         Q_ItemComissao.Close();
         Q_ItemComissao.ParamByName("SEQUENCIAL_PEDIDO") =

@@ -13,6 +13,7 @@
 #include "framework/C_DetailGrid5.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Grid.h"
@@ -29,6 +30,9 @@ public:
     db::Query Q_BuscaSituacao{"Data_Base"};
     db::Query Q_EspecieCobranca{"Data_Base"};
     db::Query Q_ItemComissao{"Data_Base"};
+    db::Query Q_ItemDistribuicaoRede{"Data_Base"};
+    db::UpdateSql UPD_ItemDistribuicaoRede;
+    ui::DataSource* DS_ItemDistribuicaoRede;
     ui::DataSource* DS_Item_Pedido;
     ui::DataSource* DS_Observacoes;
     ui::DataSource* DS_ItemComissao;
@@ -80,6 +84,9 @@ public:
     ui::TabSheet* tsDistribuicao;
     ui::TabSheet* tsComissao;
     ui::Grid* cxGridItens;
+    ui::CheckBox* ckbDistribuicaoRede;
+    ui::SpeedButton* btnDestinos;
+    ui::Grid* cxGridDistribuicaoRede;
     ui::Grid* cxGridComissao;
     ui::CheckBox* CheckBox1;  // delivery date
     ui::DBEdit* edtDataEntrega;
@@ -155,6 +162,20 @@ public:
     double vcodClienteAntigo = 0, vcodClienteNovo = 0;
     std::string vUf_Cliente;
 
+    // Store-network distribution
+    void ckbDistribuicaoRedeClick();
+    void btnDestinosClick();
+    void AtualizaGradeDistribuicao();
+    // Every item of the order gets its distribution row; unless the order is cancelled, each
+    // occupied store column is copied to every row of the order.
+    void AtualizaDistribuicaoRedeItens();
+    double calculaTotalDistribuido(const core::Variant& valor, int coluna);
+    void Q_ItemDistribuicaoRedeBeforePost();
+    void Q_ItemDistribuicaoRedeAfterPost();
+    // Posts a distribution row left in editing.
+    void PostaDistribuicao();
+    void AbreDistribuicao();
+
     // Card payment link
     void GeraSuperLinkCartao();
     bool ExcluiSuperLinkCartao();
@@ -188,6 +209,9 @@ void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
 void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe& editor);
 void AbreCorteProduto(TF_DigitacaoPedidoDetalhe& editor);
 }  // namespace telas_editor
+
+// The distribution grid's columns and the distribution query's events (on creation).
+void MontaGradeDistribuicao(TF_DigitacaoPedidoDetalhe& editor);
 
 // Rounds to `casas` (2 or 4) decimals, ties to even.
 double ArredondaValor(int casas, double valor);

@@ -121,6 +121,7 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick() {
     if (B_FecharPedido->Caption() != "&Fechar") {
         ReabrirPedido();
     } else {
+        if (Pedido().FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1) PostaDistribuicao();
         FechandoPedido = true;
         ValidaPedidoMinimo();
         GeraSuperLinkCartao();
@@ -151,6 +152,7 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick() {
 }
 
 void TF_DigitacaoPedidoDetalhe::FecharPedido() {
+    PostaDistribuicao();
     db::Query& p = Pedido();
     if (editando()) {
         if (!CheckBox1->Checked()) p.FieldByName("DATA_ENTREGA") = core::Variant(core::Null);
@@ -295,6 +297,12 @@ void TF_DigitacaoPedidoDetalhe::AjustaEdicaoPedido() {
             B_FecharPedido->SetCaption("&Fechar");
             if (!origem) HabilitaControles(this, true);
             DBEdit9->SetEnabled(inserindo());
+            // Network distribution only for a client with a head office, on an order of its own.
+            const bool rede = !origem && !Valor("SELECT CGC_MATRIZ FROM ORVEK_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C",
+                                                {{"C", p.FieldByName("CODIGO_CLIENTE").Value()}})
+                                           .toString()
+                                           .empty();
+            ckbDistribuicaoRede->SetEnabled(rede);
             const bool semItens = Q_Item_Pedido.IsEmpty();
             DBEdit5->SetEnabled(semItens);
             B_TabelaPreco->SetEnabled(semItens);

@@ -1,6 +1,8 @@
 // Stand-in bodies of the order package routines the order editor's close and reopen blocks
 // call. Each keeps the contract the editor relies on; the real server's further checks are
 // not imitated.
+#include <string>
+
 #include "platform/db/oracle/Engine.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/Routines.h"
@@ -48,22 +50,23 @@ Variant validarPedido(Engine& e, Args& a) {
 
 // PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE(order): nothing for an order that is not distributed
 // (DISTRIBUICAO_REDE <> 1), that already has children, or that is not approved yet ('E': the
-// distribution is generated at approval). Otherwise one child order per store of the
+// distribution is generated at approval). Otherwise one child order per store column of the
 // distribution (SEQUENCIAL_PEDIDO_ORIGEM = the order, the store as customer, each item with the
-// store's quantity) and the order cancelled ('C'). The caller's block commits.
+// store's quantity when it is above 0) and the order cancelled ('C'). The caller's block commits.
 Variant geraPedidoDistribuicaoRede(Engine& e, Args& a) {
     Binds b{{"P", a[0]}};
     auto r = e.run("SELECT NVL(DISTRIBUICAO_REDE, 0), SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", b);
     if (r.rows.empty() || r.rows[0][0].toInt64() != 1 || r.rows[0][1].toString() != "A") return {};
     if (e.value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :P", b).toInt64() > 0) return {};
-    auto lojas = e.run("SELECT DISTINCT D.CODIGO_CLIENTE FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE D, ORVEK_VEN.ITEM_PEDIDO I"
-                       " WHERE I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO AND I.SEQUENCIAL_PEDIDO = :P"
-                       " AND D.CODIGO_CLIENTE IS NOT NULL AND NVL(D.QUANTIDADE, 0) > 0 ORDER BY 1",
-                       b);
-    if (lojas.rows.empty()) return {};
-    for (const auto& loja : lojas.rows) {
+    bool gerou = false;
+    for (int n = 1; n <= 50; ++n) {
+        const std::string c = "D.CODIGO_CLIENTE_" + std::to_string(n), q = "D.QUANTIDADE_" + std::to_string(n);
+        const Variant loja = e.value("SELECT MAX(" + c + ") FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE D, ORVEK_VEN.ITEM_PEDIDO I"
+                                     " WHERE I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO AND I.SEQUENCIAL_PEDIDO = :P",
+                                     b);
+        if (loja.isNull()) continue;
         const Variant filho = e.value("SELECT ORVEK_VEN.SQ_PEDIDO.NEXTVAL FROM DUAL");
-        Binds c{{"P", a[0]}, {"N", filho}, {"C", loja[0]}};
+        Binds f{{"P", a[0]}, {"N", filho}, {"C", loja}};
         e.run("INSERT INTO ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO,"
               " SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO,"
               " CODIGO_REPRESENTANTE, USUARIO_DIGITACAO, ID_ESPECIE_COBRANCA, SITUACAO, SEQUENCIAL_REGIAO_VENDA, DATA_ENTREGA,"
@@ -72,17 +75,18 @@ Variant geraPedidoDistribuicaoRede(Engine& e, Args& a) {
               " SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_REPRESENTANTE, USUARIO_DIGITACAO, ID_ESPECIE_COBRANCA, 'A',"
               " SEQUENCIAL_REGIAO_VENDA, DATA_ENTREGA, SITUACAO_SINTEGRA, 1, SEQUENCIAL_PEDIDO, SYSDATE, USER"
               " FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P",
-              c);
+              f);
         e.run("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE,"
               " QUANTIDADE_ORIGINAL, VALOR_UNITARIO, VALOR_UNITARIO_TABELA, TIPO_UNIDADE_MEDIDA, SEQUENCIAL_TABELA_PRECO)"
-              " SELECT ORVEK_VEN.SQ_ITEM_PEDIDO.NEXTVAL, :N, I.SEQUENCIAL_PRODUTO, D.QUANTIDADE, D.QUANTIDADE, I.VALOR_UNITARIO,"
+              " SELECT ORVEK_VEN.SQ_ITEM_PEDIDO.NEXTVAL, :N, I.SEQUENCIAL_PRODUTO, " + q + ", " + q + ", I.VALOR_UNITARIO,"
               " I.VALOR_UNITARIO_TABELA, I.TIPO_UNIDADE_MEDIDA, I.SEQUENCIAL_TABELA_PRECO"
               " FROM ORVEK_VEN.ITEM_PEDIDO I, ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE D"
               " WHERE D.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO AND I.SEQUENCIAL_PEDIDO = :P"
-              " AND D.CODIGO_CLIENTE = :C AND NVL(D.QUANTIDADE, 0) > 0",
-              c);
+              " AND " + c + " = :C AND NVL(" + q + ", 0) > 0",
+              f);
+        gerou = true;
     }
-    e.run("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = SYSDATE WHERE SEQUENCIAL_PEDIDO = :P", b);
+    if (gerou) e.run("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = SYSDATE WHERE SEQUENCIAL_PEDIDO = :P", b);
     return {};
 }
 

@@ -138,7 +138,7 @@ TEST_F(Server, SessionsHaveTheirOwnUserAndCompanyAndSeeCommittedDataOnly) {
     EXPECT_EQ(other->engine().value("SELECT FECHADO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toInt(), 0);
     // A session opened meanwhile does not wait for the writer either.
     auto third = database_->connect("CONSULTA");
-    EXPECT_EQ(third->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE FECHADO = 1").toInt(), 9);
+    EXPECT_EQ(third->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE FECHADO = 1").toInt(), 11);
     session_->rollback();
     EXPECT_THROW(database_->connect("VENDAS01", "errada"), core::DatabaseError);
 }
