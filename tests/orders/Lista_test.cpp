@@ -72,7 +72,7 @@ TEST_F(ListaTest, InjectionTextsAreFoundLiterallyOrNotAtAll) {
             }
         }
     }
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64(), 15);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64(), 16);
 }
 
 TEST_F(ListaTest, ANonNumericValueIsRefusedBeforeAnySqlRuns) {

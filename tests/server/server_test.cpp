@@ -149,7 +149,7 @@ TEST_F(Server, DatabaseFileIsBuiltFresh) {
     o.path = dir.file("demo.db");
     auto file = server::Database::Create(o);
     auto a = file->connect("ORVEK");
-    EXPECT_EQ(a->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt(), 15);
+    EXPECT_EQ(a->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt(), 16);
     auto again = server::Database::Create(o);
     EXPECT_EQ(again->connect("ORVEK")->engine().value("SELECT COUNT(*) FROM ORVEK_FIS.EMPRESA").toInt(), 2);
 }
