@@ -46,7 +46,7 @@ void Executa(const std::string& texto, const core::Variant& pedido, const core::
     db::Query q("Data_Base");
     q.SQL().setText(texto);
     q.ParamByName("SEQUENCIAL_PEDIDO") = pedido;
-    if (!loja.isNull()) q.ParamByName("CODIGO_CLIENTE") = loja;
+    if (!loja.isNullOrEmpty()) q.ParamByName("CODIGO_CLIENTE") = loja;
     q.ExecSQL();
 }
 
@@ -175,16 +175,16 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::GravaLojasSelecionadas() {
             const int n = colunaLivre();
             if (n == 0) continue;  // the tick refused a 51st store; nothing to place
             const std::string s = std::to_string(n);
-            Executa("BEGIN\n  UPDATE ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + s + " = :CODIGO_CLIENTE, QUANTIDADE_" + s +
-                        " = NULL" + kItensDoPedido + ";\n  COMMIT;\nEND;",
+            // One statement, committed by the session on its own.
+            Executa("UPDATE ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + s + " = :CODIGO_CLIENTE, QUANTIDADE_" + s + " = NULL" +
+                        kItensDoPedido,
                     pedido, loja);
         } else if (antes == 1 && agora == 0) {
             const int n = colunaDe(loja);
             if (n == 0) continue;
             const std::string s = std::to_string(n);
             // The store's quantities go with it: a later store in this column starts empty.
-            Executa("BEGIN\n  UPDATE ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + s + " = NULL, QUANTIDADE_" + s + " = NULL" +
-                        kItensDoPedido + ";\n  COMMIT;\nEND;",
+            Executa("UPDATE ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE SET CODIGO_CLIENTE_" + s + " = NULL, QUANTIDADE_" + s + " = NULL" + kItensDoPedido,
                     pedido);
         }
     }

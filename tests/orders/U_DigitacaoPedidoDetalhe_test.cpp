@@ -8,6 +8,7 @@
 
 #include "ListaFixture.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "orders/U_HistoricoTransacaoPagamento.h"
 #include "orders/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
@@ -475,4 +476,99 @@ TEST_F(EditorTest, F3OpensTheSearchOfItsFieldOnlyWhileItsButtonIsEnabled) {
         EXPECT_EQ(buscas, 1) << "the customer of an order being altered is fixed";
         return ui::mrCancel;
     });
+}
+
+TEST_F(EditorTest, StoresTakeTheFirstFreeColumnAndTheDistributedTotalIsChecked) {
+    int colunasMostradas = 0;
+    NoEditor("1503", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_TRUE(e.ckbDistribuicaoRede->Checked());
+        EXPECT_TRUE(e.ckbDistribuicaoRede->Enabled()) << "an open order of a network client";
+        EXPECT_TRUE(e.tsDistribuicao->TabVisible());
+        // The picker: the blocked store is refused, two others are chosen.
+        script->Modal("F_DigitacaoPedidoDetalhesRedeLojas", [&](ui::Form& f) {
+            auto& picker = static_cast<TF_DigitacaoPedidoDetalhesRedeLojas&>(f);
+            db::Query& q = picker.Q_RedesLojas;
+            EXPECT_EQ(q.RecordCount(), 4) << "the head office and its three stores";
+            EXPECT_EQ(picker.qtdeAdicionada, 0);
+            for (q.First(); !q.Eof(); q.Next()) {
+                const int loja = q.FieldByName("CODIGO_CLIENTE").AsInteger();
+                if (loja == 3) continue;
+                if (loja == 8) {
+                    EXPECT_EQ(q.FieldByName("DESCRICAO_SIT_CLIENTE").AsString(), "Bloqueado");
+                    script->Answer("ATENÇÃO! O Cliente está Bloqueado. Por favor verifique.", ui::mrOk);
+                }
+                q.Edit();
+                ui::Application::Dispatch(&picker, [&] { q.FieldByName("SELECIONADO") = 1; });
+                if (q.State() == db::DataSetState::Edit) q.Post();
+            }
+            EXPECT_EQ(picker.qtdeAdicionada, 2);
+            userClick(picker.B_Adicionar);
+            return ui::mrNone;
+        });
+        userClick(e.btnDestinos);
+        db::Query& d = e.Q_ItemDistribuicaoRede;
+        EXPECT_EQ(d.RecordCount(), 2) << "one row per item";
+        for (d.First(); !d.Eof(); d.Next()) {
+            EXPECT_EQ(d.FieldByName("CODIGO_CLIENTE_1").AsInteger(), 6);
+            EXPECT_EQ(d.FieldByName("CODIGO_CLIENTE_2").AsInteger(), 7);
+            EXPECT_TRUE(d.FieldByName("CODIGO_CLIENTE_3").IsNull());
+        }
+        for (int n = 1; n <= 50; ++n)
+            if (e.cxGridDistribuicaoRede->ColumnByFieldName("QUANTIDADE_" + std::to_string(n))->Visible()) ++colunasMostradas;
+        EXPECT_EQ(e.cxGridDistribuicaoRede->ColumnByFieldName("QUANTIDADE_1")->Caption(), "6\rMais Carnes");
+        // The first item has 30 units: 20 + 10 is accepted, 11 more is refused in the cell.
+        d.First();
+        d.Edit();
+        d.FieldByName("QUANTIDADE_1") = 20.0;
+        d.FieldByName("QUANTIDADE_2") = 10.0;
+        EXPECT_THROW(d.FieldByName("QUANTIDADE_2") = 11.0, core::Exception);
+        EXPECT_DOUBLE_EQ(d.FieldByName("QUANTIDADE_2").AsFloat(), 10.0) << "the refused value is not kept";
+        d.Post();
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(colunasMostradas, 2);
+    EXPECT_EQ(scalar("SELECT QUANTIDADE_1 + QUANTIDADE_2 FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 15031").toDouble(), 30);
+
+    // Unticking a store frees its column with its quantities; the next store takes it.
+    NoEditor("1503", [&](TF_DigitacaoPedidoDetalhe& e) {
+        script->Modal("F_DigitacaoPedidoDetalhesRedeLojas", [&](ui::Form& f) {
+            auto& picker = static_cast<TF_DigitacaoPedidoDetalhesRedeLojas&>(f);
+            db::Query& q = picker.Q_RedesLojas;
+            EXPECT_EQ(picker.qtdeAdicionada, 2);
+            for (q.First(); !q.Eof(); q.Next()) {
+                const int loja = q.FieldByName("CODIGO_CLIENTE").AsInteger();
+                if (loja != 6 && loja != 3) continue;
+                q.Edit();
+                q.FieldByName("SELECIONADO") = loja == 6 ? 0 : 1;
+                q.Post();
+            }
+            userClick(picker.B_Adicionar);
+            return ui::mrNone;
+        });
+        userClick(e.btnDestinos);
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(scalar("SELECT CODIGO_CLIENTE_1 FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 15031").toInt(), 3);
+    EXPECT_TRUE(scalar("SELECT QUANTIDADE_1 FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 15031").isNull());
+    EXPECT_EQ(scalar("SELECT QUANTIDADE_2 FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 15031").toDouble(), 10);
+}
+
+TEST_F(EditorTest, ClosingAnApprovedDistributedOrderGeneratesTheStoreOrders) {
+    exec("INSERT INTO ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO, CODIGO_CLIENTE_1, QUANTIDADE_1,"
+         " CODIGO_CLIENTE_2, QUANTIDADE_2) VALUES (1, 15031, 6, 20, 7, 10)");
+    exec("INSERT INTO ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO, CODIGO_CLIENTE_1, QUANTIDADE_1,"
+         " CODIGO_CLIENTE_2, QUANTIDADE_2) VALUES (2, 15032, 6, 100, 7, NULL)");
+    NoEditor("1503", [&](TF_DigitacaoPedidoDetalhe& e) {
+        script->Answer("Atenção! A Distribuição Rede foi gerada com sucesso! Este pedido será cancelado.", ui::mrOk);
+        userClick(e.B_FecharPedido);
+        return ui::mrNone;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(Coluna(1503, "SITUACAO").toString(), "C");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = 1503").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT SUM(I.QUANTIDADE) FROM ORVEK_VEN.ITEM_PEDIDO I, ORVEK_VEN.PEDIDO P WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"
+                     " AND P.SEQUENCIAL_PEDIDO_ORIGEM = 1503 AND P.CODIGO_CLIENTE = 6")
+                  .toDouble(),
+              120);
 }
