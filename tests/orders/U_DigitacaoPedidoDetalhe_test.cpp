@@ -492,7 +492,7 @@ TEST_F(EditorTest, StoresTakeTheFirstFreeColumnAndTheDistributedTotalIsChecked) 
             EXPECT_EQ(picker.qtdeAdicionada, 0);
             for (q.First(); !q.Eof(); q.Next()) {
                 const int loja = q.FieldByName("CODIGO_CLIENTE").AsInteger();
-                if (loja == 3) continue;
+                if (loja == 9) continue;
                 if (loja == 8) {
                     EXPECT_EQ(q.FieldByName("DESCRICAO_SIT_CLIENTE").AsString(), "Bloqueado");
                     script->Answer("ATENÇÃO! O Cliente está Bloqueado. Por favor verifique.", ui::mrOk);
@@ -515,7 +515,7 @@ TEST_F(EditorTest, StoresTakeTheFirstFreeColumnAndTheDistributedTotalIsChecked) 
         }
         for (int n = 1; n <= 50; ++n)
             if (e.cxGridDistribuicaoRede->ColumnByFieldName("QUANTIDADE_" + std::to_string(n))->Visible()) ++colunasMostradas;
-        EXPECT_EQ(e.cxGridDistribuicaoRede->ColumnByFieldName("QUANTIDADE_1")->Caption(), "6\rMais Carnes");
+        EXPECT_EQ(e.cxGridDistribuicaoRede->ColumnByFieldName("QUANTIDADE_1")->Caption(), "6\rBoi Forte C");
         // The first item has 30 units: 20 + 10 is accepted, 11 more is refused in the cell.
         d.First();
         d.Edit();
@@ -538,7 +538,7 @@ TEST_F(EditorTest, StoresTakeTheFirstFreeColumnAndTheDistributedTotalIsChecked) 
             EXPECT_EQ(picker.qtdeAdicionada, 2);
             for (q.First(); !q.Eof(); q.Next()) {
                 const int loja = q.FieldByName("CODIGO_CLIENTE").AsInteger();
-                if (loja != 6 && loja != 3) continue;
+                if (loja != 6 && loja != 9) continue;
                 q.Edit();
                 q.FieldByName("SELECIONADO") = loja == 6 ? 0 : 1;
                 q.Post();
@@ -549,7 +549,7 @@ TEST_F(EditorTest, StoresTakeTheFirstFreeColumnAndTheDistributedTotalIsChecked) 
         userClick(e.btnDestinos);
         return ui::mrCancel;
     });
-    EXPECT_EQ(scalar("SELECT CODIGO_CLIENTE_1 FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 15031").toInt(), 3);
+    EXPECT_EQ(scalar("SELECT CODIGO_CLIENTE_1 FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 15031").toInt(), 9);
     EXPECT_TRUE(scalar("SELECT QUANTIDADE_1 FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 15031").isNull());
     EXPECT_EQ(scalar("SELECT QUANTIDADE_2 FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 15031").toDouble(), 10);
 }
