@@ -344,24 +344,21 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     // Representative user: the order starts with him as the agent.
     db::Query r("Data_Base");
     r.SQL().setText(
-        "SELECT /*PRG#270*/ E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, E.FANTASIA"
+        "SELECT /*PRG#270*/ E.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, E.NOME_FANTASIA FANTASIA, R.VENDA_PADRAO"
         "  FROM ORVEK_FIN.REPRESENTANTE R, ORVEK_VEN.ENTIDADE E, ORVEK_RH.FUNCIONARIO F"
         " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND F.ID_ENTIDADE = E.ID_ENTIDADE AND F.USERNAME = USER");
-    vRepresentanteDigitando = false;
+    r.Open();
+    vRepresentanteDigitando = !r.IsEmpty();
     vCodigoRepresentanteConectado = 0;
     vTipoRepresentante.clear();
-    try {
-        r.Open();
-        vRepresentanteDigitando = !r.IsEmpty();
-    } catch (const core::DatabaseError&) {
-        vRepresentanteDigitando = false;  // no link between employees and representatives here
-    }
     if (vRepresentanteDigitando) {
         vCodigoRepresentanteConectado = r.FieldByName("CODIGO_ENTIDADE").AsFloat();
         vTipoRepresentante = r.FieldByName("TIPO_AGENTE").AsString();
         if (inserindo()) {
             p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE") = r.FieldByName("CODIGO_ENTIDADE").Value();
             p.FieldByName("CODIGO_REPRESENTANTE") = r.FieldByName("CODIGO_REPRESENTANTE").Value();
+            p.FieldByName("NOME_FANTASIA_REPRESENTANTE") = r.FieldByName("FANTASIA").Value();
+            p.FieldByName("FORMA_PEDIDO") = r.FieldByName("VENDA_PADRAO").Value();
         }
     }
     // Charge species of the client allowed for the payment condition.
@@ -378,6 +375,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     cabecalho_.dataEntregaMarcada = CheckBox1->Checked();
     btnHabilitaPedido->SetEnabled(texto("SITUACAO_SINTEGRA") == "N");
     txtSituacaoConsultaSefaz->SetCaption(texto("DESCRICAO_SITUACAO_SINTEGRA"));
+    // The state's editability first, so the agent and customer rules below are what stays.
+    AjustaEdicaoPedido();
+    atualizaCorSituacaoPedido();
     // Altering: agent and customer are fixed; inserting: both may be typed.
     const bool novo = inserindo();
     for (ui::Control* c : {static_cast<ui::Control*>(DBEdit1), static_cast<ui::Control*>(DBEdit4)}) {
@@ -385,8 +385,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
         c->SetColor(novo ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
     }
     B_Cliente->SetEnabled(novo);
-    b_representante->SetEnabled(novo && (vFiltroDigitacao != "E" || !vRepresentanteDigitando || vTipoRepresentante == "S" ||
-                                         vTipoRepresentante == "G"));
+    const bool supervisor = vTipoRepresentante == "S" || vTipoRepresentante == "G";
+    const std::string condicao = texto("CONDICAO_PEDIDO");
+    if (vFiltroDigitacao == "E" && vRepresentanteDigitando && !supervisor && condicao != "FATURADO" && condicao != "CANCELADO") {
+        DBEdit1->SetReadOnly(true);
+        DBEdit1->SetColor(QColor(0xF0, 0xF0, 0xF0));
+    }
+    b_representante->SetEnabled(novo && (vFiltroDigitacao != "E" || !vRepresentanteDigitando || supervisor));
     ckbDistribuicaoRede->SetChecked(p.FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1);
     if (p.FieldByName("DISTRIBUICAO_REDE").AsInteger() != 1) {
         tsDistribuicao->SetTabVisible(false);
@@ -395,8 +400,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
         tsDistribuicao->SetTabVisible(true);
     }
     AjustaQuantidadeNegociadaMix();
-    AjustaEdicaoPedido();
-    atualizaCorSituacaoPedido();
     const bool corte = Valor("SELECT NVL(CORTE_AUTOMATICO_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
                              {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
                            .toInt64() == 1;

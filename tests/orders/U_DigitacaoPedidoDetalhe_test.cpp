@@ -572,3 +572,36 @@ TEST_F(EditorTest, ClosingAnApprovedDistributedOrderGeneratesTheStoreOrders) {
                   .toDouble(),
               120);
 }
+
+TEST_F(EditorTest, ARepresentativeUserStartsANewOrderAsItsAgent) {
+    struct Caso {
+        std::string tipo;
+        bool botaoAgente;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"R", false, "by team, a plain representative cannot pick another agent"},
+        {"S", true, "a supervisor may"},
+    };
+    exec("UPDATE ORVEK_RH.FUNCIONARIO SET ID_ENTIDADE = 201 WHERE USERNAME = 'VENDAS01'");
+    AbreLista();
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = 'E'");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_FIN.REPRESENTANTE SET TIPO_AGENTE = '" + c.tipo + "', VENDA_PADRAO = 'V' WHERE CODIGO_REPRESENTANTE = 1");
+        script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+            auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+            db::Query& p = lista->MainTable;
+            EXPECT_TRUE(e.vRepresentanteDigitando);
+            EXPECT_EQ(p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE").AsInteger(), 6201);
+            EXPECT_EQ(p.FieldByName("CODIGO_REPRESENTANTE").AsInteger(), 1);
+            EXPECT_EQ(p.FieldByName("FORMA_PEDIDO").AsString(), "V");
+            EXPECT_EQ(e.b_representante->Enabled(), c.botaoAgente);
+            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+            return ui::mrCancel;
+        });
+        userClick(lista->B_Novo);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        errors.clear();
+    }
+}
