@@ -139,6 +139,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     };
     B_Cliente->OnClick = [this] { B_ClienteClick(); };
     dbEquipeVenda->OnExit = [this] { dbEquipeVendaExit(); };
+    DBEdit11->OnExit = [this] { DBEdit11Exit(); };
     pnlSituacaoPagamento = new ui::Panel(this, pnlCabecalho, "pnlSituacaoPagamento");
     pnlSituacaoPagamento->SetBounds(8, 104, 420, 28);
     auto* lblPagamento = new ui::Label(this, pnlSituacaoPagamento, "lblSituacaoPagamento", "Situação Pagamento");

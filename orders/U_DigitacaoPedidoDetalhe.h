@@ -154,6 +154,7 @@ public:
     void B_ClienteClick();
     void CarregaClienteRepresentante();
     void dbEquipeVendaExit();
+    void DBEdit11Exit();
     void CampoKeyDown(ui::SpeedButton* botao, ui::Word& key);
     void AtualizaDescricoes();
     bool Agente_OK = false, Cliente_OK = false, Secao_OK = false, Categoria_OK = false, TabelaPreco_OK = false,

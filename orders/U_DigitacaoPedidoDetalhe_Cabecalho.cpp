@@ -8,6 +8,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 
@@ -211,4 +212,56 @@ void TF_DigitacaoPedidoDetalhe::dbEquipeVendaExit() {
     p.FieldByName("DESCRICAO_EQUIPE_VENDA") = q.IsEmpty() ? core::Variant(core::Null) : q.FieldByName("DESCRICAO").Value();
     p.FieldByName("ID_EQUIPE_VENDA") = q.IsEmpty() ? core::Variant(core::Null) : q.FieldByName("ID_EQUIPE_VENDA").Value();
     AtualizaDescricoes();
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit11Exit() {
+    db::Query& p = Pedido();
+    if (!editando() || p.FieldByName("ID_ESPECIE_COBRANCA").IsNull()) return;
+    const core::Variant especie = p.FieldByName("ID_ESPECIE_COBRANCA").Value();
+    const core::Variant condicao = p.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value();
+    if (condicao.toDouble() > 0) {
+        db::Query q("Data_Base");
+        Abre(q,
+             "SELECT /*PRG#270*/ DESCRICAO, TIPO, VALOR_MINIMO_PARCELA, NVL(VALIDA_MINIMO_PARCELAS, 0) VALIDA_MINIMO_PARCELAS"
+             "  FROM ORVEK_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :ESPECIE"
+             "   AND ORVEK_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(ID_ESPECIE_COBRANCA, :CONDICAO) = 1",
+             {{"ESPECIE", especie}, {"CONDICAO", condicao}});
+        if (q.IsEmpty()) {
+            ui::MessageDlg("Essa Espécie Cobrança não localizada ou não permitida para a Condição de Pagamento!", ui::MsgDlgType::Warning,
+                           ui::mbOK);
+            p.FieldByName("DESCRICAO_ESPECIE_COBRANCA") = core::Variant(core::Null);
+            p.FieldByName("DESCR_VALOR_MIN_PARCELA") = core::Variant(core::Null);
+            throw core::Abort();
+        }
+        p.FieldByName("DESCRICAO_ESPECIE_COBRANCA") = q.FieldByName("DESCRICAO").Value();
+        p.FieldByName("TIPO_ESPECIE_COBRANCA") = q.FieldByName("TIPO").Value();
+        p.FieldByName("DESCR_VALOR_MIN_PARCELA") =
+            core::Variant(q.FieldByName("VALIDA_MINIMO_PARCELAS").AsString() == "1"
+                              ? core::FormatFloat(",0.00", q.FieldByName("VALOR_MINIMO_PARCELA").AsFloat())
+                              : std::string("Não há"));
+    }
+    if (Valor("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+              {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
+            .toInt64() == 0) {
+        if (especie_pagamento_cliente != 0) {
+            if (Valor("SELECT COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :C AND ID_ESPECIE_COBRANCA = :S",
+                      {{"C", p.FieldByName("CODIGO_CLIENTE").Value()}, {"S", especie}})
+                    .toInt64() == 0) {
+                ui::MessageDlg("Essa Espécie Cobrança não é autorizada para este Cliente!", ui::MsgDlgType::Warning, ui::mbOK);
+                throw core::Abort();
+            }
+        } else if (Valor("SELECT COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_REPRES WHERE CODIGO_REPRESENTANTE = :R AND ID_ESPECIE_COBRANCA = :S",
+                         {{"R", p.FieldByName("CODIGO_REPRESENTANTE").Value()}, {"S", especie}})
+                       .toInt64() == 0) {
+            ui::MessageDlg("Essa Espécie Cobrança não é deste Representante!", ui::MsgDlgType::Warning, ui::mbOK);
+            throw core::Abort();
+        }
+    }
+    EspeciePagamento_OK = true;
+    pnlSituacaoPagamento->SetVisible(p.FieldByName("TIPO_ESPECIE_COBRANCA").AsString() == "CT");
+    if (p.FieldByName("TIPO_ESPECIE_COBRANCA").AsString() == "CT" && p.FieldByName("DESCRICAO_CARTAO_SITUACAO").AsString().empty())
+        p.FieldByName("DESCRICAO_CARTAO_SITUACAO") = core::Variant(std::string("Aguardando geração do link."));
+    txtSituacaoPagamento->SetCaption(p.FieldByName("DESCRICAO_CARTAO_SITUACAO").AsString());
+    AtualizaDescricoes();
+    if (CheckBox1->CanFocus()) SetActiveControl(CheckBox1);
 }

@@ -605,3 +605,38 @@ TEST_F(EditorTest, ARepresentativeUserStartsANewOrderAsItsAgent) {
         errors.clear();
     }
 }
+
+TEST_F(EditorTest, TheChargeSpeciesExitChecksTheConditionAndTheRepresentative) {
+    exec("INSERT INTO ORVEK_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, VALIDA_MINIMO_PARCELAS, VALOR_MINIMO_PARCELA)"
+         " VALUES (44, 'À vista', 'AV', 1, 250)");
+    for (int especie : {3, 44}) exec("INSERT INTO ORVEK_FIN.ESPECIE_COBRANCA_CONDICAO VALUES (" + std::to_string(especie) + ", 2)");
+    struct Caso {
+        int especie;
+        std::string mensagem;
+        bool painelCartao;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {99, "Essa Espécie Cobrança não localizada ou não permitida para a Condição de Pagamento!", false, "unknown species"},
+        {44, "Essa Espécie Cobrança não é deste Representante!", false, "allowed, but not the representative's"},
+        {3, "", true, "a card species of the representative shows the card panel"},
+    };
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.why);
+            p.FieldByName("ID_ESPECIE_COBRANCA") = c.especie;
+            if (!c.mensagem.empty()) script->Answer(c.mensagem, ui::mrOk);
+            e.EspeciePagamento_OK = false;
+            ui::Application::Dispatch(e.DBEdit11, [&] { e.DBEdit11Exit(); });
+            EXPECT_EQ(e.EspeciePagamento_OK, c.mensagem.empty());
+            EXPECT_EQ(p.State(), db::DataSetState::Edit) << "the row stays in editing";
+            EXPECT_EQ(e.pnlSituacaoPagamento->isVisibleTo(&e), c.painelCartao);
+        }
+        EXPECT_EQ(p.FieldByName("DESCRICAO_CARTAO_SITUACAO").AsString(), "Aguardando geração do link.");
+        EXPECT_EQ(p.FieldByName("DESCRICAO_ESPECIE_COBRANCA").AsString(), "Cartão de crédito");
+        p.FieldByName("ID_ESPECIE_COBRANCA") = 1;
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
