@@ -339,6 +339,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     sair = false;
     vExecutouAtualizacaoLimiteCredCliente = false;
     AbreItens();
+    // The observation memos edit the list's observation row of this order.
+    db::Query& obs = lista_.Q_Observacoes;
+    if (!obs.Active() || obs.FieldByName("SEQUENCIAL_PEDIDO").AsString() != texto("SEQUENCIAL_PEDIDO")) {
+        obs.Close();
+        obs.ParamByName("SEQUENCIAL_PEDIDO") = p.FieldByName("SEQUENCIAL_PEDIDO").Value();
+        obs.Open();
+    }
     Agente_OK = Cliente_OK = Secao_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK = false;
     NotaDevolucao_Ok = DataEntrega_OK = QuantidadePrevista_OK = true;
     vcodClienteAntigo = p.FieldByName("CODIGO_ENTIDADE_CLIENTE").AsFloat();

@@ -640,3 +640,25 @@ TEST_F(EditorTest, TheChargeSpeciesExitChecksTheConditionAndTheRepresentative) {
     });
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
+
+// The observations are written by the commit hook inside the header's save transaction.
+TEST_F(EditorTest, ObservationsAreSavedWithTheHeaderInOneTransaction) {
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& obs = lista->Q_Observacoes;
+        EXPECT_TRUE(obs.Active());
+        obs.Edit();
+        obs.FieldByName("OBSERVACAO_PEDIDO") = "Entregar pela manhã";
+        bool dentro = false;
+        auto gancho = e.OnCommit;
+        e.OnCommit = [&](bool excluindo) {
+            dentro = database->InTransaction();
+            gancho(excluindo);
+        };
+        script->Answer("Fechar o pedido?", ui::mrNo);
+        userClick(e.B_Grava);
+        EXPECT_TRUE(dentro);
+        return ui::mrNone;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(Coluna(1001, "OBSERVACAO_PEDIDO").toString(), "Entregar pela manhã");
+}
