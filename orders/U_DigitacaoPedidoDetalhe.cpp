@@ -205,6 +205,25 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     cxGridDistribuicaoRede->SetDataSource(DS_ItemDistribuicaoRede);
     cxGridDistribuicaoRede->OnExit = [this] { PostaDistribuicao(); };
 
+    chkCobrarFrete = new ui::DBCheckBox(this, tsFrete, "chkCobrarFrete", "Cobrar Frete");
+    chkCobrarFrete->SetBounds(8, 12, 120, 20);
+    chkCobrarFrete->SetDataSource(ds);
+    chkCobrarFrete->SetDataField("COBRAR_FRETE_VENDA");
+    lblValorFrete = new ui::Label(this, tsFrete, "lblValorFrete", "Valor Frete");
+    lblValorFrete->SetBounds(140, 14, 80, 16);
+    edtValorFrete = new ui::DBEdit(this, tsFrete, "edtValorFrete");
+    edtValorFrete->SetBounds(224, 12, 100, 20);
+    edtValorFrete->SetDataSource(ds);
+    edtValorFrete->SetDataField("VALOR_FRETE");
+    pnlNotaDevolucao = new ui::Panel(this, pnlCabecalho, "pnlNotaDevolucao");
+    pnlNotaDevolucao->SetBounds(388, 104, 300, 28);
+    auto* lblNotaDevolucao = new ui::Label(this, pnlNotaDevolucao, "lblNotaDevolucao", "Chave Nota Devolução");
+    lblNotaDevolucao->SetBounds(4, 6, 130, 16);
+    DBNotaDevolucao = new ui::DBEdit(this, pnlNotaDevolucao, "DBNotaDevolucao");
+    DBNotaDevolucao->SetBounds(136, 4, 100, 20);
+    DBNotaDevolucao->SetDataSource(ds);
+    DBNotaDevolucao->SetDataField("NOTA_DEVOLUCAO");
+
     CheckBox1 = new ui::CheckBox(this, tsEntrega, "CheckBox1", "Data Entrega");
     CheckBox1->SetBounds(8, 12, 110, 20);
     edtDataEntrega = new ui::DBEdit(this, tsEntrega, "edtDataEntrega");
@@ -335,6 +354,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     TF_DetailGrid5::FormShow();
     db::Query& p = Pedido();
     auto texto = [&](const char* c) { return p.FieldByName(c).AsString(); };
+    const bool novoPedido = inserindo();
     exibeMensagem = true;
     sair = false;
     vExecutouAtualizacaoLimiteCredCliente = false;
@@ -382,6 +402,20 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     CheckBox1->SetChecked(!p.FieldByName("DATA_ENTREGA").IsNull());
     cabecalho_.dataEntregaMarcada = CheckBox1->Checked();
     btnHabilitaPedido->SetEnabled(texto("SITUACAO_SINTEGRA") == "N");
+    // Freight: shown only when the company charges it and the user may see it.
+    const bool frete =
+        Valor("SELECT NVL(UTILIZA_FRETE_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
+                .toInt64() == 1 &&
+        Valor("SELECT /*PRG#270*/ NVL(VISUALIZA_FRETE_PEDIDO, 0) FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER", {}).toInt64() == 1;
+    chkCobrarFrete->SetVisible(frete);
+    lblValorFrete->SetVisible(frete);
+    edtValorFrete->SetVisible(frete);
+    // Return invoice: the panel of an order being altered that has one.
+    const bool notaDevolucao = !novoPedido && !p.FieldByName("NOTA_DEVOLUCAO").IsNull();
+    pnlNotaDevolucao->SetVisible(notaDevolucao);
+    NotaDevolucao_Ok = !notaDevolucao;
+    vPERMITE_LIBERAR_PRECO_VENDA =
+        Valor("SELECT NVL(PERMITE_LIBERAR_PRECO_VENDA, 0) FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER", {}).toInt64() == 1;
     txtSituacaoConsultaSefaz->SetCaption(texto("DESCRICAO_SITUACAO_SINTEGRA"));
     // The state's editability first, so the agent and customer rules below are what stays.
     AjustaEdicaoPedido();
@@ -414,6 +448,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     btnListaCortesProdutos->SetEnabled(corte);
     btnCortarProdutoPedido->SetEnabled(corte);
     btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull());
+    btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
     if (Valor("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
               {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
             .toInt64() == 1) {

@@ -89,6 +89,12 @@ public:
     ui::Grid* cxGridDistribuicaoRede;
     ui::Grid* cxGridComissao;
     ui::CheckBox* CheckBox1;  // delivery date
+    ui::DBCheckBox* chkCobrarFrete;
+    ui::Label* lblValorFrete;
+    ui::DBEdit* edtValorFrete;
+    ui::Panel* pnlNotaDevolucao;
+    ui::DBEdit* DBNotaDevolucao;
+    bool vPERMITE_LIBERAR_PRECO_VENDA = false;
     ui::DBEdit* edtDataEntrega;
     ui::DBEdit* DBEdit12;  // customer order number
     ui::DBEdit* memoObservacaoPedido;

@@ -662,3 +662,29 @@ TEST_F(EditorTest, ObservationsAreSavedWithTheHeaderInOneTransaction) {
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     EXPECT_EQ(Coluna(1001, "OBSERVACAO_PEDIDO").toString(), "Entregar pela manhã");
 }
+
+TEST_F(EditorTest, FreightPriceReleaseAndReturnInvoiceFollowTheSettings) {
+    struct Caso {
+        std::string preparo;
+        bool frete, liberarPreco, notaDevolucao;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"UPDATE ORVEK_VEN.PARAMETROS SET UTILIZA_FRETE_PEDIDO = 1", false, false, false, "the company charges freight, the user may not see it"},
+        {"UPDATE ORVEK_RH.FUNCIONARIO SET VISUALIZA_FRETE_PEDIDO = 1, PERMITE_LIBERAR_PRECO_VENDA = 1 WHERE USERNAME = 'VENDAS01'", true, true,
+         false, "now the user may see the freight and release prices"},
+        {"UPDATE ORVEK_VEN.PEDIDO SET NOTA_DEVOLUCAO = 77 WHERE SEQUENCIAL_PEDIDO = 1001", true, true, true,
+         "an order with a return invoice shows its panel"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec(c.preparo);
+        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+            EXPECT_EQ(e.edtValorFrete->isVisibleTo(e.tsFrete), c.frete);
+            EXPECT_EQ(e.btnLiberarPrecoVenda->isVisibleTo(&e), c.liberarPreco);
+            EXPECT_EQ(e.pnlNotaDevolucao->isVisibleTo(&e), c.notaDevolucao);
+            EXPECT_EQ(e.NotaDevolucao_Ok, !c.notaDevolucao);
+            return ui::mrCancel;
+        });
+    }
+}
