@@ -441,6 +441,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
         AbreDistribuicao();
         tsDistribuicao->SetTabVisible(true);
     }
+    VerificaOrdemTransferencia(p.FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
+    BloqueiaPedidoTransferencia();
     AjustaQuantidadeNegociadaMix();
     const bool corte = Valor("SELECT NVL(CORTE_AUTOMATICO_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
                              {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})

@@ -161,6 +161,10 @@ public:
     void CarregaClienteRepresentante();
     void dbEquipeVendaExit();
     void DBEdit11Exit();
+    bool alterarPedido();
+    void VerificaOrdemTransferencia(double pedido);
+    void BloqueiaPedidoTransferencia();
+    bool v_gerado_automatico_ordem_transferencia = false;
     void CampoKeyDown(ui::SpeedButton* botao, ui::Word& key);
     void AtualizaDescricoes();
     bool Agente_OK = false, Cliente_OK = false, Secao_OK = false, Categoria_OK = false, TabelaPreco_OK = false,

@@ -265,3 +265,31 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit() {
     AtualizaDescricoes();
     if (CheckBox1->CanFocus()) SetActiveControl(CheckBox1);
 }
+
+bool TF_DigitacaoPedidoDetalhe::alterarPedido() {
+    db::Query& p = Pedido();
+    const std::string& origem = lista_.origem;
+    if (!p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull()) return false;
+    if (p.FieldByName("FECHADO").AsInteger() == 1) return false;
+    if (p.FieldByName("SITUACAO_PED").AsString() == "Faturado") return false;
+    if (p.FieldByName("PEDIDO_REFATURADO").AsInteger() == 1 && origem != "BO") return false;
+    const std::string condicao = p.FieldByName("CONDICAO_PEDIDO").AsString();
+    if (condicao == "FATURADO") return false;
+    if (condicao == "CANCELADO" && !DistribuicaoRedeGerada()) return false;
+    if (origem != "CA" && origem != "BO") return false;
+    return p.FieldByName("NUMERO_LACRE").IsNull();
+}
+
+void TF_DigitacaoPedidoDetalhe::VerificaOrdemTransferencia(double pedido) {
+    v_gerado_automatico_ordem_transferencia =
+        Valor("SELECT COUNT(*) FROM ORVEK_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :P", {{"P", core::Variant(pedido)}})
+            .toInt64() > 0;
+}
+
+void TF_DigitacaoPedidoDetalhe::BloqueiaPedidoTransferencia() {
+    if (!v_gerado_automatico_ordem_transferencia) return;
+    HabilitaControles(this, false);
+    B_Sair->SetEnabled(true);
+    ui::MessageDlg("Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido visualizar os dados",
+                   ui::MsgDlgType::Information, ui::mbOK);
+}

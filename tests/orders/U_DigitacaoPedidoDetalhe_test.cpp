@@ -32,14 +32,16 @@ protected:
     // Finds the order with this number in the list, opens it with "&Altera" and runs `passo` in
     // the editor; `passo` gives the modal result that ends it (none when it closed itself).
     // `respostas`: the messages the editor shows, in order, with their answers.
+    // `aoAbrir`: a message the editor shows while it opens, answered with OK.
     void NoEditor(const std::string& numero, const std::function<int(TF_DigitacaoPedidoDetalhe&)>& passo,
-                  const std::vector<std::pair<std::string, int>>& respostas = {}) {
+                  const std::vector<std::pair<std::string, int>>& respostas = {}, const std::string& aoAbrir = {}) {
         script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
             for (const auto& [texto, resposta] : respostas) script->Answer(texto, resposta);
             auto& editor = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
             EXPECT_EQ(F_DigitacaoPedidoDetalhe, &editor);
             return passo(editor);
         });
+        if (!aoAbrir.empty()) script->Answer(aoAbrir, ui::mrOk);
         if (!lista) AbreLista();
         Pesquisa("Número Pedido", "=", numero, 0);
         ASSERT_EQ(Numeros(), std::vector<std::string>{numero});
@@ -184,13 +186,24 @@ TEST_F(EditorTest, ReopenRefusals) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.why);
         if (!c.preparo.empty()) exec(c.preparo);
-        NoEditor(c.numero, [&](TF_DigitacaoPedidoDetalhe& e) {
-            script->Answer(c.mensagem, ui::mrOk);
-            EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
-            userClick(e.B_FecharPedido);
-            EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
-            return ui::mrCancel;
-        });
+        const bool transferencia = c.numero == "1502";
+        NoEditor(
+            c.numero,
+            [&](TF_DigitacaoPedidoDetalhe& e) {
+                script->Answer(c.mensagem, ui::mrOk);
+                EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+                if (transferencia) {
+                    // Only viewed: every control but the exit is off, and reopening refuses anyway.
+                    EXPECT_FALSE(e.B_FecharPedido->Enabled());
+                    EXPECT_TRUE(e.B_Sair->Enabled());
+                    ui::Application::Dispatch(&e, [&] { e.ReabrirPedido(); });
+                } else {
+                    userClick(e.B_FecharPedido);
+                }
+                EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+                return ui::mrCancel;
+            },
+            {}, transferencia ? "Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é permitido visualizar os dados" : "");
         EXPECT_EQ(Coluna(std::stoi(c.numero), "FECHADO").toInt(), 1);
     }
 }
@@ -684,6 +697,33 @@ TEST_F(EditorTest, FreightPriceReleaseAndReturnInvoiceFollowTheSettings) {
             EXPECT_EQ(e.btnLiberarPrecoVenda->isVisibleTo(&e), c.liberarPreco);
             EXPECT_EQ(e.pnlNotaDevolucao->isVisibleTo(&e), c.notaDevolucao);
             EXPECT_EQ(e.NotaDevolucao_Ok, !c.notaDevolucao);
+            return ui::mrCancel;
+        });
+    }
+}
+
+TEST_F(EditorTest, AlterarPedidoFollowsTheOrdersState) {
+    struct Caso {
+        std::string numero;
+        std::string preparo;
+        bool pode;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"1001", "", true, "an open order of the list"},
+        {"1002", "", false, "a closed order"},
+        {"1001", "UPDATE ORVEK_VEN.ROMANEIO SET NUMERO_LACRE = 'L-1' WHERE SEQUENCIAL_ROMANEIO = 1;"
+                 " UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 1001",
+         false, "an order on a sealed load list"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        if (!c.preparo.empty()) {
+            exec("UPDATE ORVEK_VEN.ROMANEIO SET NUMERO_LACRE = 'L-1' WHERE SEQUENCIAL_ROMANEIO = 1");
+            exec("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
+        }
+        NoEditor(c.numero, [&](TF_DigitacaoPedidoDetalhe& e) {
+            EXPECT_EQ(e.alterarPedido(), c.pode);
             return ui::mrCancel;
         });
     }
