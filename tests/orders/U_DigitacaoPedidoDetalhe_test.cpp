@@ -728,3 +728,30 @@ TEST_F(EditorTest, AlterarPedidoFollowsTheOrdersState) {
         });
     }
 }
+
+TEST_F(EditorTest, LettersInANumericCodeAreRefusedAndLoseNothing) {
+    AbreLista();
+    script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+        auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+        db::Query& p = lista->MainTable;
+        p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE") = 6201;
+        p.FieldByName("CODIGO_REPRESENTANTE") = 1;
+        const core::Variant chave = p.FieldByName("SEQUENCIAL_PEDIDO").Value();
+        e.SetActiveControl(e.DBEdit4);
+        // As the user types it.
+        e.DBEdit4->setText("12a");
+        emit e.DBEdit4->textEdited("12a");
+        ui::Application::Dispatch(e.DBEdit4, [&] { e.DBEdit4->DoExit(); });
+        EXPECT_EQ(e.DBEdit4->Text(), "12a") << "the edit keeps the text to be corrected";
+        EXPECT_FALSE(errors.empty()) << "the bad code is refused with a message";
+        EXPECT_TRUE(p.FieldByName("CODIGO_CLIENTE").IsNull());
+        EXPECT_EQ(p.FieldByName("SEQUENCIAL_PEDIDO").Value().toString(), chave.toString()) << "nothing else is lost";
+        EXPECT_EQ(p.State(), db::DataSetState::Insert);
+        e.DBEdit4->setText("");
+        emit e.DBEdit4->textEdited("");
+        ui::Application::Dispatch(e.DBEdit4, [&] { e.DBEdit4->DoExit(); });
+        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+        return ui::mrCancel;
+    });
+    userClick(lista->B_Novo);
+}
