@@ -548,6 +548,9 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimo() {
     exibeMensagem = true;
     if (especie_pagamento_cliente != 0) return false;
     db::Query& p = Pedido();
+    // A cancelled or invoiced order is final: leaving it must never offer to delete its items.
+    const std::string condicao = p.FieldByName("CONDICAO_PEDIDO").AsString();
+    if (condicao == "CANCELADO" || condicao == "FATURADO") return false;
     const core::Variant chave = p.FieldByName("SEQUENCIAL_PEDIDO").Value();
     qtd_item_expedido = static_cast<int>(
         Valor("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P AND EXPEDIDO = 1 AND NVL(QUANTIDADE_EXPEDIDO, 0) = 0",

@@ -66,6 +66,7 @@ TEST_F(EditorTest, ShowPreparesTheScreenForTheOrdersState) {
     const Caso casos[] = {
         {"1001", "&Fechar", true, false, "Incompleto", "an open order: editable, agent and customer fixed while altering"},
         {"1002", "&Reabrir", true, false, "", "a closed order reads Reabrir and is read-only"},
+        {"1004", "&Fechar", false, false, "Cancelado", "a cancelled order without distribution cannot be closed or reopened"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.why);
