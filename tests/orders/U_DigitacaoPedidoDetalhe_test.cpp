@@ -756,3 +756,22 @@ TEST_F(EditorTest, LettersInANumericCodeAreRefusedAndLoseNothing) {
     });
     userClick(lista->B_Novo);
 }
+
+TEST_F(EditorTest, CutButtonsReachTheirSeamAndTheTabsFollowTheOrder) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_TRUE(e.btnListaCortesProdutos->Enabled());
+        script->Answer("A tela \"Lista de Cortes de Produtos\" ainda não está disponível nesta versão.", ui::mrOk);
+        userClick(e.btnListaCortesProdutos);
+        script->Answer("A tela \"Corte de Produto\" ainda não está disponível nesta versão.", ui::mrOk);
+        userClick(e.btnCortarProdutoPedido);
+        EXPECT_EQ(e.Q_Item_Pedido.RecordCount(), 2) << "the items are read again";
+        // The commission tab of an order: its grid opens (no commission rows here); the memos of
+        // an order not invoiced stay enabled.
+        e.PageControl1->SelectTab(e.tsComissao->PageIndex());
+        EXPECT_TRUE(e.Q_ItemComissao.Active());
+        EXPECT_TRUE(e.memoObservacaoPedido->isEnabled());
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
