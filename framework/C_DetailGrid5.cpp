@@ -160,15 +160,18 @@ void TF_DetailGrid5::Grava() {
 void TF_DetailGrid5::AplicaEmTransacao(const std::function<void()>& change, bool deleting,
                                        const std::function<void()>& recover) {
     db::Database& database = MainTable->GetDatabase();
-    if (!database.InTransaction()) database.StartTransaction();
+    // Inside a caller's transaction (an item deletion, a refresh inside an item save) the caller
+    // owns its ending: committing or rolling it back here would end the caller's work early.
+    const bool propria = !database.InTransaction();
+    if (propria) database.StartTransaction();
     try {
         change();
         MainTable->ApplyUpdates();
         if (OnCommit) OnCommit(deleting);
         // A hook may have committed by itself.
-        if (database.InTransaction()) database.Commit();
+        if (propria && database.InTransaction()) database.Commit();
     } catch (...) {
-        if (database.InTransaction()) database.Rollback();
+        if (propria && database.InTransaction()) database.Rollback();
         recover();
         throw;
     }

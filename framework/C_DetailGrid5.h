@@ -2,7 +2,8 @@
 // screen that opens it hands over one of its cached-update queries, and the editor inserts
 // into, edits, shows or deletes that query's current row. Saving posts, applies the cached
 // updates, runs the commit hook and commits in one transaction on "Data_Base"; any failure
-// rolls back, puts the row back into editing and passes on to the error form.
+// rolls back, puts the row back into editing and passes on to the error form. A save inside a
+// transaction the caller opened posts and applies within it and leaves commit or rollback to it.
 //
 // Rights come from the server package at each opening: without the update right the editor
 // opens locked (read-only); without the insert right "&Novo" is disabled and refused; without
@@ -86,8 +87,9 @@ private:
     void AplicaDireitoInclusao();
     void DesfazBloqueio();
     void Bloqueia();
-    // Runs the record's change, applies it and commits, in a transaction of its own unless one is
-    // open; on an error rolls back, runs `recover` and lets the error go on.
+    // Runs the record's change and applies it. Without an open transaction it starts one, commits
+    // it, and on an error rolls it back; inside a caller's transaction it leaves the ending to the
+    // caller. On an error it runs `recover` and lets the error go on.
     void AplicaEmTransacao(const std::function<void()>& change, bool deleting, const std::function<void()>& recover);
 
     framework::ReadOnlyLock savedObjects_;

@@ -34,6 +34,9 @@ Servicos ServicosPadrao() {
     s.getCamposJsonString = [](const std::string& json, const std::string& campo, std::string& resultado) {
         resultado = ::getCamposJsonString(json, campo);
     };
+    s.criarLinkPagamento = [](const std::string& pedido, std::string& jsonRetorno) {
+        return TCieloCheckout().CriarLinkPagamento(pedido, jsonRetorno);
+    };
     s.motivoSintegra = [](std::string& motivo) {
         TF_MotivoSintegra dialogo(nullptr);
         dialogo.ShowModal();
@@ -50,6 +53,7 @@ Servicos DefineServicosPedido(Servicos servicos) {
     if (!servicos.consultarPagamentoIDLink) servicos.consultarPagamentoIDLink = padrao.consultarPagamentoIDLink;
     if (!servicos.cancelarTransacao) servicos.cancelarTransacao = padrao.cancelarTransacao;
     if (!servicos.excluirLinkPagamento) servicos.excluirLinkPagamento = padrao.excluirLinkPagamento;
+    if (!servicos.criarLinkPagamento) servicos.criarLinkPagamento = padrao.criarLinkPagamento;
     if (!servicos.getCamposJsonString) servicos.getCamposJsonString = padrao.getCamposJsonString;
     if (!servicos.motivoSintegra) servicos.motivoSintegra = padrao.motivoSintegra;
     Servicos anteriores = Atuais();
@@ -71,6 +75,10 @@ void CancelarTransacao(const std::string& pedido, std::string& resposta, std::st
 
 void ExcluirLinkPagamento(const std::string& pedido, std::string& resposta, std::string& resultado) {
     Atuais().excluirLinkPagamento(pedido, resposta, resultado);
+}
+
+std::string CriarLinkPagamento(const std::string& idPedido, std::string& jsonRetorno) {
+    return Atuais().criarLinkPagamento(idPedido, jsonRetorno);
 }
 
 void getCamposJsonString(const std::string& json, const std::string& campo, std::string& resultado) {

@@ -18,6 +18,10 @@ int ConsultaCNPJ(const std::string& cnpj, const std::string& uf, double empresa,
 void ConsultarPagamentoIDLink(const std::string& pedido, std::string& resposta, std::string& resultado);
 void CancelarTransacao(const std::string& pedido, std::string& resposta, std::string& resultado);
 void ExcluirLinkPagamento(const std::string& pedido, std::string& resposta, std::string& resultado);
+// TCieloCheckout.CriarLinkPagamento: creates the order's payment link (the gateway client stores
+// it on the order and records the pre-authorisation on its own connection); returns "OK" or an
+// error text; `jsonRetorno` receives the gateway's answer.
+std::string CriarLinkPagamento(const std::string& idPedido, std::string& jsonRetorno);
 // The value of the first pair named `campo` in the JSON text (depth first); empty when none.
 void getCamposJsonString(const std::string& json, const std::string& campo, std::string& resultado);
 
@@ -31,6 +35,7 @@ struct Servicos {
     Operacao consultarPagamentoIDLink;
     Operacao cancelarTransacao;
     Operacao excluirLinkPagamento;
+    std::function<std::string(const std::string& idPedido, std::string& jsonRetorno)> criarLinkPagamento;
     std::function<void(const std::string& json, const std::string& campo, std::string& resultado)> getCamposJsonString;
     std::function<bool(std::string& motivo)> motivoSintegra;
 };

@@ -1,6 +1,8 @@
 #include "orders/U_TelasPedido.h"
 
 #include <string>
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -11,7 +13,24 @@ void Indisponivel(const std::string& tela) {
 
 }  // namespace
 
-void AbreEditorPedido(TF_DigitacaoPedido&, bool) { Indisponivel("Digitação do Pedido"); }
+void AbreEditorPedido(TF_DigitacaoPedido& lista, bool novo) {
+    auto* editor = ui::CreateForm<TF_DigitacaoPedidoDetalhe>(&lista, lista);
+    try {
+        editor->LeParametros();
+        // A new order: the list already inserted the row with its defaults (key, occurrence), so
+        // the editor takes it as it stands instead of inserting another.
+        if (novo && lista.MainTable.State() == db::DataSetState::Insert)
+            editor->AlteraRegistro(lista.MainTable);
+        else if (novo)
+            editor->NovoRegistro(lista.MainTable);
+        else
+            editor->AlteraRegistro(lista.MainTable);
+    } catch (...) {
+        editor->Free();
+        throw;
+    }
+    editor->Free();
+}
 
 void AbreMontagemRomaneio(TF_DigitacaoPedido&, bool ordemCarregamento, bool) {
     Indisponivel(ordemCarregamento ? "Montagem de Romaneio com Ordem de Carregamento" : "Montagem de Romaneio");

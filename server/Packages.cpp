@@ -146,6 +146,7 @@ void InstallPackages() {
         InstallCardPaymentPackages();
         InstallPackagesCertificado();
         InstallPackagesPedido();
+        InstallPackagesEditorPedido();
     });
     InstallPackagesEstoque();
 }

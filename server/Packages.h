@@ -29,5 +29,8 @@ void InstallPackagesCertificado();
 // The order packages (PKG_PEDIDO, PKG_ITEM_PRECO, PKG_ITEM_PEDIDO, PKG_CLIENTE,
 // PKG_ESPECIE_COBRANCA, PKG_FINANCEIRO): called by InstallPackages.
 void InstallPackagesPedido();
+// The order editor's close and reopen routines (PKG_PEDIDO.VALIDAR_PEDIDO and the network
+// distribution).
+void InstallPackagesEditorPedido();
 
 }  // namespace server

@@ -76,7 +76,7 @@ TEST_F(DetailGridTest, FailedSaveRollsBackKeepsTheRowEditingAndReachesTheErrorFo
     EXPECT_EQ(errors.size(), 1u);
 }
 
-TEST_F(DetailGridTest, ASaveInsideTheCallersTransactionRollsItBackOnFailure) {
+TEST_F(DetailGridTest, AFailedSaveInsideTheCallersTransactionLeavesItOpenForTheCaller) {
     database->StartTransaction();
     exec("INSERT INTO ORVEK_VEN.CLIENTE_DEMO (CODIGO, NOME) VALUES (50, 'Do chamador')");
     editor->MainTable = &list;
@@ -84,11 +84,50 @@ TEST_F(DetailGridTest, ASaveInsideTheCallersTransactionRollsItBackOnFailure) {
     editor->Altera();
     list.FieldByName("NOME") = core::Variant(core::Null);  // a NOT NULL column
     EXPECT_THROW(editor->Grava(), core::DatabaseError);
-    EXPECT_FALSE(database->InTransaction());
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.CLIENTE_DEMO WHERE CODIGO = 50").toInt(), 0);
+    EXPECT_TRUE(database->InTransaction()) << "the caller ends its own transaction";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.CLIENTE_DEMO WHERE CODIGO = 50").toInt(), 1);
     EXPECT_EQ(list.State(), db::DataSetState::Edit);
+    database->Rollback();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.CLIENTE_DEMO WHERE CODIGO = 50").toInt(), 0);
     list.Cancel();
     list.CancelUpdates();
+}
+
+TEST_F(DetailGridTest, ASaveInsideTheCallersTransactionIsCommittedOrRolledBackByTheCaller) {
+    struct Caso {
+        bool callerCommits;
+        std::string expectedUf;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {true, "SC", "the caller's commit keeps the nested save with its own work"},
+        {false, "SP", "the caller's rollback undoes the nested save too"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_VEN.CLIENTE_DEMO SET UF = 'SP' WHERE CODIGO = 1");
+        list.Close();
+        list.Open();
+        editor->MainTable = &list;
+        editor->commits.clear();
+        editor->inTransaction.clear();
+        database->StartTransaction();
+        exec("INSERT INTO ORVEK_VEN.CLIENTE_DEMO (CODIGO, NOME) VALUES (51, 'Do chamador')");
+        list.First();
+        editor->Altera();
+        list.FieldByName("UF") = "SC";
+        editor->Grava();
+        EXPECT_TRUE(database->InTransaction()) << "not committed by the nested save";
+        EXPECT_EQ(editor->inTransaction, std::vector<bool>{true}) << "the hook runs inside it";
+        EXPECT_EQ(list.State(), db::DataSetState::Browse);
+        if (c.callerCommits)
+            database->Commit();
+        else
+            database->Rollback();
+        EXPECT_EQ(scalar("SELECT UF FROM ORVEK_VEN.CLIENTE_DEMO WHERE CODIGO = 1").toString(), c.expectedUf);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.CLIENTE_DEMO WHERE CODIGO = 51").toInt(), c.callerCommits ? 1 : 0);
+        exec("DELETE FROM ORVEK_VEN.CLIENTE_DEMO WHERE CODIGO = 51");
+    }
 }
 
 TEST_F(DetailGridTest, AHookThatCommitsItselfIsNotCommittedAgain) {

@@ -149,7 +149,10 @@ TEST_F(ListaTest, AnOrderNumberIgnoresPeriodAndSituationsAndOpensASingleHit) {
     lista->ComboOperador->SetItemIndex(3);
     lista->Word_Search->SetText("1001");
     EXPECT_FALSE(lista->gbSituacoes->isEnabled());
-    script->Answer("A tela \"Digitação do Pedido\" ainda não está disponível nesta versão.", ui::mrOk);
+    script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form&) {
+        EXPECT_EQ(lista->MainTable.FieldByName("NUMERO_PEDIDO").AsString(), "1001") << "the editor opens on the single hit";
+        return ui::mrCancel;
+    });
     ui::Word enter = ui::VK_RETURN;
     lista->Word_Search->OnKeyDown(enter, {});
     EXPECT_EQ(Numeros(), Strings{"1001"});
@@ -231,12 +234,16 @@ TEST_F(ListaTest, AlertsOfPendingAndFutureOrders) {
     lista->verificaPedidoEntregaFutura();
 }
 
-TEST_F(ListaTest, ANewOrderReachesTheEditorsEntryAndLeavesOnlyItsOccurrence) {
+TEST_F(ListaTest, ANewOrderLeftWithoutSavingLeavesOnlyItsOccurrence) {
     exec("UPDATE ORVEK_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 0, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
     AbreLista();
     Pesquisa("Número Pedido", "=", "", 0);
     const auto antes = scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64();
-    script->Answer("A tela \"Digitação do Pedido\" ainda não está disponível nesta versão.", ui::mrOk);
+    script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form&) {
+        EXPECT_EQ(lista->MainTable.State(), db::DataSetState::Insert) << "the editor works on the list's new row";
+        return ui::mrCancel;
+    });
+    script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
     lista->B_Novo->Click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64(), antes);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.OCORRENCIA_PEDIDO").toInt64(), 1) << "written when the order was started";

@@ -146,7 +146,7 @@ TEST_F(Server, SessionsHaveTheirOwnUserAndCompanyAndSeeCommittedDataOnly) {
     EXPECT_EQ(other->engine().value("SELECT FECHADO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toInt(), 0);
     // A session opened meanwhile does not wait for the writer either.
     auto third = database_->connect("CONSULTA");
-    EXPECT_EQ(third->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE FECHADO = 1 AND SEQUENCIAL_PEDIDO < 3000").toInt(), 9);
+    EXPECT_EQ(third->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE FECHADO = 1 AND SEQUENCIAL_PEDIDO < 3000").toInt(), 11);
     session_->rollback();
     EXPECT_THROW(database_->connect("VENDAS01", "errada"), core::DatabaseError);
 }
@@ -157,7 +157,7 @@ TEST_F(Server, DatabaseFileIsBuiltFresh) {
     o.path = dir.file("demo.db");
     auto file = server::Database::Create(o);
     auto a = file->connect("ORVEK");
-    EXPECT_EQ(a->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO < 3000").toInt(), 13);
+    EXPECT_EQ(a->engine().value("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO < 3000").toInt(), 16);
     auto again = server::Database::Create(o);
     EXPECT_EQ(again->connect("ORVEK")->engine().value("SELECT COUNT(*) FROM ORVEK_FIS.EMPRESA").toInt(), 2);
 }

@@ -618,12 +618,18 @@ void setNumber(sqlite3_context* ctx, const NumberValue& v) {
 }
 
 template <ArithOp Op>
-void arith(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void arith(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     try {
         const Nls& nls = static_cast<Session*>(sqlite3_user_data(ctx))->nls;
+        // A chain of one operator (a + b + c) comes as one call, folded left to right as the
+        // nested form would be: SQLite's parser cannot take fifty nested calls.
         NumberValue a, b;
-        if (!numberArg(argv[0], nls, a) || !numberArg(argv[1], nls, b)) return sqlite3_result_null(ctx);
-        setNumber(ctx, Arith(Op, a, b));
+        if (!numberArg(argv[0], nls, a)) return sqlite3_result_null(ctx);
+        for (int i = 1; i < argc; ++i) {
+            if (!numberArg(argv[i], nls, b)) return sqlite3_result_null(ctx);
+            a = Arith(Op, a, b);
+        }
+        setNumber(ctx, a);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
@@ -821,9 +827,9 @@ void RegisterBuiltins(sqlite3* db, Session* session) {
         int flags = SQLITE_UTF8 | (b.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, b.name, b.args, flags, session, b.fn, nullptr, nullptr, nullptr);
     }
-    sqlite3_create_function_v2(db, "ORA_ADD", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Add>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_ADD", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Add>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_SUB", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Sub>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_MUL", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Mul>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_MUL", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Mul>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_DIV", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Div>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_ROWNUM", 4, SQLITE_UTF8, session, rownum, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_STORE", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, store, nullptr, nullptr, nullptr);

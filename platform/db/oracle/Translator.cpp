@@ -1254,6 +1254,17 @@ void rewriteArithmetic(Tokens& t) {
             repl.insert(repl.end(), t.begin() + static_cast<long>(s), t.begin() + static_cast<long>(PrevSig(t, op)) + 1);
             repl.insert(repl.end(), {sym(","), space()});
             repl.insert(repl.end(), t.begin() + static_cast<long>(NextSig(t, op + 1)), t.begin() + static_cast<long>(e));
+            // A run of the same + or * (a sum of fifty columns) becomes one call of many
+            // arguments instead of fifty nested ones, which SQLite's parser cannot take.
+            const bool chains = std::string_view(fn) == "ORA_ADD" || std::string_view(fn) == "ORA_MUL";
+            for (std::size_t next = NextSig(t, e); chains && next < t.size() && t[next].isSymbol(t[op].text) &&
+                                                   isBinaryAt(t, next);
+                 next = NextSig(t, e)) {
+                const std::size_t end = arithEnd(t, next);
+                repl.insert(repl.end(), {sym(","), space()});
+                repl.insert(repl.end(), t.begin() + static_cast<long>(NextSig(t, next + 1)), t.begin() + static_cast<long>(end));
+                e = end;
+            }
             repl.push_back(sym(")"));
             t.erase(t.begin() + static_cast<long>(s), t.begin() + static_cast<long>(e));
             t.insert(t.begin() + static_cast<long>(s), repl.begin(), repl.end());

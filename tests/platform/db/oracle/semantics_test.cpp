@@ -105,8 +105,14 @@ TEST_F(Semantics, NumbersAreExactDecimals) {
         {"SELECT 2 + 3 * 4 FROM DUAL", "14", "products first"},
         {"SELECT (2 + 3) * 4 FROM DUAL", "20", "parentheses"},
         {"SELECT 1 +", "ORA-00936: missing expression", "a statement ending after an operator"},
+        {"SELECT 1 + NULL + 2 FROM DUAL", "NULL", "NULL anywhere in a sum"},
+        {"SELECT 2 * 3 * 4 + 1 FROM DUAL", "25", "a chain of products, then the sum"},
     };
     check(cases, std::size(cases));
+    // A sum of fifty columns (the store distribution's total) is one statement like any other.
+    std::string fifty = "SELECT ";
+    for (int i = 1; i <= 50; ++i) fifty += (i > 1 ? " + " : "") + std::string("NVL(VALOR, 0)");
+    EXPECT_EQ(ask(fifty + " FROM ORVEK_VEN.TITULO WHERE ID = 1"), "5");
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+// `TF_DigitacaoPedidoDetalhe`: the order editor ("Detalhe Pedido"). Edits the order list's
+// current ORVEK_VEN.PEDIDO row (never a copy) through the list's data source; saves it with the
+// editor's own checks first (minimum order value, customer order number, automatic or asked
+// closing, the card payment link) and the base save last.
+//
+// Files: U_DigitacaoPedidoDetalhe.cpp (screen, show, save, close), _Fechamento.cpp (closing,
+// reopening, situation and editability), _Cartao.cpp (card payment link and its history).
+// The items are shown read-only until the item editor exists.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "framework/C_DetailGrid5.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/StdCtrls.h"
+
+class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5 {
+public:
+    TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_DigitacaoPedido& lista);
+    ~TF_DigitacaoPedidoDetalhe() override;
+    std::string ClassName() const override { return "TF_DigitacaoPedidoDetalhe"; }
+
+    // Queries
+    db::Query Q_Item_Pedido{"Data_Base"};
+    db::Query Q_BuscaSituacao{"Data_Base"};
+    db::Query Q_EspecieCobranca{"Data_Base"};
+    db::Query Q_ItemComissao{"Data_Base"};
+    db::Query Q_ItemDistribuicaoRede{"Data_Base"};
+    db::UpdateSql UPD_ItemDistribuicaoRede;
+    ui::DataSource* DS_ItemDistribuicaoRede;
+    ui::DataSource* DS_Item_Pedido;
+    ui::DataSource* DS_Observacoes;
+    ui::DataSource* DS_ItemComissao;
+
+    // Header
+    ui::Panel* pnlCabecalho;
+    ui::Label* txtSituacaoPedido;
+    ui::DBEdit* DBEdit1;  // representative (entity code)
+    ui::SpeedButton* b_representante;
+    ui::DBEdit* DBEdit4;  // customer (entity code)
+    ui::SpeedButton* B_Cliente;
+    ui::DBEdit* DBEdit11;  // charge species
+    ui::SpeedButton* B_EspeciePagamento;
+    ui::DBEdit* DBEdit5;
+    ui::SpeedButton* B_TabelaPreco;
+    ui::DBEdit* DBEdit6;  // payment condition (code)
+    ui::SpeedButton* B_CondicaoPagamento;
+    ui::DBEdit* DBEdit3;  // category
+    ui::SpeedButton* B_Categoria;
+    ui::DBEdit* dbEquipeVenda;
+    ui::SpeedButton* b_EquipeVenda;
+    ui::DBEdit* DBEdit9;  // commercial section
+    ui::SpeedButton* b_secao;
+    // Descriptions beside the codes, and the read-only order data above them.
+    ui::Label* txtNomeRepresentante;
+    ui::Label* txtNomeCliente;
+    ui::Label* txtDescricaoCategoria;
+    ui::Label* txtDescricaoEquipe;
+    ui::Label* txtDescricaoTabela;
+    ui::Label* txtDescricaoCondicao;
+    ui::Label* txtDescricaoEspecie;
+    ui::Label* txtPedido;
+    ui::Label* txtRegiaoVenda;
+    ui::Panel* pnlSituacaoPagamento;
+    ui::Label* txtSituacaoPagamento;
+    ui::SpeedButton* btnSituacaoPagamento;
+    ui::SpeedButton* B_FecharPedido;
+    ui::SpeedButton* btnLiberarPrecoVenda;
+    ui::SpeedButton* btnListaCortesProdutos;
+    ui::SpeedButton* btnCortarProdutoPedido;
+    ui::Label* txtSituacaoConsultaSefaz;
+    ui::SpeedButton* btnHabilitaPedido;
+    // Pages
+    ui::PageControl* PageControl1;
+    ui::TabSheet* tsProdutos;
+    ui::TabSheet* tsEntrega;
+    ui::TabSheet* tsObservacoes;
+    ui::TabSheet* tsFrete;
+    ui::TabSheet* tsDistribuicao;
+    ui::TabSheet* tsComissao;
+    ui::Grid* cxGridItens;
+    ui::CheckBox* ckbDistribuicaoRede;
+    ui::SpeedButton* btnDestinos;
+    ui::Grid* cxGridDistribuicaoRede;
+    ui::Grid* cxGridComissao;
+    ui::CheckBox* CheckBox1;  // delivery date
+    ui::DBCheckBox* chkCobrarFrete;
+    ui::Label* lblValorFrete;
+    ui::DBEdit* edtValorFrete;
+    ui::Panel* pnlNotaDevolucao;
+    ui::DBEdit* DBNotaDevolucao;
+    bool vPERMITE_LIBERAR_PRECO_VENDA = false;
+    ui::DBEdit* edtDataEntrega;
+    ui::DBEdit* DBEdit12;  // customer order number
+    ui::DBEdit* memoObservacaoPedido;
+    ui::DBEdit* memoObservacaoCorpoNota;
+    ui::DBEdit* memoObservacaoNota;
+    ui::DBEdit* memoObservacao;
+    ui::GroupBox* gbQtdeNegociadaMixProduto;
+    ui::DBEdit* edtQuantidadePrevista;
+    ui::SpeedButton* btnCalcular;
+
+    // Working fields
+    bool GravandoPedido = false;
+    bool FechandoPedido = false;
+    bool sair = false;
+    bool permiteFechar = false;
+    bool exibeMensagem = false;
+    int qtd_item_expedido = 0;
+    int especie_pagamento_cliente = 0;
+    int realiza_consulta = 0;
+    int vExigeInfPedidoCompraXML = 0;
+    bool vExecutouAtualizacaoLimiteCredCliente = false;
+    bool vRepresentanteDigitando = false;
+    double vCodigoRepresentanteConectado = 0;
+    std::string vTipoRepresentante;
+    std::string vFiltroDigitacao;  // FILTRO_DIGITACAO_PEDIDO
+    int vFiltroCategoria = 0;      // FILTRO_CATEGORIA_PEDIDO
+    bool FEdicaoDoRomaneio = false;
+
+    // Lifecycle and saving
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    bool FormCloseQuery();
+    void FormClose(ui::CloseAction& action);
+    void FormDestroy();
+    void B_NovoClick();
+    void B_GravaClick();
+    void B_SairClick();
+    void PageControl1Change();
+    void GravaObservacoesPedido(bool excluindo);
+    bool ValidaPedidoMinimo();
+    bool ValidaPedidoCliente();
+    void AjustaQuantidadeNegociadaMix();
+    void btnListaCortesProdutosClick();
+    void btnCortarProdutoPedidoClick();
+    void CheckBox1Click();
+    void AbreItens();
+    double ValorTotalItens();
+
+    // Closing and reopening
+    void B_FecharPedidoClick();
+    void FecharPedido();
+    void ReabrirPedido();
+    void ValidaFecharAutomatico();
+    bool DistribuicaoRedeGerada();
+    void atualizaSituacao();
+    void atualizaCorSituacaoPedido();
+    void AjustaEdicaoPedido();
+
+    // Header fields
+    void DBEdit4Enter();
+    void DBEdit4Exit();
+    void B_ClienteClick();
+    void CarregaClienteRepresentante();
+    void dbEquipeVendaExit();
+    void DBEdit11Exit();
+    bool alterarPedido();
+    void VerificaOrdemTransferencia(double pedido);
+    void BloqueiaPedidoTransferencia();
+    bool v_gerado_automatico_ordem_transferencia = false;
+    void CampoKeyDown(ui::SpeedButton* botao, ui::Word& key);
+    void AtualizaDescricoes();
+    bool Agente_OK = false, Cliente_OK = false, Secao_OK = false, Categoria_OK = false, TabelaPreco_OK = false,
+         CondicaoPagamento_OK = false, EspeciePagamento_OK = false, NotaDevolucao_Ok = true, DataEntrega_OK = true,
+         QuantidadePrevista_OK = true;
+    double vcodClienteAntigo = 0, vcodClienteNovo = 0;
+    std::string vUf_Cliente;
+
+    // Store-network distribution
+    void ckbDistribuicaoRedeClick();
+    void btnDestinosClick();
+    void AtualizaGradeDistribuicao();
+    // Every item of the order gets its distribution row; unless the order is cancelled, each
+    // occupied store column is copied to every row of the order.
+    void AtualizaDistribuicaoRedeItens();
+    double calculaTotalDistribuido(const core::Variant& valor, int coluna);
+    void Q_ItemDistribuicaoRedeBeforePost();
+    void Q_ItemDistribuicaoRedeAfterPost();
+    // Posts a distribution row left in editing.
+    void PostaDistribuicao();
+    void AbreDistribuicao();
+
+    // Card payment link
+    void GeraSuperLinkCartao();
+    bool ExcluiSuperLinkCartao();
+    void btnSituacaoPagamentoClick();
+
+    // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a
+    // value the editor does not know. Runs before the editor is shown.
+    void LeParametros();
+
+    TF_DigitacaoPedido& Lista() { return lista_; }
+    db::Query& Pedido() { return lista_.MainTable; }
+
+private:
+    bool editando();
+    bool inserindo();
+    // The header saved and put back into edit (the base save, then edit again).
+    void GravaEEdita();
+
+    TF_DigitacaoPedido& lista_;
+    TEditorCabecalho cabecalho_;
+};
+
+// The global the order list and the item rules read; nullptr while no editor is open.
+extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
+
+// Screens the editor opens that are built elsewhere: the price-release list created hidden with
+// the editor, and the two cut dialogs. Until each exists, its entry says so and returns.
+namespace telas_editor {
+void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
+void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
+void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe& editor);
+void AbreCorteProduto(TF_DigitacaoPedidoDetalhe& editor);
+}  // namespace telas_editor
+
+// The distribution grid's columns and the distribution query's events (on creation).
+void MontaGradeDistribuicao(TF_DigitacaoPedidoDetalhe& editor);
+
+// Rounds to `casas` (2 or 4) decimals, ties to even.
+double ArredondaValor(int casas, double valor);
+// Cuts to `casas` decimals.
+double TruncaCasasDecimais(int casas, double valor);
