@@ -1,5 +1,6 @@
 #include "orders/U_DigitacaoPedido.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -97,6 +98,27 @@ void RecusaNaoNumerico(const std::string& campo, const std::string& texto) {
     throw core::Abort();
 }
 
+// The grid's filter also filters the list's data while the print dialog runs: the current order
+// is one the grid shows (its first one when the filter hides the focused order) and the ticks
+// counted are those of shown orders. The position is given back however the dialog ends.
+class FiltroGradeNosDados {
+public:
+    FiltroGradeNosDados(db::DataSet& dados, const std::vector<int>& mostrados) : dados_(dados), posicao_(dados.GetBookmark()) {
+        const int atual = dados_.RecNo() - 1;
+        if (!mostrados.empty() && std::find(mostrados.begin(), mostrados.end(), atual) == mostrados.end())
+            dados_.SetRecNo(mostrados.front() + 1);
+    }
+    ~FiltroGradeNosDados() {
+        if (dados_.Active() && dados_.BookmarkValid(posicao_)) dados_.GotoBookmark(posicao_);
+    }
+    FiltroGradeNosDados(const FiltroGradeNosDados&) = delete;
+    FiltroGradeNosDados& operator=(const FiltroGradeNosDados&) = delete;
+
+private:
+    db::DataSet& dados_;
+    db::Bookmark posicao_;
+};
+
 }  // namespace
 
 TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(owner, "F_DigitacaoPedido") {
@@ -149,8 +171,11 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     btnExportaExcel = framework::AddToolButton(this, ToolBar1, "btnExportaExcel", "Exportar para Excel", "Exportar para Excel");
     B_Pesquisa_Principal->SetCaption("Est&oque");
     B_Pesquisa_Principal->SetVisible(true);
+    Localiza1 = new ui::MenuItem(PopupMenu1, "Localiza1", "Localiza");
+    Estoque1 = new ui::MenuItem(PopupMenu1, "Estoque1", "Estoque");
+    // Enter moves on to the next control, as on the record editors.
+    KeyPreview = true;
     B_Exclui->SetVisible(false);
-    B_Filtro->SetVisible(false);
 
     Panel_Filtros = new ui::Panel(this, this, "Panel_Filtros");
     Panel_Filtros->SetAlign(ui::Align::Top);
@@ -261,6 +286,8 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     Exclui1->OnClick = [] {};
     B_Print->OnClick = [this] { B_PrintClick(); };
     B_Pesquisa_Principal->OnClick = [this] { B_Pesquisa_PrincipalClick(); };
+    Localiza1->OnClick = [this] { B_Localiza->Click(); };
+    Estoque1->OnClick = [this] { B_Pesquisa_Principal->Click(); };
     B_Carregamento->OnClick = [this] {
         if (B_Carregamento->Enabled()) B_CarregamentoClick();
     };
@@ -436,6 +463,10 @@ void TF_DigitacaoPedido::FormShow() {
         MainTable.ParamByName(p) = core::Variant(0);
     MainTable.ParamByName("DATA") = core::Variant(hoje);
     MainTable.ParamByName("DATA_FINAL") = core::Variant(hoje);
+    // Captions such as "Exportar para Excel" and "&Gerar Romaneio" are wider than the common
+    // button; the base show lays the bar out with these widths.
+    for (int i = 0; i < ToolBar1->ControlCount(); ++i)
+        if (auto* botao = dynamic_cast<ui::SpeedButton*>(ToolBar1->Controls(i))) framework::FitToolButton(botao);
     TF_EntryGrid5::FormShow();
     Log.clear();
     db::Query config("Data_Base");
@@ -799,12 +830,17 @@ std::vector<int> TF_DigitacaoPedido::RegistrosMostrados() const {
 
 void TF_DigitacaoPedido::B_PrintClick() {
     if (!MainTable.Active() || MainTable.IsEmpty()) return;
+    const std::vector<int> mostrados = RegistrosMostrados();
+    // A grid filter that hides every order leaves nothing to print: the hidden current order
+    // is not printed behind the filter's back.
+    if (mostrados.empty()) return;
     HabilitaControles(this, false);
     try {
         LimpaClausulaIn(2);
         view_Pedido->ExpandAllDetails(false);
+        FiltroGradeNosDados filtro(MainTable, mostrados);
         if (QuantidadePedidosMarcados() > 0) {
-            for (int r : RegistrosMostrados())
+            for (int r : mostrados)
                 if (view_Pedido->Value(r, "SELECIONA").toString() == "1")
                     InsereClausulaIn(2, ChavePedido(view_Pedido->Value(r, "SEQUENCIAL_PEDIDO")));
         } else {
