@@ -1,5 +1,6 @@
 #include "orders/U_DigitacaoPedido.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -179,7 +180,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
 
     Panel_Filtros = new ui::Panel(this, this, "Panel_Filtros");
     Panel_Filtros->SetAlign(ui::Align::Top);
-    Panel_Filtros->SetBounds(0, 0, 1180, 120);
+    Panel_Filtros->SetBounds(0, 0, 1180, 148);
     auto rotulo = [this](const std::string& nome, const std::string& texto, int x, int y) {
         auto* l = new ui::Label(this, Panel_Filtros, nome, texto);
         l->SetBounds(x, y, 110, 16);
@@ -268,10 +269,12 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     b_InverterSelecao = new ui::SpeedButton(this, Panel_Filtros, "b_InverterSelecao", "Inverter Seleção");
     b_Expandir = new ui::SpeedButton(this, Panel_Filtros, "b_Expandir", "Expandir Ítens");
     b_Retrair = new ui::SpeedButton(this, Panel_Filtros, "b_Retrair", "Retrair Ítens");
-    int x = 300;
+    // A row of their own, each as wide as its caption.
+    int x = 8;
     for (auto* b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, b_Expandir, b_Retrair}) {
-        b->SetBounds(x, 94, 92, 22);
-        x += 94;
+        const int largura = std::max(92, QFontMetrics(b->font()).horizontalAdvance(b->text()) + 16);
+        b->SetBounds(x, 120, largura, 22);
+        x += largura + 2;
     }
 
     OnCreate = [this] { FormCreate(); };
@@ -355,9 +358,9 @@ void TF_DigitacaoPedido::MontaColunas() {
         const char* formato;
     };
     const Coluna colunas[] = {
-        {fixaEsq, "colEmpresa", "CODIGO_EMPRESA", "Emp.", 40, ""},
+        {fixaEsq, "colEmpresa", "CODIGO_EMPRESA", "Emp.", 92, ""},  // wide enough for "Quantidade->"
         {fixaEsq, "colNumeroPedido", "NUMERO_PEDIDO", "Nº Pedido", 70, ""},
-        {fixaEsq, "colSituacao", "SITUACAO_PED", "Situação", 90, ""},
+        {fixaEsq, "colSituacao", "SITUACAO_PED", "Situação", 100, ""},
         {pedido, "colCategoria", "DESCRICAO_CATEGORIA_GRID", "Categoria", 140, ""},
         {pedido, "colRomaneio", "SEQUENCIAL_ROMANEIO", "Romaneio", 70, ""},
         {pedido, "colDataEntrega", "DATA_ENTREGA", "Data Entrega", 80, "dd/mm/yyyy"},
@@ -366,7 +369,7 @@ void TF_DigitacaoPedido::MontaColunas() {
         {pedido, "colPeso", "PESO", "Peso Total", 80, ",0.000"},
         {pedido, "colDesconto", "DESCONTO_ESPECIAL", "Desconto", 70, ",0.00"},
         {pedido, "colValorTotal", "VALOR_TOTAL", "Valor Total", 90, ",0.00"},
-        {condicoes, "colAgente", "CODIGO_REPRESENTANTE", "Agente Vendas", 60, ""},
+        {condicoes, "colAgente", "CODIGO_REPRESENTANTE", "Agente Vendas", 95, ""},
         {condicoes, "colNomeAgente", "NOME_FANTASIA_REPRESENTANTE", "Nome", 140, ""},
         {condicoes, "colTabela", "DESCRICAO_TABELA_PRECO", "Tabela de Preço", 120, ""},
         {condicoes, "colCondicao", "DESCRICAO_CONDICAO_PAGAMENTO", "Condição Pagamento", 110, ""},

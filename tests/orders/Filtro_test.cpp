@@ -173,6 +173,17 @@ TEST_F(FiltroListaTest, ToolBarCaptionsShowWhole) {
         esquerda = botao->Left() + botao->Width() - 1;
     }
     EXPECT_GT(lista->btnExportaExcel->Width(), 70);
+
+    // The selection and expansion buttons above the grid show their captions too, side by side.
+    esquerda = -1;
+    for (auto* botao : {lista->b_SelecionarTodos, lista->b_DesmarcarTodos, lista->b_InverterSelecao, lista->b_Expandir,
+                        lista->b_Retrair}) {
+        SCOPED_TRACE(botao->Caption());
+        EXPECT_LT(QFontMetrics(botao->font()).horizontalAdvance(botao->text()), botao->Width());
+        EXPECT_GT(botao->Left(), esquerda);
+        esquerda = botao->Left() + botao->Width() - 1;
+        EXPECT_LE(botao->Top() + botao->Height(), lista->Panel_Filtros->Height());
+    }
 }
 
 TEST_F(FiltroListaTest, MenuItemsLocalizaAndEstoqueClickTheirButtons) {
