@@ -7,6 +7,7 @@
 
 #include "ListaFixture.h"
 #include "framework/C_FiltroGlobal2.h"
+#include "platform/core/DateTime.h"
 #include "platform/ui/Menus.h"
 
 using namespace orderstest;
@@ -80,6 +81,18 @@ TEST_F(FiltroListaTest, TheCriteriaFilterNarrowsTheSearchedOrdersWithBoundValues
     Filtra({{"E", "SELECIONA", "IGUAL", "0", ""}, {"E", "SITUACAO_PED", "DIFERENTE", "Cancelado", ""}});
     EXPECT_EQ(Numeros(), NumerosCom("SELECIONA", "0")) << "no error and the same rows as the grid's check";
     EXPECT_TRUE(errors.empty());
+
+    // Dates compare by the day.
+    const std::string entrega = core::DateToStr(lista->MainTable.FieldByName("DATA_ENTREGA").AsDateTime());
+    Strings mesmoDia;
+    for (int r : lista->view_Pedido->ShownRecords())
+        if (core::DateToStr(lista->view_Pedido->Value(r, "DATA_ENTREGA").toDateTime()) == entrega)
+            mesmoDia.push_back(lista->view_Pedido->Value(r, "NUMERO_PEDIDO").toString());
+    Filtra({{"E", "DATA_ENTREGA", "ENTRE", entrega, entrega}});
+    EXPECT_EQ(Numeros(), mesmoDia);
+    EXPECT_FALSE(mesmoDia.empty());
+    Filtra({{"E", "DATA_ENTREGA", "IGUAL", "31/02/2026", ""}}, "Data Inválida!\n\rFormato válido : DD/MM/AAAA");
+    EXPECT_EQ(Numeros(), mesmoDia) << "a bad date changes nothing";
 
     // No criterion: every searched order again; the next search starts from the list's own SQL.
     Filtra({});
