@@ -8,6 +8,8 @@
 #include "ListaFixture.h"
 #include "framework/C_FiltroGlobal2.h"
 #include "platform/core/DateTime.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
 
 using namespace orderstest;
@@ -206,4 +208,24 @@ TEST_F(FiltroListaTest, MenuItemsLocalizaAndEstoqueClickTheirButtons) {
     EXPECT_EQ(Numeros().size(), 7u);
     script->Answer("A tela \"Consulta de Saldo de Vendas\" ainda não está disponível nesta versão.", ui::mrOk);
     lista->Estoque1->Click();
+}
+
+TEST_F(FiltroListaTest, EnterInTheSearchTextSearchesAndOpensASingleHitOrMovesOn) {
+    AbreLista();
+    lista->ComboCampo->SetItemIndex(0);
+    lista->ComboOperador->SetItemIndex(3);
+    lista->Word_Search->SetText("1007");
+    lista->Word_Search->SetFocus();
+    ASSERT_TRUE(lista->Word_Search->Focused());
+    script->Answer("A tela \"Digitação do Pedido\" ainda não está disponível nesta versão.", ui::mrOk);
+    ui::PressKey(lista->Word_Search, ui::VK_RETURN);
+    EXPECT_EQ(Numeros(), Strings{"1007"});
+
+    // An empty search text searches nothing; Enter moves on to the next control.
+    lista->Word_Search->SetText("");
+    lista->Word_Search->SetFocus();
+    ASSERT_TRUE(lista->Word_Search->Focused());
+    ui::PressKey(lista->Word_Search, ui::VK_RETURN);
+    EXPECT_EQ(Numeros(), Strings{"1007"});
+    EXPECT_FALSE(lista->Word_Search->Focused());
 }
