@@ -177,6 +177,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     // Enter moves on to the next control, as on the record editors.
     KeyPreview = true;
     B_Exclui->SetVisible(false);
+    Exclui1->SetVisible(false);  // the list offers no delete
 
     Panel_Filtros = new ui::Panel(this, this, "Panel_Filtros");
     Panel_Filtros->SetAlign(ui::Align::Top);

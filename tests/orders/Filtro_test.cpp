@@ -201,13 +201,15 @@ TEST_F(FiltroListaTest, ToolBarCaptionsShowWhole) {
     }
 }
 
-TEST_F(FiltroListaTest, MenuItemsLocalizaAndEstoqueClickTheirButtons) {
+TEST_F(FiltroListaTest, MenuItemsLocalizaAndEstoqueClickTheirButtonsAndNoneDeletes) {
     AbreLista();
     EXPECT_TRUE(Numeros().empty());
     lista->Localiza1->Click();
     EXPECT_EQ(Numeros().size(), 7u);
     script->Answer("A tela \"Consulta de Saldo de Vendas\" ainda não está disponível nesta versão.", ui::mrOk);
     lista->Estoque1->Click();
+    EXPECT_FALSE(lista->Exclui1->Visible()) << "the list offers no delete";
+    EXPECT_FALSE(lista->B_Exclui->Visible());
 }
 
 TEST_F(FiltroListaTest, EnterInTheSearchTextSearchesAndOpensASingleHitOrMovesOn) {
