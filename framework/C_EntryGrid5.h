@@ -10,8 +10,9 @@
 //     /* Clausula ORDER BY */
 //     ORDER BY "CODIGO"
 //
-// The filter writes "WHERE ..." under the first marker, so a statement with a WHERE of its own
-// must be wrapped as a sub-select (as above), or the rebuilt statement is not valid SQL.
+// The filter writes "WHERE ..." under the first marker. A statement with a WHERE (or a grouping,
+// a set operator) of its own, like the order list's, is made a sub-select by the filter itself,
+// so its criteria compare the statement's result columns.
 // Title clicks replace everything from the ORDER BY marker on.
 #pragma once
 #include <string>

@@ -190,6 +190,9 @@ FilterStatement RebuildWhere(const SqlLines& sql, const std::vector<Criterion>& 
     }
     auto where = LastLineHolding(out.lines, kWhereMarker);
     if (where && *where > 0) RemoveFrom(out.lines, *where);
+    // A statement with a WHERE (or a grouping, a set operator) of its own takes the filter's
+    // block as a sub-select, so the criteria compare its result columns and the text stays SQL.
+    if (HasOwnTopLevelClause(out.lines)) WrapAsSubSelect(out.lines);
 
     for (std::size_t i = 0; i < criteria.size(); ++i) {
         if (i == 0) {

@@ -54,6 +54,74 @@ bool AnyLineHolds(const SqlLines& lines, std::string_view text) {
     return LastLineHolding(lines, text).has_value();
 }
 
+namespace {
+
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#';
+}
+
+bool IsClauseWord(std::string_view word) {
+    static constexpr std::string_view kWords[] = {"WHERE", "GROUP", "HAVING", "CONNECT",
+                                                  "ORDER", "UNION", "MINUS",  "INTERSECT"};
+    std::string upper(word);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (auto w : kWords)
+        if (upper == w) return true;
+    return false;
+}
+
+}  // namespace
+
+bool HasOwnTopLevelClause(const SqlLines& lines) {
+    const std::string text = lines.text();
+    const std::size_t n = text.size();
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\'' || c == '"') {
+            // A quoted literal or identifier; a doubled quote stays inside it.
+            ++i;
+            while (i < n) {
+                if (text[i] == c) {
+                    if (i + 1 < n && text[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            ++i;
+        } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+            while (i < n && text[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            const std::size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? n : end + 2;
+        } else if (c == '(') {
+            ++depth;
+            ++i;
+        } else if (c == ')') {
+            // Unbalanced text counts from where it closes; it never goes below the top.
+            if (depth > 0) --depth;
+            ++i;
+        } else if (IsWordChar(c)) {
+            const std::size_t start = i;
+            while (i < n && IsWordChar(text[i])) ++i;
+            if (depth == 0 && IsClauseWord(std::string_view(text).substr(start, i - start))) return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
+void WrapAsSubSelect(SqlLines& lines) {
+    lines.insert(0, "SELECT * FROM (");
+    lines.add(")");
+}
+
 std::string QuoteField(std::string_view name) {
     std::string out = "\"";
     for (char c : Trim(name)) {

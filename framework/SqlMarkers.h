@@ -24,6 +24,14 @@ bool AnyLineHolds(const SqlLines& lines, std::string_view text);
 // Removes the line at `index` and every line after it.
 void RemoveFrom(SqlLines& lines, int index);
 
+// True when the statement's own outermost query block already has a clause after which the
+// filter's "WHERE" cannot follow (WHERE, GROUP BY, HAVING, CONNECT BY, ORDER BY, a set
+// operator). Text inside parentheses, quotes and comments does not count.
+bool HasOwnTopLevelClause(const SqlLines& lines);
+// Makes the statement a sub-select: "SELECT * FROM (" above it and ")" below it, so a WHERE
+// written after it filters the statement's result columns.
+void WrapAsSubSelect(SqlLines& lines);
+
 // A field name as a quoted identifier: trimmed, inner double quotes doubled.
 std::string QuoteField(std::string_view name);
 

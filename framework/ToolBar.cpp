@@ -1,6 +1,8 @@
 #include "framework/ToolBar.h"
 
 #include <QColor>
+#include <QFontMetrics>
+#include <algorithm>
 
 namespace framework {
 
@@ -45,6 +47,17 @@ ui::SpeedButton* AddToolButton(ui::Control* form, ui::Panel* bar, const std::str
     b->SetBounds(0, 0, kButtonWidth, kButtonHeight);
     ArrangeToolBar(bar);
     return b;
+}
+
+void FitToolButton(ui::SpeedButton* button) {
+    // The mnemonic's ampersand is not drawn; a doubled one is.
+    QString caption = button->text();
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QChar(0x01), QLatin1Char('&'));
+    constexpr int kMargins = 12;
+    const int needed = QFontMetrics(button->font()).horizontalAdvance(caption) + kMargins;
+    button->SetBounds(button->Left(), button->Top(), std::max(kButtonWidth, needed), kButtonHeight);
 }
 
 void ArrangeToolBar(ui::Panel* bar) {

@@ -21,6 +21,10 @@ ToolStrip MakeToolStrip(ui::Control* form);
 ui::SpeedButton* AddToolButton(ui::Control* form, ui::Panel* bar, const std::string& name,
                                const std::string& caption, const std::string& hint = {});
 
+// Widens a button whose caption does not fit its 70 pixels to the caption's width; narrower
+// captions keep the common width.
+void FitToolButton(ui::SpeedButton* button);
+
 // Places the bar's visible children left to right.
 void ArrangeToolBar(ui::Panel* bar);
 

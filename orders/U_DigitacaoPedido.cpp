@@ -1,5 +1,7 @@
 #include "orders/U_DigitacaoPedido.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -97,6 +99,27 @@ void RecusaNaoNumerico(const std::string& campo, const std::string& texto) {
     throw core::Abort();
 }
 
+// The grid's filter also filters the list's data while the print dialog runs: the current order
+// is one the grid shows (its first one when the filter hides the focused order) and the ticks
+// counted are those of shown orders. The position is given back however the dialog ends.
+class FiltroGradeNosDados {
+public:
+    FiltroGradeNosDados(db::DataSet& dados, const std::vector<int>& mostrados) : dados_(dados), posicao_(dados.GetBookmark()) {
+        const int atual = dados_.RecNo() - 1;
+        if (!mostrados.empty() && std::find(mostrados.begin(), mostrados.end(), atual) == mostrados.end())
+            dados_.SetRecNo(mostrados.front() + 1);
+    }
+    ~FiltroGradeNosDados() {
+        if (dados_.Active() && dados_.BookmarkValid(posicao_)) dados_.GotoBookmark(posicao_);
+    }
+    FiltroGradeNosDados(const FiltroGradeNosDados&) = delete;
+    FiltroGradeNosDados& operator=(const FiltroGradeNosDados&) = delete;
+
+private:
+    db::DataSet& dados_;
+    db::Bookmark posicao_;
+};
+
 }  // namespace
 
 TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(owner, "F_DigitacaoPedido") {
@@ -149,12 +172,16 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     btnExportaExcel = framework::AddToolButton(this, ToolBar1, "btnExportaExcel", "Exportar para Excel", "Exportar para Excel");
     B_Pesquisa_Principal->SetCaption("Est&oque");
     B_Pesquisa_Principal->SetVisible(true);
+    Localiza1 = new ui::MenuItem(PopupMenu1, "Localiza1", "Localiza");
+    Estoque1 = new ui::MenuItem(PopupMenu1, "Estoque1", "Estoque");
+    // Enter moves on to the next control, as on the record editors.
+    KeyPreview = true;
     B_Exclui->SetVisible(false);
-    B_Filtro->SetVisible(false);
+    Exclui1->SetVisible(false);  // the list offers no delete
 
     Panel_Filtros = new ui::Panel(this, this, "Panel_Filtros");
     Panel_Filtros->SetAlign(ui::Align::Top);
-    Panel_Filtros->SetBounds(0, 0, 1180, 120);
+    Panel_Filtros->SetBounds(0, 0, 1180, 148);
     auto rotulo = [this](const std::string& nome, const std::string& texto, int x, int y) {
         auto* l = new ui::Label(this, Panel_Filtros, nome, texto);
         l->SetBounds(x, y, 110, 16);
@@ -243,10 +270,12 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     b_InverterSelecao = new ui::SpeedButton(this, Panel_Filtros, "b_InverterSelecao", "Inverter Seleção");
     b_Expandir = new ui::SpeedButton(this, Panel_Filtros, "b_Expandir", "Expandir Ítens");
     b_Retrair = new ui::SpeedButton(this, Panel_Filtros, "b_Retrair", "Retrair Ítens");
-    int x = 300;
+    // A row of their own, each as wide as its caption.
+    int x = 8;
     for (auto* b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao, b_Expandir, b_Retrair}) {
-        b->SetBounds(x, 94, 92, 22);
-        x += 94;
+        const int largura = std::max(92, QFontMetrics(b->font()).horizontalAdvance(b->text()) + 16);
+        b->SetBounds(x, 120, largura, 22);
+        x += largura + 2;
     }
 
     OnCreate = [this] { FormCreate(); };
@@ -261,6 +290,8 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     Exclui1->OnClick = [] {};
     B_Print->OnClick = [this] { B_PrintClick(); };
     B_Pesquisa_Principal->OnClick = [this] { B_Pesquisa_PrincipalClick(); };
+    Localiza1->OnClick = [this] { B_Localiza->Click(); };
+    Estoque1->OnClick = [this] { B_Pesquisa_Principal->Click(); };
     B_Carregamento->OnClick = [this] {
         if (B_Carregamento->Enabled()) B_CarregamentoClick();
     };
@@ -328,9 +359,9 @@ void TF_DigitacaoPedido::MontaColunas() {
         const char* formato;
     };
     const Coluna colunas[] = {
-        {fixaEsq, "colEmpresa", "CODIGO_EMPRESA", "Emp.", 40, ""},
+        {fixaEsq, "colEmpresa", "CODIGO_EMPRESA", "Emp.", 92, ""},  // wide enough for "Quantidade->"
         {fixaEsq, "colNumeroPedido", "NUMERO_PEDIDO", "Nº Pedido", 70, ""},
-        {fixaEsq, "colSituacao", "SITUACAO_PED", "Situação", 90, ""},
+        {fixaEsq, "colSituacao", "SITUACAO_PED", "Situação", 100, ""},
         {pedido, "colCategoria", "DESCRICAO_CATEGORIA_GRID", "Categoria", 140, ""},
         {pedido, "colRomaneio", "SEQUENCIAL_ROMANEIO", "Romaneio", 70, ""},
         {pedido, "colDataEntrega", "DATA_ENTREGA", "Data Entrega", 80, "dd/mm/yyyy"},
@@ -339,7 +370,7 @@ void TF_DigitacaoPedido::MontaColunas() {
         {pedido, "colPeso", "PESO", "Peso Total", 80, ",0.000"},
         {pedido, "colDesconto", "DESCONTO_ESPECIAL", "Desconto", 70, ",0.00"},
         {pedido, "colValorTotal", "VALOR_TOTAL", "Valor Total", 90, ",0.00"},
-        {condicoes, "colAgente", "CODIGO_REPRESENTANTE", "Agente Vendas", 60, ""},
+        {condicoes, "colAgente", "CODIGO_REPRESENTANTE", "Agente Vendas", 95, ""},
         {condicoes, "colNomeAgente", "NOME_FANTASIA_REPRESENTANTE", "Nome", 140, ""},
         {condicoes, "colTabela", "DESCRICAO_TABELA_PRECO", "Tabela de Preço", 120, ""},
         {condicoes, "colCondicao", "DESCRICAO_CONDICAO_PAGAMENTO", "Condição Pagamento", 110, ""},
@@ -436,6 +467,10 @@ void TF_DigitacaoPedido::FormShow() {
         MainTable.ParamByName(p) = core::Variant(0);
     MainTable.ParamByName("DATA") = core::Variant(hoje);
     MainTable.ParamByName("DATA_FINAL") = core::Variant(hoje);
+    // Captions such as "Exportar para Excel" and "&Gerar Romaneio" are wider than the common
+    // button; the base show lays the bar out with these widths.
+    for (int i = 0; i < ToolBar1->ControlCount(); ++i)
+        if (auto* botao = dynamic_cast<ui::SpeedButton*>(ToolBar1->Controls(i))) framework::FitToolButton(botao);
     TF_EntryGrid5::FormShow();
     Log.clear();
     db::Query config("Data_Base");
@@ -799,12 +834,17 @@ std::vector<int> TF_DigitacaoPedido::RegistrosMostrados() const {
 
 void TF_DigitacaoPedido::B_PrintClick() {
     if (!MainTable.Active() || MainTable.IsEmpty()) return;
+    const std::vector<int> mostrados = RegistrosMostrados();
+    // A grid filter that hides every order leaves nothing to print: the hidden current order
+    // is not printed behind the filter's back.
+    if (mostrados.empty()) return;
     HabilitaControles(this, false);
     try {
         LimpaClausulaIn(2);
         view_Pedido->ExpandAllDetails(false);
+        FiltroGradeNosDados filtro(MainTable, mostrados);
         if (QuantidadePedidosMarcados() > 0) {
-            for (int r : RegistrosMostrados())
+            for (int r : mostrados)
                 if (view_Pedido->Value(r, "SELECIONA").toString() == "1")
                     InsereClausulaIn(2, ChavePedido(view_Pedido->Value(r, "SEQUENCIAL_PEDIDO")));
         } else {

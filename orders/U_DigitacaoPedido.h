@@ -108,6 +108,8 @@ public:
     ui::SpeedButton* b_Expandir;
     ui::SpeedButton* b_Retrair;
     ui::SpeedButton* cxButton1;  // hidden: saves the situation boxes
+    ui::MenuItem* Localiza1;
+    ui::MenuItem* Estoque1;
     // Grid
     ui::Grid* view_Pedido;
 

@@ -593,6 +593,8 @@ void TF_DigitacaoPedido::MainTableAfterPost() {
         return;
     }
     TF_EntryGrid5::MainTableAfterPost();
+    // Once the header is posted its price table stays: the editor's table button goes off.
+    if (F_DigitacaoPedidoDetalhe) F_DigitacaoPedidoDetalhe->botaoTabelaPrecoHabilitado = false;
     if (F_DigitacaoPedidoDetalhe && F_DigitacaoPedidoDetalhe->dataEntregaMarcada) {
         if (!Q_Parametros.Active()) Q_Parametros.Open();
         const std::int64_t dias = Q_Parametros.FieldByName("DIAS_MAXIMO_ENTREGA").AsInteger();

@@ -127,3 +127,20 @@ TEST(FilterWhere, StatementWithoutMarkersGetsItsWhereAppended) {
     EXPECT_TRUE(st.orderBy.empty());
     EXPECT_EQ(ProbeLines(st.lines, true).lines().back(), "AND 1 = 0");
 }
+
+TEST(FilterWhere, AStatementWithAWhereOfItsOwnIsFilteredAsASubSelect) {
+    const SqlLines own{"SELECT L.*, 0 MARCA FROM (SELECT CODIGO, NOME, DATA FROM ORVEK.DEMO) L",
+                       " WHERE L.CODIGO > 0", "   /*FILTRO*/"};
+    FilterStatement st = RebuildWhere(own, {{"E", "NOME", "IGUAL", "Ana", ""}}, kFields);
+    EXPECT_EQ(st.lines.lines(), (Strings{"SELECT * FROM (", own[0], own[1], own[2], ")", "/* Clausula WHERE */",
+                                         "WHERE ", "\"NOME\" = :CRIT1_1"}));
+    EXPECT_TRUE(st.orderBy.empty());
+
+    // A second filter replaces the block and does not wrap twice; no criterion keeps the
+    // sub-select, so the probe's own WHERE still reads as SQL.
+    FilterStatement again = RebuildWhere(st.lines, {}, kFields);
+    EXPECT_EQ(again.lines.lines(), (Strings{"SELECT * FROM (", own[0], own[1], own[2], ")"}));
+    EXPECT_EQ(ProbeLines(again.lines, false).lines().back(), "WHERE 1 = 0");
+    FilterStatement fresh = RebuildWhere(own, {}, kFields);
+    EXPECT_EQ(fresh.lines.lines(), again.lines.lines());
+}

@@ -88,3 +88,30 @@ TEST(SqlMarkers, OldestDialogTogglesAscendingAndDescending) {
     };
     for (const auto& c : cases) EXPECT_EQ(ToggleOrderBy(c.sql, c.field), c.expected) << c.sql;
 }
+
+TEST(SqlMarkers, AClauseCountsOnlyAtTheStatementsOwnLevel) {
+    struct Case {
+        SqlLines sql;
+        bool own;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"SELECT CODIGO FROM ORVEK.DEMO"}, false, "no clause"},
+        {{"SELECT * FROM (SELECT CODIGO FROM ORVEK.DEMO WHERE ATIVO = 1)"}, false, "WHERE inside the sub-select"},
+        {{"SELECT L.* FROM (SELECT 1 A FROM DUAL) L", " WHERE L.A = 1", "   /*FILTRO*/"}, true, "WHERE of its own"},
+        {{"SELECT UF, COUNT(*) N FROM ORVEK.DEMO GROUP BY UF"}, true, "grouping"},
+        {{"SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL"}, true, "set operator"},
+        {{"SELECT CODIGO FROM ORVEK.DEMO ORDER BY CODIGO"}, true, "order of its own"},
+        {{"SELECT 'x WHERE y' TEXTO, \"WHERE\" FROM ORVEK.DEMO"}, false, "quoted text and a quoted name"},
+        {{"SELECT 'it''s WHERE' T FROM ORVEK.DEMO"}, false, "doubled quote inside a literal"},
+        {{"SELECT CODIGO /* WHERE */ FROM ORVEK.DEMO -- WHERE", "  "}, false, "comments"},
+        {{"SELECT CODIGO_WHERE, WHERE_X FROM ORVEK.DEMO"}, false, "words that only contain the clause"},
+        {{"SELECT CODIGO FROM ORVEK.DEMO)) where 1 = 1"}, true, "unbalanced text never goes below the top"},
+        {{"SELECT 'open FROM ORVEK.DEMO WHERE"}, false, "an unclosed literal runs to the end"},
+        {{"SELECT CODIGO FROM ORVEK.DEMO /* WHERE"}, false, "an unclosed comment runs to the end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(HasOwnTopLevelClause(c.sql), c.own);
+    }
+}

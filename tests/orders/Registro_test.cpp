@@ -258,7 +258,9 @@ TEST_F(RegistroTest, ANewOrderStartsWithItsDefaultsAndPassesTheRules) {
     exec("INSERT INTO ORVEK_VEN.CONDICAO_DESCONTO (ID_CONDICAO_DESCONTO, CODIGO_CLIENTE, DESCONTO_FINANCEIRO, DESCONTO_FINANCEIRO_ACRESCIDO)"
          " VALUES (1, 1, 2.5, 1)");
     lista->F_DigitacaoPedidoDetalhe = &editor;
+    editor.botaoTabelaPrecoHabilitado = true;
     m.Post();
+    EXPECT_FALSE(editor.botaoTabelaPrecoHabilitado) << "a posted header keeps its price table";
     EXPECT_EQ(m.FieldByName("TIPO_FRETE").AsString(), "C") << "modality 3 is paid by the seller and may charge the customer";
     EXPECT_EQ(m.FieldByName("SEQUENCIAL_REGIAO_VENDA").AsInteger(), 1) << "the customer's region";
     EXPECT_EQ(m.FieldByName("SEQUENCIAL_TABELA_PRECO").AsInteger(), 1);
