@@ -1,5 +1,6 @@
 // The order list's own criteria filter ("&Filtro") on its three-layer statement, the print
 // step under a grid filter, the tool bar's captions and the header's after-post state.
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -219,11 +220,13 @@ TEST_F(FiltroListaTest, EnterInTheSearchTextSearchesAndOpensASingleHitOrMovesOn)
     lista->Word_Search->SetText("1007");
     lista->Word_Search->SetFocus();
     ASSERT_TRUE(lista->Word_Search->Focused());
-    script->Answer("A tela \"Digitação do Pedido\" ainda não está disponível nesta versão.", ui::mrOk);
+    script->Modal("F_DigitacaoPedidoDetalhe", ui::mrCancel);  // the single hit opens in the editor
     ui::PressKey(lista->Word_Search, ui::VK_RETURN);
     EXPECT_EQ(Numeros(), Strings{"1007"});
 
     // An empty search text searches nothing; Enter moves on to the next control.
+    lista->activateWindow();  // back from the editor
+    QApplication::processEvents();
     lista->Word_Search->SetText("");
     lista->Word_Search->SetFocus();
     ASSERT_TRUE(lista->Word_Search->Focused());
