@@ -22,5 +22,7 @@ void InstallPackagesCertificado();
 // The order packages (PKG_PEDIDO, PKG_ITEM_PRECO, PKG_ITEM_PEDIDO, PKG_CLIENTE,
 // PKG_ESPECIE_COBRANCA, PKG_FINANCEIRO): called by InstallPackages.
 void InstallPackagesPedido();
+// The client credit-situation functions of ORVEK_FIN.PKG_CLIENTE (PackagesLimiteCredito.cpp).
+void InstallPackagesLimiteCredito();
 
 }  // namespace server
