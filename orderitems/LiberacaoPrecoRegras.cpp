@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "frame/Rotinas.h"
+#include "frame/U_ORVEK.h"
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/core/Number.h"
 #include "platform/db/Query.h"
 
@@ -155,6 +158,106 @@ bool CondicaoValidaParaTabela(double cliente, double tabela, const core::Variant
     q.ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO") = condicao;
     q.Open();
     return q.FieldByName("QUANTIDADE").AsInteger() > 0;
+}
+
+}  // namespace liberacao_preco
+
+namespace liberacao_preco {
+namespace {
+
+const char* const Q_TabelaPreco = R"SQL(SELECT /*PRG#295*/ T.SEQUENCIAL_TABELA_PRECO, T.DESCRICAO, T.TIPO_PRECO
+  FROM ORVEK_VEN.TABELA_PRECO T
+ WHERE T.NUMERO_TABELA = :NUMERO_TABELA
+   AND (:DESCENTRALIZADA = 0 OR T.CODIGO_EMPRESA = :CODIGO_EMPRESA))SQL";
+
+[[noreturn]] void Recusa(const std::string& mensagem, ui::MsgDlgType tipo) {
+    ui::MessageDlg(mensagem, tipo, ui::mbOK);
+    throw core::Abort();
+}
+
+// The entity of a code must be active; a code of 0 or none is not checked.
+void VerificaEntidade(const db::Field& codigo, const std::string& mensagem) {
+    if (codigo.IsNull() || codigo.AsFloat() == 0) return;
+    const core::Variant id = RetornaValorCampo("ORVEK_VEN.ENTIDADE", "ID_ENTIDADE", "CODIGO_ENTIDADE", codigo.Value());
+    if (EntidadeAtiva(id.isNullOrEmpty() ? 0.0 : id.toDouble()) == 0) Recusa(mensagem, ui::MsgDlgType::Error);
+}
+
+bool Mudou(const db::Field& f) {
+    const core::Variant antigo = f.OldValue();
+    if (antigo.isNullOrEmpty() != f.IsNull()) return true;
+    return !f.IsNull() && antigo.toDouble() != f.AsFloat();
+}
+
+}  // namespace
+
+void VerificaLiberacao(db::DataSet& linha, bool tabelaPrecoDescentralizada, const std::function<void(const std::string&)>& foco) {
+    // 1, 2: client and agent active.
+    VerificaEntidade(linha.FieldByName("CODIGO_ENTIDADE_CLIENTE"),
+                     "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+    VerificaEntidade(linha.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE"),
+                     "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+    // 3, 4: product and released price given.
+    if (linha.FieldByName("SEQUENCIAL_PRODUTO").IsNull()) {
+        if (foco) foco("SEQUENCIAL_PRODUTO");
+        Recusa("Não foi informado o produto. Por favor, verifique!", ui::MsgDlgType::Error);
+    }
+    if (linha.FieldByName("Preço Liberado").IsNull()) {
+        if (foco) foco("Preço Liberado");
+        Recusa("Não foi informado o Preço Liberado. Por favor, verifique!", ui::MsgDlgType::Error);
+    }
+    linha.FieldByName("LIBERADO_PRECO_FORA_ALCADA").SetValue(core::Variant(0.0));
+
+    // 7: the table, by its number (and company where tables belong to companies).
+    db::Query tabela("Data_Base");
+    tabela.SQL().setText(Q_TabelaPreco);
+    tabela.ParamByName("NUMERO_TABELA") = core::Variant(linha.FieldByName("Número Tabela").AsString());
+    tabela.ParamByName("DESCENTRALIZADA") = core::Variant(tabelaPrecoDescentralizada ? 1.0 : 0.0);
+    tabela.ParamByName("CODIGO_EMPRESA") = linha.FieldByName("CODIGO_EMPRESA").Value();
+    tabela.Open();
+    if (tabela.IsEmpty()) Recusa("Tabela de Preço não existente ou não permitida para a empresa selecionada! ", ui::MsgDlgType::Error);
+    const double chaveTabela = tabela.FieldByName("SEQUENCIAL_TABELA_PRECO").AsFloat();
+
+    // 8, before the bands: a new row, or one whose product or table changed, takes the table's
+    // price as its previous price first, so the bands judge the reduction that is stored.
+    const bool variaPorUnidade = linha.FieldByName("VARIACAO_UNIDADE_VENDIDA").AsFloat() == 1;
+    const bool inserindo = linha.State() == db::DataSetState::Insert;
+    if (inserindo || Mudou(linha.FieldByName("SEQUENCIAL_PRODUTO")) || Mudou(linha.FieldByName("SEQUENCIAL_TABELA_PRECO"))) {
+        const double quantidade = variaPorUnidade ? linha.FieldByName("PESO_MINIMO_LIBERACAO").AsFloat() : 0;
+        if (auto p = BuscaPrecoTabela(chaveTabela, linha.FieldByName("SEQUENCIAL_PRODUTO").AsFloat(),
+                                      linha.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value(), quantidade)) {
+            linha.FieldByName("Preço Anterior").SetValue(core::Variant(p->preco));
+            linha.FieldByName("PRECO_CUSTO_ANTERIOR").SetValue(core::Variant(p->precoCusto));
+        }
+    }
+
+    // 6: the bands, when the price goes down.
+    const double anterior = linha.FieldByName("Preço Anterior").AsFloat();
+    const double liberado = linha.FieldByName("Preço Liberado").AsFloat();
+    if (auto reducao = CalculaReducao(anterior, liberado)) {
+        const Avaliacao a = AvaliaFaixas(LeFaixasUsuario(), PermissaoForaFaixa(), *reducao, liberado);
+        if (a.decisao == Decisao::Recusada) Recusa(a.mensagem, ui::MsgDlgType::Warning);
+        linha.FieldByName("Usuário Liberação").SetValue(core::Variant(RetornaUsuario()));
+        if (a.decisao == Decisao::ForaDasFaixas) linha.FieldByName("LIBERADO_PRECO_FORA_ALCADA").SetValue(core::Variant(1.0));
+    }
+
+    // 9: the payment condition.
+    if (tabela.FieldByName("TIPO_PRECO").AsString() == "UN") {
+        linha.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").SetValue(core::Variant());
+    } else if (!CondicaoValidaParaTabela(linha.FieldByName("CODIGO_CLIENTE").AsFloat(), chaveTabela,
+                                         linha.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value())) {
+        Recusa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !", ui::MsgDlgType::Warning);
+    }
+    // 10: a table that varies by unit sold needs the planned quantity.
+    const db::Field& prevista = linha.FieldByName("PESO_MINIMO_LIBERACAO");
+    if (variaPorUnidade && (prevista.IsNull() || prevista.AsFloat() <= 0))
+        Recusa("A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor verifique.", ui::MsgDlgType::Error);
+}
+
+void PreviaFaixas(double precoAnterior, double precoLiberado) {
+    auto reducao = CalculaReducao(precoAnterior, precoLiberado);
+    if (!reducao) return;
+    const Avaliacao a = AvaliaFaixas(LeFaixasUsuario(), PermissaoForaFaixa(), *reducao, precoLiberado);
+    if (a.decisao == Decisao::Recusada) ui::MessageDlg(a.mensagem, ui::MsgDlgType::Warning, ui::mbOK);
 }
 
 }  // namespace liberacao_preco

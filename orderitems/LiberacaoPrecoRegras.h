@@ -3,11 +3,13 @@
 // price reduction may be released. The release list's save checks and the release editor's
 // preview of "Preço Liberado" call them.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Variant.h"
+#include "platform/db/DataSet.h"
 
 namespace liberacao_preco {
 
@@ -61,5 +63,16 @@ std::optional<PrecoTabela> BuscaPrecoTabela(double tabela, double produto, const
 
 // Whether the payment condition is valid for the client (CODIGO_CLIENTE) under the table.
 bool CondicaoValidaParaTabela(double cliente, double tabela, const core::Variant& condicao);
+
+// The checks run when a release row is posted (the release list's MainTableBeforePost), on the
+// row's fields as the list names them ("Preço Anterior", "Preço Liberado", "Número Tabela",
+// "Usuário Liberação" ...). A failed check shows its message and aborts silently (core::Abort),
+// leaving the row in editing. `tabelaPrecoDescentralizada`: price tables belong to companies.
+// `foco` runs with the field a message is about ("SEQUENCIAL_PRODUTO", "Preço Liberado").
+void VerificaLiberacao(db::DataSet& linha, bool tabelaPrecoDescentralizada,
+                       const std::function<void(const std::string& campo)>& foco = {});
+
+// The preview on leaving "Preço Liberado": the band evaluation as information only.
+void PreviaFaixas(double precoAnterior, double precoLiberado);
 
 }  // namespace liberacao_preco

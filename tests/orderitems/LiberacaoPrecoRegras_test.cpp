@@ -158,3 +158,105 @@ TEST_F(LiberacaoPrecoBancoTest, TablePriceAndConditionsOnTheDemoData) {
 }
 
 }  // namespace
+
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "support/DialogScript.h"
+
+namespace {
+
+// A release row as the release list holds it, checked the way its post runs the checks.
+class VerificaLiberacaoTest : public LiberacaoPrecoBancoTest {
+protected:
+    void SetUp() override {
+        LiberacaoPrecoBancoTest::SetUp();
+        Conecta("VENDAS01");
+        servico = std::make_unique<ui::ScopedDialogService>(script);
+        linha.SQL().setText(
+            "SELECT L.ID_LIBERACAO_PRECO, L.CODIGO_EMPRESA, L.CODIGO_CLIENTE, 0 CODIGO_ENTIDADE_CLIENTE, 0 CODIGO_ENTIDADE_REPRESENTANTE,"
+            " L.SEQUENCIAL_PRODUTO, L.PRECO_ANTERIOR \"Preço Anterior\", L.PRECO_LIBERADO \"Preço Liberado\", L.LIBERADO_PRECO_FORA_ALCADA,"
+            " L.USUARIO \"Usuário Liberação\", '' \"Número Tabela\", L.SEQUENCIAL_TABELA_PRECO, L.SEQUENCIAL_CONDICAO_PAGAMENTO,"
+            " 0 VARIACAO_UNIDADE_VENDIDA, L.PESO_MINIMO_LIBERACAO, L.PRECO_CUSTO_ANTERIOR"
+            " FROM ORVEK_VEN.LIBERACAO_PRECO L WHERE 1 = 0");
+        linha.CachedUpdates = true;
+        linha.Open();
+        linha.Insert();
+        auto set = [this](const char* campo, core::Variant v) { linha.FieldByName(campo).SetValue(v); };
+        set("CODIGO_EMPRESA", core::Variant(1.0));
+        set("CODIGO_CLIENTE", core::Variant(1.0));
+        set("CODIGO_ENTIDADE_CLIENTE", core::Variant(5101.0));
+        set("CODIGO_ENTIDADE_REPRESENTANTE", core::Variant(6201.0));
+        set("SEQUENCIAL_PRODUTO", core::Variant(1.0));
+        set("Número Tabela", core::Variant(std::string("100")));
+        set("SEQUENCIAL_TABELA_PRECO", core::Variant(1.0));
+        set("SEQUENCIAL_CONDICAO_PAGAMENTO", core::Variant(2.0));
+        set("Preço Anterior", core::Variant(0.0));  // as the order editor hands it over
+        set("Preço Liberado", core::Variant(66.4));
+    }
+    void TearDown() override {
+        linha.Close();
+        servico.reset();
+    }
+    ui::Application app{"Teste"};
+    testsupport::DialogScript script;
+    std::unique_ptr<ui::ScopedDialogService> servico;
+    db::Query linha{"Data_Base"};
+};
+
+TEST_F(VerificaLiberacaoTest, ThePreviousPriceIsRefreshedBeforeTheBandsJudgeTheReduction) {
+    VerificaLiberacao(linha, false);
+    EXPECT_DOUBLE_EQ(linha.FieldByName("Preço Anterior").AsFloat(), 69.9);
+    EXPECT_DOUBLE_EQ(linha.FieldByName("PRECO_CUSTO_ANTERIOR").AsFloat(), 52.3);
+    EXPECT_EQ(linha.FieldByName("Usuário Liberação").AsString(), "VENDAS01") << "5.01 % lies in the user's second band";
+    EXPECT_EQ(linha.FieldByName("LIBERADO_PRECO_FORA_ALCADA").AsInteger(), 0);
+    // Against the stale previous price of 0 no band would have been asked: now 28.47 % is refused.
+    linha.FieldByName("Preço Anterior").SetValue(core::Variant(0.0));
+    linha.FieldByName("Preço Liberado").SetValue(core::Variant(50.0));
+    script.Answer("Usuário não tem permissão de liberação de preço de 28,47%", ui::mrOk);
+    EXPECT_THROW(VerificaLiberacao(linha, false), core::Abort);
+}
+
+TEST_F(VerificaLiberacaoTest, TheChecksInOrderWithTheirMessages) {
+    struct Caso {
+        std::function<void(db::Query&, db::Database&)> prepara;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {[](db::Query& l, db::Database&) { l.FieldByName("CODIGO_ENTIDADE_CLIENTE").SetValue(core::Variant(5104.0)); },
+         "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {[](db::Query&, db::Database& b) { b.Execute("UPDATE ORVEK_VEN.ENTIDADE SET ATIVA = 0 WHERE CODIGO_ENTIDADE = 6201"); },
+         "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+        {[](db::Query& l, db::Database&) { l.FieldByName("SEQUENCIAL_PRODUTO").SetValue(core::Variant()); }, "Não foi informado o produto. Por favor, verifique!"},
+        {[](db::Query& l, db::Database&) { l.FieldByName("Preço Liberado").SetValue(core::Variant()); }, "Não foi informado o Preço Liberado. Por favor, verifique!"},
+        {[](db::Query& l, db::Database&) { l.FieldByName("Número Tabela").SetValue(core::Variant(std::string("999"))); },
+         "Tabela de Preço não existente ou não permitida para a empresa selecionada! "},
+        {[](db::Query&, db::Database& b) { b.Execute("DELETE FROM ORVEK_VEN.TABELA_PRECO_CONDICAO WHERE SEQUENCIAL_TABELA_PRECO = 1 AND SEQUENCIAL_CONDICAO_PAGAMENTO = 2"); },
+         "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"},
+        {[](db::Query& l, db::Database&) { l.FieldByName("VARIACAO_UNIDADE_VENDIDA").SetValue(core::Variant(1.0)); },
+         "A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor verifique."},
+    };
+    bool primeiro = true;
+    for (const Caso& c : casos) {
+        // Each case on a fresh database and row.
+        if (!primeiro) {
+            TearDown();
+            database.reset();
+            server.reset();
+            SetUp();
+        }
+        primeiro = false;
+        c.prepara(linha, *database);
+        script.Answer(c.mensagem, ui::mrOk);
+        EXPECT_THROW(VerificaLiberacao(linha, false), core::Abort) << c.mensagem;
+    }
+}
+
+TEST_F(VerificaLiberacaoTest, AUnitTableSavesWithoutACondition) {
+    database->Execute("UPDATE ORVEK_VEN.TABELA_PRECO SET TIPO_PRECO = 'UN' WHERE SEQUENCIAL_TABELA_PRECO = 1");
+    linha.FieldByName("Preço Liberado").SetValue(core::Variant(70.0));
+    VerificaLiberacao(linha, false);
+    EXPECT_TRUE(linha.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").IsNull());
+    EXPECT_TRUE(linha.FieldByName("Usuário Liberação").IsNull()) << "a raised price asks no band";
+}
+
+}  // namespace

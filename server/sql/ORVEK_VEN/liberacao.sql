@@ -30,3 +30,30 @@ CREATE TABLE ORVEK_VEN.ITEM_PRECO_VARIACAO (
     VENDA_LIBERADA           NUMBER(1)     DEFAULT 1,
     PRIMARY KEY (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO)
 );
+
+-- An approved unit price for one product sold by one agent to one client under one price table
+-- and payment condition, valid from a date.
+CREATE TABLE ORVEK_VEN.LIBERACAO_PRECO (
+    ID_LIBERACAO_PRECO             NUMBER(10)    NOT NULL PRIMARY KEY,
+    CODIGO_EMPRESA                 NUMBER(5)     NOT NULL,
+    CODIGO_CLIENTE                 NUMBER(10)    NOT NULL,
+    CODIGO_REPRESENTANTE           NUMBER(10),
+    SEQUENCIAL_TABELA_PRECO        NUMBER(10)    NOT NULL,
+    SEQUENCIAL_CONDICAO_PAGAMENTO  NUMBER(10),
+    SEQUENCIAL_PRODUTO             NUMBER(10)    NOT NULL,
+    DATA_VENCIMENTO                DATE,
+    PRECO_ANTERIOR                 NUMBER(15,4),
+    PRECO_LIBERADO                 NUMBER(15,4),
+    PRECO_CUSTO_ANTERIOR           NUMBER(15,4),
+    PRECO_CUSTO_LIBERADO           NUMBER(15,4),
+    ALTERA_PRECO_CUSTO             NUMBER(1)     DEFAULT 0,
+    COMISSAO                       NUMBER(5,2),
+    ALTERA_COMISSAO                NUMBER(1)     DEFAULT 0,
+    VENDA_LIBERADA                 NUMBER(1),
+    LIBERADO_PRECO_FORA_ALCADA     NUMBER(1)     DEFAULT 0,
+    PESO_MINIMO_LIBERACAO          NUMBER(15,3),
+    REDE                           NUMBER(1)     DEFAULT 0,
+    SEQUENCIAL_ITEM_PEDIDO         NUMBER(10),
+    USUARIO                        VARCHAR2(30)
+);
+CREATE SEQUENCE ORVEK_VEN.SQ_LIBERACAO_PRECO START WITH 1;
