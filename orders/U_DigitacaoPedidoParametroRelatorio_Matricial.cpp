@@ -37,6 +37,8 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimeMatricial() {
     RDprint1.FonteTamanhoPadrao = print::CharSize::S10cpp;
     RDprint1.Orientacao = print::Orientation::Portrait;
     RDprint1.TamanhoQteLinhas = RadioGroup2->ItemIndex() == kDoisPorPagina ? 66 : 33;
+    RDprint1.MargemEsquerdaMm = 10;
+    RDprint1.MargemSuperiorMm = 10;
     RDprint1.Titulo = "Impressão de Pedidos";
     RDprint1.Abrir();
     int s = 1;

@@ -78,7 +78,7 @@ protected:
     Dialogo* dialogo = nullptr;
 };
 
-TEST_F(ImpressaoPedidosTest, VendaOnePerPageTwoPerPageAndContinuous) {
+TEST_F(ImpressaoPedidosTest, VendaAndDistribuicaoOnePerPageTwoPerPageAndContinuous) {
     struct Caso {
         int formato;
         std::vector<int> pedidosPorPagina;
@@ -88,8 +88,10 @@ TEST_F(ImpressaoPedidosTest, VendaOnePerPageTwoPerPageAndContinuous) {
         {Dialogo::kUmPorPagina, {1, 1, 1, 1}, "every order starts a page"},
         {Dialogo::kDoisPorPagina, {2, 2}, "orders 1 and 2 on the first page, 3 and 4 on the next"},
     };
+    for (int layout : {Dialogo::kVenda, Dialogo::kDistribuicao})
     for (const Caso& c : casos) {
         Abre({1001, 1002, 1004, 1005});
+        dialogo->RadioGroup1->SetItemIndex(layout);
         dialogo->RadioGroup2->SetItemIndex(c.formato);
         auto paginas = ImprimePdf();
         std::vector<int> porPagina;
@@ -98,7 +100,7 @@ TEST_F(ImpressaoPedidosTest, VendaOnePerPageTwoPerPageAndContinuous) {
         ASSERT_FALSE(paginas.empty());
         EXPECT_NE(paginas[0].find("Pedidos de Venda"), std::string::npos);
         EXPECT_NE(paginas[0].find("CORVANTA Software"), std::string::npos);
-        EXPECT_NE(paginas[0].find("Val.Unitário"), std::string::npos);
+        EXPECT_NE(paginas[0].find(layout == Dialogo::kVenda ? "Val.Unitário" : "Qtde. Solicitada"), std::string::npos);
         EXPECT_NE(paginas[0].find("TOTAL"), std::string::npos);
         dialogo->Free();
         dialogo = nullptr;
