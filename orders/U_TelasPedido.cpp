@@ -1,8 +1,12 @@
 #include "orders/U_TelasPedido.h"
 
 #include <string>
+#include "frame/U_ORVEK.h"
 #include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoConsultaSaldo.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "platform/core/DateTime.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -36,6 +40,42 @@ void AbreMontagemRomaneio(TF_DigitacaoPedido&, bool ordemCarregamento, bool) {
     Indisponivel(ordemCarregamento ? "Montagem de Romaneio com Ordem de Carregamento" : "Montagem de Romaneio");
 }
 
-void AbreImpressaoPedidos(TF_DigitacaoPedido&) { Indisponivel("Impressão de Pedidos"); }
+void AbreImpressaoPedidos(TF_DigitacaoPedido& lista) {
+    F_DigitacaoPedidoParametroRelatorio = ui::CreateForm<TF_DigitacaoPedidoParametroRelatorio>(&lista);
+    TF_DigitacaoPedidoParametroRelatorio* f = F_DigitacaoPedidoParametroRelatorio;
+    try {
+        f->EmpresaRazaoSocial = lista.Q_Empresa.FieldByName("RAZAO_SOCIAL").AsString();
+        f->CodigoEmpresa = lista.Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat();
+        f->ModeloImpressaoPedido =
+            RetornaValorCampo("ORVEK_VEN.PARAMETROS", "MODELO_IMPRESSAO_PEDIDO", "CODIGO_EMPRESA", core::Variant(f->CodigoEmpresa)).toString();
+        SubstituiTextoSQL(f->Q_Pedidos, "/*FILTRO*/",
+                          " AND EXISTS (SELECT 1 FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PEDIDO.SEQUENCIAL_PEDIDO) ");
+        f->ShowModal();
+    } catch (...) {
+        F_DigitacaoPedidoParametroRelatorio = nullptr;
+        f->Free();
+        throw;
+    }
+    F_DigitacaoPedidoParametroRelatorio = nullptr;
+    f->Free();
+}
 
-void AbreConsultaSaldo(TF_DigitacaoPedido&) { Indisponivel("Consulta de Saldo de Vendas"); }
+void AbreConsultaSaldo(TF_DigitacaoPedido& lista) {
+    F_DigitacaoPedidoConsultaSaldo = ui::CreateForm<TF_DigitacaoPedidoConsultaSaldo>(&lista);
+    TF_DigitacaoPedidoConsultaSaldo* f = F_DigitacaoPedidoConsultaSaldo;
+    try {
+        f->CodigoEmpresa = lista.Q_Empresa.FieldByName("CODIGO_EMPRESA").AsFloat();
+        core::DateTime data{};
+        // The list's date as typed; the server's day when the box holds no date.
+        f->Data = core::TryStrToDate(lista.Data->Text(), data) ? data : core::DateOf(RetornaDataServidor());
+        f->RegVenda = lista.RegVenda();
+        f->EqpVenda = lista.EqpVenda();
+        f->ShowModal();
+    } catch (...) {
+        F_DigitacaoPedidoConsultaSaldo = nullptr;
+        f->Free();
+        throw;
+    }
+    F_DigitacaoPedidoConsultaSaldo = nullptr;
+    f->Free();
+}

@@ -147,6 +147,7 @@ void InstallPackages() {
         InstallPackagesCertificado();
         InstallPackagesPedido();
         InstallPackagesEditorPedido();
+        InstallPackagesLimiteCredito();
     });
     InstallPackagesEstoque();
 }

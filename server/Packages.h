@@ -32,5 +32,7 @@ void InstallPackagesPedido();
 // The order editor's close and reopen routines (PKG_PEDIDO.VALIDAR_PEDIDO and the network
 // distribution).
 void InstallPackagesEditorPedido();
+// The client credit-situation functions of ORVEK_FIN.PKG_CLIENTE (PackagesLimiteCredito.cpp).
+void InstallPackagesLimiteCredito();
 
 }  // namespace server

@@ -159,7 +159,7 @@ TEST_F(FiltroListaTest, PrintingUnderAGridFilterTakesOnlyShownOrders) {
     const std::vector<int> mostrados = grade->ShownRecords();
     ASSERT_FALSE(mostrados.empty());
     EXPECT_EQ(lista->QuantidadePedidosMarcados(), 0);
-    script->Answer("A tela \"Impressão de Pedidos\" ainda não está disponível nesta versão.", ui::mrOk);
+    script->Modal("F_DigitacaoPedidoParametroRelatorio", ui::mrCancel);
     lista->B_Print->Click();
     EXPECT_EQ(Chave2(), 1);
     EXPECT_EQ(Chave2Primeira(), grade->Value(mostrados.front(), "SEQUENCIAL_PEDIDO").toString());
@@ -207,7 +207,7 @@ TEST_F(FiltroListaTest, MenuItemsLocalizaAndEstoqueClickTheirButtonsAndNoneDelet
     EXPECT_TRUE(Numeros().empty());
     lista->Localiza1->Click();
     EXPECT_EQ(Numeros().size(), 7u);
-    script->Answer("A tela \"Consulta de Saldo de Vendas\" ainda não está disponível nesta versão.", ui::mrOk);
+    script->Modal("F_DigitacaoPedidoConsultaSaldo", ui::mrCancel);
     lista->Estoque1->Click();
     EXPECT_FALSE(lista->Exclui1->Visible()) << "the list offers no delete";
     EXPECT_FALSE(lista->B_Exclui->Visible());

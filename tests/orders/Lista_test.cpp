@@ -209,10 +209,10 @@ TEST_F(ListaTest, LaterScreensAnswerThroughTheirEntries) {
     script->Answer("A tela \"Montagem de Romaneio\" ainda não está disponível nesta versão.", ui::mrOk);
     lista->B_Carregamento->Click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toInt64(), 7);
-    script->Answer("A tela \"Impressão de Pedidos\" ainda não está disponível nesta versão.", ui::mrOk);
+    script->Modal("F_DigitacaoPedidoParametroRelatorio", ui::mrCancel);
     lista->B_Print->Click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toInt64(), 1) << "no ticks: the current order";
-    script->Answer("A tela \"Consulta de Saldo de Vendas\" ainda não está disponível nesta versão.", ui::mrOk);
+    script->Modal("F_DigitacaoPedidoConsultaSaldo", ui::mrOk);
     lista->B_Pesquisa_Principal->Click();
     lista->MarcaTodosPedidos(1);
     EXPECT_EQ(lista->QuantidadePedidosMarcados(), 7);
@@ -259,7 +259,7 @@ TEST_F(ListaTest, ATickInImprimeSkipsThePostingRulesAndPrintsTheTickedOrders) {
     lista->view_Pedido->ToggleCheck(3, imprime);
     EXPECT_EQ(lista->QuantidadePedidosMarcados(), 2);
     EXPECT_EQ(lista->vSelecao, 0);
-    script->Answer("A tela \"Impressão de Pedidos\" ainda não está disponível nesta versão.", ui::mrOk);
+    script->Modal("F_DigitacaoPedidoParametroRelatorio", ui::mrCancel);
     lista->B_Print->Click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO IN (1011, 1008)").toInt64(), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toInt64(), 2);

@@ -71,7 +71,7 @@ TEST_F(RegistroTest, EveryPostingRuleRefusesWithItsMessageAndKeepsTheRecord) {
     const Caso casos[] = {
         {"inactive category", {}, nullptr, {{"SEQUENCIAL_CATEGORIA_PEDIDO", core::Variant(3)}}, {}, "Atenção! Esta categoria está desativada!"},
         {"new category without an ICMS group for the items",
-         {g01, grupo, "INSERT INTO ORVEK_VEN.ITEM_GRUPO_ICMS VALUES (1, 52, 1)"}, "1001",
+         {g01, grupo, "INSERT INTO ORVEK_VEN.ITEM_GRUPO_ICMS (ID_GRUPO_ICMS, DESTINO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (1, 52, 1)"}, "1001",
          {{"SEQUENCIAL_CATEGORIA_PEDIDO", core::Variant(2)}}, {},
          "Operação cancelada! Os seguintes itens não possuem grupo de icms informado para a categoria 2 e destino 52\rGrupo ICMS: "
          "G01\rProdutos: \r1001 Picanha bovina resfr\r1002 Alcatra bovina resfr"},
@@ -160,7 +160,7 @@ TEST_F(RegistroTest, EveryPostingRuleRefusesWithItsMessageAndKeepsTheRecord) {
          {"UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET RETORNO_BENEF_TERCEIRO = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1"}, nullptr, {}, {},
          "Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro 5101 - Supermercado Bom Preço Ltda"},
         {"shipped order changing to a category of another entry rule",
-         {g01, grupo, "INSERT INTO ORVEK_VEN.ITEM_GRUPO_ICMS VALUES (1, 52, 2)",
+         {g01, grupo, "INSERT INTO ORVEK_VEN.ITEM_GRUPO_ICMS (ID_GRUPO_ICMS, DESTINO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (1, 52, 2)",
           "UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET GERA_CONSISTENCIA_ENTRADA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 2"},
          "1007", {{"SEQUENCIAL_CATEGORIA_PEDIDO", core::Variant(2)}}, {},
          "Não é permitido alterar a Categoria Pedido 1 para categoria 2, pois divergem no parâmetro Gera Consistência Entrada.\rInforme "

@@ -274,8 +274,8 @@ TEST_F(Estoque, AClickOnTheCustomerShowsItsContactData) {
         return ui::mrOk;
     });
     f.DBTVConsultaDetalheRAZAO_SOCIAL_CLIENTEPropertiesStartClick();
-    EXPECT_EQ(campos, (std::vector<std::string>{"Jorge Nunes", "", "Rua 7 45", "Jundiaí", "Anápolis", "GO", "75000-000",
-                                                "(62) 3311-2020", ""}));
+    EXPECT_EQ(campos, (std::vector<std::string>{"Jorge Nunes", "", "Rua Barão do Rio Branco 88", "Jundiaí", "Anápolis",
+                                                "GO", "75000-000", "(62) 3324-1010", ""}));
 }
 
 }  // namespace

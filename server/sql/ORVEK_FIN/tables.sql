@@ -25,7 +25,8 @@ CREATE TABLE ORVEK_FIN.CLIENTE (
     E_MAIL                         VARCHAR2(100),
     FONE                           VARCHAR2(20),
     FAX                            VARCHAR2(20),
-    BAIRRO                         VARCHAR2(60)
+    BAIRRO                         VARCHAR2(60),
+    LIMITE_PEDIDO            NUMBER(15,2)
 );
 CREATE SEQUENCE ORVEK_FIN.SQ_CLIENTE START WITH 1000;
 
