@@ -145,6 +145,7 @@ void InstallPackages() {
         InstallCardPaymentPackages();
         InstallPackagesCertificado();
         InstallPackagesPedido();
+        InstallPackagesRomaneio();
     });
 }
 

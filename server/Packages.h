@@ -23,4 +23,8 @@ void InstallPackagesCertificado();
 // PKG_ESPECIE_COBRANCA, PKG_FINANCEIRO): called by InstallPackages.
 void InstallPackagesPedido();
 
+// The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
+// called by InstallPackages.
+void InstallPackagesRomaneio();
+
 }  // namespace server
