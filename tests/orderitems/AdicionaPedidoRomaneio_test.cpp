@@ -2,6 +2,8 @@
 // sending, with the database checked after each step.
 #include "RomaneioFixture.h"
 
+#include "framework/C_PesquisaGlobal5.h"
+#include "orderitems/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "platform/core/Exceptions.h"
 
 using namespace romaneiotest;
@@ -74,4 +76,165 @@ TEST_F(RomaneioTest, BuildsOrdersAndSendsALoadList) {
     EXPECT_FALSE(tela->b_enviar->Enabled());
     EXPECT_EQ(tela->edtObservacoes->Text(), "");
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RomaneioTest, AnOrderAnotherSessionTookIsSkippedAndReported) {
+    AbreMontagem();
+    // Another user puts 4005 on load list 40 after this screen read the candidates.
+    OutraSessao("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 40, ORDEM_CARREGAMENTO = 5 WHERE SEQUENCIAL_PEDIDO = 4005");
+    Seleciona(tela->grid_Pedidos, {4001, 4005});
+    script->Answer(kNovo, ui::mrYes);
+    script->Answer("Os pedidos 4005 já foram incluídos em outro romaneio e não foram incluídos neste.", ui::mrOk);
+    tela->b_Adiciona->Click();
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 4005"), "40 5");
+    EXPECT_EQ(NoRomaneio(), (Strings{"4001:1"}));
+}
+
+TEST_F(RomaneioTest, AnOverdueCustomerDeclinedStaysACandidate) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001, 4002});
+    script->Answer(kNovo, ui::mrYes);
+    script->Answer("Confirma a inclusão deste pedido no Romaneio?", ui::mrNo);
+    tela->b_Adiciona->Click();
+    EXPECT_EQ(NoRomaneio(), (Strings{"4001:1"}));
+    EXPECT_TRUE(Contem(Candidatos(), "4002"));
+    EXPECT_TRUE(scalar("SELECT SEQUENCIAL_ROMANEIO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 4002").isNull());
+}
+
+TEST_F(RomaneioTest, RemovingAnInvoicedOrderWithOthersRemovesNone) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001, 4004});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    Seleciona(tela->grid_Romaneio, {4001, 4004});
+    script->Answer("Operação não Permitida! O Pedido (4004), está Faturado!", ui::mrOk);
+    EXPECT_THROW(tela->b_RemoveClick(), core::Abort);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio).toInt64(), 2);
+}
+
+TEST_F(RomaneioTest, RemovingTheLastOrderDeletesTheUsersLoadList) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    Seleciona(tela->grid_Romaneio, {4001});
+    tela->b_Remove->Click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio).toInt64(), 0);
+    EXPECT_FALSE(tela->Q_Pedido_Romaneio.Active());
+    EXPECT_EQ(tela->gbRomaneio->Caption(), "Romaneio");
+    EXPECT_TRUE(tela->B_Sair->Enabled());
+}
+
+TEST_F(RomaneioTest, AFailingSendLeavesNothingHalfSent) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET UTILIZA_ORDEM_ENTREGA = 1 WHERE CODIGO_EMPRESA = 1");
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001, 4005});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    // The load list's update fails after the sequence was inverted: both are rolled back.
+    tela->edtObservacoes->SetText(std::string(2100, 'x'));
+    EXPECT_THROW(tela->b_EnviarClick(), core::DatabaseError);
+    EXPECT_FALSE(database->InTransaction());
+    EXPECT_EQ(linhas("SELECT EXPEDIDO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "0");
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio + " ORDER BY 1"),
+              "4001 1,4005 2");
+    EXPECT_TRUE(tela->Q_Pedido_Romaneio.Active()) << "the load list stays on the screen";
+}
+
+TEST_F(RomaneioTest, TheSendLeavesTheHostsPendingWorkUncommitted) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    database->StartTransaction();
+    exec("UPDATE ORVEK_VEN.PEDIDO SET OBSERVACAO = 'pendente' WHERE SEQUENCIAL_PEDIDO = 1001");
+    tela->b_enviar->Click();
+    EXPECT_TRUE(database->InTransaction()) << "the host's transaction is still open";
+    database->Rollback();
+    EXPECT_TRUE(scalar("SELECT OBSERVACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").isNull());
+}
+
+TEST_F(RomaneioTest, ABlockedCustomerStopsTheSend) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    exec("UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 1");
+    exec("INSERT INTO ORVEK_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, DATA, TIPO, CODIGO_CLIENTE) VALUES (90, SYSDATE - 1, 'B', 1)");
+    script->Modal("F_ExpedicaoNovoConsultaClienteSefaz", ui::mrCancel);
+    script->Answer("OPERAÇÃO NÃO PERMITIDA! O Romaneio (" + romaneio + ") possui Cliente(s) Bloqueado(s). ", ui::mrOk);
+    EXPECT_THROW(tela->b_EnviarClick(), core::Abort);
+    EXPECT_EQ(linhas("SELECT EXPEDIDO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "0");
+}
+
+TEST_F(RomaneioTest, ClosingWithOrdersAsksAndNoEmptiesTheLoadList) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001, 4005});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    script->Answer("Deseja enviar o romaneio gerado para expedição ?", ui::mrNo);
+    ui::CloseAction acao = ui::CloseAction::Hide;
+    tela->FormClose(acao);
+    EXPECT_NE(acao, ui::CloseAction::None);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio).toInt64(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio).toInt64(), 0);
+}
+
+TEST_F(RomaneioTest, AddingToAPickedLoadListNumbersAfterItsLargestOrder) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001, 4005});
+    script->Answer(kNovo, ui::mrNo);
+    script->Modal("F_DigitacaoPedidoSelecionaRomaneio", [](ui::Form& f) {
+        auto& seletor = dynamic_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(f);
+        seletor.NumEdit1->SetValue(40);
+        seletor.B_Sair->Click();
+        return ui::mrNone;
+    });
+    tela->b_Adiciona->Click();
+    EXPECT_TRUE(tela->existe_romaneio);
+    // Each include of a picked load list writes the loading order before it; 4007 keeps 4.
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 40 ORDER BY 1"),
+              "4001 5,4005 6,4007 4");
+}
+
+TEST_F(RomaneioTest, ACancelledPickerAddsNothing) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001});
+    const auto antes = scalar("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO").toInt64();
+    for (bool pelaMoldura : {false, true}) {
+        SCOPED_TRACE(pelaMoldura ? "closed by the frame" : "Cancel");
+        script->Answer(kNovo, ui::mrNo);
+        script->Modal("F_DigitacaoPedidoSelecionaRomaneio", [pelaMoldura](ui::Form& f) {
+            auto& seletor = dynamic_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(f);
+            seletor.NumEdit1->SetValue(40);
+            if (pelaMoldura) seletor.Close();
+            else seletor.SpeedButton3->Click();
+            return ui::mrCancel;
+        });
+        EXPECT_THROW(tela->b_AdicionaClick(), core::Abort);
+        EXPECT_FALSE(tela->Q_Pedido_Romaneio.Active());
+        EXPECT_TRUE(scalar("SELECT SEQUENCIAL_ROMANEIO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 4001").isNull());
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO").toInt64(), antes);
+}
+
+TEST_F(RomaneioTest, TheRomaneioButtonReopensTheUsersUnsentLoadList) {
+    AbreMontagem();
+    EXPECT_TRUE(tela->b_Romaneio->Enabled()) << "VENDAS01 has load list 40 unsent";
+    script->Modal("F_PesquisaGlobal5", [](ui::Form& f) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
+        p.Query.Locate("Romaneio", core::Variant(40));
+        p.B_OK->Click();
+        return ui::mrNone;
+    });
+    tela->b_Romaneio->Click();
+    EXPECT_EQ(tela->sequencial_romaneio, "40");
+    EXPECT_EQ(NoRomaneio(), (Strings{"4007:4"}));
+    EXPECT_TRUE(tela->b_enviar->Enabled());
 }

@@ -1,6 +1,7 @@
 #include "RomaneioFixture.h"
 
 #include "frame/U_ORVEK.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 
@@ -21,6 +22,7 @@ void RomaneioTest::SetUp() {
     script = std::make_unique<testsupport::DialogScript>();
     servico = std::make_unique<ui::ScopedDialogService>(*script);
     exec("UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0");
+    F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(&app);
     lista = ui::CreateForm<TF_DigitacaoPedido>(&app);
     F_DigitacaoPedido = lista;
     lista->Show();
@@ -32,6 +34,8 @@ void RomaneioTest::TearDown() {
     if (lista) lista->Free();
     lista = nullptr;
     F_DigitacaoPedido = nullptr;
+    if (F_PesquisaGlobal5) F_PesquisaGlobal5->Free();
+    F_PesquisaGlobal5 = nullptr;
     servico.reset();
     script.reset();
     database.reset();
