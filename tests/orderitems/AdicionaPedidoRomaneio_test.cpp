@@ -238,3 +238,18 @@ TEST_F(RomaneioTest, TheRomaneioButtonReopensTheUsersUnsentLoadList) {
     EXPECT_EQ(NoRomaneio(), (Strings{"4007:4"}));
     EXPECT_TRUE(tela->b_enviar->Enabled());
 }
+
+TEST_F(RomaneioTest, OnAPickedLoadListADeclinedOrderKeepsTheLoadingOrderWrittenBeforeIt) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4002});
+    script->Answer(kNovo, ui::mrNo);
+    script->Modal("F_DigitacaoPedidoSelecionaRomaneio", [](ui::Form& f) {
+        auto& seletor = dynamic_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(f);
+        seletor.NumEdit1->SetValue(40);
+        seletor.B_Sair->Click();
+        return ui::mrNone;
+    });
+    script->Answer("Confirma a inclusão deste pedido no Romaneio?", ui::mrNo);
+    tela->b_Adiciona->Click();
+    EXPECT_EQ(linhas("SELECT NVL(SEQUENCIAL_ROMANEIO, 0), ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 4002"), "0 5");
+}

@@ -66,7 +66,11 @@ std::string RomaneioTest::linhas(const std::string& sql) {
 void RomaneioTest::ListaMesPassado() {
     lista->ComboCampo->SetItemIndex(0);
     lista->Word_Search->SetText("");
-    lista->ComboPeriodo->SetItemIndex(5);
+    // A chosen period: the builder with loading order reads the list's two date edits.
+    lista->ComboPeriodo->SetItemIndex(6);
+    lista->ComboPeriodoCloseUp();
+    lista->Data->SetText("01/02/2026");
+    lista->DataFinal->SetText("28/02/2026");
     lista->B_Localiza->Click();
 }
 
