@@ -155,7 +155,7 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(ui::Component* owner, std::
     rdgNomeSocialRazaoSocial->SetItems({"Nome Fantasia", "Razão Social"});
     rdgNomeSocialRazaoSocial->SetColumns(2);
     rdgNomeSocialRazaoSocial->SetItemIndex(0);
-    rdgNomeSocialRazaoSocial->SetBounds(560, 42, 260, 40);
+    rdgNomeSocialRazaoSocial->SetBounds(560, 34, 260, 50);
 
     gbPedidos = new ui::GroupBox(this, this, "gbPedidos", "Pedidos");
     grid_Pedidos = new ui::Grid(this, gbPedidos, "grid_Pedidos");
