@@ -253,3 +253,84 @@ TEST_F(RomaneioTest, OnAPickedLoadListADeclinedOrderKeepsTheLoadingOrderWrittenB
     tela->b_Adiciona->Click();
     EXPECT_EQ(linhas("SELECT NVL(SEQUENCIAL_ROMANEIO, 0), ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 4002"), "0 5");
 }
+
+TEST_F(RomaneioTest, AnOrderTheRegistryCouldNotAnswerCountsAsNotConsulted) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    exec("UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 1");
+    // Nothing answers at the e-document manager's address: no definite answer.
+    exec("UPDATE ORVEK_NFE.PARAMETROS SET EDOC_PORTA = 9");
+    const char* pergunta = "Existem pedidos que não puderam ser consultados na Sefaz. Deseja Liberar o Romaneio para Expedição?";
+    struct Caso {
+        int resposta;
+        const char* porque;
+    } casos[] = {{ui::mrNo, "the user does not release it"}, {ui::mrYes, "the user may not release it"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        script->Modal("F_ExpedicaoNovoConsultaClienteSefaz", ui::mrCancel);
+        script->Answer(pergunta, c.resposta);
+        if (c.resposta == ui::mrYes) script->Answer("Usuário sem permissão para Liberar Romaneio", ui::mrOk);
+        EXPECT_THROW(tela->b_EnviarClick(), core::Abort);
+        EXPECT_EQ(linhas("SELECT EXPEDIDO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "0");
+        EXPECT_EQ(linhas("SELECT SITUACAO_SEFAZ_EXPEDICAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 4001"), "N");
+    }
+}
+
+TEST_F(RomaneioTest, AddingAllPutsEveryOtherCandidateOnANewLoadList) {
+    AbreMontagem();
+    // The Marchant order 4003 is left out and told.
+    script->Answer("Os pedidos: 4003, não serão incluidos no romaneio!", ui::mrOk);
+    script->Answer(kNovo, ui::mrYes);
+    script->Answer("Confirma a inclusão deste pedido no Romaneio?", ui::mrNo);  // 4002, customer 2
+    tela->b_Adiciona_Todos->Click();
+    EXPECT_EQ(NoRomaneio(), (Strings{"4001:1", "4004:2", "4005:3", "4006:4"}));
+    EXPECT_EQ(Candidatos(), (Strings{"4002", "4003"}));
+}
+
+TEST_F(RomaneioTest, TheDeliveryDateFilterAndTitleClicksReorderTheCandidates) {
+    AbreMontagem();
+    tela->CHK_FiltroData->SetChecked(true);
+    EXPECT_TRUE(tela->B_Filtrar->Enabled());
+    tela->DataInicialFiltro->SetDate(core::EncodeDate(2026, 2, 17));
+    tela->DataFinalFiltro->SetDate(core::EncodeDate(2026, 2, 18));
+    tela->B_Filtrar->Click();
+    EXPECT_EQ(Candidatos(), (Strings{"4002", "4004", "4005"}));
+    tela->grid_Pedidos->ClickTitle(tela->grid_Pedidos->ColumnByFieldName("VALOR_TOTAL"));
+    EXPECT_EQ(Candidatos(), (Strings{"4004", "4005", "4002"}));
+    const auto sql = tela->Q_Pedidos.SQL().lines();
+    EXPECT_EQ(sql.back(), "ORDER BY \"VALOR_TOTAL\"");
+    EXPECT_EQ(std::count(sql.begin(), sql.end(), std::string("/* Clausula ORDER BY */")), 1);
+}
+
+TEST_F(RomaneioTest, OneIncludeTakesMoreThanAThousandOrders) {
+    // 1,050 more closed orders of customer 1 on the same day, each with an item.
+    database->StartTransaction();
+    db::Query pedido("Data_Base"), item("Data_Base");
+    pedido.SQL().setText(
+        "INSERT INTO ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_CATEGORIA_PEDIDO,"
+        " CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_REPRESENTANTE, USUARIO_DIGITACAO,"
+        " ID_ESPECIE_COBRANCA, SITUACAO, SEQUENCIAL_REGIAO_VENDA, ID_EQUIPE_VENDA, DATA_ENTREGA, SITUACAO_SINTEGRA, FECHADO)"
+        " VALUES (:P, :P, 1, DATE '2026-02-10', 1, 1, 1, 2, 1, 'VENDAS01', 1, 'A', 1, 1, DATE '2026-02-15', 'H', 1)");
+    item.SQL().setText("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE,"
+                       " VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA) VALUES (:P + 100000, :P, 2, 100, 42.5, 'P')");
+    for (int i = 1; i <= 1050; ++i) {
+        pedido.ParamByName("P") = core::Variant(60000 + i);
+        pedido.ExecSQL();
+        item.ParamByName("P") = core::Variant(60000 + i);
+        item.ExecSQL();
+    }
+    database->Commit();
+    const auto novos = scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO > 60000").toInt64();
+    ASSERT_GT(novos, 1000);
+    AbreMontagem();
+    tela->grid_Pedidos->ClearSelection();
+    for (int r = 0; r < tela->grid_Pedidos->RowCount(); ++r)
+        if (tela->grid_Pedidos->Value(r, "SEQUENCIAL_PEDIDO").toDouble() > 60000) tela->grid_Pedidos->SelectRow(r);
+    tela->grid_Pedidos->SetFocusedRow(tela->grid_Pedidos->SelectedRows().front());
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + tela->sequencial_romaneio).toInt64(), novos);
+}
