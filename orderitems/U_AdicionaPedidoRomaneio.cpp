@@ -554,8 +554,8 @@ void TF_AdicionaPedidoRomaneio::AdicionaSelecionados(const std::vector<double>& 
             if (outros.empty()) throw core::Abort();
         }
     }
-    const std::vector<double>& incluir = outros.empty() && RomaneioAberto() == false && !marchant.empty() ? marchant : outros;
-    const std::vector<double> lista = (outros.empty() && marchant.size() == 1) ? marchant : incluir;
+    // The others, or the single Marchant order when it came alone.
+    const std::vector<double>& lista = outros.empty() ? marchant : outros;
     ordem_carregamento = MaiorOrdemCarregamento();
     for (double chave : lista) {
         if (existe_romaneio) AtualizaOrdemCarregamento(chave, ordem_carregamento + 1);
@@ -712,13 +712,8 @@ void TF_AdicionaPedidoRomaneio::b_Remove_TodosClick() { RemovePedidos(true); }
 void TF_AdicionaPedidoRomaneio::RemovePedidos(bool todos) {
     if (!RomaneioAberto()) return;
     LimpaClausulaIn(0);
-    std::vector<int> linhas;
-    if (todos) {
-        for (int r = 0; r < grid_Romaneio->RowCount(); ++r)
-            if (grid_Romaneio->Value(r, "QDTE_EXPEDIDO").toDouble() <= 0 || true) linhas.push_back(r);
-    } else {
-        linhas = grid_Romaneio->SelectedRows();
-    }
+    if (todos) grid_Romaneio->SelectAll();
+    std::vector<int> linhas = grid_Romaneio->SelectedRows();
     if (linhas.empty()) {
         ui::MessageDlg(kSelecione, ui::MsgDlgType::Error, ui::mbOK);
         throw core::Abort();
@@ -751,8 +746,7 @@ void TF_AdicionaPedidoRomaneio::RemovePedidos(bool todos) {
         gbRomaneio->SetCaption("Romaneio");
         SaiMontagem();
         HabilitaBotaoRomaneio();
-        if (Q_Pedido_Romaneio.Active() == false && !todos) sequencial_romaneio.clear();
-        if (todos) sequencial_romaneio.clear();
+        sequencial_romaneio.clear();
     }
     LimpaClausulaIn(0);
 }

@@ -73,3 +73,17 @@ TEST_F(RomaneioTest, WithoutLoadingOrderAMarchantAmongOthersIsLeftOut) {
     tela->b_Adiciona->Click();
     EXPECT_EQ(NoRomaneio(), (Strings{"4001:1"}));
 }
+
+TEST_F(RomaneioTest, WithLoadingOrderRemoveAllLeavesOrdersWithShippedLots) {
+    AbreMontagem(true);
+    Seleciona(tela->grid_Pedidos, {4001, 4005});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (900, 40051)");
+    tela->ReabreRomaneio();
+    tela->b_Remove_TodosClick();
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "4005");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio).toInt64(), 1);
+    EXPECT_FALSE(tela->Q_Pedido_Romaneio.Active()) << "the grid closes all the same";
+}
