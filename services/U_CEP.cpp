@@ -102,7 +102,12 @@ TF_CEP::TF_CEP(ui::Component* owner, std::string name) : ui::Form(owner, std::mo
     cancela->OnClick = [this] { B_Cancela->Click(); };
 }
 
-TF_CEP::~TF_CEP() { DS.SetDataSet(nullptr); }
+// The grid is freed with the form's components, after this member source is gone: it lets go
+// of the source first.
+TF_CEP::~TF_CEP() {
+    cxGrid1->SetDataSource(nullptr);
+    DS.SetDataSet(nullptr);
+}
 
 void TF_CEP::Inicializa() { Dados = TDadosCEP{}; }
 
