@@ -21,6 +21,8 @@ TEST_F(RomaneioTest, BuildsOrdersAndSendsALoadList) {
     for (const char* n : {"4001", "4002", "4003", "4004", "4005", "4006"}) EXPECT_TRUE(Contem(candidatos, n)) << n;
     EXPECT_FALSE(Contem(candidatos, "4007")) << "already on a load list";
     EXPECT_FALSE(tela->b_enviar->Enabled());
+    EXPECT_TRUE(tela->chkMeusPedidos->Checked()) << "VENDAS01 sees only her own orders";
+    EXPECT_FALSE(tela->chkMeusPedidos->Enabled());
 
     // Two orders on a new load list: numbered 1, 2 by order number.
     Seleciona(tela->grid_Pedidos, {4005, 4001});
@@ -333,4 +335,20 @@ TEST_F(RomaneioTest, OneIncludeTakesMoreThanAThousandOrders) {
     script->Answer(kNovo, ui::mrYes);
     tela->b_Adiciona->Click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + tela->sequencial_romaneio).toInt64(), novos);
+}
+
+TEST_F(RomaneioTest, ALoadListHandedToTheRoutePlannerNeedsTheRightToChangeIt) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 3 WHERE CODIGO_EMPRESA = 1");
+    exec("INSERT INTO ORVEK_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SITUACAO_INTEGRACAO) VALUES (1, 4007, 'E')");
+    AbreMontagem();
+    script->Modal("F_PesquisaGlobal5", [](ui::Form& f) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
+        p.Query.Locate("Romaneio", core::Variant(40));
+        p.B_OK->Click();
+        return ui::mrNone;
+    });
+    script->Answer("Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no Pathfind! Verifique!", ui::mrOk);
+    EXPECT_THROW(tela->b_RomaneioClick(), core::Abort);
+    EXPECT_FALSE(tela->Q_Pedido_Romaneio.Active());
+    EXPECT_TRUE(tela->sequencial_romaneio.empty());
 }
