@@ -36,7 +36,20 @@ void AbreEditorPedido(TF_DigitacaoPedido& lista, bool novo) {
     editor->Free();
 }
 
-void AbreMontagemRomaneio(TF_DigitacaoPedido&, bool ordemCarregamento, bool) {
+namespace {
+EntradaMontagemRomaneio& MontagemRomaneio() {
+    static EntradaMontagemRomaneio entrada = nullptr;
+    return entrada;
+}
+}  // namespace
+
+void RegistraMontagemRomaneio(EntradaMontagemRomaneio entrada) { MontagemRomaneio() = entrada; }
+
+void AbreMontagemRomaneio(TF_DigitacaoPedido& lista, bool ordemCarregamento, bool filtrarPedidos) {
+    if (EntradaMontagemRomaneio entrada = MontagemRomaneio()) {
+        entrada(lista, ordemCarregamento, filtrarPedidos);
+        return;
+    }
     Indisponivel(ordemCarregamento ? "Montagem de Romaneio com Ordem de Carregamento" : "Montagem de Romaneio");
 }
 

@@ -35,4 +35,8 @@ void InstallPackagesEditorPedido();
 // The client credit-situation functions of ORVEK_FIN.PKG_CLIENTE (PackagesLimiteCredito.cpp).
 void InstallPackagesLimiteCredito();
 
+// The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
+// called by InstallPackages.
+void InstallPackagesRomaneio();
+
 }  // namespace server

@@ -1,0 +1,164 @@
+// `TF_AdicionaPedidoRomaneio` ("Adiciona Pedido ao Romaneio"): the load-list builder. Candidate
+// orders on the left (closed, on no load list), the load list being built on the right; orders
+// are added, removed and put in a loading sequence, and the load list is sent to shipping.
+//
+// The builder with loading order (`TF_AdicionaPedidoRomaneioCarregamento`) is the same screen
+// with other rules at a few points; those points are the virtual members below ("variation
+// points"), and everything else is shared.
+//
+// Every write is immediate; only the send runs in a transaction, and it commits or rolls back
+// only a transaction it started itself. Including an order updates it only while it is on no
+// load list, so an order another session took after the candidates were read is skipped and
+// reported, never moved.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "frame/C_Form5.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataLink.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/StdCtrls.h"
+
+class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
+public:
+    TF_AdicionaPedidoRomaneio(ui::Component* owner, std::string name = "F_AdicionaPedidoRomaneio");
+    ~TF_AdicionaPedidoRomaneio() override;
+    std::string ClassName() const override { return "TF_AdicionaPedidoRomaneio"; }
+
+    // Queries
+    db::Query Q_Pedidos{"Data_Base"};
+    db::Query Q_Pedido_Romaneio{"Data_Base"};
+    ui::DataSource* DS_Pedidos;
+    ui::DataSource* DS_Pedido_Romaneio;
+
+    // Controls
+    ui::GroupBox* gbPedidos;
+    ui::Grid* grid_Pedidos;
+    ui::Panel* pnlBotoes;
+    ui::SpeedButton* b_Adiciona_Todos;
+    ui::SpeedButton* b_Adiciona;
+    ui::SpeedButton* b_Remove_Todos;
+    ui::SpeedButton* b_Remove;
+    ui::GroupBox* gbRomaneio;
+    ui::Grid* grid_Romaneio;
+    ui::Panel* pnlOrdem;
+    ui::SpeedButton* b_Sobe;
+    ui::SpeedButton* b_Desce;
+    ui::Label* lblQuantidadePedidos;
+    ui::Label* txtQuantidadePedidos;
+    ui::Label* lblPeso;
+    ui::Label* txtPeso;
+    ui::Label* lblObservacoes;
+    ui::Edit* edtObservacoes;
+    ui::SpeedButton* b_enviar;
+    ui::SpeedButton* b_Romaneio;
+    ui::CheckBox* chkMeusPedidos;
+    ui::CheckBox* CHK_FiltroData;
+    ui::DateEdit* DataInicialFiltro;
+    ui::DateEdit* DataFinalFiltro;
+    ui::SpeedButton* B_Filtrar;
+    ui::RadioGroup* rdgNomeSocialRazaoSocial;
+
+    // State
+    std::string vFiltro_digitacao_pedido = "R";
+    bool FIsRegiao = false, FIsEquipe = false;
+    std::string FSQLRomaneio;
+    std::string sequencial_romaneio;
+    bool existe_romaneio = false;
+    int ordem_carregamento = 0, ordem = 0;
+    std::string clausula_in;
+    int count = 0;
+    // The orders handed to IncluiPedidosRomaneio; grows as needed.
+    std::vector<double> sequencialPedidosIncluir;
+    // The order list's "/*FILTRO_PEDIDOS*/" replacement (orders chosen in the list).
+    std::string filtroPedidos;
+    // Orders an include skipped because another load list took them meanwhile.
+    std::vector<double> pedidosIgnorados;
+
+    // Handlers
+    void FormCreate();
+    void FormShow();
+    void FormClose(ui::CloseAction& action);
+    void b_Adiciona_TodosClick();
+    void b_AdicionaClick();
+    void b_RemoveClick();
+    void b_Remove_TodosClick();
+    void b_SobeClick();
+    void b_DesceClick();
+    void b_EnviarClick();
+    void b_RomaneioClick();
+    void chkMeusPedidosClick();
+    void CHK_FiltroDataClick();
+    void B_FiltrarClick();
+    void CliqueTitulo(db::Query& query, ui::GridColumn* coluna);
+    void rdgNomeSocialRazaoSocialPropertiesChange();
+    void Q_PedidosAfterOpen();
+    void Q_Pedido_RomaneioAfterOpen();
+    void Q_Pedido_RomaneioAfterScroll();
+
+    // Operations
+    std::string BuscaObjetoCusto(double pedido);
+    void AtualizaOrdemCarregamento(double pedido, int posicao);
+    void HabilitaBotaoRomaneio();
+    void ReposicionaRegistro();
+    bool ValidaRomaneioRoteirizado(const std::string& romaneio);
+    void HabilitaBotoesRoteirizacao(const std::string& romaneio);
+    void AtribuiParametrosPedidos();
+    void AjustaLayout();
+
+    // Reopening the candidates and the load list, as every add and remove does.
+    void ReabrePedidos();
+    void ReabreRomaneio();
+    bool RomaneioAberto() const { return Q_Pedido_Romaneio.Active(); }
+
+protected:
+    // Variation points.
+    virtual const char* Tag() const { return "/*PRG# 0231*/"; }
+    virtual std::string ModeloPedidos(bool porRegiao, bool filtroData) const;
+    virtual std::string SqlPedidoRomaneio() const;
+    virtual bool UsaMeusPedidos() const { return true; }
+    virtual bool TestaFiltroPedidos() const { return true; }
+    // The emission-date range of the order list's current search.
+    virtual std::pair<core::DateTime, core::DateTime> PeriodoLista() const;
+    // Adding: the selected orders in `selecionados` (keys, in the order handled), of which the
+    // Marchant ones are `marchant`. Returns false when the add stops.
+    virtual void AdicionaSelecionados(const std::vector<double>& selecionados, const std::vector<double>& marchant, double focado);
+    virtual void AdicionaTodos();
+    // Includes the first `count` keys of sequencialPedidosIncluir in the load list, each with
+    // `ordemCarregamento` when it is above 0 (the builder with loading order).
+    virtual void IncluiPedidosRomaneio(int quantidade, int ordemCarregamento);
+    virtual void RemovePedidos(bool todos);
+    virtual void EnviaRomaneio();
+    virtual void FechaTela(ui::CloseAction& action);
+    virtual std::string PesoRomaneio();
+    // The send's checks (freight, registry) and its steps inside the transaction.
+    virtual bool ValidaEnvio();
+    virtual void PassosEnvio();
+    // After a load list was opened through the "Romaneio" button.
+    virtual void AposAbrirRomaneio();
+    // Whether an invoiced order stops a removal.
+    virtual bool RecusaRemoverFaturado() const { return true; }
+
+    // Shared steps.
+    bool CriaRomaneio();
+    int MaiorOrdemCarregamento();
+    void Renumera();
+    void AtualizaPeso();
+    void EntraMontagem();
+    void SaiMontagem();
+    void InformaIgnorados();
+    bool EhMarchant() const;
+    std::vector<double> ChavesRomaneio();
+    void MoveOrdem(const char* rotina);
+    void LimpaListaInclusao();
+    void resizeEvent(QResizeEvent* e) override;
+
+    core::Variant movido_;
+};
+
+extern TF_AdicionaPedidoRomaneio* F_AdicionaPedidoRomaneio;
+
+// The Marchant error, shared by both builders.
+extern const char* const kErroMarchant;

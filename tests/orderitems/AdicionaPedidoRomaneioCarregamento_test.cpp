@@ -1,0 +1,89 @@
+// The builder with loading order: each include writes the loading order with the load list,
+// the cost object must match, a mixed Marchant selection is refused, the send keeps the
+// sequence, and the screen stays open while its load list holds orders.
+#include "RomaneioFixture.h"
+
+#include "platform/core/Exceptions.h"
+
+using namespace romaneiotest;
+
+namespace {
+using Strings = std::vector<std::string>;
+const char* kNovo = "Deseja gerar um novo romaneio? ";
+}  // namespace
+
+TEST_F(RomaneioTest, WithLoadingOrderEachIncludeWritesItsOrderAndTheCostObjectMustMatch) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET UTILIZA_ORDEM_CARREGAMENTO = 1, UTILIZA_ORDEM_ENTREGA = 1 WHERE CODIGO_EMPRESA = 1");
+    AbreMontagem(true);
+    EXPECT_EQ(tela->Caption(), "-");
+    EXPECT_FALSE(tela->chkMeusPedidos->Visible());
+
+    Seleciona(tela->grid_Pedidos, {4001, 4005});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    EXPECT_EQ(NoRomaneio(), (Strings{"4001:1", "4005:2"}));
+
+    // Category 2 carries another cost object: nothing of that include is written.
+    Seleciona(tela->grid_Pedidos, {4006});
+    script->Answer("A categoria do pedido (4006) não possui o mesmo objeto de custo do romaneio!", ui::mrOk);
+    EXPECT_THROW(tela->b_AdicionaClick(), core::Abort);
+    EXPECT_TRUE(scalar("SELECT SEQUENCIAL_ROMANEIO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 4006").isNull());
+
+    // An open load list created here: what is added takes the number of orders then on it.
+    Seleciona(tela->grid_Pedidos, {4002});
+    script->Answer("Confirma a inclusão deste pedido no Romaneio?", ui::mrYes);
+    script->Modal("F_Login_Confirmacao", ui::mrCancel);
+    tela->b_Adiciona->Click();
+    EXPECT_TRUE(scalar("SELECT SEQUENCIAL_ROMANEIO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 4002").isNull())
+        << "the overdue customer's login was not confirmed";
+    EXPECT_EQ(linhas("SELECT ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 4002"), "0")
+        << "here the loading order is written only together with the load list";
+
+    // The screen does not close while its load list holds orders.
+    ui::CloseAction acao = ui::CloseAction::Hide;
+    tela->FormClose(acao);
+    EXPECT_EQ(acao, ui::CloseAction::None);
+
+    // Sending keeps the sequence as built (no inversion here).
+    tela->b_enviar->Click();
+    EXPECT_EQ(linhas("SELECT EXPEDIDO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "1");
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio + " ORDER BY 1"),
+              "4001 1,4005 2");
+    acao = ui::CloseAction::Hide;
+    tela->FormClose(acao);
+    EXPECT_NE(acao, ui::CloseAction::None);
+}
+
+TEST_F(RomaneioTest, WithLoadingOrderAMixedMarchantSelectionIsRefusedWhole) {
+    AbreMontagem(true);
+    Seleciona(tela->grid_Pedidos, {4001, 4003});
+    script->Answer(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ", ui::mrOk);
+    EXPECT_THROW(tela->b_AdicionaClick(), core::Abort);
+    EXPECT_FALSE(tela->Q_Pedido_Romaneio.Active());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO IN (4001, 4003) AND SEQUENCIAL_ROMANEIO IS NOT NULL").toInt64(), 0);
+}
+
+TEST_F(RomaneioTest, WithoutLoadingOrderAMarchantAmongOthersIsLeftOut) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001, 4003});
+    script->Answer(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: 4003, não serão incluidos no romaneio!",
+                   ui::mrOk);
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    EXPECT_EQ(NoRomaneio(), (Strings{"4001:1"}));
+}
+
+TEST_F(RomaneioTest, WithLoadingOrderRemoveAllLeavesOrdersWithShippedLots) {
+    AbreMontagem(true);
+    Seleciona(tela->grid_Pedidos, {4001, 4005});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (900, 40051)");
+    tela->ReabreRomaneio();
+    tela->b_Remove_TodosClick();
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "4005");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio).toInt64(), 1);
+    EXPECT_FALSE(tela->Q_Pedido_Romaneio.Active()) << "the grid closes all the same";
+}

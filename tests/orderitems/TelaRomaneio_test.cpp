@@ -1,0 +1,72 @@
+// The order list's "&Gerar Romaneio" opens the builder the company uses, on the orders the list
+// shows; pictures of both builders on the demo data.
+#include <QDir>
+#include <QImage>
+
+#include "RomaneioFixture.h"
+#include "frame/U_ORVEK.h"
+#include "platform/ui/Screen.h"
+
+using namespace romaneiotest;
+
+namespace {
+using Strings = std::vector<std::string>;
+}
+
+TEST_F(RomaneioTest, TheOrderListOpensTheBuilderItsCompanyUses) {
+    struct Caso {
+        int utiliza;
+        const char* formulario;
+        const char* titulo;
+    } casos[] = {
+        {0, "F_AdicionaPedidoRomaneio", "Adiciona Pedido ao Romaneio"},
+        {1, "F_AdicionaPedidoRomaneioCarregamento", "-"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formulario);
+        exec("UPDATE ORVEK_VEN.PARAMETROS SET UTILIZA_ORDEM_CARREGAMENTO = " + std::to_string(c.utiliza) + " WHERE CODIGO_EMPRESA = 1");
+        lista->Q_Parametros.Close();
+        lista->Q_Parametros.Open();
+        ListaMesPassado();
+        // Only the orders the list shows are candidates of the plain builder.
+        lista->ComboCampo->SetItemIndex(0);
+        lista->Word_Search->SetText("4001");
+        lista->B_Localiza->Click();
+        Strings candidatos;
+        std::string titulo;
+        script->Modal(c.formulario, [&](ui::Form& f) {
+            auto& t = dynamic_cast<TF_AdicionaPedidoRomaneio&>(f);
+            titulo = t.Caption();
+            for (int r = 0; r < t.grid_Pedidos->RowCount(); ++r) candidatos.push_back(t.grid_Pedidos->Value(r, "NUMERO_PEDIDO").toString());
+            return ui::mrCancel;
+        });
+        lista->B_Carregamento->Click();
+        EXPECT_EQ(titulo, c.titulo);
+        if (c.utiliza == 0) EXPECT_EQ(candidatos, (Strings{"4001"}));
+        else EXPECT_GT(candidatos.size(), 1u) << "the list's choice does not narrow this builder";
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(RomaneioTest, RendersBothBuildersOnTheDemoData) {
+    QDir().mkpath(CORVANTA_BINARY_DIR "/pictures");
+    for (bool comOrdem : {false, true}) {
+        AbreMontagem(comOrdem);
+        tela->setWindowState(Qt::WindowNoState);
+        tela->resize(1400, 720);
+        Seleciona(tela->grid_Pedidos, {4001, 4005});
+        script->Answer("Deseja gerar um novo romaneio? ", ui::mrYes);
+        tela->b_Adiciona->Click();
+        const std::string nome = comOrdem ? "F_AdicionaPedidoRomaneioCarregamento" : "F_AdicionaPedidoRomaneio";
+        const std::string png = dir.filePath(QString::fromStdString(nome + ".png")).toStdString();
+        ui::RenderToPng(*tela, png);
+        ui::RenderToPng(*tela, CORVANTA_BINARY_DIR "/pictures/" + nome + ".png");
+        QImage imagem(QString::fromStdString(png));
+        ASSERT_FALSE(imagem.isNull());
+        EXPECT_GE(imagem.width(), 700);
+        // Leave nothing for the next builder: empty the load list.
+        tela->b_Remove_TodosClick();
+        tela->Free();
+        tela = nullptr;
+    }
+}
