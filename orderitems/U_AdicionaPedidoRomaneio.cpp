@@ -213,16 +213,8 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(ui::Component* owner, std::
     coluna(grid_Romaneio, "BAIRRO", "Bairro", 80);
     coluna(grid_Romaneio, "PESO_TOTAL_PEDIDO", "Peso Pedido", 80);
 
-    auto baseCreate = OnCreate;
-    OnCreate = [this, baseCreate] {
-        if (baseCreate) baseCreate();
-        FormCreate();
-    };
-    auto baseShow = OnShow;
-    OnShow = [this, baseShow] {
-        if (baseShow) baseShow();
-        FormShow();
-    };
+    ui::InheritedFirst(OnCreate, [this] { FormCreate(); });
+    ui::InheritedFirst(OnShow, [this] { FormShow(); });
     OnClose = [this](ui::CloseAction& action) { FormClose(action); };
     b_Adiciona_Todos->OnClick = [this] { b_Adiciona_TodosClick(); };
     b_Adiciona->OnClick = [this] { b_AdicionaClick(); };

@@ -46,16 +46,8 @@ TF_DigitacaoPedidoSelecionaRomaneio::TF_DigitacaoPedidoSelecionaRomaneio(ui::Com
     NumEdit1->SetBounds(84, 56, 150, 22);
     SpeedButton1 = new ui::SpeedButton(this, this, "SpeedButton1", "...");
     SpeedButton1->SetBounds(238, 56, 24, 22);
-    auto baseCreate = OnCreate;
-    OnCreate = [this, baseCreate] {
-        if (baseCreate) baseCreate();
-        FormCreate();
-    };
-    auto baseShow = OnShow;
-    OnShow = [this, baseShow] {
-        if (baseShow) baseShow();
-        FormShow();
-    };
+    ui::InheritedFirst(OnCreate, [this] { FormCreate(); });
+    ui::InheritedFirst(OnShow, [this] { FormShow(); });
     B_Sair->OnClick = [this] { B_SairClick(); };
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
     SpeedButton3->OnClick = [this] { SpeedButton3Click(); };

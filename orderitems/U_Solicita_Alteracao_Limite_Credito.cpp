@@ -166,16 +166,8 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(ui::C
     Grid = gridManutencaoCredito;
     cxGridBandTV = gridManutencaoCredito;
 
-    auto baseCreate = OnCreate;
-    OnCreate = [this, baseCreate] {
-        if (baseCreate) baseCreate();
-        FormCreate();
-    };
-    auto baseShow = OnShow;
-    OnShow = [this, baseShow] {
-        if (baseShow) baseShow();
-        FormShow();
-    };
+    ui::InheritedFirst(OnCreate, [this] { FormCreate(); });
+    ui::InheritedFirst(OnShow, [this] { FormShow(); });
     MainTable.AfterInsert = [this](db::DataSet&) { MainTableAfterInsert(); };
     auto baseAfterOpen = MainTable.AfterOpen;
     MainTable.AfterOpen = [this, baseAfterOpen](db::DataSet& d) {

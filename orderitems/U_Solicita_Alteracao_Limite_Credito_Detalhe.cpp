@@ -99,11 +99,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
         valoresRede[i]->SetAlignment(ui::Alignment::Right);
     }
 
-    auto baseShow = OnShow;
-    OnShow = [this, baseShow] {
-        if (baseShow) baseShow();
-        FormShow();
-    };
+    ui::InheritedFirst(OnShow, [this] { FormShow(); });
     auto baseClose = OnClose;
     OnClose = [this, baseClose](ui::CloseAction& action) {
         GravaCamposNaLinha();

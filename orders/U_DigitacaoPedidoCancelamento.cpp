@@ -63,11 +63,7 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(ui::Component* ow
     cmbMotivo->ListField = "DESCRICAO";
     cmbMotivo->SetListSource(dsMotivo);
     cmbMotivo->SetBounds(60, 52, 350, 22);
-    auto baseShow = OnShow;
-    OnShow = [this, baseShow] {
-        if (baseShow) baseShow();
-        FormShow();
-    };
+    ui::InheritedFirst(OnShow, [this] { FormShow(); });
     btnConfirmar->OnClick = [this] { btnConfirmarClick(); };
 }
 

@@ -104,11 +104,7 @@ TF_DigitacaoPedidoConsultaSaldo::TF_DigitacaoPedidoConsultaSaldo(ui::Component* 
     MontaRelatorio(RB_RelatorioR, Q_ConsultaEstoqueR, "Região de Venda:", "REGIAO_VENDA");
     MontaRelatorio(RB_RelatorioE, Q_ConsultaEstoqueE, "Equipe de Venda:", "EQUIPE_VENDA");
 
-    auto baseShow = OnShow;
-    OnShow = [this, baseShow] {
-        if (baseShow) baseShow();
-        FormShow();
-    };
+    ui::InheritedFirst(OnShow, [this] { FormShow(); });
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
 }
 

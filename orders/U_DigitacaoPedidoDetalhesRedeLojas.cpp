@@ -86,11 +86,7 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(ui::Com
         q.FieldByName("SELECIONADO").OnValidate = [this](db::Field& f) { cxGridRedesLojasDBTVSELECIONADOPropertiesChange(f.AsInteger()); };
     };
     B_Adicionar->OnClick = [this] { B_AdicionarClick(); };
-    auto baseShow = OnShow;
-    OnShow = [this, baseShow] {
-        if (baseShow) baseShow();
-        FormShow();
-    };
+    ui::InheritedFirst(OnShow, [this] { FormShow(); });
 }
 
 void TF_DigitacaoPedidoDetalhesRedeLojas::FormShow() {

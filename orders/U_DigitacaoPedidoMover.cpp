@@ -49,11 +49,7 @@ TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(ui::Component* owner) : TF_Sing
     ComboEmpresa->ListField = "RAZAO_SOCIAL";
     ComboEmpresa->SetListSource(DsQ_Empresa);
     ComboEmpresa->SetBounds(112, 218, 340, 22);
-    auto baseShow = OnShow;
-    OnShow = [this, baseShow] {
-        if (baseShow) baseShow();
-        FormShow();
-    };
+    ui::InheritedFirst(OnShow, [this] { FormShow(); });
     B_Confirmar->OnClick = [this] { B_ConfirmarClick(); };
 }
 

@@ -45,11 +45,7 @@ TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(ui::C
     MontaRelatorioVenda(RepModeloB, true);
     MontaRelatorioDistribuicao();
 
-    auto baseShow = OnShow;
-    OnShow = [this, baseShow] {
-        if (baseShow) baseShow();
-        FormShow();
-    };
+    ui::InheritedFirst(OnShow, [this] { FormShow(); });
     // Bound before the base create swaps them into its guarded callers.
     B_Imprime->OnClick = [this] { B_ImprimeClick(B_Imprime); };
     B_Visualiza->OnClick = [this] { B_ImprimeClick(B_Visualiza); };

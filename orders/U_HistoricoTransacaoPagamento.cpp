@@ -40,11 +40,7 @@ TF_HistoricoTransacaoPagamento::TF_HistoricoTransacaoPagamento(ui::Component* ow
     cxGridHistorico->AddColumn("colMotivo", "MOTIVO", "Motivo", 200);
     cxGridHistorico->SetDataSource(DS_HistoricoTransacaoPagamento);
     Q_HistoricoTransacaoPagamento.AfterOpen = [this](db::DataSet&) { Q_HistoricoTransacaoPagamentoAfterOpen(); };
-    auto baseShow = OnShow;
-    OnShow = [this, baseShow] {
-        if (baseShow) baseShow();
-        FormShow();
-    };
+    ui::InheritedFirst(OnShow, [this] { FormShow(); });
 }
 
 void TF_HistoricoTransacaoPagamento::FormShow() {

@@ -122,6 +122,16 @@ T* CreateForm(Component* owner, Args&&... args) {
     return form;
 }
 
+// Binds a descendant's handler to an event that may already hold the inherited one: the
+// inherited handler runs first, as create and show handlers do.
+template <class Event, class Handler>
+void InheritedFirst(Event& event, Handler handler) {
+    event = [inherited = event, handler = std::move(handler)](auto&&... args) {
+        if (inherited) inherited(args...);
+        handler(args...);
+    };
+}
+
 template <class T, class... Args>
 T* Application::CreateForm(Args&&... args) {
     return ui::CreateForm<T>(this, std::forward<Args>(args)...);
