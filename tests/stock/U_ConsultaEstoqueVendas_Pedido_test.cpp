@@ -5,6 +5,7 @@
 
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "platform/core/Exceptions.h"
 #include "stock/U_ConsultaEstoqueVendas_Pedido.h"
 
 namespace {
@@ -114,6 +115,23 @@ TEST_F(Salto, AChangeSavedInTheEditorReopensTheOrderView) {
     ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
     EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("DATA_ENTREGA").AsDateTime().value, amanha.value) << "the order view was re-read";
     EXPECT_EQ(f.Q_Consulta.FieldByName("CODIGO_PRODUTO").AsString(), "3001");
+}
+
+TEST_F(Salto, AnErrorInTheEditorStillReleasesTheFormsAndRereadsAChangedOrder) {
+    TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+    testsupport::DialogScript script;
+    script.Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form&) -> int {
+        // The item was changed before the editor failed.
+        run("UPDATE ORVEK_VEN.ESTOQUE_RESERVADO SET QUANTIDADE_RESERVADA = 40, QUANTIDADE_RESERVADA_PESO = 720 "
+            "WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
+        throw core::Exception("Falha no editor");
+    });
+    EXPECT_THROW(f.B_DetalhePedidoClick(), core::Exception) << "the error reaches the error form";
+    EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F_DigitacaoPedido, nullptr);
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
+    EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("QUANTIDADE_PEDIDO_CAIXA").AsFloat(), 40) << "the change check ran";
 }
 
 TEST_F(Salto, AnOrderTheListDoesNotShowIsRefusedWithTheTeamAndNoEditorOpens) {
