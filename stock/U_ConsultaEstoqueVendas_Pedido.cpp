@@ -3,6 +3,8 @@
 #include <QString>
 
 #include "frame/U_ORVEK.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "stock/U_ConsultaEstoqueVendas.h"
@@ -33,14 +35,50 @@ bool EhTotalDaConsulta(const std::string& campo) {
            c.compare("QUANTIDADE_PEDIDO_PESO_TOTAL", Qt::CaseInsensitive) == 0;
 }
 
-void EditorIndisponivel(TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&) {
-    ui::MessageBox("A edição de pedidos ainda não está disponível nesta biblioteca: o pedido não foi aberto.",
-                   kTituloAtencao, ui::MB_OK | ui::MB_ICONINFORMATION);
+// The order list built hidden, narrowed to the one order, and its alter button pressed: the
+// editor then runs exactly as it does from the list. Both forms are released on every path.
+void AbreEditorNaLista(TF_ConsultaEstoqueVendas& form, const ParametrosPedidoEstoque& p) {
+    // The editor's controls are bound by name to the list in this variable.
+    F_DigitacaoPedido = ui::CreateForm<TF_DigitacaoPedido>(&form);
+    TF_DigitacaoPedido* lista = F_DigitacaoPedido;
+    auto libera = [lista] {
+        if (F_DigitacaoPedidoDetalhe) F_DigitacaoPedidoDetalhe->Release();
+        lista->Release();
+    };
+    try {
+        lista->origem = "CA";
+        db::Query& q = lista->MainTable;
+        q.Close();
+        SubstituiTextoSQL(q, kFiltroData, kFiltroDataPedido);
+        SubstituiTextoSQL(q, kFiltroPedido, kFiltroPedidoSequencial);
+        q.ParamByName("SOMENTE_AGUARDANDO_LIBERACAO") = core::Variant(p.SOMENTE_AGUARDANDO_LIBERACAO);
+        q.ParamByName("REGIAO_VENDA") = core::Variant(p.REGIAO_VENDA);
+        q.ParamByName("CODIGO_EQUIPE_VENDA") = core::Variant(p.CODIGO_EQUIPE_VENDA);
+        q.ParamByName("CONSULTA") = core::Variant(p.CONSULTA);
+        q.ParamByName("CODIGO_EMPRESA") = p.CODIGO_EMPRESA;
+        q.ParamByName("SEQUENCIAL_PEDIDO") = p.SEQUENCIAL_PEDIDO;
+        q.ParamByName("DATA") = core::Variant(p.DATA);
+        q.ParamByName("DATA_FINAL") = core::Variant(p.DATA_FINAL);
+        q.Open();
+        // The statement leaves out what the user may not see; say why instead of an empty editor.
+        if (q.IsEmpty() && RecusaPedidoNaoVisivel(p)) {
+            libera();
+            return;
+        }
+        lista->Q_Parametros.Close();
+        lista->Q_Parametros.ParamByName("CODIGO_EMPRESA") = p.CODIGO_EMPRESA;
+        lista->Q_Parametros.Open();
+        lista->B_Altera->Click();
+    } catch (...) {
+        libera();
+        throw;
+    }
+    libera();
 }
 
 }  // namespace
 
-std::function<void(TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&)> AbreEditorPedido = EditorIndisponivel;
+std::function<void(TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&)> AbreEditorPedido = AbreEditorNaLista;
 
 std::string RetornaRamoAtividade(const core::Variant& codigoEmpresa) {
     db::Query q("Data_Base");

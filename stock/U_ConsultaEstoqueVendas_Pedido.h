@@ -36,8 +36,8 @@ ParametrosPedidoEstoque ParametrosDoPedido(const db::Query& Q_ConsultaDetalhe);
 // The order list's part of the jump: create TF_DigitacaoPedido hidden into F_DigitacaoPedido
 // with origem "CA", narrow MainTable with the markers above, bind the parameters and open it,
 // refuse through RecusaPedidoNaoVisivel when it comes back empty, reopen Q_Parametros, press
-// B_Altera and release F_DigitacaoPedidoDetalhe and F_DigitacaoPedido. Until this library
-// carries the order list, it says that the editor is not available.
+// B_Altera (which runs the editor modally) and release F_DigitacaoPedidoDetalhe and
+// F_DigitacaoPedido, on every path. Tests may stand in for it.
 extern std::function<void(TF_ConsultaEstoqueVendas& form, const ParametrosPedidoEstoque& p)> AbreEditorPedido;
 
 // The refusals when the narrowed list shows nothing: the sales team's message when the order

@@ -134,6 +134,39 @@ TEST_F(HostEstoque, LoadingCreatesTheStockSearchDialogsAndTheExportShowsTheScree
     estoque.Unload();
 }
 
+TEST_F(HostEstoque, DetalhesPedidoOpensTheLibrarysOwnOrderEditor) {
+    host::PluginLibrary estoque;
+    Carrega(estoque, "DazuzovAdizo");
+    reinterpret_cast<host::ExFormFn>(estoque.Require("Ex_F_ConsultaEstoqueVendas"))(nullptr, false);
+    QWidget* tela = Janela("F_ConsultaEstoqueVendas");
+    ASSERT_NE(tela, nullptr);
+    auto* detalhe = dynamic_cast<ui::SpeedButton*>(tela->findChild<QWidget*>("B_DetalhePedido"));
+    ASSERT_NE(detalhe, nullptr);
+    // The first product's orders; focusing one of them enables the button.
+    auto* pedidos = dynamic_cast<ui::Grid*>(tela->findChild<QWidget*>("DBTVConsultaDetalhe"));
+    ASSERT_NE(pedidos, nullptr);
+    ASSERT_GT(pedidos->RowCount(), 1) << "the demo's first product has orders";
+    pedidos->SetFocusedRow(1);
+    pedidos->SetFocusedRow(0);
+    ASSERT_TRUE(detalhe->isEnabled());
+    {
+        testsupport::DialogScript script;
+        bool listaOculta = false;
+        script.Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form&) {
+            for (QWidget* w : QApplication::allWidgets())
+                listaOculta = listaOculta || (w->objectName() == "F_DigitacaoPedido" && !w->isVisible());
+            return ui::mrCancel;
+        });
+        detalhe->click();
+        EXPECT_TRUE(listaOculta) << "the editor runs on the hidden order list";
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(Existe("F_DigitacaoPedido")) << "the list is released after the jump";
+    EXPECT_FALSE(Existe("F_DigitacaoPedidoDetalhe"));
+    reinterpret_cast<host::LibExitFn>(estoque.Require("LibExit"))();
+    estoque.Unload();
+}
+
 TEST(HostEstoqueRun, TheHostOpensTheStockInquiryByTheLibraryName) {
     testsupport::TempDir pasta("host-estoque-run");
     const std::string& dir = pasta.path;

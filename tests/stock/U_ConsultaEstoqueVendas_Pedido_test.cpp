@@ -1,6 +1,11 @@
 // The jump from the order view into the order editor and the change check on return.
 #include "EstoqueFixture.h"
 
+#include <QCoreApplication>
+
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "platform/core/Exceptions.h"
 #include "stock/U_ConsultaEstoqueVendas_Pedido.h"
 
 namespace {
@@ -61,12 +66,87 @@ TEST_F(Salto, TheListIsNarrowedToTheFocusedOrder) {
     EXPECT_EQ(recebido.SOMENTE_AGUARDANDO_LIBERACAO + recebido.REGIAO_VENDA + recebido.CODIGO_EQUIPE_VENDA + recebido.CONSULTA, 0);
 }
 
-TEST_F(Salto, UntilTheEditorExistsTheJumpSaysSoAndChangesNothing) {
+TEST_F(Salto, TheJumpOpensTheOrderEditorOnTheFocusedOrderThroughAHiddenList) {
+    TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+    const std::vector<std::string> produtos = Produtos();
+    testsupport::DialogScript script;
+    script.Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& editor) {
+        EXPECT_EQ(F_DigitacaoPedidoDetalhe, &editor);
+        EXPECT_NE(F_DigitacaoPedido, nullptr);
+        if (!F_DigitacaoPedido) return ui::mrCancel;
+        TF_DigitacaoPedido& lista = *F_DigitacaoPedido;
+        EXPECT_EQ(lista.Owner(), &f);
+        EXPECT_FALSE(lista.isVisible()) << "the list is never shown";
+        EXPECT_EQ(lista.origem, "CA");
+        EXPECT_EQ(lista.MainTable.FieldByName("NUMERO_PEDIDO").AsString(), "1001") << "the editor works on the focused order";
+        EXPECT_TRUE(lista.Q_Parametros.Active());
+        return ui::mrCancel;
+    });
+    f.B_DetalhePedido->Click();
+    EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F_DigitacaoPedido, nullptr) << "the list is released after the jump";
+    // Closed without a change: the figures and the grid states stay as they were.
+    EXPECT_EQ(f.LayoutConsulta, nullptr);
+    EXPECT_EQ(Produtos(), produtos);
+    EXPECT_EQ(f.Q_ConsultaDetalhe.RecordCount(), 2);
+    EXPECT_EQ(f.Q_Consulta.FieldByName("CODIGO_PRODUTO").AsString(), "3001");
+}
+
+TEST_F(Salto, AChangeSavedInTheEditorReopensTheOrderView) {
+    TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+    const core::DateTime amanha = core::DateOf(core::Now()) + 1;
+    testsupport::DialogScript script;
+    script.Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& editor) {
+        auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(editor);
+        script.Answer("Fechar o pedido?", ui::mrNo);
+        F_DigitacaoPedido->MainTable.FieldByName("DATA_ENTREGA") = core::Variant(amanha);
+        ui::Application::Dispatch(e.B_Grava, [&] { e.B_Grava->Click(); });
+        return ui::mrNone;
+    });
+    run("UPDATE DBA_JOBS SET LAST_DATE = NULL");
+    f.B_DetalhePedidoClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F_DigitacaoPedido, nullptr);
+    EXPECT_EQ(value("SELECT TRUNC(DATA_ENTREGA) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toDouble(), amanha.value)
+        << "the editor saved the order";
+    EXPECT_NE(f.LayoutConsulta, nullptr) << "the grid states were saved for the reopening";
+    EXPECT_FALSE(value("SELECT LAST_DATE FROM DBA_JOBS WHERE JOB = 41").isNull()) << "the stock job ran";
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
+    EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("DATA_ENTREGA").AsDateTime().value, amanha.value) << "the order view was re-read";
+    EXPECT_EQ(f.Q_Consulta.FieldByName("CODIGO_PRODUTO").AsString(), "3001");
+}
+
+TEST_F(Salto, AnErrorInTheEditorStillReleasesTheFormsAndRereadsAChangedOrder) {
     TF_ConsultaEstoqueVendas& f = AbreNoPedido();
     testsupport::DialogScript script;
-    script.Answer("ainda não está disponível", ui::mrOk);
-    f.B_DetalhePedidoClick();
-    EXPECT_EQ(f.Q_ConsultaDetalhe.RecordCount(), 2);
+    script.Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form&) -> int {
+        // The item was changed before the editor failed.
+        run("UPDATE ORVEK_VEN.ESTOQUE_RESERVADO SET QUANTIDADE_RESERVADA = 40, QUANTIDADE_RESERVADA_PESO = 720 "
+            "WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
+        throw core::Exception("Falha no editor");
+    });
+    EXPECT_THROW(f.B_DetalhePedidoClick(), core::Exception) << "the error reaches the error form";
+    EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F_DigitacaoPedido, nullptr);
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
+    EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("QUANTIDADE_PEDIDO_CAIXA").AsFloat(), 40) << "the change check ran";
+}
+
+TEST_F(Salto, AnOrderTheListDoesNotShowIsRefusedWithTheTeamAndNoEditorOpens) {
+    TF_ConsultaEstoqueVendas& f = Abre();
+    FocaProduto("3002");
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1003})));
+    run("DELETE FROM ORVEK_VEN.EQUIPE_VENDA_USUARIO WHERE USERNAME = 'VENDAS01'");  // no longer in the order's team
+    testsupport::DialogScript script;  // a modal editor would fail the script
+    script.Answer("Verifique no cadastro da Equipe de Vendas 10 - Equipe Atacado na aba Usuários", ui::mrOk);
+    f.B_DetalhePedido->Click();
+    EXPECT_EQ(script.Last().title, "Atenção");
+    EXPECT_EQ(script.Last().type, ui::MsgDlgType::Warning);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F_DigitacaoPedido, nullptr) << "the list is released after a refusal too";
+    EXPECT_EQ(f.LayoutConsulta, nullptr) << "nothing changed";
 }
 
 TEST_F(Salto, ASavedChangeRereadsTheOrdersAndRunsTheStockJob) {
