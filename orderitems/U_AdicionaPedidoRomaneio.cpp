@@ -7,6 +7,7 @@
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/ToolBar.h"
 #include "orderitems/U_AdicionaPedidoRomaneioCarregamento.h"
 #include "orderitems/U_AdicionaPedidoRomaneio_Sql.h"
 #include "orderitems/U_DigitacaoPedidoSelecionaRomaneio.h"
@@ -234,6 +235,10 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(ui::Component* owner, std::
     Q_Pedido_Romaneio.AfterOpen = [this](db::DataSet&) { Q_Pedido_RomaneioAfterOpen(); };
     Q_Pedido_Romaneio.AfterScroll = [this](db::DataSet&) { Q_Pedido_RomaneioAfterScroll(); };
     b_enviar->SetEnabled(false);
+    // "&Enviar Expedição" is wider than the common button.
+    for (int i = 0; i < ToolBar1->ControlCount(); ++i)
+        if (auto* botao = dynamic_cast<ui::SpeedButton*>(ToolBar1->Controls(i))) framework::FitToolButton(botao);
+    framework::ArrangeToolBar(ToolBar1);
     AjustaLayout();
 }
 
@@ -459,23 +464,32 @@ bool TF_AdicionaPedidoRomaneio::CriaRomaneio() {
     return true;
 }
 
-bool TF_AdicionaPedidoRomaneio::ValidaRomaneioRoteirizado(const std::string& romaneio) {
+bool TF_AdicionaPedidoRomaneio::PodeAlterarRoteirizado(const std::string& romaneio, std::string& roteirizador) {
     db::Query q("Data_Base");
     q.SQL().setText(Q_VerificaRoteirizacao);
     q.ParamByName("SEQUENCIAL_ROMANEIO") = core::Variant(std::stod(romaneio));
     q.ParamByName("CODIGO_EMPRESA") = core::Variant(F_DigitacaoPedido->EmpresaSelecionada());
     q.Open();
+    roteirizador = q.FieldByName("ROTEIRIZADOR").AsString();
     if (q.FieldByName("POSSUI_ROTEIRIZACAO").AsInteger() != 1) return true;
     const core::Variant permite = RetornaValorCampo("ORVEK_RH.FUNCIONARIO", "PERMITE_ALTERAR_ROM_INTEGRADO", "USERNAME", RetornaUsuario());
-    if (permite.toInt64() == 1) return true;
-    ui::MessageDlg("Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no " +
-                       q.FieldByName("ROTEIRIZADOR").AsString() + "! Verifique!",
+    return permite.toInt64() == 1;
+}
+
+bool TF_AdicionaPedidoRomaneio::ValidaRomaneioRoteirizado(const std::string& romaneio) {
+    std::string roteirizador;
+    if (PodeAlterarRoteirizado(romaneio, roteirizador)) return true;
+    ui::MessageDlg("Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no " + roteirizador + "! Verifique!",
                    ui::MsgDlgType::Warning, ui::mbOK);
     return false;
 }
 
-void TF_AdicionaPedidoRomaneio::HabilitaBotoesRoteirizacao(const std::string&) {
-    for (auto* b : {b_Adiciona, b_Adiciona_Todos, b_Remove, b_Remove_Todos, b_Sobe, b_Desce}) b->SetEnabled(true);
+// The add, remove and move buttons stay locked on a load list handed to the route planner for
+// a user without the right to change it.
+void TF_AdicionaPedidoRomaneio::HabilitaBotoesRoteirizacao(const std::string& romaneio) {
+    std::string roteirizador;
+    const bool pode = PodeAlterarRoteirizado(romaneio, roteirizador);
+    for (auto* b : {b_Adiciona, b_Adiciona_Todos, b_Remove, b_Remove_Todos, b_Sobe, b_Desce}) b->SetEnabled(pode);
 }
 
 // ---- C, D, E. Adding ----

@@ -95,7 +95,7 @@ public:
     void CliqueTitulo(db::Query& query, ui::GridColumn* coluna);
     void rdgNomeSocialRazaoSocialPropertiesChange();
     void Q_PedidosAfterOpen();
-    void Q_Pedido_RomaneioAfterOpen();
+    virtual void Q_Pedido_RomaneioAfterOpen();
     void Q_Pedido_RomaneioAfterScroll();
 
     // Operations
@@ -142,6 +142,9 @@ protected:
     virtual bool RecusaRemoverFaturado() const { return true; }
 
     // Shared steps.
+    // False when the load list was handed to the route planner and the user may not change it;
+    // `roteirizador` names the company's route planner.
+    bool PodeAlterarRoteirizado(const std::string& romaneio, std::string& roteirizador);
     bool CriaRomaneio();
     int MaiorOrdemCarregamento();
     void Renumera();

@@ -205,6 +205,11 @@ void TF_AdicionaPedidoRomaneioCarregamento::AdicionaTodos() {
     InformaIgnorados();
 }
 
+void TF_AdicionaPedidoRomaneioCarregamento::Q_Pedido_RomaneioAfterOpen() {
+    TF_AdicionaPedidoRomaneio::Q_Pedido_RomaneioAfterOpen();
+    B_Sair->SetEnabled(Q_Pedido_Romaneio.IsEmpty());
+}
+
 void TF_AdicionaPedidoRomaneioCarregamento::PassosEnvio() {
     db::Query q("Data_Base");
     q.SQL().setText(U_EnviaRomaneio);

@@ -15,6 +15,8 @@ public:
     // Refuses (message and false) when an order of the list has another cost object than the
     // load list.
     bool ValidaObjetoCusto(const std::vector<double>& pedidos, const std::string& romaneio);
+    // Here "&Sair" also follows the load list: disabled while it holds orders.
+    void Q_Pedido_RomaneioAfterOpen() override;
 
 protected:
     const char* Tag() const override { return "/*PRG# 6544*/"; }

@@ -7,16 +7,17 @@ namespace {
 // the shipped quantity (the ordered one while nothing shipped), any other item by quantity.
 // The builder with loading order looks only at the unit of measure and reads a null shipped
 // quantity as it stands.
-std::string ValorTotal(bool comCarregamento) {
+// `semItensZero` makes an order without items worth 0 instead of null.
+std::string ValorTotal(bool comCarregamento, bool semItensZero = false) {
     const std::string kg = comCarregamento ? "PR.CODIGO_UNIDADE_MEDIDA = 'KG'" : "NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'";
     const std::string expedido = comCarregamento ? "DECODE(IT.QUANTIDADE_EXPEDIDO, 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)"
                                                  : "DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)";
-    return "(SELECT SUM(ROUND(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND " + kg +
+    return std::string(semItensZero ? "NVL(" : "") + "(SELECT SUM(ROUND(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND " + kg +
            " THEN IT.QUANTIDADE * NVL(PR.PESO_BRUTO, 0) * IT.VALOR_UNITARIO\n"
            "                          WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN " + expedido + " * IT.VALOR_UNITARIO\n"
            "                          ELSE IT.QUANTIDADE * IT.VALOR_UNITARIO END, 2))\n"
            "          FROM ORVEK_VEN.ITEM_PEDIDO IT JOIN ORVEK_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
-           "         WHERE IT.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO) VALOR_TOTAL";
+           "         WHERE IT.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO)" + (semItensZero ? ", 0)" : "") + " VALOR_TOTAL";
 }
 
 // The Marchant orders of a set of orders (alias PM): agent of composition 'R' who is the
@@ -28,14 +29,14 @@ constexpr const char* kMarchant =
     "          JOIN ORVEK_FIN.CLIENTE CM ON CM.CODIGO_CLIENTE = PM.CODIGO_CLIENTE\n"
     "         WHERE TM.COMPOSICAO = 'R' AND RM.ID_ENTIDADE = CM.ID_ENTIDADE";
 
-std::string Colunas(const char* tag, bool comCarregamento) {
+std::string Colunas(const char* tag, bool comCarregamento, bool semItensZero = false) {
     return std::string("SELECT ") + tag + " PEDIDO.*, C.CGC CGC_CLIENTE, C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,\n"
            "       NVL(C.NOME_FANTAZIA, E.NOME_FANTASIA) FANTASIA, SC.SITUACAO SEQUENCIAL_SITUACAO_CLIENTE,\n"
            "       SC.DESCRICAO DESCRICAO_SITUACAO_CLIENTE, TP.NUMERO_TABELA, TP.DESCRICAO DESCRICAO_TABELA_PRECO,\n"
            "       CP.CODIGO_CONDICAO_PAGAMENTO, CP.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO, R.NOME RAZAO_SOCIAL_REPRESENTANTE,\n"
            "       EC.DESCRICAO DESCRICAO_ESPECIE_COBRANCA, CAT.DESCRICAO DESCRICAO_CATEGORIA,\n"
            "       CEP.CEP, CID.DESCRICAO CIDADE, CID.UF, CEP.BAIRRO,\n"
-           "       " + ValorTotal(comCarregamento) + ",\n"
+           "       " + ValorTotal(comCarregamento, semItensZero) + ",\n"
            "       NVL((SELECT ECR.PEDIDO_MINIMO FROM ORVEK_FIN.ESPECIE_COBRANCA_REPRES ECR\n"
            "             WHERE ECR.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE\n"
            "               AND ECR.ID_ESPECIE_COBRANCA = PEDIDO.ID_ESPECIE_COBRANCA), 0) PEDIDO_MINIMO,\n"
@@ -112,7 +113,7 @@ std::string PedidoRomaneio(const char* tag, bool comCarregamento) {
     const std::string lotes = "(SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO_LOTE L JOIN ORVEK_VEN.ITEM_PEDIDO IL\n"
                               "            ON IL.SEQUENCIAL_ITEM_PEDIDO = L.SEQUENCIAL_ITEM_PEDIDO";
     std::string s = std::string("SELECT ") + tag + " X.*, ORVEK_VEN.CALCULA_PESO_ITENS_PEDIDO(X.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO\n  FROM (\n";
-    s += Colunas(tag, comCarregamento) + ",\n";
+    s += Colunas(tag, comCarregamento, true) + ",\n";
     s += "       " + lotes + " WHERE IL.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO) ITEM_EXPEDIDO,\n";
     s += "       (SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO P2 WHERE P2.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO\n"
          "           AND P2.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA) QUANTIDADE_REGISTROS,\n";

@@ -87,3 +87,34 @@ TEST_F(RomaneioTest, WithLoadingOrderRemoveAllLeavesOrdersWithShippedLots) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio).toInt64(), 1);
     EXPECT_FALSE(tela->Q_Pedido_Romaneio.Active()) << "the grid closes all the same";
 }
+
+TEST_F(RomaneioTest, WithLoadingOrderSairFollowsTheLoadList) {
+    AbreMontagem(true);
+    EXPECT_TRUE(tela->B_Sair->Enabled());
+
+    // The only order's overdue customer is not confirmed: the new load list opens empty.
+    Seleciona(tela->grid_Pedidos, {4002});
+    script->Answer(kNovo, ui::mrYes);
+    script->Answer("Confirma a inclusão deste pedido no Romaneio?", ui::mrYes);
+    script->Modal("F_Login_Confirmacao", ui::mrCancel);
+    tela->b_Adiciona->Click();
+    ASSERT_TRUE(tela->Q_Pedido_Romaneio.Active());
+    EXPECT_TRUE(tela->Q_Pedido_Romaneio.IsEmpty());
+    EXPECT_TRUE(tela->B_Sair->Enabled()) << "an empty load list does not hold the screen";
+    EXPECT_FALSE(tela->b_Remove->Enabled());
+    EXPECT_FALSE(tela->b_Remove_Todos->Enabled());
+
+    Seleciona(tela->grid_Pedidos, {4001, 4005});
+    tela->b_Adiciona->Click();
+    EXPECT_EQ(NoRomaneio().size(), 2u);
+    EXPECT_FALSE(tela->B_Sair->Enabled());
+    EXPECT_TRUE(tela->b_Remove->Enabled());
+    EXPECT_TRUE(tela->b_Remove_Todos->Enabled());
+
+    // Removing one of two: the load list reopens with an order, still no way out.
+    Seleciona(tela->grid_Romaneio, {4001});
+    tela->b_Remove->Click();
+    EXPECT_EQ(NoRomaneio().size(), 1u);
+    EXPECT_FALSE(tela->B_Sair->Enabled());
+    EXPECT_TRUE(tela->b_Remove->Enabled());
+}

@@ -352,3 +352,48 @@ TEST_F(RomaneioTest, ALoadListHandedToTheRoutePlannerNeedsTheRightToChangeIt) {
     EXPECT_FALSE(tela->Q_Pedido_Romaneio.Active());
     EXPECT_TRUE(tela->sequencial_romaneio.empty());
 }
+
+TEST_F(RomaneioTest, TheMoveAndAddButtonsFollowTheRightToChangeARoutedLoadList) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 3 WHERE CODIGO_EMPRESA = 1");
+    AbreMontagem();
+    auto* t = tela;
+    const std::vector<ui::SpeedButton*> botoes = {t->b_Adiciona, t->b_Adiciona_Todos, t->b_Remove, t->b_Remove_Todos, t->b_Sobe, t->b_Desce};
+    struct Caso {
+        const char* integracao;  // SITUACAO_INTEGRACAO of order 4007, or none
+        int permite;             // PERMITE_ALTERAR_ROM_INTEGRADO of VENDAS01
+        bool habilitados;
+        const char* porque;
+    } casos[] = {
+        {nullptr, 0, true, "not handed to the route planner"},
+        {"P", 0, true, "waiting, not handed over yet"},
+        {"E", 1, true, "handed over, the user has the right"},
+        {"R", 1, true, "handed back, the user has the right"},
+        {"E", 0, false, "handed over, the user lacks the right"},
+        {"R", 0, false, "handed back, the user lacks the right"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.porque);
+        exec("DELETE FROM ORVEK_VEN.PEDIDO_INTEGRACAO");
+        if (c.integracao)
+            exec(std::string("INSERT INTO ORVEK_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SITUACAO_INTEGRACAO) VALUES (1, 4007, '") +
+                 c.integracao + "')");
+        exec("UPDATE ORVEK_RH.FUNCIONARIO SET PERMITE_ALTERAR_ROM_INTEGRADO = " + std::to_string(c.permite) + " WHERE USERNAME = 'VENDAS01'");
+        for (auto* b : botoes) b->SetEnabled(!c.habilitados);
+        tela->HabilitaBotoesRoteirizacao("40");
+        for (auto* b : botoes) EXPECT_EQ(b->Enabled(), c.habilitados) << b->Name();
+    }
+
+    // Through the "Romaneio" button, a user with the right gets all six.
+    exec("INSERT INTO ORVEK_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SITUACAO_INTEGRACAO) VALUES (2, 4007, 'E')");
+    exec("UPDATE ORVEK_RH.FUNCIONARIO SET PERMITE_ALTERAR_ROM_INTEGRADO = 1 WHERE USERNAME = 'VENDAS01'");
+    for (auto* b : botoes) b->SetEnabled(false);
+    script->Modal("F_PesquisaGlobal5", [](ui::Form& f) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
+        p.Query.Locate("Romaneio", core::Variant(40));
+        p.B_OK->Click();
+        return ui::mrNone;
+    });
+    tela->b_Romaneio->Click();
+    EXPECT_EQ(tela->sequencial_romaneio, "40");
+    for (auto* b : botoes) EXPECT_TRUE(b->Enabled()) << b->Name();
+}

@@ -3,6 +3,7 @@
 
 #include "orderitems/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Input.h"
 
 using namespace romaneiotest;
 
@@ -58,5 +59,29 @@ TEST_F(RomaneioTest, ThePickersTeamVariantOffersLoadListsWithOrdersOfTheOwnersTe
     tela->sequencial_romaneio.clear();
     script->Answer("Atenção! Romaneio não encontrado.", ui::mrOk);
     EXPECT_THROW(seletor->B_SairClick(), core::Abort) << "a load list without orders";
+    seletor->Free();
+}
+
+TEST_F(RomaneioTest, EnterInThePickersNumberConfirmsLikeOk) {
+    AbreMontagem();
+    auto* seletor = ui::CreateForm<TF_DigitacaoPedidoSelecionaRomaneio>(tela);
+    seletor->destino = tela;
+    seletor->Show();
+    EXPECT_EQ(seletor->Sair1->Caption(), "C&onfirma");
+
+    // A number that is not offered: the message, and the dialog stays open.
+    seletor->NumEdit1->SetFocus();
+    seletor->NumEdit1->SetValue(41);
+    script->Answer("Atenção! Romaneio não encontrado.", ui::mrOk);
+    ui::PressKey(seletor->NumEdit1, ui::VK_RETURN);
+    EXPECT_TRUE(seletor->Visible());
+    EXPECT_TRUE(tela->sequencial_romaneio.empty());
+
+    seletor->NumEdit1->SetValue(40);
+    ui::PressKey(seletor->NumEdit1, ui::VK_RETURN);
+    EXPECT_FALSE(seletor->cancela);
+    EXPECT_EQ(tela->sequencial_romaneio, "40");
+    EXPECT_TRUE(tela->existe_romaneio);
+    EXPECT_FALSE(seletor->Visible()) << "confirmed and closed";
     seletor->Free();
 }

@@ -1,6 +1,7 @@
 // The order list's "&Gerar Romaneio" opens the builder the company uses, on the orders the list
 // shows; pictures of both builders on the demo data.
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 
 #include "RomaneioFixture.h"
@@ -66,6 +67,47 @@ TEST_F(RomaneioTest, RendersBothBuildersOnTheDemoData) {
         EXPECT_GE(imagem.width(), 700);
         // Leave nothing for the next builder: empty the load list.
         tela->b_Remove_TodosClick();
+        tela->Free();
+        tela = nullptr;
+    }
+}
+
+TEST_F(RomaneioTest, BothBuildersShowTheirToolBarCaptionsWhole) {
+    for (bool comOrdem : {false, true}) {
+        SCOPED_TRACE(comOrdem ? "with loading order" : "plain");
+        AbreMontagem(comOrdem);
+        tela->b_Romaneio->SetVisible(true);
+        int esquerda = -1;
+        for (int i = 0; i < tela->ToolBar1->ControlCount(); ++i) {
+            auto* botao = dynamic_cast<ui::SpeedButton*>(tela->ToolBar1->Controls(i));
+            if (!botao) continue;
+            QString texto = botao->text();
+            texto.remove(QLatin1Char('&'));
+            SCOPED_TRACE(texto.toStdString());
+            EXPECT_LT(QFontMetrics(botao->font()).horizontalAdvance(texto), botao->Width());
+            EXPECT_GE(botao->Width(), 70);
+            EXPECT_GT(botao->Left(), esquerda) << "laid out left to right without overlapping";
+            esquerda = botao->Left() + botao->Width() - 1;
+        }
+        EXPECT_GT(tela->b_enviar->Width(), 70) << "\"Enviar Expedição\" is wider than the common button";
+        tela->Free();
+        tela = nullptr;
+    }
+}
+
+TEST_F(RomaneioTest, AnOrderWithoutItemsIsWorthZeroOnTheLoadList) {
+    // Order 4007 sits on VENDAS01's unsent load list 40; its items are gone.
+    exec("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 4007");
+    for (bool comOrdem : {false, true}) {
+        SCOPED_TRACE(comOrdem ? "with loading order" : "plain");
+        AbreMontagem(comOrdem);
+        tela->sequencial_romaneio = "40";
+        tela->ReabreRomaneio();
+        ASSERT_EQ(tela->grid_Romaneio->RowCount(), 1);
+        const core::Variant valor = tela->grid_Romaneio->Value(0, "VALOR_TOTAL");
+        EXPECT_FALSE(valor.isNull());
+        EXPECT_EQ(valor.toDouble(), 0.0);
+        tela->Q_Pedido_Romaneio.Close();
         tela->Free();
         tela = nullptr;
     }
