@@ -5,12 +5,12 @@ namespace {
 
 // An item's value: a unit item weighed in KG counts by its gross weight, another unit item by
 // the shipped quantity (the ordered one while nothing shipped), any other item by quantity.
-// The builder with loading order looks only at the unit of measure and reads a null shipped
-// quantity as it stands.
-// `semItensZero` makes an order without items worth 0 instead of null.
+// The builder with loading order looks only at the unit of measure; it and every load list's own
+// orders (`semItensZero`, which also makes an order without items worth 0 instead of null) read
+// a null shipped quantity as it stands, so such an item adds nothing.
 std::string ValorTotal(bool comCarregamento, bool semItensZero = false) {
     const std::string kg = comCarregamento ? "PR.CODIGO_UNIDADE_MEDIDA = 'KG'" : "NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'";
-    const std::string expedido = comCarregamento ? "DECODE(IT.QUANTIDADE_EXPEDIDO, 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)"
+    const std::string expedido = comCarregamento || semItensZero ? "DECODE(IT.QUANTIDADE_EXPEDIDO, 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)"
                                                  : "DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)";
     return std::string(semItensZero ? "NVL(" : "") + "(SELECT SUM(ROUND(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND " + kg +
            " THEN IT.QUANTIDADE * NVL(PR.PESO_BRUTO, 0) * IT.VALOR_UNITARIO\n"

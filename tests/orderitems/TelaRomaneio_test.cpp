@@ -95,6 +95,23 @@ TEST_F(RomaneioTest, BothBuildersShowTheirToolBarCaptionsWhole) {
     }
 }
 
+TEST_F(RomaneioTest, AUnitItemNotWeighedInKgWithoutShippedQuantityAddsNothingOnTheLoadList) {
+    // Order 4007 (load list 40) has one unit item; its product is counted in units, not KG.
+    exec("UPDATE ORVEK_VEN.PRODUTO SET CODIGO_UNIDADE_PESO = 'UN', CODIGO_UNIDADE_MEDIDA = 'UN' WHERE SEQUENCIAL_PRODUTO = 3");
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = NULL WHERE SEQUENCIAL_PEDIDO = 4007");
+    for (bool comOrdem : {false, true}) {
+        SCOPED_TRACE(comOrdem ? "with loading order" : "plain");
+        AbreMontagem(comOrdem);
+        tela->sequencial_romaneio = "40";
+        tela->ReabreRomaneio();
+        ASSERT_EQ(tela->grid_Romaneio->RowCount(), 1);
+        EXPECT_EQ(tela->grid_Romaneio->Value(0, "VALOR_TOTAL").toDouble(), 0.0);
+        tela->Q_Pedido_Romaneio.Close();
+        tela->Free();
+        tela = nullptr;
+    }
+}
+
 TEST_F(RomaneioTest, AnOrderWithoutItemsIsWorthZeroOnTheLoadList) {
     // Order 4007 sits on VENDAS01's unsent load list 40; its items are gone.
     exec("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 4007");
