@@ -213,6 +213,10 @@ public:
     void AdrockDBDateTimeEdit1Exit();
     bool PermiteGravarPedidoCliente();
     void DBEdit12Exit();
+    // Port of origin of an export order and the customer of a remittance on behalf of a third
+    // party.
+    void DBEdit14Exit();
+    void DBEdit15Exit();
 
     // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a
     // value the editor does not know. Runs before the editor is shown.

@@ -2,6 +2,25 @@
 // another one may still receive while that order's invoice is not authorised.
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+// A key typed as text: the number it holds, or Null when it holds none (letters are no key).
+core::Variant Chave(db::Field& f) {
+    try {
+        return f.IsNull() ? core::Variant() : core::Variant(f.AsFloat());
+    } catch (const std::exception&) {
+        return core::Variant();
+    }
+}
+
+void Escreve(db::Query& p, std::initializer_list<const char*> campos, const core::Variant& valor) {
+    for (const char* c : campos)
+        if (db::Field* f = p.FindField(c)) *f = valor;
+}
+
+}  // namespace
 
 void TF_DigitacaoPedidoDetalhe::HabilitaDataEntrega() {
     const bool marcada = CheckBox1->Checked();
@@ -53,4 +72,38 @@ void TF_DigitacaoPedidoDetalhe::DBEdit12Exit() {
     u.ParamByName("PEDIDO_CLIENTE") = core::Variant(p.FieldByName("PEDIDO_CLIENTE").AsString());
     u.ParamByName("SEQUENCIAL_PEDIDO") = p.FieldByName("SEQUENCIAL_PEDIDO").Value();
     u.ExecSQL();
+}
+
+// An unknown port leaves the description empty, without a message.
+void TF_DigitacaoPedidoDetalhe::DBEdit14Exit() {
+    db::Query& p = Pedido();
+    if (p.FieldByName("SEQUENCIAL_PORTO").AsString().empty()) return;
+    db::Query q("Data_Base");
+    q.SQL().setText("SELECT /*PRG#270*/ DESCRICAO FROM ORVEK_VEN.PORTO WHERE SEQUENCIAL_PORTO = :SEQUENCIAL_PORTO");
+    q.ParamByName("SEQUENCIAL_PORTO") = Chave(p.FieldByName("SEQUENCIAL_PORTO"));
+    q.Open();
+    Escreve(p, {"DESCRICAO_PORTO"}, q.IsEmpty() ? core::Variant() : q.Fields(0).Value());
+}
+
+// A customer without an active link to the order's representative is cleared; the exit goes on.
+void TF_DigitacaoPedidoDetalhe::DBEdit15Exit() {
+    db::Query& p = Pedido();
+    if (p.FieldByName("CODIGO_CLIENTE_REMESSA").IsNull()) return;
+    const core::Variant cliente = Chave(p.FieldByName("CODIGO_CLIENTE_REMESSA"));
+    db::Query q("Data_Base");
+    q.SQL().setText(
+        "SELECT /*PRG#270*/ E.NOME FROM ORVEK_FIN.CLIENTE C"
+        "  JOIN ORVEK_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE"
+        "  JOIN ORVEK_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE"
+        " WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"
+        "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL");
+    q.ParamByName("CODIGO_CLIENTE") = cliente;
+    q.ParamByName("CODIGO_REPRESENTANTE") = p.FieldByName("CODIGO_REPRESENTANTE").Value();
+    q.Open();
+    if (!cliente.isNull() && !q.IsEmpty()) {
+        Escreve(p, {"RAZAO_CLIENTE_REMESSA", "RAZAO_SOCIAL_CLIENTE_REMESSA"}, q.Fields(0).Value());
+        return;
+    }
+    ui::MessageDlg("Cliente não Encontrado", ui::MsgDlgType::Error, ui::mbOK);
+    Escreve(p, {"RAZAO_CLIENTE_REMESSA", "RAZAO_SOCIAL_CLIENTE_REMESSA", "CODIGO_CLIENTE_REMESSA"}, core::Variant(core::Null));
 }

@@ -931,3 +931,54 @@ TEST_F(EditorTest, CustomerOrderNumberOfAnOrderFromAnotherIsWrittenAtOnceUntilIt
         errors.clear();
     }
 }
+
+TEST_F(EditorTest, PortOfOriginAndRemittanceCustomer) {
+    const std::string nome2 = scalar("SELECT E.NOME FROM ORVEK_VEN.ENTIDADE E JOIN ORVEK_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE"
+                                     " WHERE C.CODIGO_CLIENTE = 2")
+                                  .toString();
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        struct Porto {
+            core::Variant codigo;
+            std::string descricao;
+            const char* why;
+        };
+        const Porto portos[] = {
+            {core::Variant(2.0), "Porto de Paranaguá", "a known port"},
+            {core::Variant(99.0), "", "an unknown port leaves the description empty without a message"},
+        };
+        for (const Porto& c : portos) {
+            SCOPED_TRACE(c.why);
+            p.FieldByName("SEQUENCIAL_PORTO") = c.codigo;
+            e.DBEdit14Exit();
+            EXPECT_EQ(p.FieldByName("DESCRICAO_PORTO").AsString(), c.descricao);
+        }
+        struct Remessa {
+            core::Variant codigo;
+            bool encontrado;
+            const char* why;
+        };
+        const Remessa remessas[] = {
+            {core::Variant(2.0), true, "a customer of the order's representative"},
+            {core::Variant(3.0), false, "a customer of another representative"},
+            {core::Variant(777.0), false, "an unknown customer"},
+            {core::Variant(std::string("2 OR 1=1")), false, "not a number"},
+        };
+        for (const Remessa& c : remessas) {
+            SCOPED_TRACE(c.why);
+            try {
+                p.FieldByName("CODIGO_CLIENTE_REMESSA") = c.codigo;
+            } catch (const std::exception&) {
+                continue;  // the numeric field itself refuses the text
+            }
+            if (!c.encontrado) script->Answer("Cliente não Encontrado", ui::mrOk);
+            e.DBEdit15Exit();
+            EXPECT_EQ(p.FieldByName("RAZAO_SOCIAL_CLIENTE_REMESSA").AsString(), c.encontrado ? nome2 : std::string());
+            EXPECT_EQ(p.FieldByName("CODIGO_CLIENTE_REMESSA").IsNull(), !c.encontrado);
+        }
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
