@@ -281,6 +281,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     edtDataEntrega->OnEnter = [this] { AdrockDBDateTimeEdit1Enter(); };
     edtDataEntrega->OnExit = [this] { AdrockDBDateTimeEdit1Exit(); };
     DBEdit12->OnExit = [this] { DBEdit12Exit(); };
+    chkCobrarFrete->OnClick = [this] { cxDBCheckBox1PropertiesChange(); };
     MontaSituacaoCliente(*this, pnlCabecalho);
     PageControl1->OnChange = [this] { PageControl1Change(); };
     Q_ItemComissao.AfterOpen = [this](db::DataSet&) {

@@ -217,6 +217,9 @@ public:
     // party.
     void DBEdit14Exit();
     void DBEdit15Exit();
+    // Freight: only modalities 0 and 3 may charge the customer the freight.
+    void dblkModalidadeFreteCloseUp();
+    void cxDBCheckBox1PropertiesChange();
 
     // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a
     // value the editor does not know. Runs before the editor is shown.

@@ -107,3 +107,31 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit() {
     ui::MessageDlg("Cliente não Encontrado", ui::MsgDlgType::Error, ui::mbOK);
     Escreve(p, {"RAZAO_CLIENTE_REMESSA", "RAZAO_SOCIAL_CLIENTE_REMESSA", "CODIGO_CLIENTE_REMESSA"}, core::Variant(core::Null));
 }
+
+void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp() {
+    db::Query& p = Pedido();
+    const auto s = p.State();
+    const bool editando = s == db::DataSetState::Edit || s == db::DataSetState::Insert;
+    const int modalidade = p.FieldByName("CODIGO_MODALIDADE_FRETE").AsInteger();
+    if (modalidade != 0 && modalidade != 3) {
+        if (editando && p.FieldByName("COBRAR_FRETE_VENDA").AsInteger() != 0) p.FieldByName("COBRAR_FRETE_VENDA") = core::Variant(0);
+        chkCobrarFrete->SetEnabled(false);
+    } else if (p.FieldByName("FECHADO").AsInteger() == 0) {
+        chkCobrarFrete->SetEnabled(true);
+    }
+    cxDBCheckBox1PropertiesChange();
+}
+
+void TF_DigitacaoPedidoDetalhe::cxDBCheckBox1PropertiesChange() {
+    db::Query& p = Pedido();
+    const auto s = p.State();
+    const bool editando = s == db::DataSetState::Edit || s == db::DataSetState::Insert;
+    if (p.FieldByName("COBRAR_FRETE_VENDA").AsInteger() != 1) {
+        edtValorFrete->SetReadOnly(true);
+        edtValorFrete->SetColor(QColor(0xF0, 0xF0, 0xF0));
+        if (editando && p.FieldByName("VALOR_FRETE").AsFloat() > 0) p.FieldByName("VALOR_FRETE") = core::Variant(0.0);
+    } else if (p.FieldByName("FECHADO").AsInteger() == 0) {
+        edtValorFrete->SetReadOnly(false);
+        edtValorFrete->SetColor(QColor(Qt::white));
+    }
+}

@@ -982,3 +982,33 @@ TEST_F(EditorTest, PortOfOriginAndRemittanceCustomer) {
     });
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
+
+TEST_F(EditorTest, OnlyFreightModalitiesZeroAndThreeMayChargeTheCustomer) {
+    struct Caso {
+        int modalidade;
+        bool cobra;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {1, false, "modality 1 unchecks and locks the box and zeroes the freight value"},
+        {0, true, "modality 0 on an open order unlocks the box"},
+        {3, true, "so does modality 3"},
+    };
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.why);
+            p.FieldByName("COBRAR_FRETE_VENDA") = core::Variant(1);
+            p.FieldByName("VALOR_FRETE") = core::Variant(150.0);
+            p.FieldByName("CODIGO_MODALIDADE_FRETE") = core::Variant(c.modalidade);
+            e.dblkModalidadeFreteCloseUp();
+            EXPECT_EQ(e.chkCobrarFrete->Enabled(), c.cobra);
+            EXPECT_EQ(p.FieldByName("COBRAR_FRETE_VENDA").AsInteger(), c.cobra ? 1 : 0);
+            EXPECT_DOUBLE_EQ(p.FieldByName("VALOR_FRETE").AsFloat(), c.cobra ? 150.0 : 0.0);
+        }
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
