@@ -211,6 +211,8 @@ public:
     void HabilitaDataEntrega();
     void AdrockDBDateTimeEdit1Enter();
     void AdrockDBDateTimeEdit1Exit();
+    // A closed order generated from another one keeps a changed delivery date at once.
+    void AdrockDBDateTimeEdit1PropertiesChange();
     bool PermiteGravarPedidoCliente();
     void DBEdit12Exit();
     // Port of origin of an export order and the customer of a remittance on behalf of a third

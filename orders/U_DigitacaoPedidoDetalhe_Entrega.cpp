@@ -2,6 +2,7 @@
 // another one may still receive while that order's invoice is not authorised.
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
+#include "frame/U_ORVEK.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -47,6 +48,14 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter() {
 void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit() {
     CarregaCreditoCliente();
     DataEntrega_OK = !Pedido().FieldByName("DATA_ENTREGA").IsNull();
+    AdrockDBDateTimeEdit1PropertiesChange();
+}
+
+// The edit hands its date to the row when it is left, so the change is seen there.
+void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1PropertiesChange() {
+    db::Query& p = Pedido();
+    if (p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull() || B_FecharPedido->Enabled()) return;
+    if (p.State() == db::DataSetState::Edit && RegistroAlterado(&p)) GravaEEdita();
 }
 
 // The fiscal documents of this database are all outgoing invoices, keyed by the invoice.

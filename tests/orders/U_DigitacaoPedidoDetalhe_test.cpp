@@ -1012,3 +1012,20 @@ TEST_F(EditorTest, OnlyFreightModalitiesZeroAndThreeMayChargeTheCustomer) {
     });
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
+
+TEST_F(EditorTest, AClosedOrderFromAnotherKeepsAChangedDeliveryDateAtOnce) {
+    exec("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_PEDIDO_ORIGEM = 1002, FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        EXPECT_FALSE(e.B_FecharPedido->Enabled());
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        const core::DateTime nova = p.FieldByName("DATA_ENTREGA").AsDateTime() + 1;  // a day later, within the allowed days
+        p.FieldByName("DATA_ENTREGA") = core::Variant(nova);
+        e.AdrockDBDateTimeEdit1Exit();
+        EXPECT_EQ(p.State(), db::DataSetState::Edit) << "back in editing";
+        EXPECT_EQ(core::DateToStr(Coluna(1001, "DATA_ENTREGA").toDateTime()), core::DateToStr(nova));
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
