@@ -278,6 +278,11 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     btnListaCortesProdutos->OnClick = [this] { btnListaCortesProdutosClick(); };
     btnCortarProdutoPedido->OnClick = [this] { btnCortarProdutoPedidoClick(); };
     CheckBox1->OnClick = [this] { CheckBox1Click(); };
+    edtDataEntrega->OnEnter = [this] { AdrockDBDateTimeEdit1Enter(); };
+    edtDataEntrega->OnExit = [this] { AdrockDBDateTimeEdit1Exit(); };
+    DBEdit12->OnExit = [this] { DBEdit12Exit(); };
+    chkCobrarFrete->OnClick = [this] { cxDBCheckBox1PropertiesChange(); };
+    MontaSituacaoCliente(*this, pnlCabecalho);
     PageControl1->OnChange = [this] { PageControl1Change(); };
     Q_ItemComissao.AfterOpen = [this](db::DataSet&) {
         for (const char* c : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
@@ -463,6 +468,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
         static_cast<int>(Valor("SELECT NVL(MAX(EXIGE_INF_PEDIDO_COMPRA_XML), 0) FROM ORVEK_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C",
                                {{"C", p.FieldByName("CODIGO_CLIENTE").Value()}})
                              .toInt64());
+    vUtilizaLimiteCreditoRpl = Valor("SELECT UTILIZA_LIMITE_CREDITO_RPL FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+                                     {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}});
+    HabilitaDataEntrega();
+    ExibeLimitesRede();
+    CarregaCreditoCliente();
     AtualizaDescricoes();
     PageControl1->SetActivePage(tsEntrega);
     PageControl1->SetActivePage(tsProdutos);
@@ -698,7 +708,7 @@ void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick() {
 }
 
 void TF_DigitacaoPedidoDetalhe::CheckBox1Click() {
-    edtDataEntrega->SetEnabled(CheckBox1->Checked());
+    HabilitaDataEntrega();
     cabecalho_.dataEntregaMarcada = CheckBox1->Checked();
 }
 

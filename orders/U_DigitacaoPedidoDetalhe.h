@@ -192,6 +192,37 @@ public:
     bool ExcluiSuperLinkCartao();
     void btnSituacaoPagamentoClick();
 
+    // Customer credit ("Situação do Cliente "): live figures or the replicated history.
+    db::Query Q_Cliente{"Data_Base"};
+    db::Query Q_Credito_Cliente{"Data_Base"};
+    db::Query prcAtualizaHistCreditoCliente{"Data_Base"};
+    ui::DataSource* DsQ_Credito_Cliente;
+    ui::GroupBox* gbSituacaoCliente;
+    ui::DBEdit *dbLimiteCreditoC, *dbTolLimiteCreditoC, *dbDebitoC, *dbSaldoC, *dbLimitePedidoC, *dbPedPendenteC;
+    ui::DBEdit *dbLimitePedidoR, *dbLimiteCreditoR, *dbTolLimiteCreditoR, *dbDebitoR, *dbSaldoR, *dbPedPendenteR;
+    ui::DBEdit* dbObsAtualizacaoLimiteCredito;
+    core::Variant vUtilizaLimiteCreditoRpl;
+    void CarregaCreditoCliente();
+    void ExibeLimitesRede();
+    // The pause between two refresh attempts of the replicated history; tests replace it.
+    static std::function<void(int milissegundos)> EsperaAtualizacaoCredito;
+
+    // Delivery date and the customer's order number.
+    void HabilitaDataEntrega();
+    void AdrockDBDateTimeEdit1Enter();
+    void AdrockDBDateTimeEdit1Exit();
+    // A closed order generated from another one keeps a changed delivery date at once.
+    void AdrockDBDateTimeEdit1PropertiesChange();
+    bool PermiteGravarPedidoCliente();
+    void DBEdit12Exit();
+    // Port of origin of an export order and the customer of a remittance on behalf of a third
+    // party.
+    void DBEdit14Exit();
+    void DBEdit15Exit();
+    // Freight: only modalities 0 and 3 may charge the customer the freight.
+    void dblkModalidadeFreteCloseUp();
+    void cxDBCheckBox1PropertiesChange();
+
     // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a
     // value the editor does not know. Runs before the editor is shown.
     void LeParametros();
@@ -220,6 +251,9 @@ void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
 void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe& editor);
 void AbreCorteProduto(TF_DigitacaoPedidoDetalhe& editor);
 }  // namespace telas_editor
+
+// The box "Situação do Cliente " with the client and network columns (on creation).
+void MontaSituacaoCliente(TF_DigitacaoPedidoDetalhe& editor, ui::Control* pai);
 
 // The distribution grid's columns and the distribution query's events (on creation).
 void MontaGradeDistribuicao(TF_DigitacaoPedidoDetalhe& editor);

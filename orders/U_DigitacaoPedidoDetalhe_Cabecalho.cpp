@@ -197,6 +197,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit() {
         }
     }
     AtualizaDescricoes();
+    ExibeLimitesRede();
+    CarregaCreditoCliente();
 }
 
 // The typed team code goes to the statement as a bound value, never as text of the statement.

@@ -45,9 +45,38 @@ Variant pedidosPendentes(Engine& e, Args& a) {
         b);
 }
 
+// ATUALIZA_HIST_CREDITO_CLIENTE(P_CODIGO_CLIENTE, P_ATUALIZOU in/out, P_EMPRESA_LOCAL): writes
+// a new history row of the client from the live figures and answers P_ATUALIZOU = 1; an unknown
+// client is left alone (0).
+Variant atualizaHistCreditoCliente(Engine& e, Args& a) {
+    if (a.size() > 1) a[1] = Variant(0.0);
+    Binds c{{"C", a[0]}};
+    if (e.value("SELECT COUNT(*) FROM ORVEK_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C", c).toInt64() == 0) return Variant();
+    Args um{a[0]};
+    const double credito = limiteCredito(e, um).toDouble();
+    const double debito = valorDebito(e, um).toDouble();
+    Args pend{a[0], Variant(0.0), Variant(0.0)};
+    const double pendentes = pedidosPendentes(e, pend).toDouble();
+    Binds b{{"C", a[0]},
+            {"CR", Variant(credito)},
+            {"DF", Variant(debito)},
+            {"PP", Variant(pendentes)},
+            {"DT", Variant(debito + pendentes)},
+            {"DI", Variant(credito - debito - pendentes)}};
+    e.run("INSERT INTO ORVEK_VEN.HISTORICO_LIMITE_CREDITO_RPL (ID_HISTORICO_LIMITE_CREDITO, CODIGO_CLIENTE, DATA_ATUALIZACAO,"
+          " VALOR_CREDITO_TOTAL, VALOR_DEBITO_FINANCEIRO, VALOR_DEBITO_PEDIDOS_PENDENTES, VALOR_DEBITO_TOTAL, VALOR_DISPONIVEL,"
+          " OBSERVACAO_ATUALIZACAO, SITUACAO_ATUALIZACAO)"
+          " SELECT NVL(MAX(ID_HISTORICO_LIMITE_CREDITO), 0) + 1, :C, SYSDATE, :CR, :DF, :PP, :DT, :DI, 'Atualizado', 1"
+          "   FROM ORVEK_VEN.HISTORICO_LIMITE_CREDITO_RPL",
+          b);
+    if (a.size() > 1) a[1] = Variant(1.0);
+    return Variant();
+}
+
 }  // namespace
 
 void InstallPackagesLimiteCredito() {
+    AddRoutine("ORVEK_VEN.ATUALIZA_HIST_CREDITO_CLIENTE", RoutineKind::Procedure, 3, 3, atualizaHistCreditoCliente);
     add("ORVEK_FIN.PKG_CLIENTE.LIMITE_CREDITO", 1, 1, limiteCredito);
     add("ORVEK_FIN.PKG_CLIENTE.VALOR_DEBITO", 1, 1, valorDebito);
     add("ORVEK_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES", 1, 3, pedidosPendentes);

@@ -13,6 +13,7 @@
 #include "orders/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Keys.h"
+#include "server/Packages.h"
 #include "support/TempDir.h"
 
 using namespace orderstest;
@@ -772,6 +773,258 @@ TEST_F(EditorTest, CutButtonsReachTheirSeamAndTheTabsFollowTheOrder) {
         e.PageControl1->SelectTab(e.tsComissao->PageIndex());
         EXPECT_TRUE(e.Q_ItemComissao.Active());
         EXPECT_TRUE(e.memoObservacaoPedido->isEnabled());
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+namespace {
+
+// Replaces the credit-history refresh for one test and puts the stand-in back afterwards.
+struct AtualizacaoCreditoSubstituida {
+    explicit AtualizacaoCreditoSubstituida(std::function<core::Variant(db::oracle::Engine&, db::oracle::Args&)> chamada) {
+        server::AddRoutine("ORVEK_VEN.ATUALIZA_HIST_CREDITO_CLIENTE", db::oracle::RoutineKind::Procedure, 3, 3, std::move(chamada));
+    }
+    ~AtualizacaoCreditoSubstituida() { server::InstallPackagesLimiteCredito(); }
+};
+
+}  // namespace
+
+TEST_F(EditorTest, ReplicatedCreditIsRefreshedOncePerCustomer) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET UTILIZA_LIMITE_CREDITO_RPL = 1");
+    std::vector<int> pausas;
+    auto antes = TF_DigitacaoPedidoDetalhe::EsperaAtualizacaoCredito;
+    TF_DigitacaoPedidoDetalhe::EsperaAtualizacaoCredito = [&](int ms) { pausas.push_back(ms); };
+    auto historico = [&] { return scalar("SELECT COUNT(*) FROM ORVEK_VEN.HISTORICO_LIMITE_CREDITO_RPL WHERE CODIGO_CLIENTE = 1").toInt(); };
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_EQ(historico(), 1) << "refreshed when the editor shows";
+        EXPECT_EQ(e.dbObsAtualizacaoLimiteCredito->Text(), "Atualizado");
+        EXPECT_DOUBLE_EQ(e.Q_Credito_Cliente.FieldByName("VALOR_CREDITO_TOTAL").AsFloat(), 150000);
+        e.CarregaCreditoCliente();
+        EXPECT_EQ(historico(), 1) << "not again for the same customer";
+        e.vExecutouAtualizacaoLimiteCredCliente = false;  // another customer, or an item deleted
+        e.CarregaCreditoCliente();
+        EXPECT_EQ(historico(), 2);
+        return ui::mrCancel;
+    });
+    TF_DigitacaoPedidoDetalhe::EsperaAtualizacaoCredito = antes;
+    EXPECT_TRUE(pausas.empty());
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+TEST_F(EditorTest, AFailingCreditRefreshIsTriedThreeTimesAndTheHistoryShownAsItStands) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET UTILIZA_LIMITE_CREDITO_RPL = 1");
+    struct Caso {
+        bool falha;
+        std::vector<int> pausas;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {true, {1000, 1000, 1000}, "an error of the call: three attempts, each followed by a pause of a second"},
+        {false, {}, "the procedure answers it did not refresh: three attempts without pauses"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        int chamadas = 0;
+        AtualizacaoCreditoSubstituida troca([&](db::oracle::Engine&, db::oracle::Args& a) -> core::Variant {
+            ++chamadas;
+            if (c.falha) throw std::runtime_error("ORA-20000: servidor de limites fora do ar");
+            a[1] = core::Variant(0.0);
+            return {};
+        });
+        std::vector<int> pausas;
+        auto antes = TF_DigitacaoPedidoDetalhe::EsperaAtualizacaoCredito;
+        TF_DigitacaoPedidoDetalhe::EsperaAtualizacaoCredito = [&](int ms) { pausas.push_back(ms); };
+        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+            EXPECT_TRUE(e.Q_Credito_Cliente.Active());
+            EXPECT_EQ(e.dbObsAtualizacaoLimiteCredito->Text(), "LIMITE DESATUALIZADO!!!");
+            EXPECT_TRUE(e.vExecutouAtualizacaoLimiteCredCliente);
+            return ui::mrCancel;
+        });
+        TF_DigitacaoPedidoDetalhe::EsperaAtualizacaoCredito = antes;
+        EXPECT_EQ(chamadas, 3);
+        EXPECT_EQ(pausas, c.pausas);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        errors.clear();
+    }
+}
+
+TEST_F(EditorTest, LiveCreditFiguresAndTheNetworkColumn) {
+    struct Caso {
+        std::string matriz;
+        int ignorar;
+        bool rede;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"NULL", 0, false, "a client without head office shows his own column"},
+        {"'45.678.901/0001-23'", 0, true, "a branch shows the network's column and may distribute"},
+        {"'45.678.901/0001-23'", 1, false, "a branch whose head office limit is ignored shows its own column"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_FIN.CLIENTE SET CGC_MATRIZ = " + c.matriz + ", IGNORAR_LIMITE_CREDITO_MATRIZ = " + std::to_string(c.ignorar) +
+             " WHERE CODIGO_CLIENTE = 1");
+        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+            EXPECT_EQ(e.dbLimiteCreditoR->isVisibleTo(e.gbSituacaoCliente), c.rede);
+            EXPECT_EQ(e.dbSaldoR->isVisibleTo(e.gbSituacaoCliente), c.rede);
+            EXPECT_EQ(e.dbLimiteCreditoC->isVisibleTo(e.gbSituacaoCliente), !c.rede);
+            EXPECT_EQ(e.dbSaldoC->isVisibleTo(e.gbSituacaoCliente), !c.rede);
+            EXPECT_TRUE(e.dbDebitoC->isVisibleTo(e.gbSituacaoCliente)) << "the debt is always shown";
+            if (!c.rede) EXPECT_FALSE(e.ckbDistribuicaoRede->Checked());
+            EXPECT_DOUBLE_EQ(e.Q_Credito_Cliente.FieldByName("VALOR_CREDITO_TOTAL").AsFloat(), 150000) << "the live limit";
+            EXPECT_EQ(e.Q_Credito_Cliente.FieldByName("OBSERVACAO_ATUALIZACAO").AsString(), " ");
+            return ui::mrCancel;
+        });
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        errors.clear();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.HISTORICO_LIMITE_CREDITO_RPL").toInt(), 0) << "live figures refresh no history";
+}
+
+TEST_F(EditorTest, UncheckingTheDeliveryDateClearsIt) {
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_TRUE(e.CheckBox1->Checked());
+        EXPECT_TRUE(e.edtDataEntrega->Enabled());
+        e.CheckBox1->SetChecked(false);
+        EXPECT_FALSE(e.edtDataEntrega->Enabled());
+        EXPECT_TRUE(lista->MainTable.FieldByName("DATA_ENTREGA").IsNull());
+        e.AdrockDBDateTimeEdit1Exit();
+        EXPECT_FALSE(e.DataEntrega_OK);
+        return ui::mrCancel;
+    });
+}
+
+TEST_F(EditorTest, CustomerOrderNumberOfAnOrderFromAnotherIsWrittenAtOnceUntilItsInvoiceIsAuthorised) {
+    struct Caso {
+        std::string origem;
+        std::string notaFiscal;  // situation of the order's fiscal document, empty: none
+        bool gravado;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"NULL", "", false, "an order of its own: the number waits for the editor's save"},
+        {"1002", "", true, "generated from another order, not invoiced"},
+        {"1002", "'C'", true, "its fiscal document is not authorised"},
+        {"1002", "'A'", false, "its invoice is authorised"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("DELETE FROM ORVEK_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 9901");
+        exec("DELETE FROM ORVEK_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 9901");
+        if (!c.notaFiscal.empty()) {
+            exec("INSERT INTO ORVEK_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO) VALUES (9901, 9901, 1, 1001)");
+            exec("INSERT INTO ORVEK_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA_SAIDA, SITUACAO) VALUES (9901, 9901, " + c.notaFiscal + ")");
+        }
+        exec("UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = 'OC-7781', SEQUENCIAL_PEDIDO_ORIGEM = " + c.origem + " WHERE SEQUENCIAL_PEDIDO = 1001");
+        const std::string numero = "OC-" + std::to_string(++n) + "'; --";
+        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+            EXPECT_EQ(e.PermiteGravarPedidoCliente(), c.gravado);
+            if (lista->MainTable.State() == db::DataSetState::Browse) lista->MainTable.Edit();
+            lista->MainTable.FieldByName("PEDIDO_CLIENTE") = numero;
+            e.DBEdit12Exit();
+            lista->MainTable.Cancel();  // what is written at once stays, whatever becomes of the editor
+            return ui::mrCancel;
+        });
+        EXPECT_EQ(Coluna(1001, "PEDIDO_CLIENTE").toString(), c.gravado ? numero : std::string("OC-7781"));
+        errors.clear();
+    }
+}
+
+TEST_F(EditorTest, PortOfOriginAndRemittanceCustomer) {
+    const std::string nome2 = scalar("SELECT E.NOME FROM ORVEK_VEN.ENTIDADE E JOIN ORVEK_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE"
+                                     " WHERE C.CODIGO_CLIENTE = 2")
+                                  .toString();
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        struct Porto {
+            core::Variant codigo;
+            std::string descricao;
+            const char* why;
+        };
+        const Porto portos[] = {
+            {core::Variant(2.0), "Porto de Paranaguá", "a known port"},
+            {core::Variant(99.0), "", "an unknown port leaves the description empty without a message"},
+        };
+        for (const Porto& c : portos) {
+            SCOPED_TRACE(c.why);
+            p.FieldByName("SEQUENCIAL_PORTO") = c.codigo;
+            e.DBEdit14Exit();
+            EXPECT_EQ(p.FieldByName("DESCRICAO_PORTO").AsString(), c.descricao);
+        }
+        struct Remessa {
+            core::Variant codigo;
+            bool encontrado;
+            const char* why;
+        };
+        const Remessa remessas[] = {
+            {core::Variant(2.0), true, "a customer of the order's representative"},
+            {core::Variant(3.0), false, "a customer of another representative"},
+            {core::Variant(777.0), false, "an unknown customer"},
+            {core::Variant(std::string("2 OR 1=1")), false, "not a number"},
+        };
+        for (const Remessa& c : remessas) {
+            SCOPED_TRACE(c.why);
+            try {
+                p.FieldByName("CODIGO_CLIENTE_REMESSA") = c.codigo;
+            } catch (const std::exception&) {
+                continue;  // the numeric field itself refuses the text
+            }
+            if (!c.encontrado) script->Answer("Cliente não Encontrado", ui::mrOk);
+            e.DBEdit15Exit();
+            EXPECT_EQ(p.FieldByName("RAZAO_SOCIAL_CLIENTE_REMESSA").AsString(), c.encontrado ? nome2 : std::string());
+            EXPECT_EQ(p.FieldByName("CODIGO_CLIENTE_REMESSA").IsNull(), !c.encontrado);
+        }
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+TEST_F(EditorTest, OnlyFreightModalitiesZeroAndThreeMayChargeTheCustomer) {
+    struct Caso {
+        int modalidade;
+        bool cobra;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {1, false, "modality 1 unchecks and locks the box and zeroes the freight value"},
+        {0, true, "modality 0 on an open order unlocks the box"},
+        {3, true, "so does modality 3"},
+    };
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.why);
+            p.FieldByName("COBRAR_FRETE_VENDA") = core::Variant(1);
+            p.FieldByName("VALOR_FRETE") = core::Variant(150.0);
+            p.FieldByName("CODIGO_MODALIDADE_FRETE") = core::Variant(c.modalidade);
+            e.dblkModalidadeFreteCloseUp();
+            EXPECT_EQ(e.chkCobrarFrete->Enabled(), c.cobra);
+            EXPECT_EQ(p.FieldByName("COBRAR_FRETE_VENDA").AsInteger(), c.cobra ? 1 : 0);
+            EXPECT_DOUBLE_EQ(p.FieldByName("VALOR_FRETE").AsFloat(), c.cobra ? 150.0 : 0.0);
+        }
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+TEST_F(EditorTest, AClosedOrderFromAnotherKeepsAChangedDeliveryDateAtOnce) {
+    exec("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_PEDIDO_ORIGEM = 1002, FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 1001");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        EXPECT_FALSE(e.B_FecharPedido->Enabled());
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        const core::DateTime nova = p.FieldByName("DATA_ENTREGA").AsDateTime() + 1;  // a day later, within the allowed days
+        p.FieldByName("DATA_ENTREGA") = core::Variant(nova);
+        e.AdrockDBDateTimeEdit1Exit();
+        EXPECT_EQ(p.State(), db::DataSetState::Edit) << "back in editing";
+        EXPECT_EQ(core::DateToStr(Coluna(1001, "DATA_ENTREGA").toDateTime()), core::DateToStr(nova));
+        p.Cancel();
         return ui::mrCancel;
     });
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
