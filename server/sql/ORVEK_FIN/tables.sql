@@ -26,7 +26,8 @@ CREATE TABLE ORVEK_FIN.CLIENTE (
     FONE                           VARCHAR2(20),
     FAX                            VARCHAR2(20),
     BAIRRO                         VARCHAR2(60),
-    LIMITE_PEDIDO            NUMBER(15,2)
+    LIMITE_PEDIDO            NUMBER(15,2),
+    IGNORAR_LIMITE_CREDITO_MATRIZ NUMBER(1)  -- 1: a branch whose head office's limit does not apply to it
 );
 CREATE SEQUENCE ORVEK_FIN.SQ_CLIENTE START WITH 1000;
 
