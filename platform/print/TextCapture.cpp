@@ -65,7 +65,7 @@ std::string TextCapture::PageText(int page) const {
     std::string out;
     const auto& rows = pages_.at(page);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        char prefix[16];
+        char prefix[32];
         std::snprintf(prefix, sizeof prefix, "%02zu|", i + 1);
         out += prefix + rows[i] + "\n";
     }

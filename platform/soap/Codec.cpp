@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <pugixml.hpp>
 #include "platform/soap/Base64.h"
@@ -260,24 +261,25 @@ public:
                std::string_view name, Fetch fetch, const Remotable* obj, const Accessor* a) {
         const bool isProp = obj != nullptr;
         const void* raw = fetch(kind);
+        // The tag names the type without building a value of it.
         auto val = [&](auto tag) -> const auto& {
-            using T = decltype(tag);
+            using T = typename decltype(tag)::type;
             if (isProp) return static_cast<const Prop<T>*>(raw)->get();
             return *static_cast<const T*>(raw);
         };
         switch (kind) {
-            case Kind::String: return simple(ns, name, "string", val(std::string()));
-            case Kind::Int: return simple(ns, name, "int", IntText(val(std::int32_t())));
-            case Kind::Long: return simple(ns, name, "long", IntText(val(std::int64_t())));
-            case Kind::Double: return simple(ns, name, "double", DoubleText(val(double())));
-            case Kind::Bool: return simple(ns, name, "boolean", val(bool()) ? "true" : "false");
+            case Kind::String: return simple(ns, name, "string", val(std::type_identity<std::string>{}));
+            case Kind::Int: return simple(ns, name, "int", IntText(val(std::type_identity<std::int32_t>{})));
+            case Kind::Long: return simple(ns, name, "long", IntText(val(std::type_identity<std::int64_t>{})));
+            case Kind::Double: return simple(ns, name, "double", DoubleText(val(std::type_identity<double>{})));
+            case Kind::Bool: return simple(ns, name, "boolean", val(std::type_identity<bool>{}) ? "true" : "false");
             case Kind::Decimal: {
-                const auto& d = val(std::optional<XsDecimal>());
+                const auto& d = val(std::type_identity<std::optional<XsDecimal>>{});
                 if (!d) return nil(ns, name);
                 return simple(ns, name, "decimal", d->text());
             }
             case Kind::DateTime: {
-                const auto& d = val(std::optional<XsDateTime>());
+                const auto& d = val(std::type_identity<std::optional<XsDateTime>>{});
                 // An unset date-time that must be written carries the peer's default value.
                 if (!d && (flags & kAlways)) return simple(ns, name, "dateTime", XsDateTime().text());
                 if (!d) return nil(ns, name);
@@ -293,26 +295,26 @@ public:
                 w_.text(text);
                 return w_.close();
             }
-            case Kind::Variant: return variant(ns, name, val(core::Variant()));
+            case Kind::Variant: return variant(ns, name, val(std::type_identity<core::Variant>{}));
             case Kind::Bytes: {
-                const auto& b = val(std::vector<std::uint8_t>());
+                const auto& b = val(std::type_identity<std::vector<std::uint8_t>>{});
                 return simple(ns, name, "base64Binary", Base64Encode(b));
             }
             case Kind::Object: return object(ns, name, *type, static_cast<const Remotable*>(raw));
             case Kind::StringArray: {
-                const auto& v = val(std::vector<std::string>());
+                const auto& v = val(std::type_identity<std::vector<std::string>>{});
                 return items(ns, name, v, kArraysNs, itemName, "xsd:string", [&](auto ins, auto iname, size_t i) {
                     simple(ins, iname, "string", v[i]);
                 });
             }
             case Kind::IntArray: {
-                const auto& v = val(std::vector<std::int32_t>());
+                const auto& v = val(std::type_identity<std::vector<std::int32_t>>{});
                 return items(ns, name, v, kArraysNs, itemName, "xsd:int", [&](auto ins, auto iname, size_t i) {
                     simple(ins, iname, "int", IntText(v[i]));
                 });
             }
             case Kind::VariantArray: {
-                const auto& v = val(std::vector<core::Variant>());
+                const auto& v = val(std::type_identity<std::vector<core::Variant>>{});
                 return items(ns, name, v, kArraysNs, itemName, "xsd:anyType", [&](auto ins, auto iname, size_t i) {
                     variant(ins, iname, v[i]);
                 });

@@ -61,7 +61,7 @@ struct Avulsa {
 
 void DriverAvulso(TImpressao& imp) {
     TF_CertificadoInspecaoAvulsa& f = *imp.Avulsa;
-    Avulsa a{imp, f, *f.Q_Certificado_Avulsa};
+    Avulsa a{imp, f, *f.Q_Certificado_Avulsa, 0, 0, {}, {}, {}, {}};
     std::string observacao = Texto::Apara(Motor::TextoMemo(*f.Memo1));
     imp.LinhaAtual = kPrimeira;
     imp.PesoPagina = 0;

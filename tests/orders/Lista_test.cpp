@@ -69,7 +69,7 @@ TEST_F(ListaTest, InjectionTextsAreFoundLiterallyOrNotAtAll) {
                 EXPECT_FALSE(Contem(SqlTexto(), texto.substr(0, 200)) && texto.size() > 2) << "the text entered the statement";
                 // With "=" the texts are values, never patterns: no order has them.
                 // (a team keeps only the digits of the text: none here, so no condition at all)
-                if (operador == "=" && campo != "Equipe de Venda") EXPECT_TRUE(Numeros().empty());
+                if (operador == "=" && campo != "Equipe de Venda") { EXPECT_TRUE(Numeros().empty()); }
             }
         }
     }

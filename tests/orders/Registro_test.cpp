@@ -230,8 +230,9 @@ TEST_F(RegistroTest, EveryPostingRuleRefusesWithItsMessageAndKeepsTheRecord) {
         EXPECT_THROW(lista->MainTable.Post(), core::Abort);
         EXPECT_EQ(lista->MainTable.State(), estado) << "the record stays in editing";
         EXPECT_FALSE(lista->MainTable.UpdatesPending() && !c.pedido);
-        if (!c.pedido)
+        if (!c.pedido) {
             EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = " + chave.toString()).toInt64(), 0);
+        }
         lista->MainTable.Cancel();
         lista->F_DigitacaoPedidoDetalhe = nullptr;
     }
@@ -391,8 +392,9 @@ TEST_F(RegistroTest, TheRegistryAnswerGivesTheOrdersSituation) {
         EXPECT_EQ(editor.btnHabilitaPedidoHabilitado, std::string(c.situacao) == "N");
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 1 AND TIPO_CONSULTA = 'Z'").toInt64(), c.ocorrencias);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = 1 AND TIPO_MOTIVO = 7").toInt64(), c.bloqueios);
-        if (c.ocorrencias)
+        if (c.ocorrencias) {
             EXPECT_EQ(scalar("SELECT NOME_ARQUIVO FROM ORVEK_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 1").toString(), "23.456.789/0001-0118032026.xml");
+        }
         lista->F_DigitacaoPedidoDetalhe = nullptr;
     }
 }

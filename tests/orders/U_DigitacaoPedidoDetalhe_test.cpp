@@ -80,7 +80,7 @@ TEST_F(EditorTest, ShowPreparesTheScreenForTheOrdersState) {
             EXPECT_FALSE(e.tsDistribuicao->TabVisible()) << "no network distribution";
             EXPECT_EQ(e.PageControl1->ActivePage(), e.tsProdutos);
             EXPECT_FALSE(e.pnlSituacaoPagamento->isVisibleTo(&e)) << "not a card order";
-            if (!c.situacao.empty()) EXPECT_EQ(e.txtSituacaoPedido->Caption(), c.situacao);
+            if (!c.situacao.empty()) { EXPECT_EQ(e.txtSituacaoPedido->Caption(), c.situacao); }
             return ui::mrCancel;
         });
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
@@ -465,8 +465,9 @@ TEST_F(EditorTest, TheCustomerExitChecksTheRepresentativeAndTheRegion) {
                 EXPECT_EQ(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").AsInteger(), 1);
                 EXPECT_EQ(e.txtNomeCliente->Caption(), p.FieldByName("NOME_CLIENTE").AsString());
             }
-            if (c.mensagem.rfind("Este Cliente não é deste Representante ou", 0) == 0)
+            if (c.mensagem.rfind("Este Cliente não é deste Representante ou", 0) == 0) {
                 EXPECT_TRUE(p.FieldByName("CODIGO_ENTIDADE_CLIENTE").IsNull()) << "the edit is cleared";
+            }
             // A refused customer is taken away, as the user would, before leaving.
             if (!c.mensagem.empty()) p.FieldByName("CODIGO_ENTIDADE_CLIENTE") = core::Variant(core::Null);
             script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
@@ -871,7 +872,7 @@ TEST_F(EditorTest, LiveCreditFiguresAndTheNetworkColumn) {
             EXPECT_EQ(e.dbLimiteCreditoC->isVisibleTo(e.gbSituacaoCliente), !c.rede);
             EXPECT_EQ(e.dbSaldoC->isVisibleTo(e.gbSituacaoCliente), !c.rede);
             EXPECT_TRUE(e.dbDebitoC->isVisibleTo(e.gbSituacaoCliente)) << "the debt is always shown";
-            if (!c.rede) EXPECT_FALSE(e.ckbDistribuicaoRede->Checked());
+            if (!c.rede) { EXPECT_FALSE(e.ckbDistribuicaoRede->Checked()); }
             EXPECT_DOUBLE_EQ(e.Q_Credito_Cliente.FieldByName("VALOR_CREDITO_TOTAL").AsFloat(), 150000) << "the live limit";
             EXPECT_EQ(e.Q_Credito_Cliente.FieldByName("OBSERVACAO_ATUALIZACAO").AsString(), " ");
             return ui::mrCancel;

@@ -169,7 +169,7 @@ TEST_F(RegrasFinais, EskaroMarksTheEndAfterTenItemsOrMore) {
         TextCapture captura(Imprime(Impressao_Certificado_Sanitario_Eskaro, {pedido}));
         const std::string linha = captura.Row(captura.PageCount() - 1, c.linha);
         EXPECT_EQ(linha.find("FINALIZADO") != std::string::npos, c.marca) << linha;
-        if (c.marca) EXPECT_EQ(Em(linha, 140, 10), "FINALIZADO");
+        if (c.marca) { EXPECT_EQ(Em(linha, 140, 10), "FINALIZADO"); }
     }
 }
 

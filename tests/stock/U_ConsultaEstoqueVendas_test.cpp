@@ -163,7 +163,7 @@ TEST_F(Estoque, TheGridStateIsKeptAcrossASearch) {
     ASSERT_EQ(g.SelectedRows().size(), 1u);
     EXPECT_EQ(g.Value(g.SelectedRows()[0], "CODIGO_PRODUTO").toString(), "3002") << "selection kept";
     for (int i = 0; i < g.ViewRowCount(); ++i)
-        if (g.ViewRow(i).kind == ui::GridRowKind::Group) EXPECT_TRUE(g.ViewRow(i).expanded) << "the search ends fully expanded";
+        if (g.ViewRow(i).kind == ui::GridRowKind::Group) { EXPECT_TRUE(g.ViewRow(i).expanded) << "the search ends fully expanded"; }
 }
 
 TEST_F(Estoque, TheStateKeeperRestoresCollapsedGroupsAndSkipsVanishedRows) {
