@@ -108,6 +108,13 @@ core::Variant RetornaValorCampo(const std::string& tabela, const std::string& co
 std::unique_ptr<db::Params> RetornaRegistro(const std::string& tabela, const std::string& colunas,
                                             const std::string& colunaChave, const core::Variant& chave,
                                             const std::string& condicao = {});
+// Named values for a statement's binds, each name bound as it is written in the statement.
+using ValoresParametros = std::vector<std::pair<std::string, core::Variant>>;
+// The first column of the first row of a query on "Data_Base", every value bound; an empty
+// value when there is no row.
+core::Variant ValorConsulta(const std::string& sql, const ValoresParametros& valores);
+// Runs a statement or block on "Data_Base" with every value bound.
+void ExecutaComando(const std::string& sql, const ValoresParametros& valores);
 // The column of the one row of ORVEK.CONFIG_ORVEK; Null when the table has no row.
 core::Variant RetornaConfiguracao(const std::string& coluna);
 // ATIVA of the entity (0 when there is none).

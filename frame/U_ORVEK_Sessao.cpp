@@ -133,6 +133,21 @@ std::unique_ptr<db::Params> RetornaRegistro(const std::string& tabela, const std
     return params;
 }
 
+core::Variant ValorConsulta(const std::string& sql, const ValoresParametros& valores) {
+    db::Query q("Data_Base");
+    q.SQL().setText(sql);
+    for (const auto& [nome, valor] : valores) q.ParamByName(nome) = valor;
+    q.Open();
+    return q.IsEmpty() ? core::Variant() : q.Fields(0).Value();
+}
+
+void ExecutaComando(const std::string& sql, const ValoresParametros& valores) {
+    db::Query q("Data_Base");
+    q.SQL().setText(sql);
+    for (const auto& [nome, valor] : valores) q.ParamByName(nome) = valor;
+    q.ExecSQL();
+}
+
 core::Variant RetornaConfiguracao(const std::string& coluna) {
     ExigeIdentificador(coluna, "coluna");
     Consulta c{"SELECT " + coluna + " FROM ORVEK.CONFIG_ORVEK"};

@@ -103,21 +103,6 @@ constexpr const char* U_EnviaRomaneio = R"SQL(UPDATE /*PRG# 0231*/ ORVEK_VEN.ROM
        OBSERVACOES = :OBSERVACOES
  WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)SQL";
 
-core::Variant Valor(const std::string& sql, const std::vector<std::pair<const char*, core::Variant>>& params) {
-    db::Query q("Data_Base");
-    q.SQL().setText(sql);
-    for (const auto& [nome, valor] : params) q.ParamByName(nome) = valor;
-    q.Open();
-    return q.IsEmpty() ? core::Variant() : q.Fields(0).Value();
-}
-
-void Executa(const std::string& sql, const std::vector<std::pair<const char*, core::Variant>>& params) {
-    db::Query q("Data_Base");
-    q.SQL().setText(sql);
-    for (const auto& [nome, valor] : params) q.ParamByName(nome) = valor;
-    q.ExecSQL();
-}
-
 std::string Chave(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.0f", v);
@@ -329,7 +314,7 @@ void TF_AdicionaPedidoRomaneio::AtribuiParametrosPedidos() {
     p.ParamByName("DATA") = core::Variant(periodo.first);
     p.ParamByName("DATA_FINAL") = core::Variant(periodo.second);
     if (p.FindParam("FILTRAR_DATA")) {
-        const bool chave2 = Valor("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2", {}).toInt64() > 0;
+        const bool chave2 = ValorConsulta("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2", {}).toInt64() > 0;
         p.ParamByName("FILTRAR_DATA") = core::Variant(TestaFiltroPedidos() && chave2 ? 0 : 1);
     }
 }
@@ -386,7 +371,7 @@ void TF_AdicionaPedidoRomaneio::Q_Pedido_RomaneioAfterScroll() {
 }
 
 void TF_AdicionaPedidoRomaneio::HabilitaBotaoRomaneio() {
-    const bool existe = Valor("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE USUARIO_VISTO = USER AND EXPEDIDO = 0", {}).toInt64() > 0;
+    const bool existe = ValorConsulta("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE USUARIO_VISTO = USER AND EXPEDIDO = 0", {}).toInt64() > 0;
     b_Romaneio->SetVisible(existe);
     b_Romaneio->SetEnabled(existe);
 }
@@ -403,11 +388,11 @@ void TF_AdicionaPedidoRomaneio::SaiMontagem() {
 
 int TF_AdicionaPedidoRomaneio::MaiorOrdemCarregamento() {
     if (sequencial_romaneio.empty()) return 0;
-    return static_cast<int>(Valor(Q_OrdemCarregamento, {{"sequencial_romaneio", core::Variant(std::stod(sequencial_romaneio))}}).toInt64());
+    return static_cast<int>(ValorConsulta(Q_OrdemCarregamento, {{"sequencial_romaneio", core::Variant(std::stod(sequencial_romaneio))}}).toInt64());
 }
 
 std::string TF_AdicionaPedidoRomaneio::BuscaObjetoCusto(double pedido) {
-    core::Variant v = Valor("SELECT /*PRG# 0231*/ C.CODIGO_OBJETO_CUSTO FROM ORVEK_VEN.PEDIDO P"
+    core::Variant v = ValorConsulta("SELECT /*PRG# 0231*/ C.CODIGO_OBJETO_CUSTO FROM ORVEK_VEN.PEDIDO P"
                             " JOIN ORVEK_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO"
                             " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
                             {{"SEQUENCIAL_PEDIDO", core::Variant(pedido)}});
@@ -415,7 +400,7 @@ std::string TF_AdicionaPedidoRomaneio::BuscaObjetoCusto(double pedido) {
 }
 
 void TF_AdicionaPedidoRomaneio::AtualizaOrdemCarregamento(double pedido, int posicao) {
-    Executa("UPDATE /*PRG# 0231*/ ORVEK_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :ORDEM_CARREGAMENTO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+    ExecutaComando("UPDATE /*PRG# 0231*/ ORVEK_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :ORDEM_CARREGAMENTO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
             {{"ORDEM_CARREGAMENTO", core::Variant(posicao)}, {"SEQUENCIAL_PEDIDO", core::Variant(pedido)}});
 }
 
@@ -425,7 +410,7 @@ bool TF_AdicionaPedidoRomaneio::CriaRomaneio() {
     auto campo = [this](const char* nome) { return Q_Pedidos.FieldByName(nome).Value(); };
     core::Variant frete = campo("CODIGO_MODALIDADE_FRETE");
     if (frete.isNull()) {
-        frete = Valor("SELECT FRETE_PADRAO FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", campo("CODIGO_EMPRESA")}});
+        frete = ValorConsulta("SELECT FRETE_PADRAO FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", campo("CODIGO_EMPRESA")}});
         if (frete.isNull()) frete = core::Variant("0");
     }
     db::Query& permissao = F_DigitacaoPedido->Q_VerificaPermissao;
@@ -444,7 +429,7 @@ bool TF_AdicionaPedidoRomaneio::CriaRomaneio() {
         seletor->Free();
         if (cancelou || sequencial_romaneio.empty()) return false;
         if (!ValidaRomaneioRoteirizado(sequencial_romaneio)) return false;
-        if (Valor(Q_Marchant, {{"SEQUENCIAL_ROMANEIO", core::Variant(std::stod(sequencial_romaneio))}}).toInt64() > 0) {
+        if (ValorConsulta(Q_Marchant, {{"SEQUENCIAL_ROMANEIO", core::Variant(std::stod(sequencial_romaneio))}}).toInt64() > 0) {
             ui::MessageDlg(kErroMarchant, ui::MsgDlgType::Error, ui::mbOK);
             sequencial_romaneio.clear();
             return false;
@@ -454,7 +439,7 @@ bool TF_AdicionaPedidoRomaneio::CriaRomaneio() {
     const double numero = ProximaSequencia("Orvek_Ven.SQ_Romaneio");
     sequencial_romaneio = Chave(numero);
     const std::string objeto = BuscaObjetoCusto(campo("SEQUENCIAL_PEDIDO").toDouble());
-    Executa(I_Romaneio, {{"SEQUENCIAL_ROMANEIO", core::Variant(numero)},
+    ExecutaComando(I_Romaneio, {{"SEQUENCIAL_ROMANEIO", core::Variant(numero)},
                          {"CODIGO_EMPRESA", campo("CODIGO_EMPRESA")},
                          {"DATA_SAIDA", campo("DATA_EMISSAO")},
                          {"SEQUENCIAL_REGIAO_VENDA", campo("SEQUENCIAL_REGIAO_VENDA")},
@@ -697,7 +682,7 @@ std::vector<double> TF_AdicionaPedidoRomaneio::ChavesRomaneio() {
 }
 
 std::string TF_AdicionaPedidoRomaneio::PesoRomaneio() {
-    return FormataPeso(Valor("SELECT NVL(SUM(ORVEK_VEN.CALCULA_PESO_ITENS_PEDIDO(SEQUENCIAL_PEDIDO)), 0) FROM ORVEK_VEN.PEDIDO"
+    return FormataPeso(ValorConsulta("SELECT NVL(SUM(ORVEK_VEN.CALCULA_PESO_ITENS_PEDIDO(SEQUENCIAL_PEDIDO)), 0) FROM ORVEK_VEN.PEDIDO"
                              " WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
                              {{"SEQUENCIAL_ROMANEIO", core::Variant(std::stod(sequencial_romaneio))}})
                            .toDouble());
@@ -737,14 +722,14 @@ void TF_AdicionaPedidoRomaneio::RemovePedidos(bool todos) {
         chaves.push_back(chave);
     }
     for (double c : chaves) InsereClausulaIn(0, core::Variant(c));
-    Executa(U_RemovePedidos, {});
+    ExecutaComando(U_RemovePedidos, {});
     ReabrePedidos();
     ReabreRomaneio();
     if (!todos && !Q_Pedido_Romaneio.IsEmpty()) {
         AtualizaPeso();
         Renumera();
     }
-    if (Q_Pedido_Romaneio.IsEmpty()) Executa(D_Romaneio, {{"SEQUENCIAL_ROMANEIO", core::Variant(std::stod(sequencial_romaneio))}});
+    if (Q_Pedido_Romaneio.IsEmpty()) ExecutaComando(D_Romaneio, {{"SEQUENCIAL_ROMANEIO", core::Variant(std::stod(sequencial_romaneio))}});
     if (todos || Q_Pedido_Romaneio.IsEmpty()) {
         Q_Pedido_Romaneio.Close();
         txtQuantidadePedidos->SetCaption("0");
@@ -859,8 +844,8 @@ void TF_AdicionaPedidoRomaneio::PassosEnvio() {
         ui::MessageDlg("É necessário configurar o tipo da ordem do romaneio \nno programa de parâmetros de vendas. ", ui::MsgDlgType::Warning, ui::mbOK);
         throw core::Abort();
     }
-    if (p.FieldByName("UTILIZA_ORDEM_ENTREGA").AsInteger() == 1) Executa(Q_Inverte_Ordem, {{"p_sequencial_romaneio", romaneio}});
-    Executa(U_EnviaRomaneio, {{"OBSERVACOES", core::Variant(edtObservacoes->Text())}, {"SEQUENCIAL_ROMANEIO", romaneio}});
+    if (p.FieldByName("UTILIZA_ORDEM_ENTREGA").AsInteger() == 1) ExecutaComando(Q_Inverte_Ordem, {{"p_sequencial_romaneio", romaneio}});
+    ExecutaComando(U_EnviaRomaneio, {{"OBSERVACOES", core::Variant(edtObservacoes->Text())}, {"SEQUENCIAL_ROMANEIO", romaneio}});
 }
 
 // ---- K. Closing ----

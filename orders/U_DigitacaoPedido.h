@@ -192,6 +192,7 @@ public:
     void verificaPedidoTemRoteirizador(int empresa, int pedido, TRetornoPedido& retorno);
     void MarcaTodosPedidos(int valor);
     void InverteSelecaoPedidos();
+    void GravaSelecao(const std::vector<std::pair<core::Variant, int>>& mudancas);
     int QuantidadePedidosMarcados() const;
     void CarregaItensPedidos();
     void Cancela_Pedido(double pedido);

@@ -15,15 +15,7 @@ TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe = nullptr;
 
 namespace {
 
-using Binds = std::vector<std::pair<std::string, core::Variant>>;
-
-core::Variant Valor(const std::string& texto, const Binds& binds) {
-    db::Query q("Data_Base");
-    q.SQL().setText(texto);
-    for (const auto& [nome, valor] : binds) q.ParamByName(nome) = valor;
-    q.Open();
-    return q.IsEmpty() ? core::Variant() : q.Fields(0).Value();
-}
+using Binds = ValoresParametros;
 
 constexpr const char* kQ_Item_Pedido = R"SQL(SELECT /*PRG# 0263*/ IT.SEQUENCIAL_ITEM_PEDIDO,
        IT.SEQUENCIAL_PEDIDO,
@@ -397,7 +389,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     // Charge species of the client allowed for the payment condition.
     if (!inserindo()) {
         especie_pagamento_cliente =
-            Valor("SELECT COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE EC WHERE EC.CODIGO_CLIENTE = :C"
+            ValorConsulta("SELECT COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE EC WHERE EC.CODIGO_CLIENTE = :C"
                   " AND ORVEK_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(EC.ID_ESPECIE_COBRANCA, :S) = 1",
                   {{"C", p.FieldByName("CODIGO_CLIENTE").Value()}, {"S", p.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value()}})
                         .toInt64() > 0
@@ -409,9 +401,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     btnHabilitaPedido->SetEnabled(texto("SITUACAO_SINTEGRA") == "N");
     // Freight: shown only when the company charges it and the user may see it.
     const bool frete =
-        Valor("SELECT NVL(UTILIZA_FRETE_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
+        ValorConsulta("SELECT NVL(UTILIZA_FRETE_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
                 .toInt64() == 1 &&
-        Valor("SELECT /*PRG#270*/ NVL(VISUALIZA_FRETE_PEDIDO, 0) FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER", {}).toInt64() == 1;
+        ValorConsulta("SELECT /*PRG#270*/ NVL(VISUALIZA_FRETE_PEDIDO, 0) FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER", {}).toInt64() == 1;
     chkCobrarFrete->SetVisible(frete);
     lblValorFrete->SetVisible(frete);
     edtValorFrete->SetVisible(frete);
@@ -420,7 +412,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     pnlNotaDevolucao->SetVisible(notaDevolucao);
     NotaDevolucao_Ok = !notaDevolucao;
     vPERMITE_LIBERAR_PRECO_VENDA =
-        Valor("SELECT NVL(PERMITE_LIBERAR_PRECO_VENDA, 0) FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER", {}).toInt64() == 1;
+        ValorConsulta("SELECT NVL(PERMITE_LIBERAR_PRECO_VENDA, 0) FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER", {}).toInt64() == 1;
     txtSituacaoConsultaSefaz->SetCaption(texto("DESCRICAO_SITUACAO_SINTEGRA"));
     // The state's editability first, so the agent and customer rules below are what stays.
     AjustaEdicaoPedido();
@@ -449,14 +441,14 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     VerificaOrdemTransferencia(p.FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
     BloqueiaPedidoTransferencia();
     AjustaQuantidadeNegociadaMix();
-    const bool corte = Valor("SELECT NVL(CORTE_AUTOMATICO_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+    const bool corte = ValorConsulta("SELECT NVL(CORTE_AUTOMATICO_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
                              {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
                            .toInt64() == 1;
     btnListaCortesProdutos->SetEnabled(corte);
     btnCortarProdutoPedido->SetEnabled(corte);
     btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull());
     btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
-    if (Valor("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+    if (ValorConsulta("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
               {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
             .toInt64() == 1) {
         DBEdit11->SetEnabled(false);
@@ -465,10 +457,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     pnlSituacaoPagamento->SetVisible(texto("TIPO_ESPECIE_COBRANCA") == "CT");
     txtSituacaoPagamento->SetCaption(texto("DESCRICAO_CARTAO_SITUACAO"));
     vExigeInfPedidoCompraXML =
-        static_cast<int>(Valor("SELECT NVL(MAX(EXIGE_INF_PEDIDO_COMPRA_XML), 0) FROM ORVEK_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C",
+        static_cast<int>(ValorConsulta("SELECT NVL(MAX(EXIGE_INF_PEDIDO_COMPRA_XML), 0) FROM ORVEK_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C",
                                {{"C", p.FieldByName("CODIGO_CLIENTE").Value()}})
                              .toInt64());
-    vUtilizaLimiteCreditoRpl = Valor("SELECT UTILIZA_LIMITE_CREDITO_RPL FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+    vUtilizaLimiteCreditoRpl = ValorConsulta("SELECT UTILIZA_LIMITE_CREDITO_RPL FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
                                      {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}});
     HabilitaDataEntrega();
     ExibeLimitesRede();
@@ -483,18 +475,18 @@ void TF_DigitacaoPedidoDetalhe::FormActivate() {
     if (inserindo()) return;
     db::Query& p = Pedido();
     const core::Variant cliente = p.FieldByName("CODIGO_CLIENTE").Value();
-    if (Valor("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+    if (ValorConsulta("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
               {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
             .toInt64() != 0)
         return;
     const core::Variant especie = p.FieldByName("ID_ESPECIE_COBRANCA").Value();
     if (especie.isNull()) return;
-    const bool propria = Valor("SELECT COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :C", {{"C", cliente}}).toInt64() > 0;
+    const bool propria = ValorConsulta("SELECT COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :C", {{"C", cliente}}).toInt64() > 0;
     const bool permitida =
-        propria ? Valor("SELECT /*PRG# 0263*/ COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :C AND ID_ESPECIE_COBRANCA = :S",
+        propria ? ValorConsulta("SELECT /*PRG# 0263*/ COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :C AND ID_ESPECIE_COBRANCA = :S",
                         {{"C", cliente}, {"S", especie}})
                           .toInt64() > 0
-                : Valor("SELECT /*PRG# 0263*/ COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_REPRES WHERE CODIGO_REPRESENTANTE = :R AND ID_ESPECIE_COBRANCA = :S",
+                : ValorConsulta("SELECT /*PRG# 0263*/ COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_REPRES WHERE CODIGO_REPRESENTANTE = :R AND ID_ESPECIE_COBRANCA = :S",
                         {{"R", p.FieldByName("CODIGO_REPRESENTANTE").Value()}, {"S", especie}})
                           .toInt64() > 0;
     if (permitida) return;
@@ -563,7 +555,7 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimo() {
     if (condicao == "CANCELADO" || condicao == "FATURADO") return false;
     const core::Variant chave = p.FieldByName("SEQUENCIAL_PEDIDO").Value();
     qtd_item_expedido = static_cast<int>(
-        Valor("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P AND EXPEDIDO = 1 AND NVL(QUANTIDADE_EXPEDIDO, 0) = 0",
+        ValorConsulta("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P AND EXPEDIDO = 1 AND NVL(QUANTIDADE_EXPEDIDO, 0) = 0",
               {{"P", chave}})
             .toInt64());
     db::Query regra("Data_Base");

@@ -11,22 +11,7 @@
 
 namespace {
 
-using Binds = std::vector<std::pair<std::string, core::Variant>>;
-
-core::Variant Valor(const std::string& texto, const Binds& binds) {
-    db::Query q("Data_Base");
-    q.SQL().setText(texto);
-    for (const auto& [nome, valor] : binds) q.ParamByName(nome) = valor;
-    q.Open();
-    return q.IsEmpty() ? core::Variant() : q.Fields(0).Value();
-}
-
-void Executa(const std::string& texto, const Binds& binds) {
-    db::Query q("Data_Base");
-    q.SQL().setText(texto);
-    for (const auto& [nome, valor] : binds) q.ParamByName(nome) = valor;
-    q.ExecSQL();
-}
+using Binds = ValoresParametros;
 
 constexpr const char* kFecharPedido =
     "DECLARE\n"
@@ -196,26 +181,26 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
     if (editando()) {
         const core::Variant chave = p.FieldByName("SEQUENCIAL_PEDIDO").Value();
         const std::string numero = p.FieldByName("NUMERO_PEDIDO").AsString();
-        if (Valor("SELECT NVL(PERMITE_REABRIR_PEDIDO, 0) FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER", {}).toInt64() != 1) {
+        if (ValorConsulta("SELECT NVL(PERMITE_REABRIR_PEDIDO, 0) FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER", {}).toInt64() != 1) {
             ui::MessageDlg("Atenção! Usuário sem permissão para Reabrir pedido. Verifique!", ui::MsgDlgType::Warning, ui::mbOK);
             throw core::Abort();
         }
         const std::string tipo =
-            Valor("SELECT TIPO FROM ORVEK_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :S", {{"S", p.FieldByName("ID_ESPECIE_COBRANCA").Value()}})
+            ValorConsulta("SELECT TIPO FROM ORVEK_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :S", {{"S", p.FieldByName("ID_ESPECIE_COBRANCA").Value()}})
                 .toString();
-        const std::string cartao = Valor("SELECT CARTAO_SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", chave}}).toString();
+        const std::string cartao = ValorConsulta("SELECT CARTAO_SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", chave}}).toString();
         if (tipo == "CT" && !cartao.empty()) {
             ui::MessageDlg("Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de Cartão de "
                            "Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!",
                            ui::MsgDlgType::Error, ui::mbOK);
             throw core::Abort();
         }
-        if (Valor("SELECT COUNT(*) FROM ORVEK_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :P", {{"P", chave}}).toInt64() > 0) {
+        if (ValorConsulta("SELECT COUNT(*) FROM ORVEK_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :P", {{"P", chave}}).toInt64() > 0) {
             ui::MessageDlg("Operação não permitida! O Pedido " + numero + " é proveniente de uma transferência e não pode ser alterado nesta tela.",
                            ui::MsgDlgType::Error, ui::mbOK);
             throw core::Abort();
         }
-        if (Valor("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R AND PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL",
+        if (ValorConsulta("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R AND PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL",
                   {{"R", p.FieldByName("SEQUENCIAL_ROMANEIO").Value()}})
                 .toInt64() > 0) {
             ui::MessageDlg("Operação não permitida! O Pedido " + numero + " já teve seu romaneio encerrado ao receber o lacre.",
@@ -223,10 +208,10 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
             throw core::Abort();
         }
         if (DistribuicaoRedeGerada()) {
-            Executa(kDesfazDistribuicao, {{"SEQUENCIAL_PEDIDO", chave}});
+            ExecutaComando(kDesfazDistribuicao, {{"SEQUENCIAL_PEDIDO", chave}});
             p.FieldByName("FECHADO") = core::Variant(0);
         } else {
-            Executa(kReabrePedido, {{"SEQUENCIAL_PEDIDO", chave}});
+            ExecutaComando(kReabrePedido, {{"SEQUENCIAL_PEDIDO", chave}});
             p.FieldByName("FECHADO") = core::Variant(0);
             if (p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull()) {
                 HabilitaControles(this, true);
@@ -244,7 +229,7 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
 }
 
 void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
-    const core::Variant romaneio = Valor("SELECT SEQUENCIAL_ROMANEIO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P",
+    const core::Variant romaneio = ValorConsulta("SELECT SEQUENCIAL_ROMANEIO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P",
                                          {{"P", Pedido().FieldByName("SEQUENCIAL_PEDIDO").Value()}});
     if (B_FecharPedido->Caption() != "&Fechar" || romaneio.isNull() || romaneio.toDouble() <= 0) return;
     if (!editando()) Altera();
@@ -254,7 +239,7 @@ void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
 bool TF_DigitacaoPedidoDetalhe::DistribuicaoRedeGerada() {
     db::Query& p = Pedido();
     if (!p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull() || p.FieldByName("DISTRIBUICAO_REDE").AsInteger() != 1) return false;
-    return Valor("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :P", {{"P", p.FieldByName("SEQUENCIAL_PEDIDO").Value()}})
+    return ValorConsulta("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :P", {{"P", p.FieldByName("SEQUENCIAL_PEDIDO").Value()}})
                .toInt64() > 0;
 }
 
@@ -298,7 +283,7 @@ void TF_DigitacaoPedidoDetalhe::AjustaEdicaoPedido() {
             if (!origem) HabilitaControles(this, true);
             DBEdit9->SetEnabled(inserindo());
             // Network distribution only for a client with a head office, on an order of its own.
-            const bool rede = !origem && !Valor("SELECT CGC_MATRIZ FROM ORVEK_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C",
+            const bool rede = !origem && !ValorConsulta("SELECT CGC_MATRIZ FROM ORVEK_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C",
                                                 {{"C", p.FieldByName("CODIGO_CLIENTE").Value()}})
                                            .toString()
                                            .empty();
@@ -324,7 +309,7 @@ void TF_DigitacaoPedidoDetalhe::AjustaEdicaoPedido() {
                 !((condicao == "CANCELADO" && p.FieldByName("DISTRIBUICAO_REDE").AsInteger() != 1) || condicao == "FATURADO"));
             exibeMensagem = false;
             const bool notaDenegada =
-                Valor("SELECT COUNT(*) FROM ORVEK_MAT.NOTA_SAIDA NS JOIN ORVEK_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+                ValorConsulta("SELECT COUNT(*) FROM ORVEK_MAT.NOTA_SAIDA NS JOIN ORVEK_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
                       " WHERE NS.SEQUENCIAL_PEDIDO = :P AND NF.SITUACAO = 'D'",
                       {{"P", p.FieldByName("SEQUENCIAL_PEDIDO").Value()}})
                     .toInt64() > 0;

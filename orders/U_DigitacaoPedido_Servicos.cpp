@@ -100,30 +100,10 @@ void TF_DigitacaoPedido::verificaPedidoTemRoteirizador(int empresa, int pedido, 
 
 void TF_DigitacaoPedido::MarcaTodosPedidos(int valor) {
     if (!MainTable.Active() || MainTable.IsEmpty()) return;
-    std::vector<core::Variant> chaves;
+    std::vector<std::pair<core::Variant, int>> mudancas;
     for (int r : RegistrosMostrados())
-        if (view_Pedido->Value(r, "SELECIONA").toInt64() != valor) chaves.push_back(view_Pedido->Value(r, "SEQUENCIAL_PEDIDO"));
-    const db::Bookmark posicao = MainTable.GetBookmark();
-    MainTable.DisableControls();
-    auto restaura = [&] {
-        vSelecao = 0;
-        if (MainTable.BookmarkValid(posicao)) MainTable.GotoBookmark(posicao);
-        MainTable.EnableControls();
-    };
-    try {
-        for (const auto& chave : chaves) {
-            if (!MainTable.Locate("SEQUENCIAL_PEDIDO", chave)) continue;
-            vSelecao = 1;
-            MainTable.Edit();
-            vSelecao = 1;
-            MainTable.FieldByName("SELECIONA") = core::Variant(valor);
-            MainTable.Post();
-        }
-    } catch (...) {
-        restaura();
-        throw;
-    }
-    restaura();
+        if (view_Pedido->Value(r, "SELECIONA").toInt64() != valor) mudancas.push_back({view_Pedido->Value(r, "SEQUENCIAL_PEDIDO"), valor});
+    GravaSelecao(mudancas);
 }
 
 void TF_DigitacaoPedido::InverteSelecaoPedidos() {
@@ -131,6 +111,11 @@ void TF_DigitacaoPedido::InverteSelecaoPedidos() {
     std::vector<std::pair<core::Variant, int>> mudancas;
     for (int r : RegistrosMostrados())
         mudancas.push_back({view_Pedido->Value(r, "SEQUENCIAL_PEDIDO"), view_Pedido->Value(r, "SELECIONA").toInt64() == 1 ? 0 : 1});
+    GravaSelecao(mudancas);
+}
+
+// Posts each order's new tick and gives the list its current row back, failure or not.
+void TF_DigitacaoPedido::GravaSelecao(const std::vector<std::pair<core::Variant, int>>& mudancas) {
     const db::Bookmark posicao = MainTable.GetBookmark();
     MainTable.DisableControls();
     auto restaura = [&] {
