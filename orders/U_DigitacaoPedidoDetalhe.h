@@ -223,6 +223,33 @@ public:
     void dblkModalidadeFreteCloseUp();
     void cxDBCheckBox1PropertiesChange();
 
+    // Items: the price lookup of one product for the order (opens Q_PPL_TABELA_PRECO), the
+    // grid's minimum-price column and the item query's after-scroll button matrix.
+    db::Query Q_PPL_TABELA_PRECO{"Data_Base"};
+    void AbrePrecoTabela(const core::Variant& sequencialTabelaPreco, const core::Variant& sequencialProduto,
+                         const core::Variant& codigoEmpresa, const core::Variant& codigoCliente,
+                         const core::Variant& sequencialCondicaoPagamento, const core::Variant& data,
+                         const core::Variant& sequencialLinha, const core::Variant& sequencialRegiaoVenda,
+                         const core::Variant& codigoRepresentante, const core::Variant& especieCobranca,
+                         const core::Variant& secaoComercial, const core::Variant& peso,
+                         const core::Variant& quantidade, const core::Variant& sequencialItemPedido,
+                         const core::Variant& campanhaFifo);
+    void CarregaPrecoMinimoGrid();
+    void Q_Item_PedidoAfterScroll();
+
+    // Credit checks: does a pending value take the client over its credit, its limit per order
+    // or per day? They show no message; an error while reading a limit passes on.
+    bool UltrapassouLimiteCredito(bool atualizaItem, double valorPendente);
+    bool UltrapassouLimitePedido(double valorPendente);
+    bool UltrapassouLimiteDia(double valorPendente);
+    void RegistraOcorrenciaCliente(const std::string& historico, double codigoCliente);
+
+    // Discounts the order's agent may grant (tab "&Descontos").
+    void Visualiza_Descontos();
+
+    // Payment condition editable or not, by the order's state and price table.
+    void HabilitaCondicaoPagamento();
+
     // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a
     // value the editor does not know. Runs before the editor is shown.
     void LeParametros();
