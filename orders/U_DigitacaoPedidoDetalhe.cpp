@@ -6,6 +6,8 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
+#include "orderitems/U_DigitacaoPedidoCorteProduto.h"
+#include "orderitems/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
@@ -20,9 +22,13 @@ using Binds = ValoresParametros;
 constexpr const char* kQ_Item_Pedido = R"SQL(SELECT /*PRG# 0263*/ IT.SEQUENCIAL_ITEM_PEDIDO,
        IT.SEQUENCIAL_PEDIDO,
        IT.SEQUENCIAL_PRODUTO,
+       PR.CODIGO_PRODUTO,
        PR.DESCRICAO NOME,
        IT.TIPO_UNIDADE_MEDIDA,
+       DECODE(IT.TIPO_UNIDADE_MEDIDA, 'U', 'UNIDADE', 'QUILOS') DESC_UNIDADE,
        IT.QUANTIDADE,
+       IT.QUANTIDADE_ORIGINAL,
+       NVL(IT.QUANTIDADE_CORTE, 0) QUANTIDADE_CORTE,
        IT.VALOR_UNITARIO,
        NVL(IT.EXPEDIDO, 0) EXPEDIDO,
        NVL(IT.QUANTIDADE_EXPEDIDO, 0) QUANTIDADE_EXPEDIDO,
@@ -680,7 +686,7 @@ void TF_DigitacaoPedidoDetalhe::AjustaQuantidadeNegociadaMix() {
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick() {
     if (!btnListaCortesProdutos->Enabled()) return;
     try {
-        telas_editor::AbreListaCortesProdutos(*this);
+        AbreListaCortesProdutos(*this);
     } catch (...) {
         AbreItens();
         throw;
@@ -691,7 +697,7 @@ void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick() {
 void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick() {
     if (!btnCortarProdutoPedido->Enabled()) return;
     try {
-        telas_editor::AbreCorteProduto(*this);
+        AbreCorteProduto(*this);
     } catch (...) {
         AbreItens();
         throw;
@@ -707,14 +713,6 @@ void TF_DigitacaoPedidoDetalhe::CheckBox1Click() {
 // ---- Screens built elsewhere
 
 namespace telas_editor {
-namespace {
-void Indisponivel(const std::string& tela) {
-    ui::MessageDlg("A tela \"" + tela + "\" ainda não está disponível nesta versão.", ui::MsgDlgType::Information, ui::mbOK);
-}
-}  // namespace
-
 void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe&) {}
 void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe&) {}
-void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe&) { Indisponivel("Lista de Cortes de Produtos"); }
-void AbreCorteProduto(TF_DigitacaoPedidoDetalhe&) { Indisponivel("Corte de Produto"); }
 }  // namespace telas_editor

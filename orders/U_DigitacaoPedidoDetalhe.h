@@ -250,6 +250,10 @@ public:
     // Payment condition editable or not, by the order's state and price table.
     void HabilitaCondicaoPagamento();
 
+    // Cuts: true when the item may be cut; an item with lots in shipping is refused with a
+    // message naming its product.
+    bool ValidaCorteItem(const core::Variant& sequencialItemPedido);
+
     // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a
     // value the editor does not know. Runs before the editor is shown.
     void LeParametros();
@@ -271,12 +275,10 @@ private:
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
 
 // Screens the editor opens that are built elsewhere: the price-release list created hidden with
-// the editor, and the two cut dialogs. Until each exists, its entry says so and returns.
+// the editor. Until it exists, its entry says so and returns.
 namespace telas_editor {
 void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
 void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
-void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe& editor);
-void AbreCorteProduto(TF_DigitacaoPedidoDetalhe& editor);
 }  // namespace telas_editor
 
 // The box "Situação do Cliente " with the client and network columns (on creation).
