@@ -2,9 +2,9 @@
 // discarded cuts of the order's customer, recovery into the order (twice, partly served by the
 // stock, into an order without the product), discard, the credit refusals, and pictures.
 //
-// Demo: order 9801 holds the cuts (98011: 4 boxes cut, 3 boxes in stock; 98012: 100 kg cut
-// entirely, average weight 20.1; 98013: a product without stock; 98014: discarded); order 9802
-// receives them (98021: 50 kg of the weight product; 98022: 10 boxes, 8 already cut and
+// Demo: order 9801 holds the cuts (9811: 4 boxes cut, 3 boxes in stock; 9812: 100 kg cut
+// entirely, average weight 20.1; 9813: a product without stock; 9814: discarded); order 9802
+// receives them (9821: 50 kg of the weight product; 9822: 10 boxes, 8 already cut and
 // recovered).
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ protected:
         EditorTest::SetUp();
         exec("UPDATE ORVEK_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1");
         // Cuts of other demo orders of the same customer are left out: the lists hold these only.
-        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE_CORTE = NULL WHERE SEQUENCIAL_ITEM_PEDIDO NOT BETWEEN 98000 AND 98999");
+        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE_CORTE = NULL WHERE SEQUENCIAL_ITEM_PEDIDO NOT BETWEEN 9800 AND 9899");
     }
     static bool Fechado(ui::Form& f) { return f.ModalResult() != ui::mrNone; }
     core::Variant Item(int item, const std::string& coluna) {
@@ -90,7 +90,7 @@ TEST_F(CortesTest, TheCutIsRefusedUntilQuantityAndReasonHold) {
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.why);
-            NoCorte(e, 98022, [&](Corte& d) {
+            NoCorte(e, 9822, [&](Corte& d) {
                 Digita(d, c.quantidade, c.justificativa);
                 script->Answer(c.mensagem, ui::mrOk);
                 userClick(d.btnCortarProduto);
@@ -101,14 +101,14 @@ TEST_F(CortesTest, TheCutIsRefusedUntilQuantityAndReasonHold) {
         }
         return ui::mrCancel;
     });
-    EXPECT_EQ(Quantidade(98022), 10);
-    EXPECT_EQ(Item(98022, "QUANTIDADE_CORTE").toDouble(), 8);
+    EXPECT_EQ(Quantidade(9822), 10);
+    EXPECT_EQ(Item(9822, "QUANTIDADE_CORTE").toDouble(), 8);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
 TEST_F(CortesTest, CuttingWritesTheItemAndKeepsWhatWasRecovered) {
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
-        NoCorte(e, 98022, [&](Corte& d) {
+        NoCorte(e, 9822, [&](Corte& d) {
             EXPECT_EQ(d.dbQuantidade->Text(), "10");
             EXPECT_EQ(d.dbQuantidadeCortada->Text(), "8");
             EXPECT_EQ(d.dbDescUnidade->Text(), "UNIDADE");
@@ -120,17 +120,17 @@ TEST_F(CortesTest, CuttingWritesTheItemAndKeepsWhatWasRecovered) {
             return ui::mrNone;
         });
         EXPECT_EQ(e.Q_Item_Pedido.RecordCount(), 2) << "the editor reads its items again";
-        EXPECT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(98022)));
+        EXPECT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(9822)));
         EXPECT_EQ(e.Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat(), 8);
         return ui::mrCancel;
     });
-    EXPECT_EQ(Quantidade(98022), 8);
-    EXPECT_EQ(Item(98022, "QUANTIDADE_CORTE").toDouble(), 10);
-    EXPECT_EQ(Item(98022, "QUANTIDADE_RESGATADA").toDouble(), 8) << "the 8 recovered before are not offered again";
-    EXPECT_EQ(Item(98022, "EXPEDIDO").toInt(), 0);
-    EXPECT_EQ(Item(98022, "USUARIO_CORTE").toString(), "VENDAS01");
-    EXPECT_EQ(Item(98022, "JUSTIFICATIVA_CORTE").toString(), "Câmara fria sem contrafilé");
-    EXPECT_FALSE(Item(98022, "DATA_CORTE").isNull());
+    EXPECT_EQ(Quantidade(9822), 8);
+    EXPECT_EQ(Item(9822, "QUANTIDADE_CORTE").toDouble(), 10);
+    EXPECT_EQ(Item(9822, "QUANTIDADE_RESGATADA").toDouble(), 8) << "the 8 recovered before are not offered again";
+    EXPECT_EQ(Item(9822, "EXPEDIDO").toInt(), 0);
+    EXPECT_EQ(Item(9822, "USUARIO_CORTE").toString(), "VENDAS01");
+    EXPECT_EQ(Item(9822, "JUSTIFICATIVA_CORTE").toString(), "Câmara fria sem contrafilé");
+    EXPECT_FALSE(Item(9822, "DATA_CORTE").isNull());
     EXPECT_EQ(scalar("SELECT NVL(SUM(QUANTIDADE), 0) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9802").toDouble(), 58);
     EXPECT_EQ(scalar("SELECT ORVEK.PKG_RPL.GET_REPLICATION_MODE FROM DUAL").toInt(), 0) << "replication mode is left off";
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
@@ -138,7 +138,7 @@ TEST_F(CortesTest, CuttingWritesTheItemAndKeepsWhatWasRecovered) {
 
 TEST_F(CortesTest, CuttingAWeightItemEntirelyShipsNothingOfIt) {
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
-        NoCorte(e, 98021, [&](Corte& d) {
+        NoCorte(e, 9821, [&](Corte& d) {
             EXPECT_EQ(d.nedtQtdeCortar->Decimals(), 3) << "kg with 3 decimals";
             EXPECT_EQ(d.dbQuantidade->Text(), "50,000");
             EXPECT_EQ(d.dbDescUnidade->Text(), "QUILOS");
@@ -148,40 +148,40 @@ TEST_F(CortesTest, CuttingAWeightItemEntirelyShipsNothingOfIt) {
         });
         return ui::mrCancel;
     });
-    EXPECT_EQ(Quantidade(98021), 0);
-    EXPECT_EQ(Item(98021, "EXPEDIDO").toInt(), 1);
-    EXPECT_EQ(Item(98021, "QUANTIDADE_CORTE").toDouble(), 50);
+    EXPECT_EQ(Quantidade(9821), 0);
+    EXPECT_EQ(Item(9821, "EXPEDIDO").toInt(), 1);
+    EXPECT_EQ(Item(9821, "QUANTIDADE_CORTE").toDouble(), 50);
 }
 
 TEST_F(CortesTest, EnterInTheDialogCutsOnlyWithQuantityAndReasonAndTheReasonKeepsItsLimit) {
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
-        NoCorte(e, 98022, [&](Corte& d) {
+        NoCorte(e, 9822, [&](Corte& d) {
             d.memJustificativa->SetText(std::string(150, 'x'));
             EXPECT_EQ(d.memJustificativa->Text().size(), 100u);
             ui::Word enter = ui::VK_RETURN;
             d.FormKeyUp(enter, {});
-            EXPECT_EQ(Quantidade(98022), 10) << "no quantity: Enter does nothing";
+            EXPECT_EQ(Quantidade(9822), 10) << "no quantity: Enter does nothing";
             d.nedtQtdeCortar->SetText("1");
             d.FormKeyUp(enter, {});
             return ui::mrNone;
         });
         return ui::mrCancel;
     });
-    EXPECT_EQ(Quantidade(98022), 9);
-    EXPECT_EQ(Item(98022, "JUSTIFICATIVA_CORTE").toString(), std::string(100, 'x'));
+    EXPECT_EQ(Quantidade(9822), 9);
+    EXPECT_EQ(Item(9822, "JUSTIFICATIVA_CORTE").toString(), std::string(100, 'x'));
 }
 
 TEST_F(CortesTest, AnItemWithLotsInShippingIsNotCut) {
-    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE) VALUES (98001, 98022, 1)");
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE) VALUES (9801, 9822, 1)");
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
-        EXPECT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(98022)));
+        EXPECT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(9822)));
         script->Answer(
             "ATENÇÃO: O produto 9801 - Contrafilé bovino resfriado encontra-se em expedição! Não será possível realizar o corte de produtos.",
             ui::mrOk);
         userClick(e.btnCortarProdutoPedido);
         return ui::mrCancel;
     });
-    EXPECT_EQ(Quantidade(98022), 10);
+    EXPECT_EQ(Quantidade(9822), 10);
 }
 
 TEST_F(CortesTest, TheListShowsPendingAndDiscardedCutsOfTheCustomer) {
@@ -196,9 +196,9 @@ TEST_F(CortesTest, TheListShowsPendingAndDiscardedCutsOfTheCustomer) {
     };
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
         NaLista(e, [&](ListaCortes& l) {
-            // Product order; the cut without stock (98013), the discarded one (98014) and the
-            // one already recovered (98022) are not pending.
-            EXPECT_EQ(Chaves(l.Q_Pendentes), (Strings{"98011", "98012"}));
+            // Product order; the cut without stock (9813), the discarded one (9814) and the
+            // one already recovered (9822) are not pending.
+            EXPECT_EQ(Chaves(l.Q_Pendentes), (Strings{"9811", "9812"}));
             db::Query& q = l.Q_Pendentes;
             struct Linha {
                 int item;
@@ -207,8 +207,8 @@ TEST_F(CortesTest, TheListShowsPendingAndDiscardedCutsOfTheCustomer) {
                 const char* why;
             };
             const Linha linhas[] = {
-                {98011, 4, 80.4, 280, 3, "UN", "4 boxes of 20.1 kg; the product sold in boxes: 4 x 70"},
-                {98012, 5, 100, 1550, 50, "KG", "100 kg / 20.1 = 4.975 boxes, rounded up; sold by kg: 100 x 15.5"},
+                {9811, 4, 80.4, 280, 3, "UN", "4 boxes of 20.1 kg; the product sold in boxes: 4 x 70"},
+                {9812, 5, 100, 1550, 50, "KG", "100 kg / 20.1 = 4.975 boxes, rounded up; sold by kg: 100 x 15.5"},
             };
             for (const Linha& c : linhas) {
                 SCOPED_TRACE(c.why);
@@ -243,11 +243,11 @@ TEST_F(CortesTest, TheListShowsPendingAndDiscardedCutsOfTheCustomer) {
             userClick(l.btnSelecionarTodos);
             EXPECT_EQ(l.cxGridPendentes->Value(l.cxGridPendentes->ShownRecords()[0], "FLAG").toInt(), 1);
             EXPECT_TRUE(l.Q_Pendentes.UpdatesPending());
-            Marca(l, 98011);
+            Marca(l, 9811);
             userClick(l.btnInverterSelecao);
-            EXPECT_TRUE(q.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(98011)));
+            EXPECT_TRUE(q.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(9811)));
             EXPECT_EQ(q.FieldByName("FLAG").AsInteger(), 1);
-            EXPECT_TRUE(q.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(98012)));
+            EXPECT_TRUE(q.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(9812)));
             EXPECT_EQ(q.FieldByName("FLAG").AsInteger(), 0);
             userClick(l.btnDesmarcarTodos);
             for (q.First(); !q.Eof(); q.Next()) EXPECT_EQ(q.FieldByName("FLAG").AsInteger(), 0);
@@ -266,18 +266,18 @@ TEST_F(CortesTest, TheListShowsPendingAndDiscardedCutsOfTheCustomer) {
     NoEditor("9801", [&](TF_DigitacaoPedidoDetalhe& e) {
         NaLista(e, [&](ListaCortes& l) {
             l.rdgTipoFiltro->SetItemIndex(1);
-            EXPECT_EQ(Chaves(l.Q_Pendentes), (Strings{"98011", "98012"})) << "Meu Pedido: the cuts of 9801 itself";
+            EXPECT_EQ(Chaves(l.Q_Pendentes), (Strings{"9811", "9812"})) << "Meu Pedido: the cuts of 9801 itself";
             EXPECT_EQ(l.Q_Descartados.RecordCount(), 1);
             return ui::mrCancel;
         });
-        NoCorte(e, 98011, [&](Corte& d) {
+        NoCorte(e, 9811, [&](Corte& d) {
             Digita(d, "1", "Foto");
             foto(d, "corte-produto.png");
             return ui::mrCancel;
         });
         return ui::mrCancel;
     });
-    EXPECT_EQ(Quantidade(98011), 6) << "closing the dialog without cutting changes nothing";
+    EXPECT_EQ(Quantidade(9811), 6) << "closing the dialog without cutting changes nothing";
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
@@ -289,23 +289,23 @@ TEST_F(CortesTest, RecoveringTwiceAddsOnlyWhatTheCutStillOwes) {
             EXPECT_TRUE(Fechado(l)) << "the list closes after recovering";
             return ui::mrNone;
         });
-        // 98011 owes 4 boxes and the stock holds 3: the order's box item gets 3; 98012's 100 kg
+        // 9811 owes 4 boxes and the stock holds 3: the order's box item gets 3; 9812's 100 kg
         // go to the order's kg item.
-        EXPECT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(98022)));
+        EXPECT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(9822)));
         EXPECT_EQ(e.Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat(), 13) << "the editor shows the recovered quantity";
-        EXPECT_EQ(Quantidade(98021), 150);
-        EXPECT_EQ(Item(98011, "QUANTIDADE_RESGATADA").toDouble(), 3);
-        EXPECT_EQ(Item(98012, "QUANTIDADE_RESGATADA").toDouble(), 100) << "kg against kg";
+        EXPECT_EQ(Quantidade(9821), 150);
+        EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 3);
+        EXPECT_EQ(Item(9812, "QUANTIDADE_RESGATADA").toDouble(), 100) << "kg against kg";
 
         NaLista(e, [&](ListaCortes& l) {
-            EXPECT_EQ(Chaves(l.Q_Pendentes), Strings{"98011"}) << "what the stock could not serve stays pending";
+            EXPECT_EQ(Chaves(l.Q_Pendentes), Strings{"9811"}) << "what the stock could not serve stays pending";
             EXPECT_EQ(l.Q_Pendentes.FieldByName("QTDE_CORTE").AsFloat(), 1);
             userClick(l.btnSelecionarTodos);
             userClick(l.btnRecuperar);
             return ui::mrNone;
         });
-        EXPECT_EQ(Quantidade(98022), 14);
-        EXPECT_EQ(Item(98011, "QUANTIDADE_RESGATADA").toDouble(), 4);
+        EXPECT_EQ(Quantidade(9822), 14);
+        EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 4);
 
         NaLista(e, [&](ListaCortes& l) {
             EXPECT_TRUE(l.Q_Pendentes.IsEmpty());
@@ -315,14 +315,14 @@ TEST_F(CortesTest, RecoveringTwiceAddsOnlyWhatTheCutStillOwes) {
 
         // A stale selection of the same cuts recovered once more adds nothing.
         LimpaClausulaIn(19);
-        InsereClausulaIn(19, core::Variant(98011));
-        InsereClausulaIn(19, core::Variant(98012));
+        InsereClausulaIn(19, core::Variant(9811));
+        InsereClausulaIn(19, core::Variant(9812));
         ListaCortes::ResgataCortes(core::Variant(9802));
         return ui::mrCancel;
     });
-    EXPECT_EQ(Quantidade(98022), 14);
-    EXPECT_EQ(Quantidade(98021), 150);
-    EXPECT_EQ(Item(98012, "QUANTIDADE_RESGATADA").toDouble(), 100);
+    EXPECT_EQ(Quantidade(9822), 14);
+    EXPECT_EQ(Quantidade(9821), 150);
+    EXPECT_EQ(Item(9812, "QUANTIDADE_RESGATADA").toDouble(), 100);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9802").toInt(), 2) << "no new item";
     EXPECT_EQ(scalar("SELECT ORVEK.PKG_RPL.GET_REPLICATION_MODE FROM DUAL").toInt(), 0);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
@@ -332,8 +332,8 @@ TEST_F(CortesTest, RecoveringIntoAnOrderWithoutTheProductAddsAnItem) {
     NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
         const int antes = e.Q_Item_Pedido.RecordCount();
         NaLista(e, [&](ListaCortes& l) {
-            EXPECT_EQ(Chaves(l.Q_Pendentes), (Strings{"98011", "98012"})) << "the customer's cuts of every order";
-            Marca(l, 98012);
+            EXPECT_EQ(Chaves(l.Q_Pendentes), (Strings{"9811", "9812"})) << "the customer's cuts of every order";
+            Marca(l, 9812);
             userClick(l.btnRecuperar);
             return ui::mrNone;
         });
@@ -351,8 +351,8 @@ TEST_F(CortesTest, RecoveringIntoAnOrderWithoutTheProductAddsAnItem) {
     EXPECT_EQ(coluna("VALOR_UNITARIO").toDouble(), 15.5);
     EXPECT_EQ(coluna("VALOR_UNITARIO_TABELA").toDouble(), 16);
     EXPECT_EQ(coluna("MODO_EMBARQUE").toString(), "B");
-    EXPECT_EQ(Item(98012, "QUANTIDADE_RESGATADA").toDouble(), 100);
-    EXPECT_EQ(Item(98011, "QUANTIDADE_RESGATADA").toDouble(), 0) << "only the selected cut";
+    EXPECT_EQ(Item(9812, "QUANTIDADE_RESGATADA").toDouble(), 100);
+    EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 0) << "only the selected cut";
 }
 
 TEST_F(CortesTest, DiscardingAsksAndMovesTheCutToDiscarded) {
@@ -360,23 +360,23 @@ TEST_F(CortesTest, DiscardingAsksAndMovesTheCutToDiscarded) {
         NaLista(e, [&](ListaCortes& l) {
             const std::string pergunta =
                 "Os itens selecionados serão descartados e não aparecerão mais como corte a ser resgatado. Confirma Operação?";
-            Marca(l, 98011);
+            Marca(l, 9811);
             script->Answer(pergunta, ui::mrNo);
             userClick(l.btnDescartar);
-            EXPECT_TRUE(Item(98011, "DATA_DESCARTE").isNull()) << "No keeps the cut";
+            EXPECT_TRUE(Item(9811, "DATA_DESCARTE").isNull()) << "No keeps the cut";
             script->Answer(pergunta, ui::mrYes);
             userClick(l.btnDescartar);
-            EXPECT_EQ(Chaves(l.Q_Pendentes), Strings{"98012"});
+            EXPECT_EQ(Chaves(l.Q_Pendentes), Strings{"9812"});
             EXPECT_EQ(l.Q_Descartados.RecordCount(), 2);
             return ui::mrCancel;
         });
         return ui::mrCancel;
     });
-    EXPECT_FALSE(Item(98011, "DATA_DESCARTE").isNull());
-    EXPECT_EQ(Item(98011, "USUARIO_DESCARTE").toString(), "VENDAS01");
-    EXPECT_TRUE(Item(98012, "DATA_DESCARTE").isNull());
-    EXPECT_EQ(Quantidade(98011), 6) << "discarding changes no quantity";
-    EXPECT_EQ(Quantidade(98022), 10);
+    EXPECT_FALSE(Item(9811, "DATA_DESCARTE").isNull());
+    EXPECT_EQ(Item(9811, "USUARIO_DESCARTE").toString(), "VENDAS01");
+    EXPECT_TRUE(Item(9812, "DATA_DESCARTE").isNull());
+    EXPECT_EQ(Quantidade(9811), 6) << "discarding changes no quantity";
+    EXPECT_EQ(Quantidade(9822), 10);
 }
 
 TEST_F(CortesTest, NothingSelectedIsSaidAndChangesNothing) {
@@ -394,8 +394,8 @@ TEST_F(CortesTest, NothingSelectedIsSaidAndChangesNothing) {
         });
         return ui::mrCancel;
     });
-    EXPECT_EQ(Quantidade(98022), 10);
-    EXPECT_EQ(Item(98011, "QUANTIDADE_RESGATADA").toDouble(), 0);
+    EXPECT_EQ(Quantidade(9822), 10);
+    EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 0);
 }
 
 TEST_F(CortesTest, ACutWithoutStockSelectedAloneRecoversNothing) {
@@ -403,15 +403,15 @@ TEST_F(CortesTest, ACutWithoutStockSelectedAloneRecoversNothing) {
     exec("INSERT INTO ORVEK_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, QUANTIDADE_ESTOQUE, PESO_ESTOQUE) VALUES (1, 9801, 0, 0)");
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
         NaLista(e, [&](ListaCortes& l) {
-            Marca(l, 98011);
+            Marca(l, 9811);
             userClick(l.btnRecuperar);
             EXPECT_TRUE(Fechado(l)) << "an empty recovery still closes the list";
             return ui::mrNone;
         });
         return ui::mrCancel;
     });
-    EXPECT_EQ(Quantidade(98022), 10);
-    EXPECT_EQ(Item(98011, "QUANTIDADE_RESGATADA").toDouble(), 0);
+    EXPECT_EQ(Quantidade(9822), 10);
+    EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 0);
 }
 
 // The customer's limit per order (or per day) refuses the recovery with the order editor's
@@ -449,9 +449,9 @@ TEST_F(CortesTest, ACustomerOverItsLimitRefusesTheRecovery) {
             });
             return ui::mrCancel;
         });
-        EXPECT_EQ(Quantidade(98022), 10);
-        EXPECT_EQ(Quantidade(98021), 50);
-        EXPECT_EQ(Item(98011, "QUANTIDADE_RESGATADA").toDouble(), 0);
+        EXPECT_EQ(Quantidade(9822), 10);
+        EXPECT_EQ(Quantidade(9821), 50);
+        EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 0);
     }
 }
 
@@ -487,7 +487,7 @@ TEST_F(CortesTest, TheBookkeepingIsWrittenInsideTheReplicationBracket) {
         }
     } substitui(chamadas);
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
-        NoCorte(e, 98021, [&](Corte& d) {
+        NoCorte(e, 9821, [&](Corte& d) {
             Digita(d, "5", "Peso menor");
             userClick(d.btnCortarProduto);
             return ui::mrNone;
@@ -500,7 +500,7 @@ TEST_F(CortesTest, TheBookkeepingIsWrittenInsideTheReplicationBracket) {
         });
         return ui::mrCancel;
     });
-    // The two cuts of 9801 and the new one of 98021 itself, each bracketed.
+    // The two cuts of 9801 and the new one of 9821 itself, each bracketed.
     EXPECT_EQ(chamadas, (Strings{"enable", "disable", "enable", "disable", "enable", "disable", "enable", "disable"}));
 }
 
