@@ -111,16 +111,29 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(ui::Component* ow
     CortarProduto1->OnClick = [this] { btnCortarProdutoClick(); };
 }
 
+TF_DigitacaoPedidoCorteProduto::~TF_DigitacaoPedidoCorteProduto() {
+    db::Query& item = editor_.Q_Item_Pedido;
+    for (const Formato& f : formatosItem_) {
+        db::Field* campo = item.FindField(f.campo);
+        if (!campo) continue;
+        campo->DisplayFormat = f.exibicao;
+        campo->EditFormat = f.edicao;
+    }
+}
+
 void TF_DigitacaoPedidoCorteProduto::FormShow() {
     db::Query& item = editor_.Q_Item_Pedido;
     const bool peso = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString() == "P";
     const std::string mascara = peso ? "###,##0.000" : "###,##0";
-    for (const char* campo : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"}) {
+    formatosItem_.clear();
+    auto formata = [&](const char* campo, const std::string& mascara) {
         db::Field& f = item.FieldByName(campo);
+        formatosItem_.push_back({campo, f.DisplayFormat, f.EditFormat});
         f.DisplayFormat = mascara;
         f.EditFormat = mascara;
-    }
-    if (db::Field* valor = item.FindField("VALOR_UNITARIO")) valor->DisplayFormat = "###,##0.0000";
+    };
+    for (const char* campo : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"}) formata(campo, mascara);
+    formata("VALOR_UNITARIO", "###,##0.0000");
     item.Resync();
     nedtQtdeCortar->SetDecimals(peso ? 3 : 0);
     nedtQtdeCortar->SetText("");

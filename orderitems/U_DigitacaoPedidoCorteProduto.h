@@ -4,6 +4,7 @@
 // that commits itself, and the dialog closes.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "frame/C_Form5.h"
 #include "framework/NumEdit.h"
@@ -16,6 +17,7 @@ class TF_DigitacaoPedidoDetalhe;
 class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5 {
 public:
     TF_DigitacaoPedidoCorteProduto(ui::Component* owner, TF_DigitacaoPedidoDetalhe& editor);
+    ~TF_DigitacaoPedidoCorteProduto() override;
     std::string ClassName() const override { return "TF_DigitacaoPedidoCorteProduto"; }
 
     ui::SpeedButton* btnCortarProduto;
@@ -39,6 +41,11 @@ public:
 
 private:
     TF_DigitacaoPedidoDetalhe& editor_;
+    // The item fields' own formats, given back when the dialog goes: the masks are the dialog's.
+    struct Formato {
+        std::string campo, exibicao, edicao;
+    };
+    std::vector<Formato> formatosItem_;
 };
 
 extern TF_DigitacaoPedidoCorteProduto* F_DigitacaoPedidoCorteProduto;

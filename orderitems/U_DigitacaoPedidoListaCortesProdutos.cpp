@@ -266,14 +266,14 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(ui:
         peso->FooterFormat = "###,##0.000";
         coluna("cxGridPendentesCODIGO_UNIDADE_MEDIDO", "CODIGO_UNIDADE_MEDIDO", "Unid.", 40, valores);
         coluna("cxGridPendentesVALOR_UNITARIO", "VALOR_UNITARIO", "Vlr. Unit.", 70, valores);
-        coluna("cxGridPendentesVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Vlr. Total Item", 80, valores);
+        coluna("cxGridPendentesVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Vlr. Total Item", 90, valores);
         ui::GridColumn* caixa = coluna("cxGridPendentesDISPONIVEL_CAIXA", "DISPONIVEL_CAIXA", "Qtde", 50, estoque);
         caixa->FooterKind = ui::SummaryKind::Sum;
         caixa->FooterFormat = "###,##0";
         ui::GridColumn* dispPeso = coluna("cxGridPendentesDISPONIVEL_PESO", "DISPONIVEL_PESO", "KG", 70, estoque);
         dispPeso->FooterKind = ui::SummaryKind::Sum;
         dispPeso->FooterFormat = "###,##0.000";
-        coluna("cxGridPendentesDATA_CORTE", "DATA_CORTE", "Data Corte", 110, dados)->DisplayFormat = "dd/mm/yyyy hh:nn";
+        coluna("cxGridPendentesDATA_CORTE", "DATA_CORTE", "Data Corte", 120, dados)->DisplayFormat = "dd/mm/yyyy hh:nn";
         coluna("cxGridPendentesUSUARIO_CORTE", "USUARIO_CORTE", "Usuário Corte", 90, dados);
         coluna("cxGridPendentesJUSTIFICATIVA_CORTE", "JUSTIFICATIVA_CORTE", "Justificativa Corte", 220, dados);
     }
@@ -305,7 +305,7 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(ui:
         peso->FooterFormat = "###,##0.000";
         coluna("cxGridDescartadosCODIGO_UNIDADE_MEDIDO", "CODIGO_UNIDADE_MEDIDO", "Unid.", 40, valores);
         coluna("cxGridDescartadosVALOR_UNITARIO", "VALOR_UNITARIO", "Vlr. Unit.", 70, valores);
-        coluna("cxGridDescartadosDATA_DESCARTE", "DATA_DESCARTE", "Data Descarte", 110, descarte)->DisplayFormat = "dd/mm/yyyy hh:nn";
+        coluna("cxGridDescartadosDATA_DESCARTE", "DATA_DESCARTE", "Data Descarte", 120, descarte)->DisplayFormat = "dd/mm/yyyy hh:nn";
         coluna("cxGridDescartadosUSUARIO_DESCARTE", "USUARIO_DESCARTE", "Usuário Descarte", 100, descarte);
     }
 

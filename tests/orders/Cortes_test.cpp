@@ -270,11 +270,13 @@ TEST_F(CortesTest, TheListShowsPendingAndDiscardedCutsOfTheCustomer) {
             EXPECT_EQ(l.Q_Descartados.RecordCount(), 1);
             return ui::mrCancel;
         });
+        const std::string formato = e.Q_Item_Pedido.FieldByName("QUANTIDADE").DisplayFormat;
         NoCorte(e, 9811, [&](Corte& d) {
             Digita(d, "1", "Foto");
             foto(d, "corte-produto.png");
             return ui::mrCancel;
         });
+        EXPECT_EQ(e.Q_Item_Pedido.FieldByName("QUANTIDADE").DisplayFormat, formato) << "the dialog's masks leave with it";
         return ui::mrCancel;
     });
     EXPECT_EQ(Quantidade(9811), 6) << "closing the dialog without cutting changes nothing";
