@@ -416,6 +416,28 @@ TEST_F(CortesTest, ACutWithoutStockSelectedAloneRecoversNothing) {
     EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 0);
 }
 
+// A cut that cannot be converted into the receiving item's unit (no average weight) fails the
+// block: what it had already given back of the other cut is undone and the error is shown.
+TEST_F(CortesTest, AFailingRecoveryUndoesTheWholeBlock) {
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET PESO_MEDIO_ESTOQUE = NULL WHERE SEQUENCIAL_ITEM_PEDIDO = 9812");
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'U' WHERE SEQUENCIAL_ITEM_PEDIDO = 9821");
+    NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
+        NaLista(e, [&](ListaCortes& l) {
+            userClick(l.btnSelecionarTodos);
+            userClick(l.btnRecuperar);
+            EXPECT_FALSE(Fechado(l)) << "the list stays open";
+            EXPECT_FALSE(l.Q_Pendentes.ControlsDisabled());
+            return ui::mrCancel;
+        });
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(Quantidade(9822), 10) << "the first cut's recovery is undone";
+    EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 0);
+    EXPECT_EQ(Quantidade(9821), 50);
+    EXPECT_EQ(scalar("SELECT ORVEK.PKG_RPL.GET_REPLICATION_MODE FROM DUAL").toInt(), 0);
+}
+
 // The customer's limit per order (or per day) refuses the recovery with the order editor's
 // checks; nothing is written and the list stays open. Until the editor's checks answer, the
 // refusal cannot show: the test then says so and stops.
