@@ -150,6 +150,7 @@ void InstallPackages() {
         InstallPackagesLimiteCredito();
         InstallPackagesRomaneio();
         InstallPackagesItens();
+        InstallPackagesTabelaPreco();
     });
     InstallPackagesEstoque();
 }
