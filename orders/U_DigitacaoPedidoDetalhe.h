@@ -255,12 +255,9 @@ public:
     ui::SpeedButton* B_Exclui;
     ui::Panel* pnlMensagemGrid;
     ui::PopupMenu* PopupMenu5;
-    int old_sequencial_produto = 0;
-    int sequencial_linha = 0;  // product line of the product last chosen in the item editor
     int limite_itens_pedido = 0;
     int v_codigo_pais_empresa = 0;
     int v_total_itens_nota = 0;
-    int vExigeInfQtdeAuxiliar = 0;
     bool necessitaAprovacao = false;
     // The price index of the order's table for a company of country 5860 (bound as
     // :V_INDICE_DOLAR); kept by the unit across editors, as the original's unit variable.

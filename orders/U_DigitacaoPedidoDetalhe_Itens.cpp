@@ -472,7 +472,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost() {
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeDelete() {
     db::Query& p = Pedido();
-    old_sequencial_produto = static_cast<int>(Q_Item_Pedido.FieldByName("SEQUENCIAL_PRODUTO").AsInteger());
+    old_sequencial_produto = Q_Item_Pedido.FieldByName("SEQUENCIAL_PRODUTO").AsFloat();
     if (p.State() == db::DataSetState::Browse) p.Edit();
     p.FieldByName("VALOR_TOTAL") = p.FieldByName("VALOR_TOTAL").AsFloat() - Q_Item_Pedido.FieldByName("VALOR_TOTAL").AsFloat();
     if (editando()) GravaEEdita();

@@ -67,7 +67,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
         Aborta();
     }
     // 5.
-    if (old_sequencial_produto == 0) old_sequencial_produto = static_cast<int>(i("SEQUENCIAL_PRODUTO").AsInteger());
+    if (old_sequencial_produto == 0) old_sequencial_produto = i("SEQUENCIAL_PRODUTO").AsFloat();
     // 6. The shipping form of an item with lots allocated stays.
     if (alterando && Difere(i("MODO_EMBARQUE"))) {
         Q_VerificaExpedicao.Close();
@@ -127,11 +127,13 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
         const double prevista = o("QUANTIDADE_PREVISTA").AsFloat();
         fator = quantidade > prevista ? quantidade : prevista;
     } else if (novo || (alterando && Difere(i("QUANTIDADE")))) {
+        // A weight item counts its units: the item editor's average as a number.
         const bool pesado = !tipo.empty() && std::string("KG,P").find(tipo) != std::string::npos;
+        const double media = editor ? itens_produto::Media() : mediaQuantidade;
         Q_CALCULA_FATOR.Close();
         Q_CALCULA_FATOR.ParamByName("sequencial_tabela_preco") = vTabela;
         Q_CALCULA_FATOR.ParamByName("sequencial_produto") = i("SEQUENCIAL_PRODUTO").Value();
-        Q_CALCULA_FATOR.ParamByName("quantidade") = pesado ? mediaQuantidade : quantidade;
+        Q_CALCULA_FATOR.ParamByName("quantidade") = pesado ? media : quantidade;
         Q_CALCULA_FATOR.Open();
         fator = Q_CALCULA_FATOR.FieldByName("quantidade_fator").AsFloat();
         Q_CALCULA_FATOR.Close();

@@ -23,6 +23,8 @@ bool Visivel();
 
 // The editor's working values (0 / "" without an editor).
 double MediaQuantidade();
+// The average the editor shows in lbMedia, as a number.
+double Media();
 double MediaPeso();
 double xPeso();
 double Quantidade();  // the quantity when the editor opened (0 for a new item)
