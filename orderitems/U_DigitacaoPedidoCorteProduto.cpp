@@ -123,7 +123,9 @@ TF_DigitacaoPedidoCorteProduto::~TF_DigitacaoPedidoCorteProduto() {
 
 void TF_DigitacaoPedidoCorteProduto::FormShow() {
     db::Query& item = editor_.Q_Item_Pedido;
-    const bool peso = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString() == "P";
+    // The item query reads a weight item's unit as 'KG' (stored 'P'): either one is a weight.
+    const std::string unidade = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();
+    const bool peso = unidade == "P" || unidade == "KG";
     const std::string mascara = peso ? "###,##0.000" : "###,##0";
     formatosItem_.clear();
     auto formata = [&](const char* campo, const std::string& mascara) {

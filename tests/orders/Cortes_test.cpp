@@ -175,15 +175,12 @@ TEST_F(CortesTest, AnItemWithLotsInShippingIsNotCut) {
     exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE) VALUES (9801, 9822, 1)");
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
         EXPECT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(9822)));
-        script->Answer(
-            "ATENÇÃO: O produto 9801 - Contrafilé bovino resfriado encontra-se em expedição! Não será possível realizar o corte de produtos.",
-            ui::mrOk);
+        EXPECT_FALSE(e.btnCortarProdutoPedido->Enabled()) << "an item in shipping offers no cut";
         userClick(e.btnCortarProdutoPedido);
         return ui::mrCancel;
     });
     EXPECT_EQ(Quantidade(9822), 10);
 }
-
 TEST_F(CortesTest, TheListShowsPendingAndDiscardedCutsOfTheCustomer) {
     testsupport::TempDir pasta("cortes-imagens");
     const char* destino = std::getenv("CORVANTA_IMAGENS_CORTES");
