@@ -306,7 +306,7 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(ui:
         coluna("cxGridDescartadosCODIGO_UNIDADE_MEDIDO", "CODIGO_UNIDADE_MEDIDO", "Unid.", 40, valores);
         coluna("cxGridDescartadosVALOR_UNITARIO", "VALOR_UNITARIO", "Vlr. Unit.", 70, valores);
         coluna("cxGridDescartadosDATA_DESCARTE", "DATA_DESCARTE", "Data Descarte", 120, descarte)->DisplayFormat = "dd/mm/yyyy hh:nn";
-        coluna("cxGridDescartadosUSUARIO_DESCARTE", "USUARIO_DESCARTE", "Usuário Descarte", 100, descarte);
+        coluna("cxGridDescartadosUSUARIO_DESCARTE", "USUARIO_DESCARTE", "Usuário Descarte", 120, descarte);
     }
 
     Q_Pendentes.BeforeOpen = [this](db::DataSet&) { Q_PendentesBeforeOpen(); };
