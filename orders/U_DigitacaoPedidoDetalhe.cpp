@@ -268,6 +268,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     B_FecharPedido->OnClick = [this] { B_FecharPedidoClick(); };
     btnSituacaoPagamento->OnClick = [this] { btnSituacaoPagamentoClick(); };
     btnListaCortesProdutos->OnClick = [this] { btnListaCortesProdutosClick(); };
+    btnLiberarPrecoVenda->OnClick = [this] { btnLiberarPrecoVendaClick(); };
     btnCortarProdutoPedido->OnClick = [this] { btnCortarProdutoPedidoClick(); };
     CheckBox1->OnClick = [this] { CheckBox1Click(); };
     edtDataEntrega->OnEnter = [this] { AdrockDBDateTimeEdit1Enter(); };
@@ -322,11 +323,11 @@ void TF_DigitacaoPedidoDetalhe::FormCreate() {
     F_DigitacaoPedidoDetalhe = this;
     lista_.F_DigitacaoPedidoDetalhe = &cabecalho_;
     cabecalho_.Grava = [this] { Grava(); };
-    telas_editor::CriaLiberacaoPreco(*this);
+    CriaLiberacaoPreco();
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy() {
-    telas_editor::LiberaLiberacaoPreco(*this);
+    LiberaLiberacaoPreco();
     if (F_DigitacaoPedidoDetalhe == this) F_DigitacaoPedidoDetalhe = nullptr;
 }
 
@@ -713,8 +714,6 @@ void Indisponivel(const std::string& tela) {
 }
 }  // namespace
 
-void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe&) {}
-void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe&) {}
 void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe&) { Indisponivel("Lista de Cortes de Produtos"); }
 void AbreCorteProduto(TF_DigitacaoPedidoDetalhe&) { Indisponivel("Corte de Produto"); }
 }  // namespace telas_editor

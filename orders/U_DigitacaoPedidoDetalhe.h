@@ -254,6 +254,14 @@ public:
     // value the editor does not know. Runs before the editor is shown.
     void LeParametros();
 
+    // Price release (U_DigitacaoPedidoDetalhe_Liberacao.cpp): the release list lives hidden with
+    // the editor; "Liberar Preço de Venda" opens its editor on the current item's release, or
+    // on a new one filled from the order.
+    db::Query Q_LiberacaoPreco{"data_base"};
+    void CriaLiberacaoPreco();
+    void LiberaLiberacaoPreco();
+    void btnLiberarPrecoVendaClick();
+
     TF_DigitacaoPedido& Lista() { return lista_; }
     db::Query& Pedido() { return lista_.MainTable; }
 
@@ -270,11 +278,9 @@ private:
 // The global the order list and the item rules read; nullptr while no editor is open.
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
 
-// Screens the editor opens that are built elsewhere: the price-release list created hidden with
-// the editor, and the two cut dialogs. Until each exists, its entry says so and returns.
+// Screens the editor opens that are built elsewhere: the two cut dialogs. Until each exists,
+// its entry says so and returns.
 namespace telas_editor {
-void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
-void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
 void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe& editor);
 void AbreCorteProduto(TF_DigitacaoPedidoDetalhe& editor);
 }  // namespace telas_editor

@@ -35,6 +35,10 @@ void InstallPackagesEditorPedido();
 // The client credit-situation functions of ORVEK_FIN.PKG_CLIENTE (PackagesLimiteCredito.cpp).
 void InstallPackagesLimiteCredito();
 
+// The price-release functions (PERMISSAO_EMPRESA, PKG_TABELA_PRECO.PRECO_MINIMO):
+// called by InstallPackages.
+void InstallPackagesLiberacao();
+
 // The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
 // called by InstallPackages.
 void InstallPackagesRomaneio();

@@ -27,7 +27,8 @@ CREATE TABLE ORVEK_FIN.CLIENTE (
     FAX                            VARCHAR2(20),
     BAIRRO                         VARCHAR2(60),
     LIMITE_PEDIDO            NUMBER(15,2),
-    IGNORAR_LIMITE_CREDITO_MATRIZ NUMBER(1)  -- 1: a branch whose head office's limit does not apply to it
+    IGNORAR_LIMITE_CREDITO_MATRIZ NUMBER(1),  -- 1: a branch whose head office's limit does not apply to it
+    SEQUENCIAL_TABELA_PRECO  NUMBER(10)      -- the client's own price table
 );
 CREATE SEQUENCE ORVEK_FIN.SQ_CLIENTE START WITH 1000;
 
