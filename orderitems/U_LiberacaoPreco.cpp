@@ -195,7 +195,7 @@ TF_LiberacaoPreco::TF_LiberacaoPreco(ui::Component* owner) : TCF_LiberacaoPreco(
     B_Localiza->OnClick = [this] { B_LocalizaClick(); };
     B_Print->OnClick = [this] { B_PrintClick(); };
     DBGrid1->OnTitleClick = [this](ui::GridColumn* c) { DBGrid1TitleClick(c); };
-    DBLookupComboBox1->OnChange = [this] { DBLookupComboBox1CloseUp(); };
+    DBLookupComboBox1->OnCloseUp = [this] { DBLookupComboBox1CloseUp(); };
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
 }
 

@@ -334,7 +334,16 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::Component* owner) : TF_Si
         d.FieldByName("ALTERA_COMISSAO").SetValue(V(0));
         d.FieldByName("VENDA_LIBERADA").SetValue(V(0));
     };
-    cxGrid1->OnFocusedRecordChanged = [this] {
+    // Tab or Enter released on the commission of a new row: the row is posted and the next one
+    // begins at its first column.
+    cxGrid1->OnKeyUp = [this](ui::Word& key, ui::ShiftState) {
+        ui::GridColumn* c = cxGrid1->FocusedColumn();
+        if ((key != ui::VK_TAB && key != ui::VK_RETURN) || !c || c->FieldName != "COMISSAO") return;
+        if (Q_Produtos.State() != db::DataSetState::Insert) return;
+        B_AdicionaClick();
+        cxGrid1->SetFocusedColumn(cxGrid1->Columns(0));
+    };
+    cxGrid1->OnFocusedColumnChanged = [this] {
         ui::GridColumn* c = cxGrid1->FocusedColumn();
         pnlDica->SetCaption(c && c->FieldName == "VENDA_LIBERADA"
                                 ? "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar bloqueada na tabela de preço"
