@@ -154,7 +154,7 @@ TEST_F(LiberacaoPrecoTest, ANewReleaseIsStoredWithItsTwentyColumns) {
         " ALTERA_PRECO_CUSTO || '|' || COMISSAO || '|' || ALTERA_COMISSAO || '|' || VENDA_LIBERADA || '|' ||"
         " LIBERADO_PRECO_FORA_ALCADA || '|' || NVL(TO_CHAR(PESO_MINIMO_LIBERACAO), '-') || '|' || REDE || '|' ||"
         " NVL(TO_CHAR(SEQUENCIAL_ITEM_PEDIDO), '-')"
-        "  FROM ORVEK_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = (SELECT MAX(ID_LIBERACAO_PRECO) FROM ORVEK_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO < 9700)")
+        "  FROM ORVEK_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO = (SELECT MAX(ID_LIBERACAO_PRECO) FROM ORVEK_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO >= 10000)")
                                   .toString();
     EXPECT_EQ(linha, "1|1|1|1|1|1|18/03/2026|69,9|67|52,3|0|0|0|0|1|0|-|0|-");
 }
@@ -347,7 +347,7 @@ protected:
     }
     std::string Liberacoes() {
         return scalar("SELECT NVL(LISTAGG(CODIGO_EMPRESA || '/' || SEQUENCIAL_PRODUTO || '/' || PRECO_LIBERADO || '/' || NVL(TO_CHAR(SEQUENCIAL_CONDICAO_PAGAMENTO), '-'), ' ')"
-                      " WITHIN GROUP (ORDER BY ID_LIBERACAO_PRECO), '') FROM ORVEK_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO < 9700")
+                      " WITHIN GROUP (ORDER BY ID_LIBERACAO_PRECO), '') FROM ORVEK_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO >= 10000")
             .toString();
     }
 };
@@ -381,7 +381,7 @@ TEST_F(PlanilhaTest, ARowPostedWritesOneReleaseForThePeriodAndAgainUpdatesIt) {
     EXPECT_EQ(depois, (std::vector<std::string>{"1001:64,5:63:0", "1003:35:0:1"}));
     EXPECT_EQ(Liberacoes(), "1/1/62/1") << "posting the same product again updates its release";
     EXPECT_EQ(scalar("SELECT TO_CHAR(DATA_VENCIMENTO, 'DD/MM/YYYY') || '-' || TO_CHAR(DATA_VENCIMENTO_FINAL, 'DD/MM/YYYY')"
-                     " FROM ORVEK_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO < 9700")
+                     " FROM ORVEK_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO >= 10000")
                   .toString(),
               "18/03/2026-18/03/2026");
 }
