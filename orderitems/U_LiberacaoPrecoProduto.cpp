@@ -132,7 +132,7 @@ const char* const PesquisaTabela = R"SQL(SELECT /*PRG #6575*/ T.NUMERO_TABELA "N
    AND NVL(T.CANCELADO, 0) <> 1
    AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL";
 
-const char* const PesquisaProduto = R"SQL(SELECT /*PRG #6575*/ P.CODIGO_PRODUTO "Código", P.DESCRICAO "Descrição"
+const char* const PesquisaProdutoNaoPadrao = R"SQL(SELECT /*PRG #6575*/ P.CODIGO_PRODUTO "Código", P.DESCRICAO "Descrição"
   FROM ORVEK_VEN.PRODUTO P
  WHERE NOT EXISTS (SELECT 1 FROM ORVEK_VEN.LIBERACAO_PRECO_PRODUTO D WHERE D.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO))SQL";
 
@@ -342,6 +342,12 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::Component* owner) : TF_Si
         if (Q_Produtos.State() != db::DataSetState::Insert) return;
         B_AdicionaClick();
         cxGrid1->SetFocusedColumn(cxGrid1->Columns(0));
+    };
+    cxGrid1->OnKeyDown = [this](ui::Word& key, ui::ShiftState) {
+        ui::GridColumn* c = cxGrid1->FocusedColumn();
+        if (key != ui::VK_F3 || !c || c->FieldName != "CODIGO_PRODUTO") return;
+        key = 0;
+        PesquisaProduto();
     };
     cxGrid1->OnFocusedColumnChanged = [this] {
         ui::GridColumn* c = cxGrid1->FocusedColumn();
@@ -571,6 +577,18 @@ void TF_LiberacaoPrecoProduto::B_AdicionaClick() {
     Q_Produtos.Append();
 }
 
+void TF_LiberacaoPrecoProduto::PesquisaProduto() {
+    core::Variant codigo;
+    F_PesquisaGlobal5->Open(PesquisaProdutoNaoPadrao, {}, 1, codigo, "", pgWordSearch, kIniciado, 2);
+    if (codigo.isNullOrEmpty() || !Q_Produtos.Active()) return;
+    if (!Editando(Q_Produtos)) {
+        if (Q_Produtos.IsEmpty()) Q_Produtos.Append();
+        else Q_Produtos.Edit();
+    }
+    // The field's change runs BuscaProdutoPlanilha.
+    Q_Produtos.FieldByName("CODIGO_PRODUTO").SetValue(codigo);
+}
+
 void TF_LiberacaoPrecoProduto::BuscaProdutoPlanilha() {
     db::Query& q = Q_Produtos;
     if (!Editando(q) || q.FieldByName("CODIGO_PRODUTO").IsNull()) return;
@@ -587,7 +605,10 @@ void TF_LiberacaoPrecoProduto::BuscaProdutoPlanilha() {
     if (p.IsEmpty()) {
         ui::MessageDlg("Produto não encontrado!", ui::MsgDlgType::Error, ui::mbOK);
         q.FieldByName("CODIGO_PRODUTO").SetValue(core::Variant());
-        q.Post();  // a row without a product cancels itself
+        try {
+            q.Post();  // a row without a product cancels itself, silently
+        } catch (const core::Abort&) {
+        }
         return;
     }
     q.FieldByName("DESCRICAO").SetValue(p.FieldByName("DESCRICAO").Value());
@@ -752,7 +773,7 @@ void TF_LiberacaoPrecoProdutoPadrao::FormShow() {
 
 void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick() {
     core::Variant codigo;
-    F_PesquisaGlobal5->Open(PesquisaProduto, {}, 1, codigo, "", pgWordSearch, kIniciado, 2);
+    F_PesquisaGlobal5->Open(PesquisaProdutoNaoPadrao, {}, 1, codigo, "", pgWordSearch, kIniciado, 2);
     if (codigo.isNullOrEmpty()) return;
     db::Query i("Data_Base");
     i.SQL().setText(

@@ -77,6 +77,8 @@ public:
     void B_ExcluiClick();
     void b_produtosClick();
     void BuscaProdutoPlanilha();
+    // F3 on the product code: the products that are not default products.
+    void PesquisaProduto();
     // A typed planned quantity for a table that varies by unit sold: the table price for it.
     void QuantidadePrevistaAlterada();
     void B_SairClick();

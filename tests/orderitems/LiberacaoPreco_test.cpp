@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -420,6 +421,35 @@ TEST_F(PlanilhaTest, WritesUseTheCompanyTheGridShowsAndAllCompaniesIsRefused) {
         script->Answer("Deseja excluir registro?", ui::mrYes);
         p.B_ExcluiClick();
     });
+    EXPECT_EQ(Liberacoes(), "");
+}
+
+TEST_F(PlanilhaTest, TheProductSearchOffersOtherProductsAndAnUnknownCodeCancelsTheRow) {
+    AbreLista();
+    std::vector<std::string> oferecidos;
+    std::vector<std::string> linhas;
+    NaPlanilha([&](Planilha& p) {
+        script->Modal("F_PesquisaGlobal5", [&](ui::Form& f) {
+            auto& s = dynamic_cast<TF_PesquisaGlobal5&>(f);
+            for (s.Query.First(); !s.Query.Eof(); s.Query.Next()) oferecidos.push_back(s.Query.Fields(0).AsString());
+            s.Query.Locate("Código", core::Variant(1002));
+            s.B_OK->Click();
+            return ui::mrNone;
+        });
+        p.B_AdicionaClick();
+        p.PesquisaProduto();
+        EXPECT_EQ(p.Q_Produtos.FieldByName("DESCRICAO").AsString(), "Alcatra bovina resfriada");
+        EXPECT_EQ(p.Q_Produtos.FieldByName("PRECO_ANTERIOR").AsFloat(), 39.0);
+        p.Q_Produtos.Cancel();
+        p.B_AdicionaClick();
+        script->Answer("Produto não encontrado!", ui::mrOk);
+        p.Q_Produtos.FieldByName("CODIGO_PRODUTO").SetValue(core::Variant(4321));
+        EXPECT_EQ(p.Q_Produtos.State(), db::DataSetState::Browse) << "the row without a product is cancelled";
+        linhas = Linhas(p.Q_Produtos);
+    });
+    EXPECT_EQ(std::count(oferecidos.begin(), oferecidos.end(), "1003"), 0) << "a default product is not offered";
+    EXPECT_EQ(std::count(oferecidos.begin(), oferecidos.end(), "1002"), 1);
+    EXPECT_EQ(linhas, (std::vector<std::string>{"1003:35:0:1"}));
     EXPECT_EQ(Liberacoes(), "");
 }
 
