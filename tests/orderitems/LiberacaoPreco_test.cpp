@@ -242,6 +242,27 @@ TEST_F(LiberacaoPrecoTest, TheSaveChecksRefuseWithTheirMessages) {
     }
 }
 
+TEST_F(LiberacaoPrecoTest, UnderMetodoCANewReleaseStartsFromTheCompanysLastOne) {
+    exec("UPDATE ORVEK.CONFIG_ORVEK SET CALCULO_FATURAMENTO = 'METODO_C'");
+    AbreLista();
+    std::string copiado;
+    NovaLiberacao([&](Editor&) {
+        for (const char* c : {"CODIGO_ENTIDADE_REPRESENTANTE", "CODIGO_ENTIDADE_CLIENTE", "Número Tabela", "Condição Pagamento", "Cliente"})
+            copiado += Linha().FieldByName(c).AsString() + "|";
+        copiado += Linha().FieldByName("CODIGO_PRODUTO").IsNull() ? "sem produto" : "com produto";
+    });
+    EXPECT_EQ(copiado, "6201|5101|100|À vista|Bom Preço|sem produto");
+
+    exec("DELETE FROM ORVEK_VEN.LIBERACAO_PRECO");
+    lista->B_LocalizaClick();
+    std::string vazio;
+    NovaLiberacao([&](Editor&) {
+        vazio = Linha().FieldByName("CODIGO_ENTIDADE_CLIENTE").IsNull() ? "só os padrões" : "copiou";
+        vazio += "|" + Linha().FieldByName("REDE").AsString() + "|" + Linha().FieldByName("Usuário Liberação").AsString();
+    });
+    EXPECT_EQ(vazio, "só os padrões|0|VENDAS01") << "no earlier release: only the defaults";
+}
+
 TEST_F(LiberacaoPrecoTest, ThePreviewOnLeavingTheReleasedPriceOnlyWarns) {
     AbreLista();
     NovaLiberacao([&](Editor& e) {
