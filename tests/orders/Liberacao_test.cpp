@@ -115,6 +115,23 @@ TEST_F(LiberacaoPrecoPedidoTest, UnderATableSoldByUnitTheReleaseHasNoPaymentCond
     EXPECT_EQ(Liberacao("NVL(TO_CHAR(SEQUENCIAL_CONDICAO_PAGAMENTO), 'vazia')"), "vazia");
 }
 
+TEST_F(LiberacaoPrecoPedidoTest, ATableNegotiatedPerItemTakesTheItemsQuantity) {
+    exec("UPDATE ORVEK_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'I', VARIACAO_UNIDADE_VENDIDA = 1 WHERE SEQUENCIAL_TABELA_PRECO = 1");
+    bool painel = false;
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        Libera(e, [&](TF_LiberacaoPrecoDetalhe& d, db::Query& q) {
+            painel = d.pnlQuantidade->Visible() && !d.DBEdit9->Enabled();
+            q.FieldByName("Preço Liberado").SetValue(core::Variant(68.0));
+            d.B_Grava->Click();
+        });
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_TRUE(painel) << "the planned quantity shows, fixed by the order";
+    EXPECT_EQ(Liberacao("PESO_MINIMO_LIBERACAO || '|' || PRECO_ANTERIOR"), "20|68,502")
+        << "the item's 20 boxes; the table price for them, with the product's 2 % discount";
+}
+
 TEST_F(LiberacaoPrecoPedidoTest, NoReleaseWhileAPlannedQuantityRemains) {
     exec("UPDATE ORVEK_VEN.PEDIDO SET QUANTIDADE_PREVISTA = 5000 WHERE SEQUENCIAL_PEDIDO = 1001");
     NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
