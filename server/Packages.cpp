@@ -150,6 +150,7 @@ void InstallPackages() {
         InstallPackagesLimiteCredito();
         InstallPackagesLiberacao();
         InstallPackagesRomaneio();
+        InstallPackagesTabelaPreco();
     });
     InstallPackagesEstoque();
 }
