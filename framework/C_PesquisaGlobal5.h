@@ -4,6 +4,8 @@
 // the chosen row, or Null when cancelled. A search that finds exactly one row closes the dialog
 // with that row.
 #pragma once
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "framework/SearchCondition.h"
@@ -56,6 +58,13 @@ public:
     void Open(const std::string& sql, int resultColumn, core::Variant& result, const std::string& orderColumn,
               pgStyle style, int defaultComparison, int defaultColumn);
 
+    // The same for a statement with binds: each (name, value) is bound by name before the
+    // statement opens and stays bound through the dialog's searches, so a value that a screen
+    // restricts the search by never becomes part of the SQL text.
+    using Binds = std::vector<std::pair<std::string, core::Variant>>;
+    void Open(const std::string& sql, const Binds& binds, int resultColumn, core::Variant& result, const std::string& orderColumn,
+              pgStyle style, int defaultComparison, int defaultColumn);
+
     static framework::Predicate Predicado(const std::string& comparison, const std::string& value) {
         return framework::Predicado(comparison, value);
     }
@@ -93,6 +102,7 @@ private:
     framework::SearchCase Casing() const;
 
     Flavour variant_;
+    Binds binds_;  // for the next RunOpen only
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

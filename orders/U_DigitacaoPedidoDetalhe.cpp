@@ -244,6 +244,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     B_FecharPedido->OnClick = [this] { B_FecharPedidoClick(); };
     btnSituacaoPagamento->OnClick = [this] { btnSituacaoPagamentoClick(); };
     btnListaCortesProdutos->OnClick = [this] { btnListaCortesProdutosClick(); };
+    btnLiberarPrecoVenda->OnClick = [this] { btnLiberarPrecoVendaClick(); };
     btnCortarProdutoPedido->OnClick = [this] { btnCortarProdutoPedidoClick(); };
     CheckBox1->OnClick = [this] { CheckBox1Click(); };
     edtDataEntrega->OnEnter = [this] { AdrockDBDateTimeEdit1Enter(); };
@@ -298,11 +299,11 @@ void TF_DigitacaoPedidoDetalhe::FormCreate() {
     F_DigitacaoPedidoDetalhe = this;
     lista_.F_DigitacaoPedidoDetalhe = &cabecalho_;
     cabecalho_.Grava = [this] { Grava(); };
-    telas_editor::CriaLiberacaoPreco(*this);
+    CriaLiberacaoPreco();
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy() {
-    telas_editor::LiberaLiberacaoPreco(*this);
+    LiberaLiberacaoPreco();
     if (F_DigitacaoPedidoDetalhe == this) F_DigitacaoPedidoDetalhe = nullptr;
 }
 
@@ -680,9 +681,3 @@ void TF_DigitacaoPedidoDetalhe::CheckBox1Click() {
     cabecalho_.dataEntregaMarcada = CheckBox1->Checked();
 }
 
-// ---- Screens built elsewhere
-
-namespace telas_editor {
-void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe&) {}
-void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe&) {}
-}  // namespace telas_editor

@@ -315,6 +315,14 @@ public:
     // value the editor does not know. Runs before the editor is shown.
     void LeParametros();
 
+    // Price release (U_DigitacaoPedidoDetalhe_Liberacao.cpp): the release list lives hidden with
+    // the editor; "Liberar Preço de Venda" opens its editor on the current item's release, or
+    // on a new one filled from the order.
+    db::Query Q_LiberacaoPreco{"data_base"};
+    void CriaLiberacaoPreco();
+    void LiberaLiberacaoPreco();
+    void btnLiberarPrecoVendaClick();
+
     TF_DigitacaoPedido& Lista() { return lista_; }
     db::Query& Pedido() { return lista_.MainTable; }
 
@@ -340,13 +348,6 @@ private:
 
 // The global the order list and the item rules read; nullptr while no editor is open.
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
-
-// Screens the editor opens that are built elsewhere: the price-release list created hidden with
-// the editor. Until it exists, its entry says so and returns.
-namespace telas_editor {
-void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
-void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
-}  // namespace telas_editor
 
 // The box "Situação do Cliente " with the client and network columns (on creation).
 void MontaSituacaoCliente(TF_DigitacaoPedidoDetalhe& editor, ui::Control* pai);

@@ -148,6 +148,7 @@ void InstallPackages() {
         InstallPackagesPedido();
         InstallPackagesEditorPedido();
         InstallPackagesLimiteCredito();
+        InstallPackagesLiberacao();
         InstallPackagesRomaneio();
         InstallPackagesItens();
         InstallPackagesTabelaPreco();

@@ -37,6 +37,9 @@ void InstallPackagesLimiteCredito();
 
 // The item functions of the order editor's posting rules (PackagesItens.cpp).
 void InstallPackagesItens();
+// The price-release functions (PERMISSAO_EMPRESA, PKG_TABELA_PRECO.PRECO_MINIMO):
+// called by InstallPackages.
+void InstallPackagesLiberacao();
 
 // The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
 // called by InstallPackages.

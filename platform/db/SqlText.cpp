@@ -36,6 +36,13 @@ ParsedSql ParseSqlParams(std::string_view sql) {
         out.numbered.append(sql.substr(i, end - i));
         i = end;
     };
+    auto addBind = [&](std::string name) {
+        auto it = std::find(out.names.begin(), out.names.end(), name);
+        size_t index = static_cast<size_t>(it - out.names.begin());
+        if (it == out.names.end()) out.names.push_back(std::move(name));
+        out.numbered += '?';
+        out.numbered += std::to_string(index + 1);
+    };
     while (i < n) {
         char c = sql[i];
         if (c == '\'' || c == '"') {
@@ -66,15 +73,19 @@ ParsedSql ParseSqlParams(std::string_view sql) {
             i += 2;
             continue;
         }
+        // :"Preço Anterior": a quoted name (spaces, accents) is one bind named by its text.
+        if (c == ':' && i + 2 < n && sql[i + 1] == '"') {
+            size_t close = sql.find('"', i + 2);
+            if (close != std::string_view::npos && close > i + 2) {
+                addBind(UpperCase(sql.substr(i + 2, close - i - 2)));
+                i = close + 1;
+                continue;
+            }
+        }
         if (c == ':' && i + 1 < n && IsBindNameChar(sql[i + 1])) {
             size_t j = i + 1;
             while (j < n && IsBindNameChar(sql[j])) ++j;
-            std::string name = UpperCase(sql.substr(i + 1, j - i - 1));
-            auto it = std::find(out.names.begin(), out.names.end(), name);
-            size_t index = static_cast<size_t>(it - out.names.begin());
-            if (it == out.names.end()) out.names.push_back(std::move(name));
-            out.numbered += '?';
-            out.numbered += std::to_string(index + 1);
+            addBind(UpperCase(sql.substr(i + 1, j - i - 1)));
             i = j;
             continue;
         }

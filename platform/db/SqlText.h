@@ -14,8 +14,10 @@ struct ParsedSql {
     std::string numbered;
 };
 
-// Scans for ":NAME" binds outside '...' literals, "..." identifiers and comments. "::" is a
-// literal colon; a colon followed by anything but a name character stays as it is (":=").
+// Scans for ":NAME" binds outside '...' literals, "..." identifiers and comments. ":"NAME""
+// (a quoted name, which may hold spaces and accents) is one bind named by the text between the
+// quotes. "::" is a literal colon; a colon followed by anything but a name character or a quote
+// stays as it is (":=").
 ParsedSql ParseSqlParams(std::string_view sql);
 
 bool IsBindNameChar(char c);

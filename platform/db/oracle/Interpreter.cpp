@@ -199,8 +199,14 @@ private:
             if (k.kind == TokenKind::Bind) {
                 auto it = binds_.find(k.name());
                 if (it == binds_.end()) throw OraError(1008, "not all variables bound (:" + k.name() + ")");
+                const std::string ref = BindText(k.name());
+                if (ref.size() > 1 && ref[1] == '"') {
+                    // The engine below binds plain names only: a quoted one goes by a name of its own.
+                    text += bind(it->second);
+                    continue;
+                }
                 out[k.name()] = it->second;
-                text += ":" + k.name();
+                text += ref;
                 continue;
             }
             if (k.kind != TokenKind::Word) {

@@ -17,6 +17,12 @@ std::string Upper(std::string_view s) {
     return out;
 }
 
+std::string BindText(const std::string& name) {
+    bool plain = !name.empty();
+    for (char c : name) plain = plain && isWordChar(static_cast<unsigned char>(c)) && c != ' ' && static_cast<unsigned char>(c) < 0x80;
+    return plain ? ":" + name : ":\"" + name + "\"";
+}
+
 bool Token::is(std::string_view word) const {
     if (kind == TokenKind::Symbol) return text == word;
     if (kind != TokenKind::Word || text.size() != word.size()) return false;
@@ -27,6 +33,12 @@ bool Token::is(std::string_view word) const {
 
 std::string Token::name() const {
     if (kind == TokenKind::Quoted) return text.substr(1, text.size() - 2);
+    if (kind == TokenKind::Bind && text.size() >= 3 && text[1] == '"') {
+        std::string out = text.substr(2, text.size() - 3);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return out;
+    }
     if (kind == TokenKind::Bind) return Upper(text.substr(1));
     return Upper(text);
 }

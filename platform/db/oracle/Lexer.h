@@ -29,6 +29,8 @@ struct Token {
     bool is(std::string_view word) const;
     bool isSymbol(std::string_view sym) const { return kind == TokenKind::Symbol && text == sym; }
     // The identifier as Oracle resolves it: unquoted words upper-cased, quoted ones verbatim.
+    // A bind's name has no colon; a quoted bind (:"Preço Anterior") loses its quotes and is
+    // upper-cased like any other, as the data-access layer names it.
     std::string name() const;
     // The value of a string literal, quotes removed and '' undone.
     std::string stringValue() const;
@@ -45,5 +47,8 @@ std::string Join(const std::vector<Token>& tokens, std::size_t first, std::size_
 std::string ProgramTag(const std::vector<Token>& tokens);
 
 std::string Upper(std::string_view s);
+
+// A bind's text for a bind name: ":NAME", or :"NAME" when the name is not a plain word.
+std::string BindText(const std::string& name);
 
 }  // namespace db::oracle

@@ -68,7 +68,7 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
             continue;
         }
         if (t.kind == TokenKind::Bind) {
-            out.push_back(Token{TokenKind::Bind, ":" + t.name(), t.offset});
+            out.push_back(Token{TokenKind::Bind, BindText(t.name()), t.offset});
             continue;
         }
         if (!isName(t)) {

@@ -28,7 +28,8 @@ CREATE TABLE ORVEK_FIN.CLIENTE (
     BAIRRO                         VARCHAR2(60),
     LIMITE_PEDIDO            NUMBER(15,2),
     IGNORAR_LIMITE_CREDITO_MATRIZ NUMBER(1),  -- 1: a branch whose head office's limit does not apply to it
-    TIPO_LIMITE_PEDIDO       VARCHAR2(1)     -- 'D': LIMITE_PEDIDO is a limit per day, else per order
+    TIPO_LIMITE_PEDIDO       VARCHAR2(1),    -- 'D': LIMITE_PEDIDO is a limit per day, else per order
+    SEQUENCIAL_TABELA_PRECO  NUMBER(10)      -- the client's own price table
 );
 CREATE SEQUENCE ORVEK_FIN.SQ_CLIENTE START WITH 1000;
 

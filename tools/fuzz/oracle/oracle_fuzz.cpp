@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include "platform/core/Exceptions.h"
+#include "platform/db/SqlText.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/Script.h"
 
@@ -32,6 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         db::oracle::Binds binds{{"A", core::Variant(1)}, {"B", core::Variant(std::string("x"))}};
         engine.run(text, binds);
     } catch (const core::DatabaseError&) {
+    }
+    // The data layer's bind scan and a prepared statement with every bind given (quoted names too).
+    const db::ParsedSql parsed = db::ParseSqlParams(text);
+    try {
+        auto statement = connection().prepare(text);
+        for (const std::string& name : parsed.names) statement->bind(name, core::Variant(1));
+        statement->execute();
+        while (statement->next()) {
+        }
+    } catch (const core::Exception&) {
     }
     try {
         for (const auto& st : db::oracle::SplitScript(text)) (void)st;

@@ -1,0 +1,1 @@
+BEGIN UPDATE ORVEK_VEN.T SET VALOR = :"Preço Liberado" WHERE ID = :"Código"; IF SQL%ROWCOUNT = 0 THEN INSERT INTO ORVEK_VEN.T (ID, VALOR) VALUES (:"Código", :"Preço Liberado"); END IF; END;
