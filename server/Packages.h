@@ -38,5 +38,7 @@ void InstallPackagesLimiteCredito();
 // The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
 // called by InstallPackages.
 void InstallPackagesRomaneio();
+// The stock and quota routines of the item editor's panels (PackagesItemEditor.cpp).
+void InstallPackagesItemEditor();
 
 }  // namespace server
