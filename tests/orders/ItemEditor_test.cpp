@@ -534,3 +534,130 @@ TEST_F(ItemEditor, PicturesOfTheFiveTabs) {
 
 }  // namespace
 }  // namespace orderstest
+
+namespace orderstest {
+namespace {
+
+class ItemEditorMore : public ItemEditorTest {
+protected:
+    void SetUp() override {
+        ItemEditorTest::SetUp();
+        F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(&app);
+    }
+    void TearDown() override {
+        delete F_PesquisaGlobal5;
+        F_PesquisaGlobal5 = nullptr;
+        ItemEditorTest::TearDown();
+    }
+};
+
+TEST_F(ItemEditorMore, SairDropsTheItemsChangesAndReopensTheItems) {
+    NoItem("9101", 9111, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
+        Digita(ed.DBEdit2, "99");
+        Foca(ed, ed.DBEdit3);
+        userClick(ed.B_Sair);
+        EXPECT_NE(ed.ModalResult(), ui::mrNone);
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(Item(9111, "QUANTIDADE").toDouble(), 10);
+}
+
+TEST_F(ItemEditorMore, ClosingAfterASaveReopensTheOrdersItems) {
+    bool inseriu = false;
+    int linhas = 0;
+    NoEditor("9101", [&](TF_DigitacaoPedidoDetalhe& e) {
+        PreparaItens(e);
+        auto* editor = ui::CreateForm<TF_DigitacaoPedidoDetalheProduto>(&e);
+        script->Modal("F_DigitacaoPedidoDetalheProduto", [&](ui::Form& f) {
+            auto& ed = static_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
+            Foca(ed, ed.Codigo_Produto);
+            Digita(ed.Codigo_Produto, "9101");
+            Foca(ed, ed.DBEdit2);
+            Digita(ed.DBEdit2, "3");
+            Foca(ed, ed.DBEdit3);
+            ed.Item().FieldByName("VALOR_UNITARIO") = core::Variant(31.0);
+            userClick(ed.B_Grava);
+            return static_cast<int>(ui::mrNone);
+        });
+        editor->NovoRegistro(e.Q_Item_Pedido);
+        delete editor;
+        inseriu = e.inseriu;
+        linhas = e.Q_Item_Pedido.Active() ? e.Q_Item_Pedido.RecordCount() : -1;
+        e.Q_Item_Pedido.Close();
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_TRUE(inseriu);
+    EXPECT_EQ(linhas, 3) << "the two demo items and the new one, read again from the database";
+}
+
+TEST_F(ItemEditorMore, ClickingTheUnitChoiceClearsTheQuantity) {
+    NoItem("9101", kNovo, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
+        ASSERT_TRUE(Foca(ed, ed.Codigo_Produto));
+        Digita(ed.Codigo_Produto, "9101");
+        ASSERT_TRUE(Foca(ed, ed.DBEdit2));
+        Digita(ed.DBEdit2, "8");
+        ASSERT_TRUE(Foca(ed, ed.dbRgTipoUnidadeMedida));
+        ed.dbRgTipoUnidadeMedida->SetItemIndex(1);
+        EXPECT_TRUE(ed.Item().FieldByName("QUANTIDADE").IsNull());
+        EXPECT_EQ(ed.Item().FieldByName("TIPO_UNIDADE_MEDIDA").AsString(), "P");
+        ASSERT_TRUE(Foca(ed, ed.DBEdit3));
+        EXPECT_EQ(ed.Item().FieldByName("DESC_UNIDADE").AsString(), "QUILOS");
+        EXPECT_EQ(ed.lbDescMedia->Caption(), "Unidade Média :");
+        EXPECT_EQ(ed.DBText1->Caption(), "Cupim bovino resfriado");
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+TEST_F(ItemEditorMore, EnterMovesOnAndPassesOverRadioGroups) {
+    NoItem("9101", kNovo, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
+        ASSERT_TRUE(Foca(ed, ed.Codigo_Produto));
+        Digita(ed.Codigo_Produto, "9101");
+        ASSERT_TRUE(Foca(ed, ed.DBEdit2));
+        Digita(ed.DBEdit2, "4");
+        char16_t enter = u'\r';
+        ed.FormKeyPress(enter);
+        EXPECT_EQ(enter, 0) << "the key is consumed";
+        EXPECT_NE(ed.ActiveControl(), ed.DBEdit2);
+        EXPECT_NE(ed.ActiveControl(), ed.dbRgTipoUnidadeMedida) << "Enter passes over the unit choice";
+        EXPECT_EQ(ed.Item().FieldByName("QUANTIDADE").AsFloat(), 4) << "leaving the quantity wrote it";
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+TEST_F(ItemEditorMore, F3InTheProductEditSearchesAndEnterInAnEmptyOneLeaves) {
+    NoItem("9101", kNovo, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
+        script->Modal("F_PesquisaGlobal5", ui::mrCancel);
+        ui::Word f3 = ui::VK_F3;
+        ed.Codigo_ProdutoKeyDown(f3, 0);
+        EXPECT_TRUE(ed.Item().FieldByName("CODIGO_PRODUTO").IsNull()) << "a cancelled search changes nothing";
+        ui::Word enter = ui::VK_RETURN;
+        ed.Codigo_ProdutoKeyDown(enter, 0);
+        EXPECT_FALSE(ed.KeyPreview);
+        EXPECT_NE(ed.ModalResult(), ui::mrNone) << "Enter in an empty product edit leaves the editor";
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+TEST_F(ItemEditorMore, TheSalesQuotaPanelShowsTheRegionsRemainingQuota) {
+    exec("INSERT INTO ORVEK_VEN.DISPONIBILIDADE_VENDA (ID_DISPONIBILIDADE_VENDA, CODIGO_EMPRESA, DATA) "
+         "SELECT 9101, 1, TRUNC(DATA_EMISSAO) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 9101");
+    exec("INSERT INTO ORVEK_VEN.DISPONIBILIDADE_PRODUTO (ID_DISPONIBILIDADE_PRODUTO, ID_DISPONIBILIDADE_VENDA, SEQUENCIAL_PRODUTO) "
+         "VALUES (9101, 9101, 9101)");
+    exec("INSERT INTO ORVEK_VEN.DISPONIBILIDADE_REGIAO (ID_DISPONIBILIDADE_REGIAO, ID_DISPONIBILIDADE_PRODUTO, SEQUENCIAL_REGIAO_VENDA, "
+         "QUANTIDADE) VALUES (9101, 9101, 1, 50)");
+    NoItem("9101", 9111, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
+        ed.Editor().vValidarCotaEstoqueComercial = true;
+        ed.FormShow();
+        EXPECT_TRUE(ed.gbEstoqueDisponibilidade->Visible());
+        EXPECT_FALSE(ed.gbEstoqueVirtual->Visible());
+        ASSERT_TRUE(ed.Q_Disponibilidade.Active());
+        // 50 allotted to the region, 10 already on the order's day.
+        EXPECT_EQ(ed.DBTextCotaVolumes->Caption(), "40,000");
+        EXPECT_EQ(ed.DBTextCotaPeso->Caption(), "160,000");
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+}  // namespace
+}  // namespace orderstest
