@@ -329,7 +329,10 @@ void Produto::CalculaMedia() {
 
 void Produto::Codigo_ProdutoEnter() {
     Old_produto = CampoItem("CODIGO_PRODUTO").isNullOrEmpty() ? std::string() : Item().FieldByName("CODIGO_PRODUTO").AsString();
-    DBEdit3->SetEnabled(true);
+    // A closed or derived order keeps its prices locked, also for a new item.
+    const core::Variant fechado = CampoPedido("FECHADO");
+    const bool travado = (!fechado.isNullOrEmpty() && fechado.toDouble() == 1) || !CampoPedido("SEQUENCIAL_PEDIDO_ORIGEM").isNullOrEmpty();
+    if (!travado) DBEdit3->SetEnabled(true);
 }
 
 void Produto::Codigo_ProdutoKeyDown(ui::Word& key, ui::ShiftState) {

@@ -661,3 +661,34 @@ TEST_F(ItemEditorMore, TheSalesQuotaPanelShowsTheRegionsRemainingQuota) {
 
 }  // namespace
 }  // namespace orderstest
+
+namespace orderstest {
+namespace {
+
+TEST_F(ItemEditorMore, AClosedOrderLocksQuantityAndPriceButANewItemChoosesItsProduct) {
+    struct Caso {
+        double item;
+        bool produto;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {kCupim, false, "an existing item of a closed order is locked"},
+        {kNovo, true, "a new item may still choose its product"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 9101");
+        NoItem("9101", c.item, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
+            EXPECT_EQ(ed.Codigo_Produto->Enabled(), c.produto);
+            EXPECT_EQ(ed.B_Produto->Enabled(), c.produto);
+            EXPECT_FALSE(ed.DBEdit2->Enabled());
+            EXPECT_FALSE(ed.DBEdit3->Enabled());
+            EXPECT_FALSE(ed.Panel5expindireta->Enabled());
+            EXPECT_FALSE(ed.B_Grava->Enabled()) << "an order that may no longer change locks the toolbar";
+            EXPECT_TRUE(ed.B_Sair->Enabled());
+        });
+    }
+}
+
+}  // namespace
+}  // namespace orderstest
