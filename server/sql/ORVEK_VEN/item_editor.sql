@@ -1,11 +1,3 @@
--- Product lines released to each agent: an agent sells only the products of his lines.
-CREATE TABLE ORVEK_VEN.LINHA_REPRESENTANTE (
-    CODIGO_REPRESENTANTE  NUMBER(10)   NOT NULL,
-    SEQUENCIAL_LINHA      NUMBER(10)   NOT NULL,
-    DESCONTO              NUMBER(7,4)  DEFAULT 0,
-    PRIMARY KEY (CODIGO_REPRESENTANTE, SEQUENCIAL_LINHA)
-);
-
 -- A return of goods and the orders that invoice it again.
 CREATE TABLE ORVEK_VEN.DEVOLUCAO_PEDIDO (
     ID_DEVOLUCAO_PEDIDO  NUMBER(10)  NOT NULL PRIMARY KEY,
