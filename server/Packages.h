@@ -38,5 +38,7 @@ void InstallPackagesLimiteCredito();
 // The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
 // called by InstallPackages.
 void InstallPackagesRomaneio();
+// The item editor's commission proposal, PKG_PEDIDO.COMISSAO (PackagesPrecoItem.cpp).
+void InstallPackagesPrecoItem();
 
 }  // namespace server
