@@ -49,14 +49,18 @@ PrecoItem DecidePrecoItem(const PrecosProduto& p) {
     return r;
 }
 
-double MediaParaPreco(const std::string& legendaMedia) {
+double LeMedia(const std::string& legendaMedia) {
     // The caption carries thousand separators (",0.000"), which the number reader refuses.
     std::string texto;
     for (char c : legendaMedia)
         if (c != core::Settings().thousandSeparator) texto += c;
     double media = 0;
-    if (!core::TryStrToFloat(texto, media) || media <= 0) return 1;
-    return media;
+    return core::TryStrToFloat(texto, media) ? media : 0;
+}
+
+double MediaParaPreco(const std::string& legendaMedia) {
+    const double media = LeMedia(legendaMedia);
+    return media > 0 ? media : 1;
 }
 
 PesoQuantidade PesoParaPreco(bool qtdeNegociadaMix, const std::string& tipoUnidadeMedida, double quantidade,

@@ -33,6 +33,9 @@ struct PrecoItem {
 // commercial agreement, else a promotion, else the minimum price, else the table price.
 PrecoItem DecidePrecoItem(const PrecosProduto& precos);
 
+// The number shown in the caption of the editor's average (thousand separators and all); 0
+// when it is no number.
+double LeMedia(const std::string& legendaMedia);
 // The average weight per unit the price function is asked with, from the caption of the
 // editor's average: 1 when it cannot be read as a number or is not above 0.
 double MediaParaPreco(const std::string& legendaMedia);
