@@ -176,6 +176,14 @@ core::Variant CodigoProduto(const std::string& texto) {
     return core::Variant(codigo);
 }
 
+// A column of the order's price table that the order record carries; read from the table itself
+// when the record does not hold it.
+core::Variant ColunaTabelaPedido(db::Query& pedido, const std::string& coluna) {
+    if (db::Field* f = pedido.FindField(coluna)) return f->Value();
+    return RetornaValorCampo("ORVEK_VEN.TABELA_PRECO", coluna, "SEQUENCIAL_TABELA_PRECO",
+                             pedido.FieldByName("SEQUENCIAL_TABELA_PRECO").Value());
+}
+
 }  // namespace
 
 void Precos::PreparaPrecos() {
@@ -211,10 +219,10 @@ void Precos::ConfiguraTabelaPrecoItem() {
                 {"CODIGO_REPRESENTANTE", pedido.FieldByName("CODIGO_REPRESENTANTE").Value()},
                 {"CODIGO_EMPRESA", pedido.FieldByName("CODIGO_EMPRESA").Value()},
                 {"TABELA_DESCENTRALIZADA", core::Variant(Inteiro(Lista().Q_Parametros.FieldByName("TABELA_PRECO_DESCENTRALIZADA").Value()))},
-                {"VARIACAO_UNIDADE_VENDIDA", pedido.FieldByName("VARIACAO_UNIDADE_VENDIDA").Value()}};
-    if (Inteiro(pedido.FieldByName("VARIACAO_UNIDADE_VENDIDA").Value()) == 1) {
+                {"VARIACAO_UNIDADE_VENDIDA", ColunaTabelaPedido(pedido, "VARIACAO_UNIDADE_VENDIDA")}};
+    if (Inteiro(ColunaTabelaPedido(pedido, "VARIACAO_UNIDADE_VENDIDA")) == 1) {
         sql += " AND TMP.TIPO_QTDE_NEGOCIADA = :TIPO_QTDE_NEGOCIADA";
-        binds.emplace_back("TIPO_QTDE_NEGOCIADA", pedido.FieldByName("TIPO_QTDE_NEGOCIADA").Value());
+        binds.emplace_back("TIPO_QTDE_NEGOCIADA", ColunaTabelaPedido(pedido, "TIPO_QTDE_NEGOCIADA"));
     }
     Abre(Q_TabelaPreco, sql, binds);
     cmbTabelaPreco->Reload();
