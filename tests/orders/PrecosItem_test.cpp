@@ -10,6 +10,7 @@
 
 #include "EditorFixture.h"
 #include "orderitems/U_DigitacaoPedidoDetalheProduto.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
 
 namespace {
@@ -389,6 +390,55 @@ TEST_F(PrecosItemTest, WithoutTheSwitchTheBillingTabIsHidden) {
         EXPECT_EQ(f.vVisualizaCriterioFat, 0);
         EXPECT_FALSE(f.TabSheet3->TabVisible());
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of the search dialog's query, one column.
+std::vector<std::string> ValoresDaColuna(db::Query& q, const std::string& coluna) {
+    std::vector<std::string> valores;
+    for (q.First(); !q.Eof(); q.Next()) valores.push_back(q.FieldByName(coluna).AsString());
+    return valores;
+}
+
+TEST_F(PrecosItemTest, TheBillingSearchesListTheProductsUnitsAndFillTheItem) {
+    // The search dialog the host's application creates.
+    ASSERT_EQ(F_PesquisaGlobal5, nullptr);
+    F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(nullptr);
+    NoItem(10001, [&](TF_DigitacaoPedidoDetalhe&, Produto& f) {
+        db::Query& item = f.Item();
+        script->Modal("F_PesquisaGlobal5", [&](ui::Form& form) {
+            auto& d = dynamic_cast<TF_PesquisaGlobal5&>(form);
+            EXPECT_EQ(ValoresDaColuna(d.Query, "Descrição"), (std::vector<std::string>{"Caixa", "Quilograma"}))
+                << "the units of the item's material (picanha: material 10)";
+            EXPECT_TRUE(d.Query.Locate("Código", core::Variant(std::string("CX"))));
+            return ui::mrOk;
+        });
+        f.btnUnidadeClick();
+        EXPECT_EQ(item.FieldByName("UNIDADE_MEDIDA_FATURAMENTO").AsString(), "CX");
+        EXPECT_EQ(item.FieldByName("DESC_UNIDADE_MEDIDA_FAT").AsString(), "Caixa");
+
+        script->Modal("F_PesquisaGlobal5", [&](ui::Form& form) {
+            auto& d = dynamic_cast<TF_PesquisaGlobal5&>(form);
+            EXPECT_TRUE(d.Query.Locate("Cod. Produto", core::Variant(9203)));
+            return ui::mrOk;
+        });
+        f.b_DescFaturamentoClick();
+        EXPECT_EQ(item.FieldByName("CODIGO_PRODUTO_FATURAMENTO").AsInteger(), 9203);
+        EXPECT_EQ(item.FieldByName("NOME_PRODUTO_FATURAMENTO").AsString(), "Hambúrguer bovino congelado");
+
+        script->Modal("F_PesquisaGlobal5", [&](ui::Form& form) {
+            auto& d = dynamic_cast<TF_PesquisaGlobal5&>(form);
+            EXPECT_TRUE(ValoresDaColuna(d.Query, "Descrição").empty()) << "material 20 has no conversions";
+            return ui::mrCancel;
+        });
+        f.btnUnidadeClick();
+        EXPECT_EQ(item.FieldByName("UNIDADE_MEDIDA_FATURAMENTO").AsString(), "CX") << "a cancelled search changes nothing";
+    });
+    F_PesquisaGlobal5->Free();
+    F_PesquisaGlobal5 = nullptr;
 }
 
 }  // namespace
