@@ -33,13 +33,6 @@ constexpr const char* kTabelasPrecoPedido = R"SQL(SELECT T.DESCRICAO, T.NUMERO_T
                      WHERE TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND TR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)
         AND (:TABELA_DESCENTRALIZADA <> 1 OR T.CODIGO_EMPRESA = :CODIGO_EMPRESA)))SQL";
 
-// The same statement as the order editor's price lookup of one product.
-constexpr const char* kQ_PPL_TABELA_PRECO = R"SQL(SELECT PPL.*
-  FROM TABLE(ORVEK_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(:SEQ_TABELA_PRECO, :SEQ_PRODUTO, :CODIGO_EMPRESA, :CODIGO_CLIENTE,
-       :SEQ_CONDICAO_PAGAMENTO, :DATA, :SEQUENCIAL_LINHA, :SEQUENCIAL_REGIAO_VENDA, :CODIGO_REPRESENTANTE,
-       :SEQ_ESPECIE_COBRANCA, :ID_SECAO_COMERCIAL, :PESO, :QUANTIDADE_PREVISTA, :SEQUENCIAL_ITEM_PEDIDO,
-       :ID_CAMPANHA_FIFO)) PPL)SQL";
-
 constexpr const char* kQ_Comissao = R"SQL(SELECT /*PRG# 271*/ C.UTILIZA_COMISSAO_PEDIDO, R.ID_TIPO_COMISSAO, TC.COMPOSICAO, PA.ALTERA_COMISSAO_ITEM_PEDIDO
   FROM ORVEK.CONFIG_ORVEK C,
        ORVEK_VEN.PEDIDO P
@@ -330,7 +323,6 @@ double Precos::RetornaPrecoItem(const std::string&) {
 
     db::Query& q = Editor().Q_PPL_TABELA_PRECO;
     q.Close();
-    if (q.SQL().empty()) q.SQL().setText(kQ_PPL_TABELA_PRECO);
     const Binds binds{
         {"SEQ_TABELA_PRECO", core::Variant(vSequencialTabelaPreco)},
         {"SEQ_PRODUTO", core::Variant(sequencial_produto)},

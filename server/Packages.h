@@ -35,6 +35,9 @@ void InstallPackagesEditorPedido();
 // The client credit-situation functions of ORVEK_FIN.PKG_CLIENTE (PackagesLimiteCredito.cpp).
 void InstallPackagesLimiteCredito();
 
+// The item functions of the order editor's posting rules (PackagesItens.cpp).
+void InstallPackagesItens();
+
 // The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
 // called by InstallPackages.
 void InstallPackagesRomaneio();
