@@ -149,6 +149,7 @@ void InstallPackages() {
         InstallPackagesEditorPedido();
         InstallPackagesLimiteCredito();
         InstallPackagesRomaneio();
+        InstallPackagesCabecalho();
     });
     InstallPackagesEstoque();
 }

@@ -38,5 +38,8 @@ void InstallPackagesLimiteCredito();
 // The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
 // called by InstallPackages.
 void InstallPackagesRomaneio();
+// The customer's delivery-place description (PKG_CLIENTE.RETORNA_LOCAL_ENTREGA): called by
+// InstallPackages.
+void InstallPackagesCabecalho();
 
 }  // namespace server
