@@ -332,11 +332,11 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit() {
     auto marcaQuantidades = [&](const std::string& tipo, double variacao) {
         lista_.vExibirQtdeNegociadaMixProduto = tipo == "P" && variacao == 1 ? 1 : 0;
         lista_.vQtdeNegociadaPorItem = tipo == "I" && variacao == 1 ? 1 : 0;
-        p.FieldByName("VARIACAO_UNIDADE_VENDIDA") = core::Variant(variacao);
-        p.FieldByName("TIPO_QTDE_NEGOCIADA") = core::Variant(tipo);
+        Escreve(p, "VARIACAO_UNIDADE_VENDIDA", core::Variant(variacao));
+        Escreve(p, "TIPO_QTDE_NEGOCIADA", core::Variant(tipo));
         MostraColunasVariacao(variacao > 0);
     };
-    p.FieldByName("TIPO_PRECO") = t.FieldByName("TIPO_PRECO").Value();
+    Escreve(p, "TIPO_PRECO", t.FieldByName("TIPO_PRECO").Value());
     marcaQuantidades(t.FieldByName("TIPO_QTDE_NEGOCIADA").AsString(), t.FieldByName("VARIACAO_UNIDADE_VENDIDA").AsFloat());
     const bool paraguai = Numero(RetornaConfiguracao("CODIGO_PAIS_EMPRESA")) == 5860;
     const bool daEmpresa = descentralizada || paraguai;
@@ -511,7 +511,7 @@ double TF_DigitacaoPedidoDetalhe::buscaEspecieCobrancaPadrao(double codigoEmpres
         especie = Numero(ValorConsulta(
             "SELECT /*PRG#270*/ P.ID_ESPECIE_COBRANCA FROM ORVEK_VEN.PEDIDO P"
             " WHERE P.CODIGO_CLIENTE = :CODIGO_CLIENTE AND P.SITUACAO = 'F' AND P.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA"
-            "   AND P.CODIGO_EMPRESA = :EMPRESA ORDER BY P.DATA_CRIACAO DESC",
+            "   AND P.CODIGO_EMPRESA = :EMPRESA ORDER BY P.DATA_CRIACAO DESC NULLS LAST",
             {{"CODIGO_CLIENTE", cliente}, {"CATEGORIA", core::Variant(codigoCategoria)}, {"EMPRESA", core::Variant(codigoEmpresa)}}));
     if (especie == 0)
         especie = Numero(ValorConsulta("SELECT ID_ESPECIE_COBRANCA_PADRAO FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",

@@ -58,6 +58,11 @@ std::string MinimoParcela(const db::Params& especie) {
     return core::FormatFloat(",0.00", Numero(especie.ParamByName("VALOR_MINIMO_PARCELA").Value()));
 }
 
+// A column the order's row may not carry (the list reads only what it shows).
+void Escreve(db::Query& p, const char* coluna, const core::Variant& valor) {
+    if (db::Field* f = p.FindField(coluna)) *f = valor;
+}
+
 }  // namespace
 
 bool TF_DigitacaoPedidoDetalhe::CabecalhoCompleto() {
@@ -122,8 +127,8 @@ void TF_DigitacaoPedidoDetalhe::PropoeTermosCliente() {
     auto preencheTabela = [&](db::Query& t) {
         p.FieldByName("NUMERO_TABELA") = t.FieldByName("NUMERO_TABELA").Value();
         p.FieldByName("DESCRICAO_TABELA_PRECO") = t.FieldByName("DESCRICAO").Value();
-        p.FieldByName("TIPO_QTDE_NEGOCIADA") = t.FieldByName("TIPO_QTDE_NEGOCIADA").Value();
-        p.FieldByName("VARIACAO_UNIDADE_VENDIDA") = t.FieldByName("VARIACAO_UNIDADE_VENDIDA").Value();
+        Escreve(p, "TIPO_QTDE_NEGOCIADA", t.FieldByName("TIPO_QTDE_NEGOCIADA").Value());
+        Escreve(p, "VARIACAO_UNIDADE_VENDIDA", t.FieldByName("VARIACAO_UNIDADE_VENDIDA").Value());
         const std::string tipo = t.FieldByName("TIPO_QTDE_NEGOCIADA").AsString();
         const double variacao = Numero(t.FieldByName("VARIACAO_UNIDADE_VENDIDA").Value());
         lista_.vExibirQtdeNegociadaMixProduto = tipo == "P" && variacao == 1 ? 1 : 0;
