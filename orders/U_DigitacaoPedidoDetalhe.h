@@ -336,6 +336,8 @@ public:
     void FocoCabecalho();
     // Builds the controls of this block (on creation).
     void MontaCamposCabecalho();
+    // Prepares these fields for the order being shown (the show handler).
+    void PreparaCabecalho();
     bool marcandoEndereco_ = false;
 
     // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a

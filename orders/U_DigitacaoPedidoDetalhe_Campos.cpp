@@ -201,3 +201,80 @@ void TF_DigitacaoPedidoDetalhe::MontaCamposCabecalho() {
     b_secao->OnClick = [this] { b_secaoClick(); };
     DBEdit9->OnExit = [this] { DBEdit9Exit(); };
 }
+
+// What the show handler prepares of these fields for the order being opened.
+void TF_DigitacaoPedidoDetalhe::PreparaCabecalho() {
+    db::Query& p = Pedido();
+    const bool novo = inserindo();
+    // The customer's state (a customer abroad shows the export tab), then the category's tabs.
+    if (!novo) {
+        double entidade = 0;
+        try {
+            entidade = DBEdit4->Text().empty() ? 0 : std::stod(DBEdit4->Text());
+        } catch (const std::exception&) {
+            entidade = 0;
+        }
+        db::Query uf("Data_Base");
+        uf.SQL().setText("SELECT /*PRG#270*/ UF FROM ORVEK_FIN.CLIENTE WHERE CODIGO_CLIENTE = :p_codigo_cliente");
+        uf.ParamByName("p_codigo_cliente") = core::Variant(entidade);
+        uf.Open();
+        vUf_Cliente = uf.IsEmpty() ? std::string() : uf.Fields(0).AsString();
+    }
+    Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
+    HabilitaAbasCategoria();
+    // The sales-team field belongs to the team filter.
+    const bool equipe = vFiltroDigitacao == "E";
+    for (ui::Control* c : {static_cast<ui::Control*>(dbEquipeVenda), static_cast<ui::Control*>(b_EquipeVenda),
+                           static_cast<ui::Control*>(txtDescricaoEquipe)})
+        c->SetVisible(equipe);
+    if (ui::Control* l = dynamic_cast<ui::Control*>(FindComponent("lbldbEquipeVenda"))) l->SetVisible(equipe);
+    // Category: not on an invoiced order nor on one generated from another.
+    const bool categoria = p.FieldByName("SITUACAO").AsString() != "F" && p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull();
+    DBEdit3->SetEnabled(categoria);
+    B_Categoria->SetEnabled(categoria);
+    DBEdit3->SetColor(categoria ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+    pnlNumeroReservado->SetVisible(false);
+    if (novo) {
+        tabRemessaContaOrdem->SetTabVisible(false);
+    } else {
+        Visualiza_Descontos();
+        ExibeNumeroReservado();
+    }
+    // Delivery box, as the customer exit fills it.
+    const bool semLocal = p.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").IsNull();
+    AbreLocalEntrega(core::Variant(0), semLocal ? 0 : 1);
+    marcandoEndereco_ = true;
+    check_enderecoprincipal->SetChecked(semLocal);
+    check_outro->SetChecked(!semLocal);
+    marcandoEndereco_ = false;
+    DBLookupComboBox2->SetEnabled(!semLocal);
+    B_Local_Entrega->SetEnabled(!semLocal);
+    MostraLocalEntrega();
+    // Re-invoicing is not this list's origin: the items' shipped quantity is not shown.
+    if (lista_.origem != "BO")
+        if (ui::GridColumn* c = cxGridItens->ColumnByFieldName("QUANTIDADE_EXPEDIDO")) c->SetVisible(false);
+    try {
+        gbConsultaSefaz->SetVisible(lista_.ativaConsultaSEFAZ(p.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO").AsFloat()));
+    } catch (const std::exception&) {
+        gbConsultaSefaz->SetVisible(false);
+    }
+    AjustaPainelSituacaoCliente();
+    if (p.FieldByName("FECHADO").AsInteger() != 1) CarregaPrecoMinimoGrid();
+    // Freight: a new order takes the customer's or the company's modality.
+    CarregaModalidadeFretePadrao();
+    dblkModalidadeFrete->SetKeyValue(p.FieldByName("CODIGO_MODALIDADE_FRETE").Value());
+    if (p.FieldByName("FECHADO").AsInteger() != 1) dblkModalidadeFreteCloseUp();
+    AjustaPaineisCabecalho();
+    if (PermiteGravarPedidoCliente()) {
+        DBEdit12->SetReadOnly(false);
+        DBEdit12->SetEnabled(true);
+    }
+    txtDescricaoSecao->SetCaption(p.FindField("DESCRICAO_SECAO_COMERCIAL") ? p.FieldByName("DESCRICAO_SECAO_COMERCIAL").AsString() : "");
+    txtDescricaoPorto->SetCaption(p.FindField("DESCRICAO_PORTO") ? p.FieldByName("DESCRICAO_PORTO").AsString() : "");
+    txtDescEntradaDev->SetCaption(p.FindField("DESC_ENTRADA_DEV") ? p.FieldByName("DESC_ENTRADA_DEV").AsString() : "");
+    if (equipe && dbEquipeVenda->CanFocus()) {
+        SetActiveControl(dbEquipeVenda);
+    } else if (DBEdit1->CanFocus()) {
+        SetActiveControl(DBEdit1);
+    }
+}
