@@ -22,17 +22,6 @@ using Binds = ValoresParametros;
 
 constexpr const char* kQ_TabelaPreco = "SELECT * FROM ORVEK_VEN.Tabela_Preco T";
 
-// The price tables the order may use: the client's own tables when it has any, else the
-// agent's (of the order's company when the tables are kept per company).
-constexpr const char* kTabelasPrecoPedido = R"SQL(SELECT T.DESCRICAO, T.NUMERO_TABELA, T.SEQUENCIAL_TABELA_PRECO, T.VARIACAO_UNIDADE_VENDIDA, T.TIPO_QTDE_NEGOCIADA
-  FROM ORVEK_VEN.TABELA_PRECO T
- WHERE EXISTS (SELECT 1 FROM ORVEK_FIN.CLIENTE_TABELA_PRECO C
-                WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE AND C.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO)
-    OR (NOT EXISTS (SELECT 1 FROM ORVEK_FIN.CLIENTE_TABELA_PRECO C WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE)
-        AND EXISTS (SELECT 1 FROM ORVEK_VEN.TABELA_PRECO_REPRESENTANTE TR
-                     WHERE TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO AND TR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)
-        AND (:TABELA_DESCENTRALIZADA <> 1 OR T.CODIGO_EMPRESA = :CODIGO_EMPRESA)))SQL";
-
 constexpr const char* kQ_Comissao = R"SQL(SELECT /*PRG# 271*/ C.UTILIZA_COMISSAO_PEDIDO, R.ID_TIPO_COMISSAO, TC.COMPOSICAO, PA.ALTERA_COMISSAO_ITEM_PEDIDO
   FROM ORVEK.CONFIG_ORVEK C,
        ORVEK_VEN.PEDIDO P
@@ -206,13 +195,9 @@ void Precos::ConfiguraTabelaPrecoItem() {
     vSequencialTabelaPreco = tabelaPedido.isNullOrEmpty() ? 0.0 : tabelaPedido.toDouble();
     if (!vMultiTabelaAppPedido) return;
 
-    std::string sql = std::string("SELECT TMP.* FROM (") + kTabelasPrecoPedido +
+    std::string sql = "SELECT TMP.* FROM (" + Editor().alimentaSqlTabelaPreco("P") +
                       ") TMP WHERE TMP.VARIACAO_UNIDADE_VENDIDA = :VARIACAO_UNIDADE_VENDIDA";
-    Binds binds{{"CODIGO_CLIENTE", pedido.FieldByName("CODIGO_CLIENTE").Value()},
-                {"CODIGO_REPRESENTANTE", pedido.FieldByName("CODIGO_REPRESENTANTE").Value()},
-                {"CODIGO_EMPRESA", pedido.FieldByName("CODIGO_EMPRESA").Value()},
-                {"TABELA_DESCENTRALIZADA", core::Variant(Inteiro(Lista().Q_Parametros.FieldByName("TABELA_PRECO_DESCENTRALIZADA").Value()))},
-                {"VARIACAO_UNIDADE_VENDIDA", ColunaTabelaPedido(pedido, "VARIACAO_UNIDADE_VENDIDA")}};
+    Binds binds{{"VARIACAO_UNIDADE_VENDIDA", ColunaTabelaPedido(pedido, "VARIACAO_UNIDADE_VENDIDA")}};
     if (Inteiro(ColunaTabelaPedido(pedido, "VARIACAO_UNIDADE_VENDIDA")) == 1) {
         sql += " AND TMP.TIPO_QTDE_NEGOCIADA = :TIPO_QTDE_NEGOCIADA";
         binds.emplace_back("TIPO_QTDE_NEGOCIADA", ColunaTabelaPedido(pedido, "TIPO_QTDE_NEGOCIADA"));

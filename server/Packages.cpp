@@ -152,6 +152,7 @@ void InstallPackages() {
         InstallPackagesItens();
         InstallPackagesTabelaPreco();
         InstallPackagesPrecoItem();
+        InstallPackagesCabecalho();
     });
     InstallPackagesEstoque();
 }

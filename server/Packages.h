@@ -46,5 +46,8 @@ void InstallPackagesRomaneio();
 void InstallPackagesTabelaPreco();
 // The item editor's commission proposal, PKG_PEDIDO.COMISSAO (PackagesPrecoItem.cpp).
 void InstallPackagesPrecoItem();
+// The customer's delivery-place description (PKG_CLIENTE.RETORNA_LOCAL_ENTREGA): called by
+// InstallPackages.
+void InstallPackagesCabecalho();
 
 }  // namespace server

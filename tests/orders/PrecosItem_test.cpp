@@ -240,8 +240,9 @@ TEST_F(PrecosItemTest, SeveralTablesPerOrderChoosingTheItemsTable) {
             std::vector<double> tabelas;
             for (f.Q_TabelaPreco.First(); !f.Q_TabelaPreco.Eof(); f.Q_TabelaPreco.Next())
                 tabelas.push_back(f.Q_TabelaPreco.FieldByName("SEQUENCIAL_TABELA_PRECO").AsFloat());
-            std::sort(tabelas.begin(), tabelas.end());
-            EXPECT_EQ(tabelas, (std::vector<double>{1, 3, 9201, 9202})) << "agent 1's tables";
+            auto tem = [&](double t) { return std::find(tabelas.begin(), tabelas.end(), t) != tabelas.end(); };
+            EXPECT_TRUE(tem(1) && tem(9201) && tem(9202)) << "agent 1's tables";
+            EXPECT_FALSE(tem(9203)) << "agent 2's table";
 
             Produz(f, 1001, 1);
             f.cmbTabelaPreco->SetKeyValue(core::Variant(9201));

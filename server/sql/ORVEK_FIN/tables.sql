@@ -27,7 +27,9 @@ CREATE TABLE ORVEK_FIN.CLIENTE (
     FAX                            VARCHAR2(20),
     BAIRRO                         VARCHAR2(60),
     LIMITE_PEDIDO            NUMBER(15,2),
-    IGNORAR_LIMITE_CREDITO_MATRIZ NUMBER(1)  -- 1: a branch whose head office's limit does not apply to it
+    IGNORAR_LIMITE_CREDITO_MATRIZ NUMBER(1),  -- 1: a branch whose head office's limit does not apply to it
+    CODIGO_MODALIDADE_FRETE  NUMBER(1),
+    COBRAR_FRETE_VENDA       NUMBER(1)      DEFAULT 0
 );
 CREATE SEQUENCE ORVEK_FIN.SQ_CLIENTE START WITH 1000;
 
