@@ -28,7 +28,7 @@ TEST(Runner, PrintsRowsCountsAndErrorsAndGoesOn) {
               "             1 Corvanta Goiânia\n"
               "             2 Corvanta Rio Verde\n"
               "\n2 rows selected.\n\n"
-              "15 rows affected.\n\n"
+              "16 rows affected.\n\n"
               "ORA-20001: Pedido bloqueado; fechado\n\n"
               "USER     SYSDATE\n"
               "-------- ----------\n"
