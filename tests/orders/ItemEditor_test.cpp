@@ -385,7 +385,8 @@ TEST_F(ItemEditor, GravaSavesTheNewItemAndCloses) {
     NoItem("9101", kNovo, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
         ASSERT_TRUE(InformaProduto(ed, "9101"));
         Digita(ed.DBEdit2, "5");
-        Foca(ed, ed.DBEdit3);
+        // The price as its edit would take it; the focus stays in the quantity (leaving the price
+        // of a new item saves it and starts the next one).
         ed.Item().FieldByName("VALOR_UNITARIO") = core::Variant(30.0);
         userClick(ed.B_Grava);
         EXPECT_NE(ed.ModalResult(), ui::mrNone) << "the editor closed";
@@ -449,7 +450,6 @@ TEST_F(ItemEditor, NovoSavesAndStartsTheNextItem) {
     NoItem("9101", kNovo, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
         ASSERT_TRUE(InformaProduto(ed, "9102"));
         Digita(ed.DBEdit2, "20");
-        Foca(ed, ed.DBEdit3);
         ed.Item().FieldByName("VALOR_UNITARIO") = core::Variant(20.5);
         userClick(ed.B_Novo);
         EXPECT_EQ(ed.ModalResult(), ui::mrNone);
@@ -574,7 +574,6 @@ TEST_F(ItemEditorMore, ClosingAfterASaveReopensTheOrdersItems) {
             Digita(ed.Codigo_Produto, "9101");
             Foca(ed, ed.DBEdit2);
             Digita(ed.DBEdit2, "3");
-            Foca(ed, ed.DBEdit3);
             ed.Item().FieldByName("VALOR_UNITARIO") = core::Variant(31.0);
             userClick(ed.B_Grava);
             return static_cast<int>(ui::mrNone);
