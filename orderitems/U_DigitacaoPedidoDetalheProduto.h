@@ -362,6 +362,7 @@ private:
     void AbreDisponibilidade(const core::Variant& sequencialProduto, const core::Variant& campanha);
 
     TF_DigitacaoPedidoDetalhe* editor_;
+    bool saindoDoProduto_ = false;  // the product exit is running
 };
 
 // The item editor while one runs; nullptr otherwise.

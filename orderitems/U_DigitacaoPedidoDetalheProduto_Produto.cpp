@@ -367,6 +367,14 @@ void Produto::B_ProdutoClick() {
 }
 
 void Produto::Codigo_ProdutoExit() {
+    // The exit moves the focus itself (to the campaign edit, back to the product edit); the
+    // product edit's own exit that such a move runs must not start the steps over again.
+    if (saindoDoProduto_) return;
+    saindoDoProduto_ = true;
+    struct Fim {
+        bool& flag;
+        ~Fim() { flag = false; }
+    } fim{saindoDoProduto_};
     db::Query& it = Item();
     db::Field& codigo = it.FieldByName("CODIGO_PRODUTO");
     auto foca = [this] {
