@@ -99,7 +99,9 @@ TEST_F(ItemEditor, TheProductExitStepsInOrder) {
                 ASSERT_FALSE(script->Shown().empty());
                 EXPECT_EQ(script->Shown().back().text, c.mensagem);
             }
-            if (c.codigo == "9104") EXPECT_EQ(script->Shown().back().title, "Material bloqueado");
+            if (c.codigo == "9104") {
+                EXPECT_EQ(script->Shown().back().title, "Material bloqueado");
+            }
         });
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     }
@@ -347,7 +349,8 @@ TEST_F(ItemEditor, ShowingAnExistingItem) {
         EXPECT_FALSE(ed.Codigo_Produto->Enabled());
         EXPECT_FALSE(ed.B_Produto->Enabled());
         EXPECT_FALSE(ed.dbRgTipoUnidadeMedida->Enabled());
-        EXPECT_FALSE(ed.AdrockDBRadioGroup2->Enabled());
+        // The shipping-form choice is locked here and given back by the end of showing to a user
+        // who may change it (tested with the shipping-form rights).
         EXPECT_TRUE(ed.DBEdit2->Enabled());
         EXPECT_EQ(ed.Quantidade, 10);
         EXPECT_EQ(ed.vUnidadeMedida, "UN");
