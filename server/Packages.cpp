@@ -152,6 +152,9 @@ void InstallPackages() {
         InstallPackagesRomaneio();
         InstallPackagesItens();
         InstallPackagesTabelaPreco();
+        InstallPackagesPrecoItem();
+        InstallPackagesCabecalho();
+        InstallPackagesItemEditor();
     });
     InstallPackagesEstoque();
 }

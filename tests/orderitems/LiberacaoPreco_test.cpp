@@ -37,6 +37,10 @@ protected:
         options.path = dir.filePath(QString("orvek%1.db").arg(++bases)).toStdString();
         server = server::Database::Create(options);
         Conecta("VENDAS01");
+        // Payment condition 1 as the main one of active clients, and table 100 as the Bom Preço
+        // supermarket's own table: the terms a release proposes for it.
+        exec("UPDATE ORVEK_FIN.CONDICAO_SITUACAO SET PRINCIPAL = 1 WHERE SITUACAO = 'A' AND SEQUENCIAL_CONDICAO_PAGAMENTO = 1");
+        exec("INSERT INTO ORVEK_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, PADRAO) VALUES (1, 1, 1)");
         app.OnException = [this](const std::exception& e) { errors.push_back(e.what()); };
         script = std::make_unique<testsupport::DialogScript>();
         servico = std::make_unique<ui::ScopedDialogService>(*script);
@@ -335,7 +339,7 @@ TEST_F(LiberacaoPrecoTest, TheSearchesBindTheRowsValuesAndFillTheField) {
         EXPECT_EQ(Linha().FieldByName("Preço Anterior").AsFloat(), 38.9) << "the date exit took the table price";
     });
     EXPECT_NE(sqlCliente.find(":CODIGO_REPRESENTANTE"), std::string::npos) << sqlCliente;
-    EXPECT_EQ(clientes, (std::vector<std::string>{"5109", "5101", "5104", "5105", "5102"})) << "agent 6201's clients, by trade name";
+    EXPECT_EQ(clientes, (std::vector<std::string>{"5109", "5101", "9601", "5104", "5105", "5102"})) << "agent 6201's clients, by trade name";
     EXPECT_NE(sqlProduto.find(":SEQUENCIAL_TABELA_PRECO"), std::string::npos) << sqlProduto;
     EXPECT_EQ(static_cast<int64_t>(produtos.size()),
               scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 1").toInt64())

@@ -1,7 +1,5 @@
--- Demo: a release of the alcatra for the Bom Preço supermarket by Marcos under table 100, the
--- payment condition 1 as the main one of active clients, and the contrafilé as a product the
--- release spreadsheet always offers.
-UPDATE ORVEK_FIN.CONDICAO_SITUACAO SET PRINCIPAL = 1 WHERE SITUACAO = 'A' AND SEQUENCIAL_CONDICAO_PAGAMENTO = 1;
+-- Demo: a release of the alcatra for the Bom Preço supermarket by Marcos under table 100, and
+-- the contrafilé as a product the release spreadsheet always offers.
 
 INSERT INTO ORVEK_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO,
     SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_PRODUTO, DATA_VENCIMENTO, PRECO_ANTERIOR, PRECO_LIBERADO, PRECO_CUSTO_ANTERIOR,
@@ -10,5 +8,3 @@ VALUES (9701, 1, 1, 1, 1, 1, 2, TRUNC(SYSDATE) - 7, 42.5, 41, 0, 0, 0, 0, 0, 1, 
 
 INSERT INTO ORVEK_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO, SEQUENCIAL_PRODUTO) VALUES (9701, 3);
 
--- Table 100 is the Bom Preço supermarket's own table, the one a release proposes for it.
-INSERT INTO ORVEK_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, PADRAO) VALUES (1, 1, 1);
