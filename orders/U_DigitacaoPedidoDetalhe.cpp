@@ -275,6 +275,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     DBEdit12->OnExit = [this] { DBEdit12Exit(); };
     chkCobrarFrete->OnClick = [this] { cxDBCheckBox1PropertiesChange(); };
     MontaSituacaoCliente(*this, pnlCabecalho);
+    MontaDescontos();
+    MontaRefaturamento();
     PageControl1->OnChange = [this] { PageControl1Change(); };
     Q_ItemComissao.AfterOpen = [this](db::DataSet&) {
         for (const char* c : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})

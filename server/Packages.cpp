@@ -148,6 +148,7 @@ void InstallPackages() {
         InstallPackagesPedido();
         InstallPackagesEditorPedido();
         InstallPackagesLimiteCredito();
+        InstallPackagesEditorCredito();
         InstallPackagesRomaneio();
     });
     InstallPackagesEstoque();
