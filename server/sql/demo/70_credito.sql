@@ -1,9 +1,6 @@
--- Demo for the order editor's credit checks, discounts and re-invoicing: the orders of clients 1
--- and 2 stay within their limits per order; client 9500 is blocked by limit, limited per day, gets a
--- fixed financial discount and has a return-occurrence report to re-invoice; an outside credit
--- bureau.
-UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 150000 WHERE CODIGO_CLIENTE = 1;
-UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 80000 WHERE CODIGO_CLIENTE = 2;
+-- Demo for the order editor's credit checks, discounts and re-invoicing: client 9500 is blocked
+-- by limit, limited per day, gets a fixed financial discount and has a return-occurrence report
+-- to re-invoice; an outside credit bureau.
 
 INSERT INTO ORVEK_FIN.TIPO_ANALISE_CREDITO (ID_TIPO_ANALISE_CREDITO, DESCRICAO) VALUES (2, 'Bureau de crédito externo');
 
@@ -60,3 +57,7 @@ INSERT INTO ORVEK_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITE
 VALUES (95002, 9500, 4, 95022, 'DEV', 20, 1, 25, 500, 'KG', 9500);
 INSERT INTO ORVEK_VEN.COMPOSICAO (SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_FILHO, QUANTIDADE) VALUES (4, 1, 1);
 INSERT INTO ORVEK_VEN.COMPOSICAO (SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_FILHO, QUANTIDADE) VALUES (4, 2, 1);
+
+-- The blocking category taxes like the domestic sale.
+INSERT INTO ORVEK_VEN.ITEM_GRUPO_ICMS (ID_GRUPO_ICMS, DESTINO, SEQUENCIAL_CATEGORIA_PEDIDO, ALIQUOTA)
+SELECT ID_GRUPO_ICMS, DESTINO, 9500, ALIQUOTA FROM ORVEK_VEN.ITEM_GRUPO_ICMS WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1;
