@@ -41,5 +41,8 @@ void InstallPackagesEditorCredito();
 // The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
 // called by InstallPackages.
 void InstallPackagesRomaneio();
+// ORVEK_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO, the prices of one product for an order
+// (PackagesTabelaPreco.cpp).
+void InstallPackagesTabelaPreco();
 
 }  // namespace server
