@@ -150,6 +150,7 @@ void InstallPackages() {
         InstallPackagesLimiteCredito();
         InstallPackagesEditorCredito();
         InstallPackagesRomaneio();
+        InstallPackagesItens();
         InstallPackagesTabelaPreco();
     });
     InstallPackagesEstoque();

@@ -38,6 +38,9 @@ void InstallPackagesLimiteCredito();
 // (PackagesEditorCredito.cpp).
 void InstallPackagesEditorCredito();
 
+// The item functions of the order editor's posting rules (PackagesItens.cpp).
+void InstallPackagesItens();
+
 // The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
 // called by InstallPackages.
 void InstallPackagesRomaneio();
