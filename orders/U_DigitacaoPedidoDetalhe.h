@@ -326,8 +326,6 @@ public:
     ui::Label *Label14, *Label19, *Label34, *Label15, *Label21, *Label16, *Label22;
     ui::DBEdit *DBEdit2, *DBEdit7, *DBEdit8;
     double promocional_ate = 0, especial_ate = 0, financeiro_ate = 0;
-    bool modifica_item = false;
-    int sequencial_linha = 0;
     void MontaDescontos();
     ui::Label* lblQuantidadePrevista;
     ui::Label* lblRestante;

@@ -205,8 +205,7 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick() {
                            ui::MsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes)
             return;
         if (editando()) {
-            modifica_item = true;
-            cabecalho_.modifica_item = true;
+            modifica_item() = true;
             gravaCabecalho();
         }
         if (p.State() == db::DataSetState::Browse) p.Edit();
@@ -214,8 +213,7 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick() {
         p.FieldByName("RESTANTE_MIX_PRODUTO") = core::Variant(0.0);
     }
     if (editando()) {
-        modifica_item = false;
-        cabecalho_.modifica_item = false;
+        modifica_item() = false;
         gravaCabecalho();
     }
     if (cxGridItens->CanFocus()) cxGridItens->SetFocus();

@@ -3,6 +3,7 @@
 // up to 5).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,31 +12,34 @@
 
 using namespace orderstest;
 
+// A step in the editor whose exception the modal run would swallow: it fails the test instead.
+template <class F>
+std::function<int(TF_DigitacaoPedidoDetalhe&)> Vigiado(F passo) {
+    return [passo](TF_DigitacaoPedidoDetalhe& e) {
+        try {
+            return passo(e);
+        } catch (const std::exception& x) {
+            ADD_FAILURE() << "the step in the editor failed: " << x.what();
+            throw;
+        }
+    };
+}
+
 namespace {
 
-// The item query with a total quantity of the items given by the test; the editor's own query
-// and the list's setting come back when the case ends.
-class ItensComTotal {
-public:
-    ItensComTotal(TF_DigitacaoPedidoDetalhe& e, double total) : e_(e), original_(e.Q_Item_Pedido.SQL().text()) {
-        e.Lista().vExibirQtdeNegociadaMixProduto = 1;
-        e.Q_Item_Pedido.Close();
-        e.Q_Item_Pedido.SQL().setText("SELECT SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, ID_CAMPANHA_FIFO, " + std::to_string(total) +
-                                      " TOTAL_QUANTIDADE_ITEM FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
-        e.Q_Item_Pedido.ParamByName("SEQUENCIAL_PEDIDO") = e.Pedido().FieldByName("SEQUENCIAL_PEDIDO").Value();
-        e.Q_Item_Pedido.Open();
-    }
-    ~ItensComTotal() {
-        e_.Lista().vExibirQtdeNegociadaMixProduto = 0;
-        e_.Q_Item_Pedido.Close();
-        e_.Q_Item_Pedido.SQL().setText(original_);
-        e_.AbreItens();
-    }
+// Order 9500's only item counted in units, so the items' total quantity is `total`; the client's
+// limits out of the way of the saves.
+std::vector<std::string> TotalDosItens(double total) {
+    return {"UPDATE ORVEK_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = " + std::to_string(total) +
+                " WHERE SEQUENCIAL_ITEM_PEDIDO = 95001",
+            "UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = NULL, BLOQUEIO_LIMITE = 0 WHERE CODIGO_CLIENTE = 9500"};
+}
 
-private:
-    TF_DigitacaoPedidoDetalhe& e_;
-    std::string original_;
-};
+// The list negotiates a quantity per order; the item query reopened so its totals follow.
+void ComMix(TF_DigitacaoPedidoDetalhe& e) {
+    e.Lista().vExibirQtdeNegociadaMixProduto = 1;
+    e.AbreItens();
+}
 
 }  // namespace
 
@@ -88,7 +92,7 @@ TEST_F(EditorTest, DiscountDisplayRules) {
             else
                 exec(s);
         }
-        NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
+        NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
             if (semAgente) e.Pedido().FieldByName("CODIGO_REPRESENTANTE") = core::Variant(99);
             e.Visualiza_Descontos();
             db::Query& p = e.Pedido();
@@ -110,7 +114,7 @@ TEST_F(EditorTest, DiscountDisplayRules) {
             }
             p.Cancel();
             return ui::mrCancel;
-        });
+        }));
         exec("DELETE FROM ORVEK_VEN.CONDICAO_DESCONTO_PEDIDO");
         exec("INSERT INTO ORVEK_VEN.CONDICAO_DESCONTO_PEDIDO (ID_CONDICAO_DESCONTO_PEDIDO, CODIGO_CLIENTE, DESCONTO_FINANCEIRO, DESCONTO_FINANCEIRO_ATE)"
              " VALUES (9500, 9500, 3, 5)");
@@ -123,7 +127,7 @@ TEST_F(EditorTest, DiscountDisplayRules) {
 TEST_F(EditorTest, AnInvoicedOrderKeepsItsDiscountsAndTheMaximaReachTheHeaderRules) {
     exec("UPDATE ORVEK_VEN.PEDIDO SET DESCONTO_DUPLICATA = 1 WHERE SEQUENCIAL_PEDIDO = 9500");
     exec("UPDATE ORVEK_VEN.CONDICAO_DESCONTO_PEDIDO SET DESCONTO_PROMOCIONAL_ATE = 2, DESCONTO_ESPECIAL_ATE = 1");
-    NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
+    NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
         db::Query& p = e.Pedido();
         p.FieldByName("SITUACAO") = core::Variant(std::string("F"));
         e.Visualiza_Descontos();
@@ -144,7 +148,7 @@ TEST_F(EditorTest, AnInvoicedOrderKeepsItsDiscountsAndTheMaximaReachTheHeaderRul
         userClick(e.B_Grava);
         EXPECT_TRUE(e.IsModal());
         return ui::mrCancel;
-    });
+    }));
     EXPECT_DOUBLE_EQ(Coluna(9500, "DESCONTO_DUPLICATA").toDouble(), 1);
 }
 
@@ -157,53 +161,64 @@ TEST_F(EditorTest, PlannedMixQuantityRemainder) {
         {1000, 999.5, 0, "999.5 rounds to 1000 (ties to even)"},
         {1000, 998.5, 2, "998.5 rounds to 998 (ties to even)"},
         {500, 620, 0, "more than planned: 0, not -120"},
-        {0, 0, 0, "nothing planned"},
+        {0, 10, 0, "nothing planned"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.why);
-        NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
-            ItensComTotal itens(e, c.totalItens);
+        for (const std::string& s : TotalDosItens(c.totalItens)) exec(s);
+        NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+            ComMix(e);
             db::Query& p = e.Pedido();
+            if (p.State() == db::DataSetState::Browse) p.Edit();
             p.FieldByName("QUANTIDADE_PREVISTA") = core::Variant(c.prevista);
             e.edtQuantidadePrevistaExit();
             EXPECT_DOUBLE_EQ(p.FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), c.restante);
             EXPECT_EQ(e.QuantidadePrevista_OK, c.prevista > 0);
             p.Cancel();
+            e.Lista().vExibirQtdeNegociadaMixProduto = 0;
             return ui::mrCancel;
-        });
+        }));
     }
 }
 
-TEST_F(EditorTest, TheCalculationAsksWhileAQuantityRemainsAndSavesTheRoundedTotal) {
+TEST_F(EditorTest, TheCalculationAsksWhileAQuantityRemainsAndPricesTheItemsForTheWholeOrder) {
     struct Caso {
         int resposta;
-        double prevista;  // QUANTIDADE_PREVISTA stored afterwards
+        double prevista;        // QUANTIDADE_PREVISTA stored afterwards
+        double valorUnitario;   // the item's price afterwards
         const char* why;
     };
     const Caso casos[] = {
-        {ui::mrNo, 1000, "declined: no change and no message"},
-        {ui::mrYes, 970, "accepted: the planned quantity becomes the items' rounded total and is saved"},
+        {ui::mrNo, 1000, 30, "declined: no change and no message"},
+        {ui::mrYes, 970, 35, "accepted: the planned quantity becomes the items' rounded total, the item takes the table's minimum"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.why);
         exec("UPDATE ORVEK_VEN.PEDIDO SET QUANTIDADE_PREVISTA = 1000 WHERE SEQUENCIAL_PEDIDO = 9500");
-        NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
-            {
-            ItensComTotal itens(e, 970.4);
+        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 30, VALOR_UNITARIO_MINIMO = 28 WHERE SEQUENCIAL_ITEM_PEDIDO = 95001");
+        for (const std::string& s : TotalDosItens(970.4)) exec(s);
+        NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+            ComMix(e);
             e.gbQtdeNegociadaMixProduto->SetVisible(true);
             e.btnCalcular->SetEnabled(true);
-            e.edtQuantidadePrevistaExit();
             EXPECT_DOUBLE_EQ(e.Pedido().FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 30);
             script->Answer("ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista e prosseguir?\n"
                            "(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade prevista).",
                            c.resposta);
             e.btnCalcular->Click();
             EXPECT_EQ(script->Last().type, ui::MsgDlgType::Confirmation);
-            if (c.resposta == ui::mrYes) EXPECT_DOUBLE_EQ(e.Pedido().FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 0);
+            if (c.resposta == ui::mrYes) {
+                EXPECT_DOUBLE_EQ(e.Pedido().FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 0);
+                EXPECT_DOUBLE_EQ(e.Q_Item_Pedido.FieldByName("VALOR_UNITARIO").AsFloat(), c.valorUnitario) << "the grid shows the new price";
             }
             if (e.Pedido().State() != db::DataSetState::Browse) e.Pedido().Cancel();
+            e.Lista().vExibirQtdeNegociadaMixProduto = 0;
             return ui::mrCancel;
-        });
+        }));
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
         EXPECT_DOUBLE_EQ(Coluna(9500, "QUANTIDADE_PREVISTA").toDouble(), c.prevista);
+        EXPECT_DOUBLE_EQ(scalar("SELECT VALOR_UNITARIO FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 95001").toDouble(), c.valorUnitario);
+        if (c.resposta == ui::mrYes)
+            EXPECT_DOUBLE_EQ(scalar("SELECT VALOR_UNITARIO_MINIMO FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 95001").toDouble(), 35);
     }
 }
