@@ -106,6 +106,8 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
 
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
     db::Query& p = Pedido();
+    // The network's limit decides whose orders count: the figures are read before the day's sum.
+    if (!Q_Credito_Cliente.Active()) CarregaCreditoCliente();
     Q_Pedidos_Dia.Close();
     if (Q_Pedidos_Dia.SQL().text().empty()) Q_Pedidos_Dia.SQL().setText(kPedidosDia);
     Q_Pedidos_Dia.ParamByName("P_CODIGO_CLIENTE") =
@@ -116,7 +118,6 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
         emissao.isNullOrEmpty() ? core::Variant() : core::Variant(core::DateOf(emissao.toDateTime()));
     Q_Pedidos_Dia.ParamByName("LIMITE_REDE") = core::Variant(FiguraCredito("VALOR_LIMITE_PEDIDO_REDE"));
     Q_Pedidos_Dia.Open();
-    if (!Q_Credito_Cliente.Active()) CarregaCreditoCliente();
     // The per-order limit stands for the day as well.
     const double limite = LimitePorPedido();
     const double outros = Q_Pedidos_Dia.FieldByName("VALOR_TOTAL").AsFloat();

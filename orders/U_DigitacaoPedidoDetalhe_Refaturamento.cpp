@@ -178,20 +178,23 @@ void TF_DigitacaoPedidoDetalhe::GeraRomaneioRefaturamento(TBoletimRefaturamento&
 
 void TF_DigitacaoPedidoDetalhe::RelacionaPedidoBoletim(double romaneio, double pedido, double idBoletim) {
     EmTransacao(Pedido().GetDatabase(), "Problemas ao Relacionar o Pedido Refaturado ao Boletim de Ocorrência! \r", [&] {
-        const ValoresParametros v{{"ID_BOLETIM_OCORRENCIA_DEV", core::Variant(idBoletim)},
-                                  {"SEQUENCIAL_ROMANEIO", core::Variant(romaneio)},
-                                  {"SEQUENCIAL_PEDIDO", core::Variant(pedido)}};
-        const bool existe = !ValorConsulta(
-                                 "SELECT /*PRG# 8339*/ 1 FROM ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV"
-                                 " AND SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-                                 v)
-                                 .isNullOrEmpty();
-        if (!existe)
+        // The report's row on this load list follows the order; a first one is inserted.
+        db::Query altera("Data_Base");
+        altera.SQL().setText(
+            "UPDATE /*PRG# 8339*/ ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO SET SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"
+            " WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV AND SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
+        altera.ParamByName("SEQUENCIAL_PEDIDO") = core::Variant(pedido);
+        altera.ParamByName("ID_BOLETIM_OCORRENCIA_DEV") = core::Variant(idBoletim);
+        altera.ParamByName("SEQUENCIAL_ROMANEIO") = core::Variant(romaneio);
+        altera.ExecSQL();
+        if (altera.RowsAffected() == 0)
             ExecutaComando(
                 "INSERT /*PRG# 8339*/ INTO ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_PEDIDO_REFATURADO, ID_BOLETIM_OCORRENCIA_DEV,"
                 " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO)"
                 " VALUES (ORVEK_VEN.SQ_BOLETIM_PEDIDO_REFATURADO.NEXTVAL, :ID_BOLETIM_OCORRENCIA_DEV, :SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO)",
-                v);
+                {{"ID_BOLETIM_OCORRENCIA_DEV", core::Variant(idBoletim)},
+                 {"SEQUENCIAL_ROMANEIO", core::Variant(romaneio)},
+                 {"SEQUENCIAL_PEDIDO", core::Variant(pedido)}});
     });
 }
 

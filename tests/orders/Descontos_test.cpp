@@ -31,7 +31,7 @@ namespace {
 // limits out of the way of the saves.
 std::vector<std::string> TotalDosItens(double total) {
     return {"UPDATE ORVEK_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = " + std::to_string(total) +
-                " WHERE SEQUENCIAL_ITEM_PEDIDO = 95001",
+                " WHERE SEQUENCIAL_ITEM_PEDIDO = 9500",
             "UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = NULL, BLOQUEIO_LIMITE = 0 WHERE CODIGO_CLIENTE = 9500"};
 }
 
@@ -195,7 +195,7 @@ TEST_F(EditorTest, TheCalculationAsksWhileAQuantityRemainsAndPricesTheItemsForTh
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.why);
         exec("UPDATE ORVEK_VEN.PEDIDO SET QUANTIDADE_PREVISTA = 1000 WHERE SEQUENCIAL_PEDIDO = 9500");
-        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 30, VALOR_UNITARIO_MINIMO = 28 WHERE SEQUENCIAL_ITEM_PEDIDO = 95001");
+        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 30, VALOR_UNITARIO_MINIMO = 28 WHERE SEQUENCIAL_ITEM_PEDIDO = 9500");
         for (const std::string& s : TotalDosItens(970.4)) exec(s);
         NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
             ComMix(e);
@@ -217,8 +217,9 @@ TEST_F(EditorTest, TheCalculationAsksWhileAQuantityRemainsAndPricesTheItemsForTh
         }));
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
         EXPECT_DOUBLE_EQ(Coluna(9500, "QUANTIDADE_PREVISTA").toDouble(), c.prevista);
-        EXPECT_DOUBLE_EQ(scalar("SELECT VALOR_UNITARIO FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 95001").toDouble(), c.valorUnitario);
-        if (c.resposta == ui::mrYes)
-            EXPECT_DOUBLE_EQ(scalar("SELECT VALOR_UNITARIO_MINIMO FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 95001").toDouble(), 35);
+        EXPECT_DOUBLE_EQ(scalar("SELECT VALOR_UNITARIO FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 9500").toDouble(), c.valorUnitario);
+        if (c.resposta == ui::mrYes) {
+            EXPECT_DOUBLE_EQ(scalar("SELECT VALOR_UNITARIO_MINIMO FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 9500").toDouble(), 35);
+        }
     }
 }

@@ -53,7 +53,7 @@ void CriaMatriz(const std::function<void(const std::string&)>& exec, double limi
     exec("INSERT INTO ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, CODIGO_CLIENTE, SITUACAO)"
          " SELECT 9503, 9503, 1, DATA_EMISSAO, 9502, 'A' FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 9500");
     exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA)"
-         " VALUES (95031, 9503, 3, 200, 5, 'P')");
+         " VALUES (9504, 9503, 3, 200, 5, 'P')");
 }
 
 }  // namespace
@@ -128,13 +128,13 @@ TEST_F(EditorTest, LimitPerOrderAndPerDay) {
         {"", Dia, {}, 1300.01, true, "a cent above the limit per day"},
         {"", Dia, {"CT", 1200}, 1300.01, true, "card payment has no exemption per day"},
         {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000 WHERE CODIGO_CLIENTE = 9500;"
-         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 48 WHERE SEQUENCIAL_ITEM_PEDIDO = 95011",
+         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 48 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501",
          Dia, {"DP", 0}, 10, true, "the other orders (1200) alone exceed the limit 1000"},
         {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000 WHERE CODIGO_CLIENTE = 9500;"
-         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 24 WHERE SEQUENCIAL_ITEM_PEDIDO = 95011",
+         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 24 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501",
          Dia, {"DP", 300}, 100, false, "600 + 300 + 100 is not above 1000"},
         {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000 WHERE CODIGO_CLIENTE = 9500;"
-         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 24 WHERE SEQUENCIAL_ITEM_PEDIDO = 95011",
+         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 24 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501",
          Dia, {"DP", 300}, 100.01, true, "600 + 300 + 100.01 is"},
         {"UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 9501", Dia, {}, 1800, false,
          "a cancelled order of the day counts nothing"},
@@ -164,7 +164,7 @@ TEST_F(EditorTest, LimitPerOrderAndPerDay) {
             if (c.verifica == Pedido) {
                 EXPECT_EQ(e.UltrapassouLimitePedido(c.pendente), c.esperado);
             } else {
-                e.CarregaCreditoCliente();  // the callers open the client first
+                // The credit query closed: the network's limit is read before the day's sum.
                 EXPECT_EQ(e.UltrapassouLimiteDia(c.pendente), c.esperado);
             }
             e.Pedido().Cancel();
@@ -172,7 +172,7 @@ TEST_F(EditorTest, LimitPerOrderAndPerDay) {
         }));
         // Back to the demo.
         exec("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 3000, CGC_MATRIZ = NULL WHERE CODIGO_CLIENTE = 9500");
-        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 20 WHERE SEQUENCIAL_ITEM_PEDIDO = 95011");
+        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 20 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501");
         exec("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 9501");
         exec("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9503");
         exec("DELETE FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 9503");

@@ -95,7 +95,7 @@ TEST_F(EditorTest, ReinvoicingCopiesWhatIsLeftOfTheReportAndPutsTheOrderOnALoadL
 
 TEST_F(EditorTest, ReinvoicingWithTraceabilityLocksTheQuantityAndLeavesItUnshipped) {
     exec("UPDATE ORVEK_VEN.PARAMETROS SET RASTREABILIDADE_REFATURAMENTO = 1 WHERE CODIGO_EMPRESA = 1");
-    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'L' WHERE SEQUENCIAL_ITEM_PEDIDO = 95022");
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'L' WHERE SEQUENCIAL_ITEM_PEDIDO = 9503");
     auto boletim = Boletim();
     NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
         ModoRefaturamento(e, boletim);
