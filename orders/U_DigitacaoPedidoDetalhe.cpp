@@ -323,6 +323,7 @@ void TF_DigitacaoPedidoDetalhe::FormCreate() {
     F_DigitacaoPedidoDetalhe = this;
     lista_.F_DigitacaoPedidoDetalhe = &cabecalho_;
     cabecalho_.Grava = [this] { Grava(); };
+    LigaCabecalhoLista();
     telas_editor::CriaLiberacaoPreco(*this);
 }
 

@@ -338,6 +338,8 @@ public:
     void MontaCamposCabecalho();
     // Prepares these fields for the order being shown (the show handler).
     void PreparaCabecalho();
+    // Binds the list's posting rules to these controls (on creation).
+    void LigaCabecalhoLista();
     bool marcandoEndereco_ = false;
 
     // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a

@@ -278,3 +278,52 @@ void TF_DigitacaoPedidoDetalhe::PreparaCabecalho() {
         SetActiveControl(DBEdit1);
     }
 }
+
+// The order list's posting rules see the editor through its header record: what the controls
+// hold goes in before the rules, what the rules decide comes back to the controls.
+void TF_DigitacaoPedidoDetalhe::LigaCabecalhoLista() {
+    realiza_consulta = 1;
+    btnHabilitaPedido->SetEnabled(false);
+    btnHabilitaPedido->OnClick = [this] {
+        lista_.btnHabilitaPedidoClick(cabecalho_);
+        cabecalho_.MostraControles();
+    };
+    cabecalho_.LeControles = [this] {
+        db::Query& p = Pedido();
+        cabecalho_.especie_pagamento_cliente = especie_pagamento_cliente;
+        cabecalho_.Categoria_OK = Categoria_OK;
+        cabecalho_.painelNumeroReservadoVisivel = pnlNumeroReservado->isVisibleTo(this);
+        cabecalho_.painelNotaDevolucaoVisivel = pnlNotaDevolucao->isVisibleTo(this);
+        cabecalho_.abaExportacaoVisivel = Tab_Exp->TabVisible();
+        cabecalho_.botaoTabelaPrecoHabilitado = B_TabelaPreco->isEnabled();
+        cabecalho_.dataEntregaMarcada = CheckBox1->Checked();
+        cabecalho_.temItens = Q_Item_Pedido.Active() && !Q_Item_Pedido.IsEmpty();
+        // The place of the "Outro" box; the main address is no place.
+        cabecalho_.localEntrega = check_outro->Checked() ? p.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").Value() : core::Variant();
+    };
+    cabecalho_.MostraControles = [this] {
+        // Runs while a refusal unwinds: it must not throw.
+        try {
+            Categoria_OK = cabecalho_.Categoria_OK;
+            if (!cabecalho_.txtSituacaoConsultaSefaz.empty()) txtSituacaoConsultaSefaz->SetCaption(cabecalho_.txtSituacaoConsultaSefaz);
+            btnHabilitaPedido->SetEnabled(Pedido().FieldByName("SITUACAO_SINTEGRA").AsString() == "N");
+        } catch (const std::exception&) {
+        }
+    };
+    cabecalho_.AposGravar = [this] {
+        DBEdit5->SetEnabled(false);
+        DBEdit5->SetColor(QColor(0xF0, 0xF0, 0xF0));
+        B_TabelaPreco->SetEnabled(false);
+        if (cabecalho_.dataEntregaMarcada) return;
+        for (ui::Control* c : {static_cast<ui::Control*>(DBEdit1), static_cast<ui::Control*>(dbEquipeVenda),
+                               static_cast<ui::Control*>(pnlCabecalho), static_cast<ui::Control*>(PageControl1)}) {
+            if (!c->CanFocus()) continue;
+            SetActiveControl(c);
+            return;
+        }
+    };
+    cabecalho_.NovoRegistro = [this] {
+        DBEdit1->SetEnabled(true);
+        vIndiceDolar = 0;
+    };
+}

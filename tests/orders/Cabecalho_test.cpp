@@ -674,3 +674,65 @@ TEST_F(CabecalhoTest, TheCustomerExitProposesTheTermsAndFocusesTheFirstMissingFi
         SemErros();
     }
 }
+
+TEST_F(CabecalhoTest, ADeliveryPlaceChosenWithOutroIsSavedAndTheMainAddressClearsIt) {
+    exec("INSERT INTO ORVEK_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, ENDERECO, NUMERO, BAIRRO, CIDADE, CEP, UF)"
+         " VALUES (9603, 1, 'Rua 96', '3', 'Centro', 'Goiânia', '74000-000', 'GO')");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        e.check_outro->SetChecked(true);
+        p.FieldByName("SEQUENCIAL_LOCAL_ENTREGA") = core::Variant(9603.0);
+        e.DBLookupComboBox2Exit();
+        EXPECT_EQ(e.lb_bairro_local_entrega->Caption(), "Bairro: Centro");
+        // The save locks the price table in the editor once the header is posted.
+        e.Grava();
+        EXPECT_FALSE(e.DBEdit5->isEnabled());
+        EXPECT_FALSE(e.B_TabelaPreco->isEnabled());
+        return ui::mrCancel;
+    });
+    SemErros();
+    EXPECT_EQ(Coluna(1001, "SEQUENCIAL_LOCAL_ENTREGA").toInt(), 9603);
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_TRUE(e.check_outro->Checked()) << "the order's place is shown when it opens";
+        EXPECT_EQ(e.lb_cidade_local_entrega->Caption(), "Cidade: Goiânia");
+        db::Query& p = lista->MainTable;
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        e.check_enderecoprincipal->SetChecked(true);
+        script->Answer("Fechar o pedido?", ui::mrNo);
+        userClick(e.B_Grava);
+        return ui::mrNone;
+    });
+    SemErros();
+    EXPECT_TRUE(Coluna(1001, "SEQUENCIAL_LOCAL_ENTREGA").isNull());
+}
+
+TEST_F(CabecalhoTest, TheTeamFieldShowsOnlyForTheTeamFilter) {
+    struct Caso {
+        std::string filtro;
+        bool equipe;
+        std::string foco;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"R", false, "DBEdit1", "by region the representative is the first field"},
+        {"E", true, "dbEquipeVenda", "by team the team comes first"},
+    };
+    AbreLista();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = '" + c.filtro + "' WHERE CODIGO_EMPRESA = 1");
+        script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+            auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+            EXPECT_EQ(e.dbEquipeVenda->isVisibleTo(&e), c.equipe);
+            EXPECT_EQ(e.b_EquipeVenda->isVisibleTo(&e), c.equipe);
+            EXPECT_TRUE(e.DBEdit1->isEnabled()) << "a new row takes its agent";
+            EXPECT_EQ(e.ActiveControl() ? e.ActiveControl()->Name() : std::string(), c.foco);
+            EXPECT_TRUE(e.check_enderecoprincipal->Checked()) << "a new order goes to the main address";
+            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+            return ui::mrCancel;
+        });
+        userClick(lista->B_Novo);
+        SemErros();
+    }
+}
