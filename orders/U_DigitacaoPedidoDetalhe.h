@@ -317,6 +317,9 @@ public:
     void DBNotaDevolucaoExit();
     void SpeedButton4Click();
     void CarregaModalidadeFretePadrao();
+    void Q_ClienteAfterOpen();
+    // The commercial-section row of the header (code, search, description).
+    void MostraSecao(bool mostra);
 
     void check_enderecoprincipalClick();
     void check_outroClick();

@@ -64,6 +64,7 @@ void TF_DigitacaoPedidoDetalhe::MontaCamposCabecalho() {
     Q_Categoria.Name = "Q_Categoria";
     Q_Categoria.SQL().setText(kQ_Categoria);
     Q_Categoria.AfterOpen = [this](db::DataSet&) { Q_CategoriaAfterOpen(); };
+    Q_Cliente.AfterOpen = [this](db::DataSet&) { Q_ClienteAfterOpen(); };
     Q_Entidade.Name = "Q_Entidade";
     Q_Entidade.SQL().setText(kQ_Entidade);
     Q_VerificaTabelaPrecoCliente.Name = "Q_VerificaTabelaPrecoCliente";
@@ -269,6 +270,8 @@ void TF_DigitacaoPedidoDetalhe::PreparaCabecalho() {
         DBEdit12->SetReadOnly(false);
         DBEdit12->SetEnabled(true);
     }
+    MostraSecao(editando() && Q_Cliente.Active() && !Q_Cliente.IsEmpty() && Q_Cliente.FindField("TEM_SECAO") &&
+                Q_Cliente.FieldByName("TEM_SECAO").AsInteger() > 0);
     txtDescricaoSecao->SetCaption(p.FindField("DESCRICAO_SECAO_COMERCIAL") ? p.FieldByName("DESCRICAO_SECAO_COMERCIAL").AsString() : "");
     txtDescricaoPorto->SetCaption(p.FindField("DESCRICAO_PORTO") ? p.FieldByName("DESCRICAO_PORTO").AsString() : "");
     txtDescEntradaDev->SetCaption(p.FindField("DESC_ENTRADA_DEV") ? p.FieldByName("DESC_ENTRADA_DEV").AsString() : "");
@@ -326,4 +329,26 @@ void TF_DigitacaoPedidoDetalhe::LigaCabecalhoLista() {
         DBEdit1->SetEnabled(true);
         vIndiceDolar = 0;
     };
+}
+
+void TF_DigitacaoPedidoDetalhe::MostraSecao(bool mostra) {
+    for (ui::Control* c : {static_cast<ui::Control*>(DBEdit9), static_cast<ui::Control*>(b_secao), static_cast<ui::Control*>(txtDescricaoSecao)})
+        c->SetVisible(mostra);
+    if (ui::Control* l = dynamic_cast<ui::Control*>(FindComponent("lblDBEdit9"))) l->SetVisible(mostra);
+}
+
+// A customer with sections takes his table from the section; one without, from the table field.
+void TF_DigitacaoPedidoDetalhe::Q_ClienteAfterOpen() {
+    const bool linha = !Q_Cliente.IsEmpty();
+    const int secoes = linha && Q_Cliente.FindField("TEM_SECAO") ? Q_Cliente.FieldByName("TEM_SECAO").AsInteger() : 0;
+    if (editando()) MostraSecao(secoes > 0);
+    if (inserindo()) {
+        const bool tabela = secoes == 0;
+        DBEdit5->SetEnabled(tabela);
+        DBEdit5->SetColor(tabela ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+        B_TabelaPreco->SetEnabled(tabela);
+    }
+    vExigeInfPedidoCompraXML = linha && Q_Cliente.FindField("EXIGE_INF_PEDIDO_COMPRA_XML")
+                                   ? static_cast<int>(Q_Cliente.FieldByName("EXIGE_INF_PEDIDO_COMPRA_XML").AsInteger())
+                                   : 0;
 }

@@ -736,3 +736,67 @@ TEST_F(CabecalhoTest, TheTeamFieldShowsOnlyForTheTeamFilter) {
         SemErros();
     }
 }
+
+TEST_F(CabecalhoTest, TheCustomerSearchNarrowsByRepresentativeAndRegion) {
+    struct Caso {
+        std::string filtro;
+        double representante;  // entity code, 0 for none
+        double regiao;
+        bool outroRepresentante;  // 5103, the other representative's customer, offered
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"E", 6201, 1, false, "by team: the active links of the order's representative"},
+        {"R", 0, 1, true, "by region without a representative: every link"},
+        {"R", 6201, 1, false, "by region: the representative's customers of the order's region"},
+        {"R", 6201, 0, false, "by region without one: the customers of the representative's regions"},
+    };
+    AbreLista();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = '" + c.filtro + "' WHERE CODIGO_EMPRESA = 1");
+        script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+            auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+            db::Query& p = lista->MainTable;
+            p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE") = c.representante == 0 ? core::Variant() : core::Variant(c.representante);
+            p.FieldByName("CODIGO_REPRESENTANTE") = c.representante == 0 ? core::Variant() : core::Variant(1.0);
+            p.FieldByName("SEQUENCIAL_REGIAO_VENDA") = core::Variant(c.regiao);
+            std::set<std::string> oferecidos;
+            script->Modal("F_PesquisaGlobal5", [&](ui::Form& s) {
+                oferecidos = Oferecidos(dynamic_cast<TF_PesquisaGlobal5&>(s), "Código");
+                return ui::mrCancel;
+            });
+            e.B_ClienteClick();
+            EXPECT_EQ(oferecidos.count("5101"), 1U);
+            EXPECT_EQ(oferecidos.count("9601"), 1U);
+            EXPECT_EQ(oferecidos.count("5103"), c.outroRepresentante ? 1U : 0U);
+            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+            return ui::mrCancel;
+        });
+        userClick(lista->B_Novo);
+        SemErros();
+    }
+}
+
+TEST_F(CabecalhoTest, ACustomerNoRepresentativeServesIsRefused) {
+    exec("INSERT INTO ORVEK_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CEP, UF, ATIVA) VALUES (9602, 9602, 'Cliente Sem Agente', '74000-000', 'GO', 1)");
+    exec("INSERT INTO ORVEK_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, CEP, SEQUENCIAL_REGIAO_VENDA, SITUACAO, UF)"
+         " VALUES (9602, 9602, 'Cliente Sem Agente', '74000-000', 1, 'A', 'GO')");
+    AbreLista();
+    script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+        auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+        db::Query& p = lista->MainTable;
+        p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE") = core::Variant();
+        p.FieldByName("CODIGO_REPRESENTANTE") = core::Variant();
+        p.FieldByName("CODIGO_ENTIDADE_CLIENTE") = core::Variant(9602.0);
+        script->Answer("Não existe Representante relacionado com este cliente!", ui::mrOk);
+        Sai(e.DBEdit4, [&] { e.DBEdit4Exit(); });
+        EXPECT_EQ(p.FieldByName("CODIGO_CLIENTE").AsInteger(), 9602) << "the customer is read before the representatives";
+        EXPECT_EQ(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").AsInteger(), 1);
+        EXPECT_TRUE(p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE").IsNull());
+        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+        return ui::mrCancel;
+    });
+    userClick(lista->B_Novo);
+    SemErros();
+}
