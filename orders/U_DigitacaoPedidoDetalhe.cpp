@@ -218,7 +218,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
 
     CheckBox1 = new ui::CheckBox(this, tsEntrega, "CheckBox1", "Data Entrega");
     CheckBox1->SetBounds(8, 12, 110, 20);
-    edtDataEntrega = new ui::DBEdit(this, tsEntrega, "edtDataEntrega");
+    edtDataEntrega = new TEditDataEntrega(this, tsEntrega, "edtDataEntrega");
     edtDataEntrega->SetBounds(120, 12, 100, 20);
     edtDataEntrega->SetDataSource(ds);
     edtDataEntrega->SetDataField("DATA_ENTREGA");

@@ -19,6 +19,14 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
 
+// The delivery-date edit: a text that is no date (31/02) is refused with a message before it
+// reaches the order, which keeps its date; the edit keeps the text to be corrected.
+class TEditDataEntrega : public ui::DBEdit {
+public:
+    using ui::DBEdit::DBEdit;
+    void DoExit() override;
+};
+
 class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5 {
 public:
     TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_DigitacaoPedido& lista);

@@ -800,3 +800,26 @@ TEST_F(CabecalhoTest, ACustomerNoRepresentativeServesIsRefused) {
     userClick(lista->B_Novo);
     SemErros();
 }
+
+TEST_F(CabecalhoTest, AnImpossibleDeliveryDateIsRefusedAndLosesNothing) {
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        const std::string antes = p.FieldByName("DATA_ENTREGA").AsString();
+        e.CheckBox1->SetChecked(true);
+        e.SetActiveControl(e.edtDataEntrega);
+        e.edtDataEntrega->setText("31/02/2026");
+        emit e.edtDataEntrega->textEdited("31/02/2026");
+        script->Answer("Data de Entrega inválida: 31/02/2026! Informe uma data existente no formato dd/mm/aaaa.", ui::mrOk);
+        ui::Application::Dispatch(e.edtDataEntrega, [&] { e.edtDataEntrega->DoExit(); });
+        EXPECT_EQ(e.edtDataEntrega->Text(), "31/02/2026") << "the edit keeps the text to be corrected";
+        EXPECT_EQ(p.FieldByName("DATA_ENTREGA").AsString(), antes) << "the stored date stays";
+        EXPECT_TRUE(errors.empty()) << "a message, not an error";
+        // A real date goes through.
+        e.edtDataEntrega->setText("27/02/2026");
+        emit e.edtDataEntrega->textEdited("27/02/2026");
+        ui::Application::Dispatch(e.edtDataEntrega, [&] { e.edtDataEntrega->DoExit(); });
+        EXPECT_EQ(core::DateToStr(p.FieldByName("DATA_ENTREGA").AsDateTime()), "27/02/2026");
+        p.Cancel();
+        return ui::mrCancel;
+    });
+}
