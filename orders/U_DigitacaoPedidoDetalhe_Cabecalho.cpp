@@ -354,6 +354,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit() {
         p.FieldByName("DESCRICAO_CARTAO_SITUACAO") = core::Variant(std::string("Aguardando geração do link."));
     txtSituacaoPagamento->SetCaption(p.FieldByName("DESCRICAO_CARTAO_SITUACAO").AsString());
     AtualizaDescricoes();
+    AjustaPainelSituacaoCliente();
+    AbrePrimeiroItem(true);
     if (CheckBox1->CanFocus()) SetActiveControl(CheckBox1);
 }
 

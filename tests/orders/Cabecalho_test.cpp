@@ -4,6 +4,8 @@
 // the customer exit proposes.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
+#include "support/TempDir.h"
 
 using namespace orderstest;
 
@@ -822,4 +825,34 @@ TEST_F(CabecalhoTest, AnImpossibleDeliveryDateIsRefusedAndLosesNothing) {
         p.Cancel();
         return ui::mrCancel;
     });
+}
+
+TEST_F(CabecalhoTest, PicturesOfTheHeaderTabsACategoryShows) {
+    testsupport::TempDir pasta("editor-cabecalho-imagens");
+    const char* destino = std::getenv("CORVANTA_IMAGENS_EDITOR");
+    int imagens = 0;
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        e.show();
+        db::Query& p = lista->MainTable;
+        Altera(p);
+        p.FieldByName("SEQUENCIAL_PORTO") = core::Variant(2.0);
+        e.DBEdit14Exit();
+        const std::pair<double, ui::TabSheet*> abas[] = {{9602.0, e.Tab_Exp}, {9603.0, e.tabRemessaContaOrdem}, {9601.0, e.tsEntrega}};
+        for (const auto& [categoria, aba] : abas) {
+            p.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO") = core::Variant(categoria);
+            Sai(e.DBEdit3, [&] { e.DBEdit3Exit(); });
+            EXPECT_TRUE(aba->TabVisible()) << aba->Name();
+            e.PageControl1->SetActivePage(aba);
+            QImage imagem = e.grab().toImage();
+            const std::string nome = "editor-cabecalho-" + aba->Name() + ".png";
+            EXPECT_TRUE(imagem.save(QString::fromStdString(pasta.path + "/" + nome)));
+            if (destino && *destino) imagem.save(QString::fromStdString(std::string(destino) + "/" + nome));
+            EXPECT_EQ(QImage(QString::fromStdString(pasta.path + "/" + nome)).width(), e.width());
+            ++imagens;
+        }
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(imagens, 3) << "export, remittance and delivery with the return-invoice panel";
+    SemErros();
 }
