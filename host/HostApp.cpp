@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/DemoDialogs.h"
 #include "host/HostSession.h"
 #include "host/ImpressaoCertificado.h"
 #include "host/PluginLibrary.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Grid.h"
 
 namespace host {
 
@@ -42,21 +44,25 @@ std::vector<QWidget*> VisibleWindows() {
     return out;
 }
 
+// A picture of one window into the folder as <prefix>-<n>-<name>.png; false when not written.
+bool SavePicture(QWidget* w, const std::string& folder, const std::string& prefix, int n) {
+    QApplication::processEvents();
+    QImage image = w->grab().toImage();
+    std::string name = w->objectName().toStdString();
+    if (name.empty()) name = "janela";
+    std::string file = folder + "/" + prefix + "-" + std::to_string(n) + "-" + name + ".png";
+    if (!image.save(QString::fromStdString(file))) {
+        std::cerr << "Não foi possível gravar a imagem " << file << "\n";
+        return false;
+    }
+    std::cout << "Imagem gravada: " << file << "\n";
+    return true;
+}
+
 // Pictures of every visible window into the folder; returns how many were written.
 int SavePictures(const std::string& folder, const std::string& prefix) {
     int n = 0;
-    for (QWidget* w : VisibleWindows()) {
-        QApplication::processEvents();
-        QImage image = w->grab().toImage();
-        std::string name = w->objectName().toStdString();
-        if (name.empty()) name = "janela";
-        std::string file = folder + "/" + prefix + "-" + std::to_string(++n) + "-" + name + ".png";
-        if (!image.save(QString::fromStdString(file))) {
-            std::cerr << "Não foi possível gravar a imagem " << file << "\n";
-            continue;
-        }
-        std::cout << "Imagem gravada: " << file << "\n";
-    }
+    for (QWidget* w : VisibleWindows()) n += SavePicture(w, folder, prefix, n + 1) ? 1 : 0;
     return n;
 }
 
@@ -70,6 +76,23 @@ bool ClickFind() {
         return true;
     }
     return false;
+}
+
+// The order list's visible button of this name, once enabled on the first row of the list
+// that enables it; null when no row does.
+QAbstractButton* ListButton(const char* name) {
+    for (QWidget* w : VisibleWindows()) {
+        if (w->objectName() != "F_DigitacaoPedido") continue;
+        auto* button = w->findChild<QAbstractButton*>(name);
+        auto* grid = dynamic_cast<ui::Grid*>(w->findChild<QWidget*>("view_Pedido"));
+        if (!button || !button->isVisible() || !grid) continue;
+        for (int row = 0; row < grid->RowCount(); ++row) {
+            grid->SetFocusedRow(row);
+            QApplication::processEvents();
+            if (button->isEnabled()) return button;
+        }
+    }
+    return nullptr;
 }
 
 std::string MakePictureFolder(const std::string& asked) {
@@ -216,6 +239,12 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
             // Without a display nobody searches: the host clicks "&Localiza" once, as a user
             // would, and pictures the list again.
             if (ClickFind()) imagens += SavePictures(folder, "localiza");
+            // Then the current order in its editor, and the editor's current item.
+            if (auto* alterar = ListButton("B_Altera")) {
+                DemoDialogs respostas([&](QWidget* tela) { imagens += SavePicture(tela, folder, "editor", imagens + 1) ? 1 : 0; });
+                alterar->click();
+                QApplication::processEvents();
+            }
             std::cout << imagens << " imagem(ns) na pasta " << folder << "\n";
         } else if (!VisibleWindows().empty()) {
             // Modeless screens stay until the user closes the last window.

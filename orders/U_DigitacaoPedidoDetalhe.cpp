@@ -6,6 +6,8 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
+#include "orderitems/U_DigitacaoPedidoCorteProduto.h"
+#include "orderitems/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
@@ -16,22 +18,6 @@ TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe = nullptr;
 namespace {
 
 using Binds = ValoresParametros;
-
-constexpr const char* kQ_Item_Pedido = R"SQL(SELECT /*PRG# 0263*/ IT.SEQUENCIAL_ITEM_PEDIDO,
-       IT.SEQUENCIAL_PEDIDO,
-       IT.SEQUENCIAL_PRODUTO,
-       PR.DESCRICAO NOME,
-       IT.TIPO_UNIDADE_MEDIDA,
-       IT.QUANTIDADE,
-       IT.VALOR_UNITARIO,
-       NVL(IT.EXPEDIDO, 0) EXPEDIDO,
-       NVL(IT.QUANTIDADE_EXPEDIDO, 0) QUANTIDADE_EXPEDIDO,
-       IT.ROTULO,
-       NVL(IT.QUANTIDADE, 0) * NVL(IT.VALOR_UNITARIO, 0) VALOR_TOTAL
-  FROM ORVEK_VEN.ITEM_PEDIDO IT
-  LEFT JOIN ORVEK_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
- WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
- ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO)SQL";
 
 constexpr const char* kQ_ItemComissao = R"SQL(SELECT /*PRG# 0263*/ CAST(NULL AS DATE) DATA_CRIACAO, CAST(NULL AS DATE) DATA_LIBERACAO,
        CAST(NULL AS VARCHAR2(60)) NOME, CAST(NULL AS VARCHAR2(20)) OPERACAO, CAST(NULL AS VARCHAR2(20)) DOCUMENTO,
@@ -67,7 +53,6 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     SetClientSize(980, 640);
     db::DataSource* ds = lista_.DS_MainTable;
     Q_Item_Pedido.Name = "Q_Item_Pedido";
-    Q_Item_Pedido.SQL().setText(kQ_Item_Pedido);
     Q_ItemComissao.Name = "Q_ItemComissao";
     Q_ItemComissao.SQL().setText(kQ_ItemComissao);
     DS_Item_Pedido = new ui::DataSource(this, "DS_Item_Pedido", &Q_Item_Pedido);
@@ -171,17 +156,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     cxGridItens = new ui::Grid(this, tsProdutos, "cxGridItens");
     cxGridItens->SetAlign(ui::Align::Client);
     cxGridItens->SetReadOnly(true);
-    cxGridItens->AddColumn("colProduto", "SEQUENCIAL_PRODUTO", "Produto", 70);
-    cxGridItens->AddColumn("colNome", "NOME", "Descrição", 260);
-    cxGridItens->AddColumn("colUnidade", "TIPO_UNIDADE_MEDIDA", "Unidade", 60);
-    cxGridItens->AddColumn("colQuantidade", "QUANTIDADE", "Quantidade", 100);
-    cxGridItens->AddColumn("colValorUnitario", "VALOR_UNITARIO", "Valor Unitário", 100);
-    cxGridItens->AddColumn("colValorTotal", "VALOR_TOTAL", "Valor Total", 110);
-    cxGridItens->AddColumn("colQuantidadeExpedido", "QUANTIDADE_EXPEDIDO", "Qtde Expedida", 100);
-    cxGridItens->SetDataSource(DS_Item_Pedido);
-
     cxGridItens->SetAlign(ui::Align::None);
-    cxGridItens->SetBounds(0, 28, 976, 400);
+    ConfiguraItens();
     ckbDistribuicaoRede = new ui::CheckBox(this, tsProdutos, "ckbDistribuicaoRede", "Distribuição Rede");
     ckbDistribuicaoRede->SetBounds(8, 4, 160, 20);
     ckbDistribuicaoRede->OnClick = [this] { ckbDistribuicaoRedeClick(); };
@@ -688,7 +664,7 @@ void TF_DigitacaoPedidoDetalhe::AjustaQuantidadeNegociadaMix() {
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick() {
     if (!btnListaCortesProdutos->Enabled()) return;
     try {
-        telas_editor::AbreListaCortesProdutos(*this);
+        AbreListaCortesProdutos(*this);
     } catch (...) {
         AbreItens();
         throw;
@@ -699,7 +675,7 @@ void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick() {
 void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick() {
     if (!btnCortarProdutoPedido->Enabled()) return;
     try {
-        telas_editor::AbreCorteProduto(*this);
+        AbreCorteProduto(*this);
     } catch (...) {
         AbreItens();
         throw;
@@ -715,14 +691,6 @@ void TF_DigitacaoPedidoDetalhe::CheckBox1Click() {
 // ---- Screens built elsewhere
 
 namespace telas_editor {
-namespace {
-void Indisponivel(const std::string& tela) {
-    ui::MessageDlg("A tela \"" + tela + "\" ainda não está disponível nesta versão.", ui::MsgDlgType::Information, ui::mbOK);
-}
-}  // namespace
-
 void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe&) {}
 void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe&) {}
-void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe&) { Indisponivel("Lista de Cortes de Produtos"); }
-void AbreCorteProduto(TF_DigitacaoPedidoDetalhe&) { Indisponivel("Corte de Produto"); }
 }  // namespace telas_editor

@@ -149,6 +149,8 @@ void InstallPackages() {
         InstallPackagesEditorPedido();
         InstallPackagesLimiteCredito();
         InstallPackagesRomaneio();
+        InstallPackagesItens();
+        InstallPackagesTabelaPreco();
         InstallPackagesCabecalho();
     });
     InstallPackagesEstoque();

@@ -28,6 +28,7 @@ CREATE TABLE ORVEK_FIN.CLIENTE (
     BAIRRO                         VARCHAR2(60),
     LIMITE_PEDIDO            NUMBER(15,2),
     IGNORAR_LIMITE_CREDITO_MATRIZ NUMBER(1),  -- 1: a branch whose head office's limit does not apply to it
+    TIPO_LIMITE_PEDIDO       VARCHAR2(1),    -- 'D': LIMITE_PEDIDO is a limit per day, else per order
     CODIGO_MODALIDADE_FRETE  NUMBER(1),
     COBRAR_FRETE_VENDA       NUMBER(1)      DEFAULT 0
 );

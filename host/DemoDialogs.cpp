@@ -1,0 +1,56 @@
+#include "host/DemoDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <iostream>
+
+#include "platform/ui/Form.h"
+
+namespace host {
+
+DemoDialogs::DemoDialogs(std::function<void(QWidget*)> fotografa)
+    : fotografa_(std::move(fotografa)),
+      proximo_{{"F_DigitacaoPedidoDetalhe", "B_Altera"}},
+      install_(*this) {}
+
+DemoDialogs::~DemoDialogs() = default;
+
+int DemoDialogs::Message(const ui::MessageRequest& r) {
+    int answer = r.buttons.empty() ? ui::mrOk : r.buttons.front().result;
+    for (int cautious : {ui::mrNo, ui::mrCancel, ui::mrOk})
+        for (const auto& b : r.buttons)
+            if (b.result == cautious) {
+                answer = cautious;
+                goto chosen;
+            }
+chosen:
+    std::cout << "Mensagem: " << r.text << "\n";
+    return answer;
+}
+
+int DemoDialogs::RunModal(ui::Form& form) {
+    form.BeginModal();
+    QApplication::processEvents();
+    ++profundidade_;
+    try {
+        fotografa_(form.Widget());
+        // One step further, never deeper than a screen opened from a screen.
+        auto next = proximo_.find(form.Name());
+        if (next != proximo_.end() && profundidade_ == 1) {
+            auto* button = form.Widget()->findChild<QAbstractButton*>(QString::fromStdString(next->second));
+            if (button && button->isVisible() && button->isEnabled()) {
+                button->click();
+                QApplication::processEvents();
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cout << "Erro na tela " << form.Name() << ": " << e.what() << "\n";
+    }
+    --profundidade_;
+    if (form.ModalResult() == ui::mrNone) form.SetModalResult(ui::mrCancel);
+    const int result = form.ModalResult();
+    if (!form.EndModal()) std::cout << "A tela " << form.Name() << " não quis fechar.\n";
+    return result;
+}
+
+}  // namespace host
