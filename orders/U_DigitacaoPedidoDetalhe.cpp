@@ -6,6 +6,8 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
+#include "orderitems/U_DigitacaoPedidoCorteProduto.h"
+#include "orderitems/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
@@ -192,7 +194,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
 
     CheckBox1 = new ui::CheckBox(this, tsEntrega, "CheckBox1", "Data Entrega");
     CheckBox1->SetBounds(8, 12, 110, 20);
-    edtDataEntrega = new ui::DBEdit(this, tsEntrega, "edtDataEntrega");
+    edtDataEntrega = new TEditDataEntrega(this, tsEntrega, "edtDataEntrega");
     edtDataEntrega->SetBounds(120, 12, 100, 20);
     edtDataEntrega->SetDataSource(ds);
     edtDataEntrega->SetDataField("DATA_ENTREGA");
@@ -249,6 +251,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     DBEdit12->OnExit = [this] { DBEdit12Exit(); };
     chkCobrarFrete->OnClick = [this] { cxDBCheckBox1PropertiesChange(); };
     MontaSituacaoCliente(*this, pnlCabecalho);
+    MontaCamposCabecalho();
     MontaDescontos();
     MontaRefaturamento();
     PageControl1->OnChange = [this] { PageControl1Change(); };
@@ -298,6 +301,7 @@ void TF_DigitacaoPedidoDetalhe::FormCreate() {
     F_DigitacaoPedidoDetalhe = this;
     lista_.F_DigitacaoPedidoDetalhe = &cabecalho_;
     cabecalho_.Grava = [this] { Grava(); };
+    LigaCabecalhoLista();
     telas_editor::CriaLiberacaoPreco(*this);
 }
 
@@ -360,6 +364,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
             p.FieldByName("CODIGO_REPRESENTANTE") = r.FieldByName("CODIGO_REPRESENTANTE").Value();
             p.FieldByName("NOME_FANTASIA_REPRESENTANTE") = r.FieldByName("FANTASIA").Value();
             p.FieldByName("FORMA_PEDIDO") = r.FieldByName("VENDA_PADRAO").Value();
+            if (vFiltroDigitacao == "E" && p.FieldByName("CODIGO_EQUIPE_VENDA").AsString().empty()) {
+                const std::string equipe = RetornaEquipeVendaUsuario(r.FieldByName("CODIGO_REPRESENTANTE").AsFloat());
+                p.FieldByName("CODIGO_EQUIPE_VENDA") = equipe.empty() ? core::Variant() : core::Variant(equipe);
+                dbEquipeVendaExit();
+            }
         }
     }
     // Charge species of the client allowed for the payment condition.
@@ -441,6 +450,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     HabilitaDataEntrega();
     ExibeLimitesRede();
     CarregaCreditoCliente();
+    PreparaCabecalho();
     AtualizaDescricoes();
     PageControl1->SetActivePage(tsEntrega);
     PageControl1->SetActivePage(tsProdutos);
@@ -656,7 +666,7 @@ void TF_DigitacaoPedidoDetalhe::AjustaQuantidadeNegociadaMix() {
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick() {
     if (!btnListaCortesProdutos->Enabled()) return;
     try {
-        telas_editor::AbreListaCortesProdutos(*this);
+        AbreListaCortesProdutos(*this);
     } catch (...) {
         AbreItens();
         throw;
@@ -667,7 +677,7 @@ void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick() {
 void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick() {
     if (!btnCortarProdutoPedido->Enabled()) return;
     try {
-        telas_editor::AbreCorteProduto(*this);
+        AbreCorteProduto(*this);
     } catch (...) {
         AbreItens();
         throw;
@@ -683,14 +693,6 @@ void TF_DigitacaoPedidoDetalhe::CheckBox1Click() {
 // ---- Screens built elsewhere
 
 namespace telas_editor {
-namespace {
-void Indisponivel(const std::string& tela) {
-    ui::MessageDlg("A tela \"" + tela + "\" ainda não está disponível nesta versão.", ui::MsgDlgType::Information, ui::mbOK);
-}
-}  // namespace
-
 void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe&) {}
 void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe&) {}
-void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe&) { Indisponivel("Lista de Cortes de Produtos"); }
-void AbreCorteProduto(TF_DigitacaoPedidoDetalhe&) { Indisponivel("Corte de Produto"); }
 }  // namespace telas_editor

@@ -22,6 +22,14 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
+// The delivery-date edit: a text that is no date (31/02) is refused with a message before it
+// reaches the order, which keeps its date; the edit keeps the text to be corrected.
+class TEditDataEntrega : public ui::DBEdit {
+public:
+    using ui::DBEdit::DBEdit;
+    void DoExit() override;
+};
+
 class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5 {
 public:
     TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_DigitacaoPedido& lista);
@@ -369,6 +377,98 @@ public:
     // Payment condition editable or not, by the order's state and price table.
     void HabilitaCondicaoPagamento();
 
+    // ---- Header fields: category, price table, payment condition and charge species; the
+    // representative, team, port, return invoice, remittance customer and default freight; the
+    // delivery address, the commercial section and the header's layout.
+    db::Query Q_Categoria{"Data_Base"};
+    db::Query Q_Entidade{"Data_Base"};
+    db::Query Q_VerificaTabelaPrecoCliente{"Data_Base"};
+    db::Query Q_LocalEntrega{"Data_Base"};
+    db::Query Q_ModalidadePadrao{"Data_Base"};
+    ui::DataSource* DS_LocalEntrega;
+    ui::DataSource* DS_ModalidadePadrao;
+    ui::TabSheet* Tab_Exp;
+    ui::TabSheet* tabRemessaContaOrdem;
+    ui::DBEdit* DBEdit14;  // port of origin
+    ui::SpeedButton* b_porto;
+    ui::Label* txtDescricaoPorto;
+    ui::DBEdit* DBEdit15;  // remittance customer
+    ui::SpeedButton* SpeedButton4;
+    ui::Label* txtRazaoClienteRemessa;
+    ui::SpeedButton* b_nota_dev;
+    ui::Label* txtDescEntradaDev;
+    ui::Label* txtDescricaoSecao;
+    ui::Panel* pnlNumeroReservado;
+    ui::GroupBox* gbConsultaSefaz;
+    ui::LookupComboBox* dblkModalidadeFrete;
+    ui::GroupBox* gbLocal;
+    ui::Label *lb_endereco_cliente, *lb_bairro_cliente, *lb_cidade_cliente, *lb_cep_cliente, *lb_uf_cliente;
+    ui::CheckBox* check_enderecoprincipal;
+    ui::CheckBox* check_outro;
+    ui::LookupComboBox* DBLookupComboBox2;
+    ui::SpeedButton* B_Local_Entrega;
+    ui::Label *lb_bairro_local_entrega, *lb_cidade_local_entrega, *lb_cep_local_entrega, *lb_uf_local_entrega;
+    int especie_pagamento_cliente_padrao = 0;
+
+    void B_CategoriaClick();
+    void DBEdit3Exit();
+    void Q_CategoriaAfterOpen();
+    void B_TabelaPrecoClick();
+    void DBEdit5Exit();
+    void B_CondicaoPagamentoClick();
+    void DBEdit6Exit();
+    void B_EspeciePagamentoClick();
+    std::string alimentaSqlTabelaPreco(const std::string& pTipo);
+    double buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente, double codigoCategoria,
+                                      double sequencialCondicaoPagamento);
+    bool ValidaTabelaPreco();
+    void HabilitaAbasCategoria();
+    void ExibeNumeroReservado();
+    // The category statement of one use ('B' search, 'P' proposal, 'V' validation) for the
+    // company's category filter; empty for a filter the editor does not know.
+    std::string SqlCategoria(char uso);
+    // A new order whose header is complete opens its first item (then the re-invoicing panel
+    // when `comRefaturamento`).
+    void AbrePrimeiroItem(bool comRefaturamento);
+    bool CabecalhoCompleto();
+    void MostraColunasVariacao(bool mostra);
+
+    void b_representanteClick();
+    void DBEdit1Exit();
+    void b_EquipeVendaClick();
+    std::string RetornaEquipeVendaUsuario(double codigoRepresentante);
+    void b_portoClick();
+    void b_nota_devClick();
+    void DBNotaDevolucaoExit();
+    void SpeedButton4Click();
+    void CarregaModalidadeFretePadrao();
+    void Q_ClienteAfterOpen();
+    // The commercial-section row of the header (code, search, description).
+    void MostraSecao(bool mostra);
+
+    void check_enderecoprincipalClick();
+    void check_outroClick();
+    void DBLookupComboBox2CloseUp();
+    void DBLookupComboBox2Exit();
+    void B_Local_EntregaClick();
+    void b_secaoClick();
+    void DBEdit9Exit();
+    void AbreLocalEntrega(const core::Variant& local, int localEntrega);
+    void MostraLocalEntrega();
+    void AjustaPainelSituacaoCliente();
+    void AjustaPaineisCabecalho();
+    // The customer's proposals of category, table, condition and species, his postal data and
+    // the focus on the first header field still missing.
+    void PropoeTermosCliente();
+    void VerificaCepCliente();
+    void FocoCabecalho();
+    // Builds the controls of this block (on creation).
+    void MontaCamposCabecalho();
+    // Prepares these fields for the order being shown (the show handler).
+    void PreparaCabecalho();
+    // Binds the list's posting rules to these controls (on creation).
+    void LigaCabecalhoLista();
+    bool marcandoEndereco_ = false;
     // What the item editor reads and writes here: the product line and product of the item last
     // chosen, whether an item editor was closed, the category's auxiliary-quantity switch and
     // whether the sales quota stands in for the commercial stock.
@@ -409,7 +509,7 @@ private:
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
 
 // Screens the editor opens that are built elsewhere: the price-release list created hidden with
-// the editor, and the two cut dialogs. Until each exists, its entry says so and returns.
+// the editor. Until it exists, its entry says so and returns.
 namespace telas_editor {
 void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
 void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);

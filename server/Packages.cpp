@@ -152,6 +152,7 @@ void InstallPackages() {
         InstallPackagesRomaneio();
         InstallPackagesItens();
         InstallPackagesTabelaPreco();
+        InstallPackagesCabecalho();
     });
     InstallPackagesEstoque();
 }

@@ -47,5 +47,8 @@ void InstallPackagesRomaneio();
 // ORVEK_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO, the prices of one product for an order
 // (PackagesTabelaPreco.cpp).
 void InstallPackagesTabelaPreco();
+// The customer's delivery-place description (PKG_CLIENTE.RETORNA_LOCAL_ENTREGA): called by
+// InstallPackages.
+void InstallPackagesCabecalho();
 
 }  // namespace server

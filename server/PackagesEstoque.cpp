@@ -58,6 +58,19 @@ Rows saldoDisponivelVendas(Engine& e, const Args& a) {
     return e.run(kSaldo, b).rows;
 }
 
+// The same balances for one company (the first argument; 0 or null: every company). The
+// warehouse and the shipping date are taken and not used: the demo keeps one warehouse per
+// company and no dated reservations.
+Rows saldoDisponivel(Engine& e, const Args& a) {
+    Args vendas{a[2], a[3]};
+    Rows todas = saldoDisponivelVendas(e, vendas);
+    if (a[0].isNull() || a[0].toDouble() == 0) return todas;
+    Rows daEmpresa;
+    for (auto& linha : todas)
+        if (!linha[1].isNull() && linha[1].toDouble() == a[0].toDouble()) daEmpresa.push_back(std::move(linha));
+    return daEmpresa;
+}
+
 // The average weight of a product's stock in a company, else its net weight.
 Variant pesoMedio(Engine& e, Args& a) {
     Variant v = e.value(
@@ -122,7 +135,13 @@ void InstallPackagesEstoque() {
                          "QUANTIDADE_DISPONIVEL",  "QUANTIDADE_BLOQUEADA",     "PESO_BLOQUEADO",
                          "PESO_DISPONIVEL_PRODUCAO", "QTDE_DISPONIVEL_PRODUCAO"};
         saldo.rows = saldoDisponivelVendas;
+        Routine daEmpresa = saldo;
         add(std::move(saldo));
+        daEmpresa.name = "ORVEK_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL";
+        daEmpresa.minArgs = 4;
+        daEmpresa.maxArgs = 5;
+        daEmpresa.rows = saldoDisponivel;
+        add(std::move(daEmpresa));
 
         auto function = [](const char* name, RoutineKind kind, int minArgs, int maxArgs,
                            std::function<Variant(Engine&, Args&)> call) {

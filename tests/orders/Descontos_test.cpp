@@ -93,9 +93,14 @@ TEST_F(EditorTest, DiscountDisplayRules) {
                 exec(s);
         }
         NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
-            if (semAgente) e.Pedido().FieldByName("CODIGO_REPRESENTANTE") = core::Variant(99);
-            e.Visualiza_Descontos();
             db::Query& p = e.Pedido();
+            if (p.State() == db::DataSetState::Browse) p.Edit();
+            // The discounts as the case starts them (the show may have run the display already).
+            p.FieldByName("DESCONTO_PROMOCIONAL") = core::Variant(1.5);
+            p.FieldByName("DESCONTO_ESPECIAL") = core::Variant(2.0);
+            p.FieldByName("DESCONTO_DUPLICATA") = core::Variant(1.0);
+            if (semAgente) p.FieldByName("CODIGO_REPRESENTANTE") = core::Variant(99);
+            e.Visualiza_Descontos();
             EXPECT_EQ(e.TabSheet1->TabVisible(), c.aba);
             EXPECT_DOUBLE_EQ(p.FieldByName("DESCONTO_PROMOCIONAL").AsFloat(), c.promocional);
             EXPECT_DOUBLE_EQ(p.FieldByName("DESCONTO_ESPECIAL").AsFloat(), c.especial);
@@ -129,6 +134,8 @@ TEST_F(EditorTest, AnInvoicedOrderKeepsItsDiscountsAndTheMaximaReachTheHeaderRul
     exec("UPDATE ORVEK_VEN.CONDICAO_DESCONTO_PEDIDO SET DESCONTO_PROMOCIONAL_ATE = 2, DESCONTO_ESPECIAL_ATE = 1");
     NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
         db::Query& p = e.Pedido();
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        p.FieldByName("DESCONTO_DUPLICATA") = core::Variant(1.0);
         p.FieldByName("SITUACAO") = core::Variant(std::string("F"));
         e.Visualiza_Descontos();
         EXPECT_TRUE(e.TabSheet1->TabVisible());

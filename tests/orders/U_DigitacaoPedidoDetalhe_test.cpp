@@ -723,13 +723,13 @@ TEST_F(EditorTest, LettersInANumericCodeAreRefusedAndLoseNothing) {
     userClick(lista->B_Novo);
 }
 
-TEST_F(EditorTest, CutButtonsReachTheirSeamAndTheTabsFollowTheOrder) {
+TEST_F(EditorTest, CutButtonsOpenTheirDialogsAndTheTabsFollowTheOrder) {
     exec("UPDATE ORVEK_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1");
     NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
         EXPECT_TRUE(e.btnListaCortesProdutos->Enabled());
-        script->Answer("A tela \"Lista de Cortes de Produtos\" ainda não está disponível nesta versão.", ui::mrOk);
+        script->Modal("F_DigitacaoPedidoListaCortesProdutos", ui::mrCancel);
         userClick(e.btnListaCortesProdutos);
-        script->Answer("A tela \"Corte de Produto\" ainda não está disponível nesta versão.", ui::mrOk);
+        script->Modal("F_DigitacaoPedidoCorteProduto", ui::mrCancel);
         userClick(e.btnCortarProdutoPedido);
         EXPECT_EQ(e.Q_Item_Pedido.RecordCount(), scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toInt())
             << "the items are read again";
