@@ -174,3 +174,27 @@ TEST_F(EditorTest, AProductWithoutCompositionIsRefused) {
         return ui::mrCancel;
     }));
 }
+
+TEST_F(EditorTest, ASecondOrderOfTheReportGoesOnItsOpenLoadList) {
+    auto boletim = Boletim();
+    for (const char* numero : {"9500", "9501"}) {
+        SCOPED_TRACE(numero);
+        NoEditor(numero, Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+            ModoRefaturamento(e, boletim);
+            // The day now holds 1700 of order 9500 and 500 of this one: 50 kg at 30 would pass 3000.
+            if (std::string(numero) == "9501") script->Answer("Valor do Pedido Ultrapassou o limite por Dia do Cliente !", ui::mrOk);
+            e.B_AdicionaItens->Click();
+            e.Lista().origem = "CA";
+            return ui::mrCancel;
+        }));
+    }
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    const double romaneio = Coluna(9500, "SEQUENCIAL_ROMANEIO").toDouble();
+    ASSERT_GT(romaneio, 0);
+    EXPECT_EQ(Coluna(9501, "SEQUENCIAL_ROMANEIO").toDouble(), romaneio) << "the report's open load list is reused";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO >= 10000").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) || '/' || MAX(SEQUENCIAL_PEDIDO) FROM ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO WHERE ID_BOLETIM_OCORRENCIA_DEV = 9500")
+                  .toString(),
+              "1/9501")
+        << "the report's row on the load list follows the latest order";
+}
