@@ -45,6 +45,13 @@ struct TEditorCabecalho {
     // What the rules show in the editor: the registry label and the release button.
     std::string txtSituacaoConsultaSefaz;
     bool btnHabilitaPedidoHabilitado = false;
+    // The editor reads its controls into this record before the rules run (LeControles) and
+    // shows the rules' results afterwards (MostraControles); after a post its price table
+    // locks (AposGravar); a new row enables its agent code (NovoRegistro).
+    std::function<void()> LeControles;
+    std::function<void()> MostraControles;
+    std::function<void()> AposGravar;
+    std::function<void()> NovoRegistro;
 };
 
 struct TRetornoPedido {

@@ -194,7 +194,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
 
     CheckBox1 = new ui::CheckBox(this, tsEntrega, "CheckBox1", "Data Entrega");
     CheckBox1->SetBounds(8, 12, 110, 20);
-    edtDataEntrega = new ui::DBEdit(this, tsEntrega, "edtDataEntrega");
+    edtDataEntrega = new TEditDataEntrega(this, tsEntrega, "edtDataEntrega");
     edtDataEntrega->SetBounds(120, 12, 100, 20);
     edtDataEntrega->SetDataSource(ds);
     edtDataEntrega->SetDataField("DATA_ENTREGA");
@@ -253,6 +253,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     chkCobrarFrete->OnClick = [this] { cxDBCheckBox1PropertiesChange(); };
     MontaSituacaoCliente(*this, pnlCabecalho);
     MontaCamposCabecalho();
+    MontaDescontos();
+    MontaRefaturamento();
     PageControl1->OnChange = [this] { PageControl1Change(); };
     Q_ItemComissao.AfterOpen = [this](db::DataSet&) {
         for (const char* c : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
@@ -300,6 +302,7 @@ void TF_DigitacaoPedidoDetalhe::FormCreate() {
     F_DigitacaoPedidoDetalhe = this;
     lista_.F_DigitacaoPedidoDetalhe = &cabecalho_;
     cabecalho_.Grava = [this] { Grava(); };
+    LigaCabecalhoLista();
     CriaLiberacaoPreco();
 }
 

@@ -22,6 +22,14 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
+// The delivery-date edit: a text that is no date (31/02) is refused with a message before it
+// reaches the order, which keeps its date; the edit keeps the text to be corrected.
+class TEditDataEntrega : public ui::DBEdit {
+public:
+    using ui::DBEdit::DBEdit;
+    void DoExit() override;
+};
+
 class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5 {
 public:
     TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_DigitacaoPedido& lista);
@@ -299,6 +307,73 @@ public:
     // Discounts the order's agent may grant (tab "&Descontos").
     void Visualiza_Descontos();
 
+    // ---- Credit: the credit box's remaining parts, the discount tab, the planned mix quantity
+    // and the re-invoicing of returned goods.
+    ui::DBEdit* dbSituacaoCliente;
+    ui::DBEdit* dbVencimentos;
+    ui::SpeedButton* btnAtualizaLimiteCredito;
+    ui::SpeedButton* B_SolicitaCredito;
+    ui::Panel* pnlLogoAnaliseCredito;
+    ui::Image* imgFoto;
+    db::Query Q_Pedidos_Dia{"Data_Base"};
+    db::Query Q_LogoAnaliseCredito{"Data_Base"};
+    db::Query Q_ValidaBotaoSolicitaCredito{"Data_Base"};
+    void Q_Credito_ClienteAfterOpen();
+    void Q_Credito_RedeAfterOpen(db::DataSet& rede);
+    void btnAtualizaLimiteCreditoClick();
+    void B_SolicitaCreditoClick();
+    // The credit query's binds, queries and the header rules' checks (on creation).
+    void LigaLimitesCabecalho();
+    // A figure of the credit query; 0 without a client row.
+    double FiguraCredito(const char* coluna);
+    // The client's limit per order, else its network's; 0 for none.
+    double LimitePorPedido();
+
+    // Discount tab "&Descontos" and the maxima the header's posting rules compare with.
+    ui::TabSheet* TabSheet1;
+    ui::Label *Label14, *Label19, *Label34, *Label15, *Label21, *Label16, *Label22;
+    ui::DBEdit *DBEdit2, *DBEdit7, *DBEdit8;
+    double promocional_ate = 0, especial_ate = 0, financeiro_ate = 0;
+    void MontaDescontos();
+    ui::Label* lblQuantidadePrevista;
+    ui::Label* lblRestante;
+    ui::DBEdit* DBText9;  // RESTANTE_MIX_PRODUTO, read-only
+    // TOTAL_QUANTIDADE_ITEM of the item query (the same on every row); 0 without items.
+    double TotalQuantidadeItens();
+    // Planned mix quantity: the remainder after the items, and the minimum prices for the total.
+    void edtQuantidadePrevistaExit();
+    void btnCalcularClick();
+
+    // Re-invoicing of a return-occurrence report (the order list's origin 'BO').
+    struct TBoletimRefaturamento {
+        double idBoletim = 0;
+        // Vehicle of the load list.
+        core::Variant uf_placa, codigo_veiculo, placa_veiculo, placa_carreta, placa_carreta2, numero_lacre,
+            sequencial_transportadora;
+        // The report editor's header row (PENDENTE_REFATURAMENTO, DESC_RAFATURAMENTO), when open.
+        db::DataSet* cabecalho = nullptr;
+        bool permanecePendente = false;
+        db::DataSet* pedido = nullptr;  // the order row the mode hands over
+    };
+    TBoletimRefaturamento* vBoletim = nullptr;
+    ui::Panel* gbAdicionaItensBO;
+    ui::SpeedButton* B_AdicionaItens;
+    ui::SpeedButton* b_Composicao;
+    db::Query Q_boletim_ocorrencia_dev_item{"Data_Base"};
+    db::Query Q_IncluirItemRefaturamento{"Data_Base"};
+    db::UpdateSql UpdQ_Item_Refaturado;
+    db::Query Q_Composicao{"Data_Base"};
+    void MontaRefaturamento();
+    double RetornaRomaneioBoletim(double idBoletim);
+    void GeraRomaneioRefaturamento(TBoletimRefaturamento& boletim, double pedido, double idBoletim);
+    void RelacionaPedidoBoletim(double romaneio, double pedido, double idBoletim);
+    void ExcluiPedidoRefaturamento(TBoletimRefaturamento& boletim, double pedido);
+    void AtualizaSituacaoBoletim(TBoletimRefaturamento& boletim);
+    void B_AdicionaItensClick();
+    void b_ComposicaoClick();
+    void Q_IncluirItemRefaturamentoBeforePost();
+    void Q_IncluirItemRefaturamentoAfterPost();
+
     // Payment condition editable or not, by the order's state and price table.
     void HabilitaCondicaoPagamento();
 
@@ -376,6 +451,9 @@ public:
     void DBNotaDevolucaoExit();
     void SpeedButton4Click();
     void CarregaModalidadeFretePadrao();
+    void Q_ClienteAfterOpen();
+    // The commercial-section row of the header (code, search, description).
+    void MostraSecao(bool mostra);
 
     void check_enderecoprincipalClick();
     void check_outroClick();
@@ -397,6 +475,8 @@ public:
     void MontaCamposCabecalho();
     // Prepares these fields for the order being shown (the show handler).
     void PreparaCabecalho();
+    // Binds the list's posting rules to these controls (on creation).
+    void LigaCabecalhoLista();
     bool marcandoEndereco_ = false;
 
     // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a

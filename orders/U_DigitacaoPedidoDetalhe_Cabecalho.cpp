@@ -17,6 +17,7 @@ namespace {
 using Binds = std::vector<std::pair<std::string, core::Variant>>;
 
 db::Query* Abre(db::Query& q, const std::string& texto, const Binds& binds) {
+    q.Close();
     q.SQL().setText(texto);
     for (const auto& [nome, valor] : binds) q.ParamByName(nome) = valor;
     q.Open();
@@ -74,31 +75,113 @@ void TF_DigitacaoPedidoDetalhe::B_ClienteClick() {
         "SELECT /*PRG#270*/ DISTINCT V.CODIGO_ENTIDADE \"Código\", V.FANTASIA \"Fantasia\", V.NOME \"Razão Social\", V.CPF_CNPJ \"CNPJ\"\n"
         "  FROM ORVEK_VEN.V_ENTIDADE V, ORVEK_FIN.CLIENTE C, ORVEK_FIN.CLIENTE_REPRESENTANTE CR\n"
         " WHERE C.ID_ENTIDADE = V.ID_ENTIDADE AND CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n";
-    if (representante != 0)
-        sql += "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL AND CR.CODIGO_REPRESENTANTE = " +
-               std::to_string(representante) + "\n";
+    const std::string ativosDoRepresentante =
+        "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL AND CR.CODIGO_REPRESENTANTE = " + std::to_string(representante) + "\n";
+    Binds binds;
+    // By region with a representative, the chosen customer goes through the whole exit.
+    bool pelaSaida = false;
+    if (vFiltroDigitacao != "R") {
+        if (!p.FieldByName("CODIGO_REPRESENTANTE").IsNull()) sql += ativosDoRepresentante;
+    } else if (!p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE").IsNull()) {
+        pelaSaida = true;
+        sql += ativosDoRepresentante;
+        if (Inteiro(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value()) != 0) {
+            sql += "   AND C.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA\n";
+            binds.emplace_back("SEQUENCIAL_REGIAO_VENDA", p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value());
+        } else {
+            LimpaClausulaIn(2);
+            db::Query regioes("Data_Base");
+            Abre(regioes, "SELECT DISTINCT SEQUENCIAL_REGIAO_VENDA FROM ORVEK_FIN.REGIAO_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = :REP",
+                 {{"REP", core::Variant(static_cast<double>(representante))}});
+            if (regioes.IsEmpty()) InsereClausulaIn(2, core::Variant(0.0));
+            for (regioes.First(); !regioes.Eof(); regioes.Next()) InsereClausulaIn(2, core::Variant(regioes.Fields(0).AsFloat()));
+            sql += "   AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2)\n";
+        }
+    }
     sql += " ORDER BY 2";
     core::Variant codigo;
-    F_PesquisaGlobal5->Open(sql, 1, codigo, "", pgWordSearch, 3, 2);
+    F_PesquisaGlobal5->Open(sql, binds, 1, codigo, "", pgWordSearch, 3, 2);
     if (codigo.isNullOrEmpty()) return;
     if (!editando()) Altera();
     p.FieldByName("CODIGO_ENTIDADE_CLIENTE") = codigo;
-    DBEdit4Exit();
+    if (pelaSaida) {
+        DBEdit4Exit();
+    } else {
+        CarregaClienteRepresentante();
+    }
 }
 
 void TF_DigitacaoPedidoDetalhe::CarregaClienteRepresentante() {
     db::Query& p = Pedido();
     if (p.FieldByName("CODIGO_ENTIDADE_CLIENTE").IsNull() || !RegistroAlterado(&p) || sair) return;
+    const core::Variant entidade(static_cast<double>(Inteiro(p.FieldByName("CODIGO_ENTIDADE_CLIENTE").Value())));
+    Abre(Q_Entidade, Q_Entidade.SQL().text(), {{"CODIGO_ENTIDADE", entidade}});
     db::Query c("Data_Base");
     Abre(c,
-         "SELECT /*PRG#270*/ C.CODIGO_CLIENTE, ORVEK_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME, E.UF"
+         "SELECT /*PRG#270*/ C.CODIGO_CLIENTE, ORVEK_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME, E.UF,"
+         " C.SEQUENCIAL_REGIAO_VENDA"
          "  FROM ORVEK_VEN.ENTIDADE E LEFT JOIN ORVEK_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE"
          " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE",
-         {{"CODIGO_ENTIDADE", p.FieldByName("CODIGO_ENTIDADE_CLIENTE").Value()}, {"CODIGO_EMPRESA", p.FieldByName("CODIGO_EMPRESA").Value()}});
+         {{"CODIGO_ENTIDADE", entidade}, {"CODIGO_EMPRESA", p.FieldByName("CODIGO_EMPRESA").Value()}});
     if (c.IsEmpty()) return;
-    p.FieldByName("CODIGO_CLIENTE") = c.FieldByName("CODIGO_CLIENTE").Value();
+    const core::Variant cliente = c.FieldByName("CODIGO_CLIENTE").Value();
+    p.FieldByName("CODIGO_CLIENTE") = cliente;
     p.FieldByName("NOME_CLIENTE") = c.FieldByName("NOME").Value();
     vUf_Cliente = c.FieldByName("UF").AsString();
+    // The region: kept for the customer the edit was entered with, else the customer's own.
+    const bool mesmoCliente = vcodClienteAntigo == entidade.toDouble();
+    if (!(Inteiro(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value()) != 0 && mesmoCliente)) {
+        const core::Variant regiao = c.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value();
+        if (regiao.isNull()) {
+            ui::MessageDlg(std::string(" Este cliente não tem uma região de venda cadastrada.") + "\r" +
+                               " Cadastre uma região para o cliente ou informe uma região " + "\r" + " na tela de seleção de pedidos.",
+                           ui::MsgDlgType::Information, ui::mbOK);
+            throw core::Abort();
+        }
+        p.FieldByName("SEQUENCIAL_REGIAO_VENDA") = regiao;
+        p.FieldByName("REGIAO_VENDA") = Valor("SELECT NOME FROM ORVEK_FIN.REGIAO_VENDA WHERE SEQUENCIAL_REGIAO_VENDA = :R", {{"R", regiao}});
+    }
+    AtualizaDescricoes();
+    // The representatives of the customer who serve the order's region, where users work.
+    const std::string candidatos =
+        "SELECT /*PRG#270*/ DISTINCT EC.CODIGO_ENTIDADE ENTIDADE_CLIENTE, ER.CODIGO_ENTIDADE ENTIDADE_REPRESENTANTE\n"
+        "  FROM ORVEK_FIN.CLIENTE_REPRESENTANTE CR\n"
+        "  JOIN ORVEK_FIN.CLIENTE C ON C.CODIGO_CLIENTE = CR.CODIGO_CLIENTE\n"
+        "  JOIN ORVEK_VEN.ENTIDADE EC ON EC.ID_ENTIDADE = C.ID_ENTIDADE\n"
+        "  JOIN ORVEK_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE\n"
+        "  JOIN ORVEK_VEN.ENTIDADE ER ON ER.ID_ENTIDADE = R.ID_ENTIDADE\n"
+        " WHERE CR.CODIGO_CLIENTE = :CODIGO_CLIENTE AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n";
+    auto recusa = [&](std::initializer_list<ui::Control*> focos) {
+        ui::MessageDlg("Não existe Representante relacionado com este cliente!", ui::MsgDlgType::Warning, ui::mbOK);
+        for (ui::Control* f : focos)
+            if (f->CanFocus()) {
+                SetActiveControl(f);
+                break;
+            }
+        throw core::Abort();
+    };
+    auto preenche = [&](db::Query& q) {
+        p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE") = q.FieldByName("ENTIDADE_REPRESENTANTE").Value();
+        DBEdit1Exit();
+        DBEdit4Exit();
+    };
+    db::Query r("Data_Base");
+    const bool comRegiao = Inteiro(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value()) != 0;
+    if (comRegiao) {
+        Abre(r,
+             candidatos +
+                 "   AND EXISTS (SELECT 1 FROM ORVEK_FIN.REGIAO_REPRESENTANTE RR WHERE RR.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE"
+                 " AND RR.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA"
+                 " AND EXISTS (SELECT 1 FROM ORVEK_FIN.REGIAO_USUARIO RU WHERE RU.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA))",
+             {{"CODIGO_CLIENTE", cliente}, {"SEQUENCIAL_REGIAO_VENDA", p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value()}});
+        if (r.IsEmpty()) recusa({DBEdit4, pnlCabecalho});
+        if (!DBEdit1->Text().empty() && r.RecordCount() == 1) preenche(r);
+        return;
+    }
+    // Without a region the customer's links alone decide.
+    Abre(r, candidatos, {{"CODIGO_CLIENTE", cliente}});
+    if (r.IsEmpty()) recusa({DBEdit4, dbEquipeVenda, pnlCabecalho, PageControl1});
+    if (r.RecordCount() == 1) preenche(r);
 }
 
 void TF_DigitacaoPedidoDetalhe::DBEdit4Exit() {
@@ -271,6 +354,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit() {
         p.FieldByName("DESCRICAO_CARTAO_SITUACAO") = core::Variant(std::string("Aguardando geração do link."));
     txtSituacaoPagamento->SetCaption(p.FieldByName("DESCRICAO_CARTAO_SITUACAO").AsString());
     AtualizaDescricoes();
+    AjustaPainelSituacaoCliente();
+    AbrePrimeiroItem(true);
     if (CheckBox1->CanFocus()) SetActiveControl(CheckBox1);
 }
 

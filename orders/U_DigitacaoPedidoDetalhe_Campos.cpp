@@ -64,6 +64,7 @@ void TF_DigitacaoPedidoDetalhe::MontaCamposCabecalho() {
     Q_Categoria.Name = "Q_Categoria";
     Q_Categoria.SQL().setText(kQ_Categoria);
     Q_Categoria.AfterOpen = [this](db::DataSet&) { Q_CategoriaAfterOpen(); };
+    Q_Cliente.AfterOpen = [this](db::DataSet&) { Q_ClienteAfterOpen(); };
     Q_Entidade.Name = "Q_Entidade";
     Q_Entidade.SQL().setText(kQ_Entidade);
     Q_VerificaTabelaPrecoCliente.Name = "Q_VerificaTabelaPrecoCliente";
@@ -269,6 +270,8 @@ void TF_DigitacaoPedidoDetalhe::PreparaCabecalho() {
         DBEdit12->SetReadOnly(false);
         DBEdit12->SetEnabled(true);
     }
+    MostraSecao(editando() && Q_Cliente.Active() && !Q_Cliente.IsEmpty() && Q_Cliente.FindField("TEM_SECAO") &&
+                Q_Cliente.FieldByName("TEM_SECAO").AsInteger() > 0);
     txtDescricaoSecao->SetCaption(p.FindField("DESCRICAO_SECAO_COMERCIAL") ? p.FieldByName("DESCRICAO_SECAO_COMERCIAL").AsString() : "");
     txtDescricaoPorto->SetCaption(p.FindField("DESCRICAO_PORTO") ? p.FieldByName("DESCRICAO_PORTO").AsString() : "");
     txtDescEntradaDev->SetCaption(p.FindField("DESC_ENTRADA_DEV") ? p.FieldByName("DESC_ENTRADA_DEV").AsString() : "");
@@ -277,4 +280,75 @@ void TF_DigitacaoPedidoDetalhe::PreparaCabecalho() {
     } else if (DBEdit1->CanFocus()) {
         SetActiveControl(DBEdit1);
     }
+}
+
+// The order list's posting rules see the editor through its header record: what the controls
+// hold goes in before the rules, what the rules decide comes back to the controls.
+void TF_DigitacaoPedidoDetalhe::LigaCabecalhoLista() {
+    realiza_consulta = 1;
+    btnHabilitaPedido->SetEnabled(false);
+    btnHabilitaPedido->OnClick = [this] {
+        lista_.btnHabilitaPedidoClick(cabecalho_);
+        cabecalho_.MostraControles();
+    };
+    cabecalho_.LeControles = [this] {
+        db::Query& p = Pedido();
+        cabecalho_.especie_pagamento_cliente = especie_pagamento_cliente;
+        cabecalho_.Categoria_OK = Categoria_OK;
+        cabecalho_.painelNumeroReservadoVisivel = pnlNumeroReservado->isVisibleTo(this);
+        cabecalho_.painelNotaDevolucaoVisivel = pnlNotaDevolucao->isVisibleTo(this);
+        cabecalho_.abaExportacaoVisivel = Tab_Exp->TabVisible();
+        cabecalho_.botaoTabelaPrecoHabilitado = B_TabelaPreco->isEnabled();
+        cabecalho_.dataEntregaMarcada = CheckBox1->Checked();
+        cabecalho_.temItens = Q_Item_Pedido.Active() && !Q_Item_Pedido.IsEmpty();
+        // The place of the "Outro" box; the main address is no place.
+        cabecalho_.localEntrega = check_outro->Checked() ? p.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").Value() : core::Variant();
+    };
+    cabecalho_.MostraControles = [this] {
+        // Runs while a refusal unwinds: it must not throw.
+        try {
+            Categoria_OK = cabecalho_.Categoria_OK;
+            if (!cabecalho_.txtSituacaoConsultaSefaz.empty()) txtSituacaoConsultaSefaz->SetCaption(cabecalho_.txtSituacaoConsultaSefaz);
+            btnHabilitaPedido->SetEnabled(Pedido().FieldByName("SITUACAO_SINTEGRA").AsString() == "N");
+        } catch (const std::exception&) {
+        }
+    };
+    cabecalho_.AposGravar = [this] {
+        DBEdit5->SetEnabled(false);
+        DBEdit5->SetColor(QColor(0xF0, 0xF0, 0xF0));
+        B_TabelaPreco->SetEnabled(false);
+        if (cabecalho_.dataEntregaMarcada) return;
+        for (ui::Control* c : {static_cast<ui::Control*>(DBEdit1), static_cast<ui::Control*>(dbEquipeVenda),
+                               static_cast<ui::Control*>(pnlCabecalho), static_cast<ui::Control*>(PageControl1)}) {
+            if (!c->CanFocus()) continue;
+            SetActiveControl(c);
+            return;
+        }
+    };
+    cabecalho_.NovoRegistro = [this] {
+        DBEdit1->SetEnabled(true);
+        vIndiceDolar = 0;
+    };
+}
+
+void TF_DigitacaoPedidoDetalhe::MostraSecao(bool mostra) {
+    for (ui::Control* c : {static_cast<ui::Control*>(DBEdit9), static_cast<ui::Control*>(b_secao), static_cast<ui::Control*>(txtDescricaoSecao)})
+        c->SetVisible(mostra);
+    if (ui::Control* l = dynamic_cast<ui::Control*>(FindComponent("lblDBEdit9"))) l->SetVisible(mostra);
+}
+
+// A customer with sections takes his table from the section; one without, from the table field.
+void TF_DigitacaoPedidoDetalhe::Q_ClienteAfterOpen() {
+    const bool linha = !Q_Cliente.IsEmpty();
+    const int secoes = linha && Q_Cliente.FindField("TEM_SECAO") ? Q_Cliente.FieldByName("TEM_SECAO").AsInteger() : 0;
+    if (editando()) MostraSecao(secoes > 0);
+    if (inserindo()) {
+        const bool tabela = secoes == 0;
+        DBEdit5->SetEnabled(tabela);
+        DBEdit5->SetColor(tabela ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+        B_TabelaPreco->SetEnabled(tabela);
+    }
+    vExigeInfPedidoCompraXML = linha && Q_Cliente.FindField("EXIGE_INF_PEDIDO_COMPRA_XML")
+                                   ? static_cast<int>(Q_Cliente.FieldByName("EXIGE_INF_PEDIDO_COMPRA_XML").AsInteger())
+                                   : 0;
 }

@@ -69,8 +69,6 @@ constexpr const char* kCondicaoNaTabela =
 
 }  // namespace
 
-double vIndiceDolar = 0;
-
 // The item grid's "Nº Itens" and "Preço Mínimo" follow the table's unit variation.
 void TF_DigitacaoPedidoDetalhe::MostraColunasVariacao(bool mostra) {
     for (const char* c : {"UNIDADES_VENDIDAS", "PRECO_MINIMO"})

@@ -10,7 +10,11 @@
 namespace {
 
 const char* const kCreditoCliente =
-    "SELECT /*PRG#270*/ C.CODIGO_CLIENTE codigo_cliente, C.UF uf,\n"
+    "SELECT /*PRG#270*/ C.CODIGO_CLIENTE codigo_cliente, C.UF uf, C.TIPO_PESSOA tipo_pessoa, C.FORMA_ANALISE_CREDITO forma_analise_credito,\n"
+    "       UPPER(TRIM(REPLACE(REPLACE(REPLACE(C.INSCRICAO_ESTADUAL, '.', ''), '-', ''), '/', ''))) inscricao_estadual,\n"
+    "       (SELECT MAX(S.DESCRICAO) FROM ORVEK_FIN.SITUACAO_CLIENTE S WHERE S.SITUACAO = C.SITUACAO) descricao_situacao,\n"
+    "       C.BLOQUEIO_LIMITE bloqueio_limite_cliente,\n"
+    "       SUBSTR(orvek_ven.pkg_pedido.vencimento_titulos(:data_entrega, :sequencial_condicao_pagamento, :codigo_empresa), 1, 100) vencimentos,\n"
     "       NVL(C.LIMITE_PEDIDO, 0) valor_limite_pedido,\n"
     "       NVL((SELECT MAX(M.LIMITE_PEDIDO) FROM ORVEK_FIN.CLIENTE M WHERE M.CGC = C.CGC_MATRIZ), 0) valor_limite_pedido_rede,\n"
     "       orvek_fin.pkg_cliente.limite_credito(C.CODIGO_CLIENTE) valor_credito_total,\n"
@@ -39,7 +43,11 @@ const char* const kCreditoCliente =
 // The history's latest row (latest date, then greatest key); the order on screen is taken off
 // the pending value as the history already counts it.
 const char* const kCreditoClienteRPL =
-    "SELECT /*PRG#270*/ C.CODIGO_CLIENTE codigo_cliente, C.UF uf,\n"
+    "SELECT /*PRG#270*/ C.CODIGO_CLIENTE codigo_cliente, C.UF uf, C.TIPO_PESSOA tipo_pessoa, C.FORMA_ANALISE_CREDITO forma_analise_credito,\n"
+    "       UPPER(TRIM(REPLACE(REPLACE(REPLACE(C.INSCRICAO_ESTADUAL, '.', ''), '-', ''), '/', ''))) inscricao_estadual,\n"
+    "       (SELECT MAX(S.DESCRICAO) FROM ORVEK_FIN.SITUACAO_CLIENTE S WHERE S.SITUACAO = C.SITUACAO) descricao_situacao,\n"
+    "       C.BLOQUEIO_LIMITE bloqueio_limite_cliente,\n"
+    "       SUBSTR(orvek_ven.pkg_pedido.vencimento_titulos(:data_entrega, :sequencial_condicao_pagamento, :codigo_empresa), 1, 100) vencimentos,\n"
     "       NVL(C.LIMITE_PEDIDO, 0) valor_limite_pedido,\n"
     "       NVL((SELECT MAX(M.LIMITE_PEDIDO) FROM ORVEK_FIN.CLIENTE M WHERE M.CGC = C.CGC_MATRIZ), 0) valor_limite_pedido_rede,\n"
     "       NVL(H.VALOR_CREDITO_TOTAL, 0) valor_credito_total,\n"
@@ -79,7 +87,7 @@ std::function<void(int)> TF_DigitacaoPedidoDetalhe::EsperaAtualizacaoCredito = [
 void MontaSituacaoCliente(TF_DigitacaoPedidoDetalhe& e, ui::Control* pai) {
     e.DsQ_Credito_Cliente = new ui::DataSource(&e, "DsQ_Credito_Cliente", &e.Q_Credito_Cliente);
     e.gbSituacaoCliente = new ui::GroupBox(&e, pai, "gbSituacaoCliente", "Situação do Cliente ");
-    e.gbSituacaoCliente->SetBounds(980, 4, 330, 168);
+    e.gbSituacaoCliente->SetBounds(980, 4, 330, 250);
     auto rotulo = [&](const char* nome, const char* texto, int x, int y, int w) {
         (new ui::Label(&e, e.gbSituacaoCliente, nome, texto))->SetBounds(x, y, w, 16);
     };
@@ -112,14 +120,34 @@ void MontaSituacaoCliente(TF_DigitacaoPedidoDetalhe& e, ui::Control* pai) {
     rotulo("lblLimitePedido", "Limite p/ Pedido", 4, 136, 110);
     e.dbLimitePedidoC = campo("dbLimitePedidoC", "VALOR_LIMITE_PEDIDO", c, 136);
     e.dbLimitePedidoR = campo("dbLimitePedidoR", "VALOR_LIMITE_PEDIDO_REDE", r, 136);
-    e.dbObsAtualizacaoLimiteCredito = campo("dbObsAtualizacaoLimiteCredito", "OBSERVACAO_ATUALIZACAO", 4, 152);
-    e.dbObsAtualizacaoLimiteCredito->SetBounds(4, 150, 310, 16);
-    e.Q_Credito_Cliente.AfterOpen = [&e](db::DataSet&) {
-        for (const char* c : {"valor_limite_pedido_rede", "valor_limite_pedido", "valor_debito_total", "valor_credito_total", "valor_disponivel",
-                              "valor_disponivel_exibicao", "valor_debito_financeiro", "valor_tolerancia_Ctg",
-                              "valor_debito_pedidos_pendentes", "VALOR_DEBITO_PED_EXIBICAO"})
-            if (db::Field* f = e.Q_Credito_Cliente.FindField(c)) f->DisplayFormat = "#,###,###,##0.00";
-    };
+    rotulo("lblSituacaoCliente", "Situação Cliente", 4, 156, 110);
+    e.dbSituacaoCliente = campo("dbSituacaoCliente", "DESCRICAO_SITUACAO", c, 156);
+    e.dbSituacaoCliente->SetWidth(196);
+    rotulo("lblVencimentos", "Vencimentos", 4, 176, 110);
+    e.dbVencimentos = campo("dbVencimentos", "VENCIMENTOS", c, 176);
+    e.dbVencimentos->SetWidth(196);
+    e.dbObsAtualizacaoLimiteCredito = campo("dbObsAtualizacaoLimiteCredito", "OBSERVACAO_ATUALIZACAO", 4, 198);
+    e.dbObsAtualizacaoLimiteCredito->SetBounds(4, 198, 250, 18);
+    e.dbObsAtualizacaoLimiteCredito->SetVisible(false);
+    e.btnAtualizaLimiteCredito = new ui::SpeedButton(&e, e.gbSituacaoCliente, "btnAtualizaLimiteCredito");
+    e.btnAtualizaLimiteCredito->SetCaption("...");
+    e.btnAtualizaLimiteCredito->SetHint("Atualizar Situação do Cliente");
+    e.btnAtualizaLimiteCredito->SetBounds(258, 196, 24, 22);
+    e.btnAtualizaLimiteCredito->SetVisible(false);
+    e.btnAtualizaLimiteCredito->OnClick = [&e] { e.btnAtualizaLimiteCreditoClick(); };
+    e.B_SolicitaCredito = new ui::SpeedButton(&e, e.gbSituacaoCliente, "B_SolicitaCredito");
+    e.B_SolicitaCredito->SetCaption("Solicitar &Crédito");
+    e.B_SolicitaCredito->SetBounds(4, 222, 130, 24);
+    e.B_SolicitaCredito->SetVisible(false);
+    e.B_SolicitaCredito->OnClick = [&e] { e.B_SolicitaCreditoClick(); };
+    e.pnlLogoAnaliseCredito = new ui::Panel(&e, e.gbSituacaoCliente, "pnlLogoAnaliseCredito");
+    e.pnlLogoAnaliseCredito->SetBounds(140, 196, 180, 50);
+    e.pnlLogoAnaliseCredito->SetVisible(false);
+    e.imgFoto = new ui::Image(&e, e.pnlLogoAnaliseCredito, "imgFoto");
+    e.imgFoto->SetAlign(ui::Align::Client);
+    e.imgFoto->SetStretch(true);
+    e.Q_Credito_Cliente.AfterOpen = [&e](db::DataSet&) { e.Q_Credito_ClienteAfterOpen(); };
+    e.LigaLimitesCabecalho();
 }
 
 void TF_DigitacaoPedidoDetalhe::CarregaCreditoCliente() {
@@ -127,7 +155,9 @@ void TF_DigitacaoPedidoDetalhe::CarregaCreditoCliente() {
     Q_Credito_Cliente.Close();
     Q_Cliente.Close();
     Q_Cliente.SQL().setText(
-        "SELECT /*PRG#270*/ C.*, E.CODIGO_ENTIDADE FROM ORVEK_FIN.CLIENTE C JOIN ORVEK_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE"
+        "SELECT /*PRG#270*/ C.*, E.CODIGO_ENTIDADE,"
+        " (SELECT COUNT(*) FROM ORVEK_VEN.SECAO_COMERCIAL_CLIENTE S WHERE S.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TEM_SECAO"
+        "  FROM ORVEK_FIN.CLIENTE C JOIN ORVEK_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE"
         " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE");
     Q_Cliente.ParamByName("CODIGO_ENTIDADE") = p.FieldByName("CODIGO_ENTIDADE_CLIENTE").Value();
     Q_Cliente.Open();

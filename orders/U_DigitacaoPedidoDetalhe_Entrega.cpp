@@ -3,6 +3,7 @@
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "frame/U_ORVEK.h"
+#include "platform/core/DateTime.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -22,6 +23,17 @@ void Escreve(db::Query& p, std::initializer_list<const char*> campos, const core
 }
 
 }  // namespace
+
+void TEditDataEntrega::DoExit() {
+    core::DateTime data;
+    const std::string texto = Text();
+    if (!texto.empty() && !core::TryStrToDate(texto, data)) {
+        ui::MessageDlg("Data de Entrega inválida: " + texto + "! Informe uma data existente no formato dd/mm/aaaa.", ui::MsgDlgType::Warning,
+                       ui::mbOK);
+        throw core::Abort();
+    }
+    ui::DBEdit::DoExit();
+}
 
 void TF_DigitacaoPedidoDetalhe::HabilitaDataEntrega() {
     const bool marcada = CheckBox1->Checked();

@@ -70,9 +70,12 @@ bool TF_DigitacaoPedidoDetalhe::CabecalhoCompleto() {
            DataEntrega_OK && QuantidadePrevista_OK;
 }
 
-void TF_DigitacaoPedidoDetalhe::AbrePrimeiroItem(bool comRefaturamento) {
+// The item button saves the header and opens the item editor on the first item. The
+// re-invoicing panel that follows it for origin "BO" is not part of this list, which is always
+// of origin "CA".
+void TF_DigitacaoPedidoDetalhe::AbrePrimeiroItem(bool) {
     if (!inserindo() || !CabecalhoCompleto()) return;
-    telas_editor::AdicionaPrimeiroItem(*this, comRefaturamento);
+    B_Adiciona->Click();
 }
 
 void TF_DigitacaoPedidoDetalhe::PropoeTermosCliente() {
@@ -342,11 +345,5 @@ void TF_DigitacaoPedidoDetalhe::FocoCabecalho() {
         if (controle->CanFocus()) SetActiveControl(controle);
         return;
     }
-    telas_editor::AdicionaPrimeiroItem(*this, true);
+    B_Adiciona->Click();
 }
-
-namespace telas_editor {
-// The item area clicks its add button here: the header is saved and the item editor opens on
-// the first item (then, for a re-invoicing order, its panel and menu entries show).
-void AdicionaPrimeiroItem(TF_DigitacaoPedidoDetalhe&, bool) {}
-}  // namespace telas_editor

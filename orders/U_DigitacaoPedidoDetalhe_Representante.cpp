@@ -309,7 +309,7 @@ void TF_DigitacaoPedidoDetalhe::CarregaModalidadeFretePadrao() {
     if (Q_ModalidadePadrao.IsEmpty() || !inserindo()) return;
     Q_ModalidadePadrao.First();
     const core::Variant modalidade = Q_ModalidadePadrao.FieldByName("CODIGO_MODALIDADE_FRETE").Value();
-    p.FieldByName("CODIGO_MODALIDADE_FRETE") = modalidade;
+    if (p.FieldByName("CODIGO_MODALIDADE_FRETE").AsString() != modalidade.toString()) p.FieldByName("CODIGO_MODALIDADE_FRETE") = modalidade;
     dblkModalidadeFrete->SetKeyValue(modalidade);
     dblkModalidadeFreteCloseUp();
     // The box has no read-only state of its own: it follows the customer's mark.

@@ -81,6 +81,7 @@ bool SequenciaPedidoValida(const std::string& nome) { return NomeSequenciaValido
 
 void TF_DigitacaoPedido::MainTableNewRecord() {
     // The editor enables its agent-code edit for a new order; nothing here without an editor.
+    if (F_DigitacaoPedidoDetalhe && F_DigitacaoPedidoDetalhe->NovoRegistro) F_DigitacaoPedidoDetalhe->NovoRegistro();
 }
 
 void TF_DigitacaoPedido::MainTableAfterInsert() {
@@ -187,6 +188,14 @@ void TF_DigitacaoPedido::MainTableBeforePost() {
     if (vSelecao != 0 || validarGravacaoPedido != 1) return;
     TEditorCabecalho semEditor;
     TEditorCabecalho& ed = F_DigitacaoPedidoDetalhe ? *F_DigitacaoPedidoDetalhe : semEditor;
+    if (ed.LeControles) ed.LeControles();
+    // Whatever the rules decide, refused or not, the editor shows it.
+    struct Mostra {
+        TEditorCabecalho& ed;
+        ~Mostra() {
+            if (ed.MostraControles) ed.MostraControles();
+        }
+    } mostra{ed};
     auto f = [this](const char* nome) -> db::Field& { return MainTable.FieldByName(nome); };
     auto v = [this](const char* nome) { return MainTable.FieldByName(nome).Value(); };
     auto mudou = [this](const char* nome) {
@@ -595,6 +604,7 @@ void TF_DigitacaoPedido::MainTableAfterPost() {
     TF_EntryGrid5::MainTableAfterPost();
     // Once the header is posted its price table stays: the editor's table button goes off.
     if (F_DigitacaoPedidoDetalhe) F_DigitacaoPedidoDetalhe->botaoTabelaPrecoHabilitado = false;
+    if (F_DigitacaoPedidoDetalhe && F_DigitacaoPedidoDetalhe->AposGravar) F_DigitacaoPedidoDetalhe->AposGravar();
     if (F_DigitacaoPedidoDetalhe && F_DigitacaoPedidoDetalhe->dataEntregaMarcada) {
         if (!Q_Parametros.Active()) Q_Parametros.Open();
         const std::int64_t dias = Q_Parametros.FieldByName("DIAS_MAXIMO_ENTREGA").AsInteger();

@@ -155,6 +155,7 @@ void InstallPackages() {
         InstallPackagesPrecoItem();
         InstallPackagesCabecalho();
         InstallPackagesItemEditor();
+        InstallPackagesEditorCredito();
     });
     InstallPackagesEstoque();
 }

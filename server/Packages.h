@@ -34,6 +34,9 @@ void InstallPackagesPedido();
 void InstallPackagesEditorPedido();
 // The client credit-situation functions of ORVEK_FIN.PKG_CLIENTE (PackagesLimiteCredito.cpp).
 void InstallPackagesLimiteCredito();
+// The order editor's due dates, discount rules and re-invoicing quantities
+// (PackagesEditorCredito.cpp).
+void InstallPackagesEditorCredito();
 
 // The item functions of the order editor's posting rules (PackagesItens.cpp).
 void InstallPackagesItens();

@@ -339,7 +339,12 @@ TEST_F(LiberacaoPrecoTest, TheSearchesBindTheRowsValuesAndFillTheField) {
         EXPECT_EQ(Linha().FieldByName("Preço Anterior").AsFloat(), 38.9) << "the date exit took the table price";
     });
     EXPECT_NE(sqlCliente.find(":CODIGO_REPRESENTANTE"), std::string::npos) << sqlCliente;
-    EXPECT_EQ(clientes, (std::vector<std::string>{"5109", "5101", "9601", "5104", "5105", "5102"})) << "agent 6201's clients, by trade name";
+    // The base demo's clients of agent 6201 by trade name (other screens' demo clients, from
+    // 9000 up, may come between them).
+    std::vector<std::string> base;
+    for (const auto& c : clientes)
+        if (std::stoi(c) < 9000) base.push_back(c);
+    EXPECT_EQ(base, (std::vector<std::string>{"5109", "5101", "5104", "5105", "5102"})) << "agent 6201's clients, by trade name";
     EXPECT_NE(sqlProduto.find(":SEQUENCIAL_TABELA_PRECO"), std::string::npos) << sqlProduto;
     EXPECT_EQ(static_cast<int64_t>(produtos.size()),
               scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = 1").toInt64())

@@ -4,6 +4,8 @@
 // the customer exit proposes.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
+#include "support/TempDir.h"
 
 using namespace orderstest;
 
@@ -673,4 +676,183 @@ TEST_F(CabecalhoTest, TheCustomerExitProposesTheTermsAndFocusesTheFirstMissingFi
         userClick(lista->B_Novo);
         SemErros();
     }
+}
+
+TEST_F(CabecalhoTest, ADeliveryPlaceChosenWithOutroIsSavedAndTheMainAddressClearsIt) {
+    exec("INSERT INTO ORVEK_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, ENDERECO, NUMERO, BAIRRO, CIDADE, CEP, UF)"
+         " VALUES (9603, 1, 'Rua 96', '3', 'Centro', 'Goiânia', '74000-000', 'GO')");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        e.check_outro->SetChecked(true);
+        p.FieldByName("SEQUENCIAL_LOCAL_ENTREGA") = core::Variant(9603.0);
+        e.DBLookupComboBox2Exit();
+        EXPECT_EQ(e.lb_bairro_local_entrega->Caption(), "Bairro: Centro");
+        // The save locks the price table in the editor once the header is posted.
+        e.Grava();
+        EXPECT_FALSE(e.DBEdit5->isEnabled());
+        EXPECT_FALSE(e.B_TabelaPreco->isEnabled());
+        return ui::mrCancel;
+    });
+    SemErros();
+    EXPECT_EQ(Coluna(1001, "SEQUENCIAL_LOCAL_ENTREGA").toInt(), 9603);
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_TRUE(e.check_outro->Checked()) << "the order's place is shown when it opens";
+        EXPECT_EQ(e.lb_cidade_local_entrega->Caption(), "Cidade: Goiânia");
+        db::Query& p = lista->MainTable;
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        e.check_enderecoprincipal->SetChecked(true);
+        script->Answer("Fechar o pedido?", ui::mrNo);
+        userClick(e.B_Grava);
+        return ui::mrNone;
+    });
+    SemErros();
+    EXPECT_TRUE(Coluna(1001, "SEQUENCIAL_LOCAL_ENTREGA").isNull());
+}
+
+TEST_F(CabecalhoTest, TheTeamFieldShowsOnlyForTheTeamFilter) {
+    struct Caso {
+        std::string filtro;
+        bool equipe;
+        std::string foco;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"R", false, "DBEdit1", "by region the representative is the first field"},
+        {"E", true, "dbEquipeVenda", "by team the team comes first"},
+    };
+    AbreLista();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = '" + c.filtro + "' WHERE CODIGO_EMPRESA = 1");
+        script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+            auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+            EXPECT_EQ(e.dbEquipeVenda->isVisibleTo(&e), c.equipe);
+            EXPECT_EQ(e.b_EquipeVenda->isVisibleTo(&e), c.equipe);
+            EXPECT_TRUE(e.DBEdit1->isEnabled()) << "a new row takes its agent";
+            EXPECT_EQ(e.ActiveControl() ? e.ActiveControl()->Name() : std::string(), c.foco);
+            EXPECT_TRUE(e.check_enderecoprincipal->Checked()) << "a new order goes to the main address";
+            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+            return ui::mrCancel;
+        });
+        userClick(lista->B_Novo);
+        SemErros();
+    }
+}
+
+TEST_F(CabecalhoTest, TheCustomerSearchNarrowsByRepresentativeAndRegion) {
+    struct Caso {
+        std::string filtro;
+        double representante;  // entity code, 0 for none
+        double regiao;
+        bool outroRepresentante;  // 5103, the other representative's customer, offered
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"E", 6201, 1, false, "by team: the active links of the order's representative"},
+        {"R", 0, 1, true, "by region without a representative: every link"},
+        {"R", 6201, 1, false, "by region: the representative's customers of the order's region"},
+        {"R", 6201, 0, false, "by region without one: the customers of the representative's regions"},
+    };
+    AbreLista();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = '" + c.filtro + "' WHERE CODIGO_EMPRESA = 1");
+        script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+            auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+            db::Query& p = lista->MainTable;
+            p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE") = c.representante == 0 ? core::Variant() : core::Variant(c.representante);
+            p.FieldByName("CODIGO_REPRESENTANTE") = c.representante == 0 ? core::Variant() : core::Variant(1.0);
+            p.FieldByName("SEQUENCIAL_REGIAO_VENDA") = core::Variant(c.regiao);
+            std::set<std::string> oferecidos;
+            script->Modal("F_PesquisaGlobal5", [&](ui::Form& s) {
+                oferecidos = Oferecidos(dynamic_cast<TF_PesquisaGlobal5&>(s), "Código");
+                return ui::mrCancel;
+            });
+            e.B_ClienteClick();
+            EXPECT_EQ(oferecidos.count("5101"), 1U);
+            EXPECT_EQ(oferecidos.count("9601"), 1U);
+            EXPECT_EQ(oferecidos.count("5103"), c.outroRepresentante ? 1U : 0U);
+            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+            return ui::mrCancel;
+        });
+        userClick(lista->B_Novo);
+        SemErros();
+    }
+}
+
+TEST_F(CabecalhoTest, ACustomerNoRepresentativeServesIsRefused) {
+    exec("INSERT INTO ORVEK_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CEP, UF, ATIVA) VALUES (9602, 9602, 'Cliente Sem Agente', '74000-000', 'GO', 1)");
+    exec("INSERT INTO ORVEK_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, CEP, SEQUENCIAL_REGIAO_VENDA, SITUACAO, UF)"
+         " VALUES (9602, 9602, 'Cliente Sem Agente', '74000-000', 1, 'A', 'GO')");
+    AbreLista();
+    script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+        auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+        db::Query& p = lista->MainTable;
+        p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE") = core::Variant();
+        p.FieldByName("CODIGO_REPRESENTANTE") = core::Variant();
+        p.FieldByName("CODIGO_ENTIDADE_CLIENTE") = core::Variant(9602.0);
+        script->Answer("Não existe Representante relacionado com este cliente!", ui::mrOk);
+        Sai(e.DBEdit4, [&] { e.DBEdit4Exit(); });
+        EXPECT_EQ(p.FieldByName("CODIGO_CLIENTE").AsInteger(), 9602) << "the customer is read before the representatives";
+        EXPECT_EQ(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").AsInteger(), 1);
+        EXPECT_TRUE(p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE").IsNull());
+        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+        return ui::mrCancel;
+    });
+    userClick(lista->B_Novo);
+    SemErros();
+}
+
+TEST_F(CabecalhoTest, AnImpossibleDeliveryDateIsRefusedAndLosesNothing) {
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        const std::string antes = p.FieldByName("DATA_ENTREGA").AsString();
+        e.CheckBox1->SetChecked(true);
+        e.SetActiveControl(e.edtDataEntrega);
+        e.edtDataEntrega->setText("31/02/2026");
+        emit e.edtDataEntrega->textEdited("31/02/2026");
+        script->Answer("Data de Entrega inválida: 31/02/2026! Informe uma data existente no formato dd/mm/aaaa.", ui::mrOk);
+        ui::Application::Dispatch(e.edtDataEntrega, [&] { e.edtDataEntrega->DoExit(); });
+        EXPECT_EQ(e.edtDataEntrega->Text(), "31/02/2026") << "the edit keeps the text to be corrected";
+        EXPECT_EQ(p.FieldByName("DATA_ENTREGA").AsString(), antes) << "the stored date stays";
+        EXPECT_TRUE(errors.empty()) << "a message, not an error";
+        // A real date goes through.
+        e.edtDataEntrega->setText("27/02/2026");
+        emit e.edtDataEntrega->textEdited("27/02/2026");
+        ui::Application::Dispatch(e.edtDataEntrega, [&] { e.edtDataEntrega->DoExit(); });
+        EXPECT_EQ(core::DateToStr(p.FieldByName("DATA_ENTREGA").AsDateTime()), "27/02/2026");
+        p.Cancel();
+        return ui::mrCancel;
+    });
+}
+
+TEST_F(CabecalhoTest, PicturesOfTheHeaderTabsACategoryShows) {
+    testsupport::TempDir pasta("editor-cabecalho-imagens");
+    const char* destino = std::getenv("CORVANTA_IMAGENS_EDITOR");
+    int imagens = 0;
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        e.show();
+        db::Query& p = lista->MainTable;
+        Altera(p);
+        p.FieldByName("SEQUENCIAL_PORTO") = core::Variant(2.0);
+        e.DBEdit14Exit();
+        const std::pair<double, ui::TabSheet*> abas[] = {{9602.0, e.Tab_Exp}, {9603.0, e.tabRemessaContaOrdem}, {9601.0, e.tsEntrega}};
+        for (const auto& [categoria, aba] : abas) {
+            p.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO") = core::Variant(categoria);
+            Sai(e.DBEdit3, [&] { e.DBEdit3Exit(); });
+            EXPECT_TRUE(aba->TabVisible()) << aba->Name();
+            e.PageControl1->SetActivePage(aba);
+            QImage imagem = e.grab().toImage();
+            const std::string nome = "editor-cabecalho-" + aba->Name() + ".png";
+            EXPECT_TRUE(imagem.save(QString::fromStdString(pasta.path + "/" + nome)));
+            if (destino && *destino) imagem.save(QString::fromStdString(std::string(destino) + "/" + nome));
+            EXPECT_EQ(QImage(QString::fromStdString(pasta.path + "/" + nome)).width(), e.width());
+            ++imagens;
+        }
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(imagens, 3) << "export, remittance and delivery with the return-invoice panel";
+    SemErros();
 }

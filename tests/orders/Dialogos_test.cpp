@@ -111,7 +111,7 @@ TEST_F(DialogosTest, CancelAsksTheRoutePlannerAndAReason) {
 }
 
 TEST_F(DialogosTest, CancelRefusesBulletinsAndLiveInvoices) {
-    exec("INSERT INTO ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO VALUES (55, 1008)");
+    exec("INSERT INTO ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO) VALUES (55, 1008)");
     AbreLista();
     Seleciona("1008");
     script->Answer("Deseja cancelar o pedido selecionado ?", ui::mrYes);

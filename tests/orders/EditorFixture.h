@@ -16,6 +16,9 @@ protected:
     void SetUp() override {
         ListaTest::SetUp();
         exec("UPDATE ORVEK_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 0, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
+        // The demo's limits per order of clients 1 and 2 (shown by the credit requests) are below
+        // their orders' values; the editor's tests of other rules save those orders.
+        exec("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = NULL WHERE CODIGO_CLIENTE IN (1, 2)");
     }
     void TearDown() override {
         servicos_pedido::DefineServicosPedido({});

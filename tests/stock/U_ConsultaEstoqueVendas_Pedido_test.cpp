@@ -17,6 +17,9 @@ protected:
     void SetUp() override {
         Estoque::SetUp();
         original_ = AbreEditorPedido;
+        // Order 1001 is above the demo's limit per order of its client (shown by the credit
+        // requests); these tests save it for other reasons.
+        run("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = NULL WHERE CODIGO_CLIENTE = 1");
     }
     void TearDown() override {
         AbreEditorPedido = original_;
