@@ -856,3 +856,56 @@ TEST_F(CabecalhoTest, PicturesOfTheHeaderTabsACategoryShows) {
     EXPECT_EQ(imagens, 3) << "export, remittance and delivery with the return-invoice panel";
     SemErros();
 }
+
+TEST_F(CabecalhoTest, TheFocusGoesBeforeTheFirstMissingFieldAndACompleteHeaderAddsTheFirstItem) {
+    struct Caso {
+        int falta;  // index of the flag left false, -1 for none
+        std::string foco;  // empty: a control that cannot take the focus is left alone
+        const char* why;
+    };
+    const Caso casos[] = {
+        {0, "DBEdit1", "no customer: the representative"},
+        {1, "DBEdit4", "no section: the customer"},
+        {2, "", "no category: the section, hidden for a customer without sections"},
+        {3, "DBEdit3", "no table: the category"},
+        {4, "DBEdit5", "no condition: the table"},
+        {5, "DBEdit6", "no species: the condition"},
+        {6, "DBEdit11", "no return invoice: the species"},
+        {7, "", "no delivery date: the return invoice, hidden"},
+        {8, "", "no planned quantity: its edit, hidden"},
+        {-1, "", "all there: the first item is added"},
+    };
+    AbreLista();
+    script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+        auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+        int itens = 0;
+        e.B_Adiciona->OnClick = [&] { ++itens; };
+        bool* flags[] = {&e.Cliente_OK,        &e.Secao_OK,           &e.Categoria_OK,   &e.TabelaPreco_OK,       &e.CondicaoPagamento_OK,
+                         &e.EspeciePagamento_OK, &e.NotaDevolucao_Ok, &e.DataEntrega_OK, &e.QuantidadePrevista_OK};
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.why);
+            for (int i = 0; i < 9; ++i) *flags[i] = i != c.falta;
+            e.Agente_OK = true;
+            e.SetActiveControl(e.PageControl1);
+            const int antes = itens;
+            e.FocoCabecalho();
+            const std::string foco = e.ActiveControl() ? e.ActiveControl()->Name() : std::string();
+            if (c.falta >= 0) {
+                EXPECT_EQ(itens, antes) << "no item while a field is missing";
+                EXPECT_EQ(foco, c.foco.empty() ? "PageControl1" : c.foco);
+            } else {
+                EXPECT_EQ(itens, antes + 1);
+            }
+        }
+        // Without the agent nothing moves.
+        e.Agente_OK = false;
+        e.Cliente_OK = false;
+        e.SetActiveControl(e.PageControl1);
+        e.FocoCabecalho();
+        EXPECT_EQ(e.ActiveControl()->Name(), "PageControl1");
+        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+        return ui::mrCancel;
+    });
+    userClick(lista->B_Novo);
+    SemErros();
+}
