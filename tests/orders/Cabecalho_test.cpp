@@ -909,3 +909,89 @@ TEST_F(CabecalhoTest, TheFocusGoesBeforeTheFirstMissingFieldAndACompleteHeaderAd
     userClick(lista->B_Novo);
     SemErros();
 }
+
+TEST_F(CabecalhoTest, TheSearchesOfTheRemainingFieldsOfferWhatTheOrderMayTake) {
+    struct Caso {
+        const char* botao;
+        std::string coluna;
+        std::set<std::string> oferecidos;
+        std::string escolha;  // what the dialog hands back
+        std::string campo;    // where it lands
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"b_EquipeVenda", "Código", {"10"}, "10", "CODIGO_EQUIPE_VENDA", "the user's own teams"},
+        {"b_nota_dev", "Chave", {"9601"}, "9601", "NOTA_DEVOLUCAO", "open return invoices of a bulletin category of the company"},
+        {"b_representante", "Código", {"6201"}, "6201", "CODIGO_ENTIDADE_REPRESENTANTE",
+         "by region: the representatives of the order's region linked to its customer"},
+    };
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        Altera(p);
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.why);
+            script->Modal("F_PesquisaGlobal5", [&](ui::Form& f) {
+                auto& s = dynamic_cast<TF_PesquisaGlobal5&>(f);
+                EXPECT_EQ(Oferecidos(s, c.coluna), c.oferecidos);
+                EXPECT_TRUE(s.Query.Locate(c.coluna, {core::Variant(std::stod(c.escolha))}));
+                s.B_OK->Click();
+                return ui::mrNone;
+            });
+            Sai(e.DBEdit1, [&] { e.Find<ui::SpeedButton>(c.botao)->Click(); });
+            EXPECT_EQ(p.FieldByName(c.campo).AsString(), c.escolha);
+        }
+        EXPECT_TRUE(e.NotaDevolucao_Ok);
+        EXPECT_EQ(p.FieldByName("DESC_ENTRADA_DEV").AsString(), "Nota: 4512 Série: 1");
+        // The port and the remittance customer.
+        script->Modal("F_PesquisaGlobal5", [&](ui::Form& f) {
+            auto& s = dynamic_cast<TF_PesquisaGlobal5&>(f);
+            EXPECT_TRUE(s.Query.Locate("Código", {core::Variant(2)}));
+            EXPECT_EQ(s.Query.FieldByName("UF").AsString(), "PR");
+            s.B_OK->Click();
+            return ui::mrNone;
+        });
+        e.b_portoClick();
+        EXPECT_EQ(p.FieldByName("DESCRICAO_PORTO").AsString(), "Porto de Paranaguá");
+        script->Modal("F_PesquisaGlobal5", [&](ui::Form& f) {
+            auto& s = dynamic_cast<TF_PesquisaGlobal5&>(f);
+            const std::set<std::string> clientes = Oferecidos(s, "Código");
+            EXPECT_EQ(clientes.count("2"), 1U) << "the representative's customers";
+            EXPECT_EQ(clientes.count("3"), 0U) << "not another representative's";
+            EXPECT_TRUE(s.Query.Locate("Código", {core::Variant(2)}));
+            s.B_OK->Click();
+            return ui::mrNone;
+        });
+        e.SpeedButton4Click();
+        EXPECT_EQ(p.FieldByName("CODIGO_CLIENTE_REMESSA").AsInteger(), 2);
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    SemErros();
+}
+
+TEST_F(CabecalhoTest, ForACompanyOfCountry5860TheTableShowsItsPriceIndexAndTheCategoryItsReservedNumber) {
+    exec("UPDATE ORVEK.CONFIG_ORVEK SET CODIGO_PAIS_EMPRESA = 5860");
+    exec("INSERT INTO ORVEK_FIN.INDICE (CODIGO_INDICE, DESCRICAO) VALUES (9601, 'Dólar')");
+    exec("UPDATE ORVEK_VEN.TABELA_PRECO SET CODIGO_INDICE = 9601 WHERE SEQUENCIAL_TABELA_PRECO = 1");
+    exec("UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET UTILIZA_NUMERACAO_NF_RESERVADA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 2");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        Altera(p);
+        p.FieldByName("NUMERO_TABELA") = core::Variant(100.0);
+        Sai(e.DBEdit5, [&] { e.DBEdit5Exit(); });
+        EXPECT_EQ(p.FieldByName("DESCRICAO_TABELA_PRECO").AsString(), "Tabela Goiás - Dólar");
+        EXPECT_EQ(TF_DigitacaoPedidoDetalhe::vIndiceDolar, 9601);
+        struct Caso {
+            double categoria;
+            bool reservado;
+        };
+        for (const Caso& c : {Caso{2, true}, Caso{1, false}}) {
+            p.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO") = core::Variant(c.categoria);
+            Sai(e.DBEdit3, [&] { e.DBEdit3Exit(); });
+            EXPECT_EQ(e.pnlNumeroReservado->isVisibleTo(&e), c.reservado) << c.categoria;
+        }
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    SemErros();
+}
