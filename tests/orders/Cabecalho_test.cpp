@@ -995,3 +995,20 @@ TEST_F(CabecalhoTest, ForACompanyOfCountry5860TheTableShowsItsPriceIndexAndTheCa
     });
     SemErros();
 }
+
+TEST_F(CabecalhoTest, TheReleaseButtonIsOnlyForAnOrderTheRegistryCouldNotCheck) {
+    struct Caso {
+        std::string situacao;
+        bool habilitado;
+    };
+    for (const Caso& c : {Caso{"H", false}, Caso{"N", true}}) {
+        SCOPED_TRACE(c.situacao);
+        exec("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO_SINTEGRA = '" + c.situacao + "' WHERE SEQUENCIAL_PEDIDO = 1001");
+        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+            EXPECT_EQ(e.btnHabilitaPedido->isEnabled(), c.habilitado);
+            EXPECT_TRUE(e.gbConsultaSefaz->isVisibleTo(&e)) << "category 1 asks for the registry check";
+            return ui::mrCancel;
+        });
+    }
+    SemErros();
+}
