@@ -108,9 +108,14 @@ void TF_DigitacaoPedidoDetalhe::MontaCamposCabecalho() {
     rotulo(pnlNumeroReservado, "lblNumeroReservado", "Nº Res.", 4, 6, 50);
     pnlNumeroReservado->SetVisible(false);
     gbConsultaSefaz = new ui::GroupBox(this, pnlCabecalho, "gbConsultaSefaz", "Situação Cliente Sefaz");
-    gbConsultaSefaz->SetBounds(436, 96, 260, 38);
+    gbConsultaSefaz->SetBounds(760, 110, 210, 64);
+    gbConsultaSefaz->SetFontBold(true);
     txtSituacaoConsultaSefaz->setParent(gbConsultaSefaz);
-    txtSituacaoConsultaSefaz->SetBounds(8, 16, 240, 16);
+    txtSituacaoConsultaSefaz->SetBounds(8, 18, 196, 16);
+    txtSituacaoConsultaSefaz->SetFontBold(true);
+    txtSituacaoConsultaSefaz->SetFontColor(QColor(Qt::red));
+    btnHabilitaPedido->setParent(gbConsultaSefaz);
+    btnHabilitaPedido->SetBounds(8, 36, 130, 22);
 
     // Export and remittance tabs, shown by the category.
     Tab_Exp = new ui::TabSheet(this, PageControl1, "Tab_Exp", "E&xportação");
@@ -177,10 +182,7 @@ void TF_DigitacaoPedidoDetalhe::MontaCamposCabecalho() {
     DBEdit1->OnExit = [this] { DBEdit1Exit(); };
     b_EquipeVenda->OnClick = [this] { b_EquipeVendaClick(); };
     b_porto->OnClick = [this] { b_portoClick(); };
-    DBEdit14->OnExit = [this] {
-        DBEdit14Exit();
-        txtDescricaoPorto->SetCaption(Pedido().FindField("DESCRICAO_PORTO") ? Pedido().FieldByName("DESCRICAO_PORTO").AsString() : "");
-    };
+    DBEdit14->OnExit = [this] { DBEdit14Exit(); };
     f3(DBEdit14, b_porto);
     b_nota_dev->OnClick = [this] { b_nota_devClick(); };
     DBNotaDevolucao->OnExit = [this] { DBNotaDevolucaoExit(); };
@@ -266,6 +268,8 @@ void TF_DigitacaoPedidoDetalhe::PreparaCabecalho() {
     dblkModalidadeFrete->SetKeyValue(p.FieldByName("CODIGO_MODALIDADE_FRETE").Value());
     if (p.FieldByName("FECHADO").AsInteger() != 1) dblkModalidadeFreteCloseUp();
     AjustaPaineisCabecalho();
+    // The release button is for an order the registry could not check, whatever the editability.
+    btnHabilitaPedido->SetEnabled(p.FieldByName("SITUACAO_SINTEGRA").AsString() == "N");
     if (PermiteGravarPedidoCliente()) {
         DBEdit12->SetReadOnly(false);
         DBEdit12->SetEnabled(true);

@@ -104,6 +104,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit14Exit() {
     q.ParamByName("SEQUENCIAL_PORTO") = Chave(p.FieldByName("SEQUENCIAL_PORTO"));
     q.Open();
     Escreve(p, {"DESCRICAO_PORTO"}, q.IsEmpty() ? core::Variant() : q.Fields(0).Value());
+    txtDescricaoPorto->SetCaption(q.IsEmpty() ? std::string() : q.Fields(0).AsString());
 }
 
 // A customer without an active link to the order's representative is cleared; the exit goes on.
@@ -123,9 +124,11 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit() {
     q.Open();
     if (!cliente.isNull() && !q.IsEmpty()) {
         Escreve(p, {"RAZAO_CLIENTE_REMESSA", "RAZAO_SOCIAL_CLIENTE_REMESSA"}, q.Fields(0).Value());
+        txtRazaoClienteRemessa->SetCaption(q.Fields(0).AsString());
         return;
     }
     ui::MessageDlg("Cliente não Encontrado", ui::MsgDlgType::Error, ui::mbOK);
+    txtRazaoClienteRemessa->SetCaption("");
     Escreve(p, {"RAZAO_CLIENTE_REMESSA", "RAZAO_SOCIAL_CLIENTE_REMESSA", "CODIGO_CLIENTE_REMESSA"}, core::Variant(core::Null));
 }
 

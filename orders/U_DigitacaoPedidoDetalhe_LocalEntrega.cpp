@@ -158,8 +158,10 @@ void TF_DigitacaoPedidoDetalhe::DBEdit9Exit() {
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
     const int pagamento = pnlSituacaoPagamento->isVisibleTo(this) ? pnlSituacaoPagamento->height() : 0;
     gbSituacaoCliente->SetHeight(168 + pagamento);
-    gbConsultaSefaz->SetBounds(gbSituacaoCliente->x(), gbSituacaoCliente->y() + gbSituacaoCliente->height(), gbSituacaoCliente->width(),
-                               gbConsultaSefaz->height());
+    // The registry box goes under the situation box when that one shows in the header's width.
+    if (gbSituacaoCliente->x() + gbSituacaoCliente->width() <= pnlCabecalho->width())
+        gbConsultaSefaz->SetBounds(gbSituacaoCliente->x(), gbSituacaoCliente->y() + gbSituacaoCliente->height(), gbSituacaoCliente->width(),
+                                   gbConsultaSefaz->height());
 }
 
 // The header grows to hold what is visible in it; the registry box needs at least 170.

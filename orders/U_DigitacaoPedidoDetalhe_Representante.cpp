@@ -227,7 +227,6 @@ void TF_DigitacaoPedidoDetalhe::b_portoClick() {
     if (!editando()) Altera();
     Pedido().FieldByName("SEQUENCIAL_PORTO") = porto;
     DBEdit14Exit();
-    txtDescricaoPorto->SetCaption(Pedido().FindField("DESCRICAO_PORTO") ? Pedido().FieldByName("DESCRICAO_PORTO").AsString() : "");
 }
 
 namespace {

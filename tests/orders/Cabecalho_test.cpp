@@ -856,3 +856,159 @@ TEST_F(CabecalhoTest, PicturesOfTheHeaderTabsACategoryShows) {
     EXPECT_EQ(imagens, 3) << "export, remittance and delivery with the return-invoice panel";
     SemErros();
 }
+
+TEST_F(CabecalhoTest, TheFocusGoesBeforeTheFirstMissingFieldAndACompleteHeaderAddsTheFirstItem) {
+    struct Caso {
+        int falta;  // index of the flag left false, -1 for none
+        std::string foco;  // empty: a control that cannot take the focus is left alone
+        const char* why;
+    };
+    const Caso casos[] = {
+        {0, "DBEdit1", "no customer: the representative"},
+        {1, "DBEdit4", "no section: the customer"},
+        {2, "", "no category: the section, hidden for a customer without sections"},
+        {3, "DBEdit3", "no table: the category"},
+        {4, "DBEdit5", "no condition: the table"},
+        {5, "DBEdit6", "no species: the condition"},
+        {6, "DBEdit11", "no return invoice: the species"},
+        {7, "", "no delivery date: the return invoice, hidden"},
+        {8, "", "no planned quantity: its edit, hidden"},
+        {-1, "", "all there: the first item is added"},
+    };
+    AbreLista();
+    script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& f) {
+        auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+        int itens = 0;
+        e.B_Adiciona->OnClick = [&] { ++itens; };
+        bool* flags[] = {&e.Cliente_OK,        &e.Secao_OK,           &e.Categoria_OK,   &e.TabelaPreco_OK,       &e.CondicaoPagamento_OK,
+                         &e.EspeciePagamento_OK, &e.NotaDevolucao_Ok, &e.DataEntrega_OK, &e.QuantidadePrevista_OK};
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.why);
+            for (int i = 0; i < 9; ++i) *flags[i] = i != c.falta;
+            e.Agente_OK = true;
+            e.SetActiveControl(e.PageControl1);
+            const int antes = itens;
+            e.FocoCabecalho();
+            const std::string foco = e.ActiveControl() ? e.ActiveControl()->Name() : std::string();
+            if (c.falta >= 0) {
+                EXPECT_EQ(itens, antes) << "no item while a field is missing";
+                EXPECT_EQ(foco, c.foco.empty() ? "PageControl1" : c.foco);
+            } else {
+                EXPECT_EQ(itens, antes + 1);
+            }
+        }
+        // Without the agent nothing moves.
+        e.Agente_OK = false;
+        e.Cliente_OK = false;
+        e.SetActiveControl(e.PageControl1);
+        e.FocoCabecalho();
+        EXPECT_EQ(e.ActiveControl()->Name(), "PageControl1");
+        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+        return ui::mrCancel;
+    });
+    userClick(lista->B_Novo);
+    SemErros();
+}
+
+TEST_F(CabecalhoTest, TheSearchesOfTheRemainingFieldsOfferWhatTheOrderMayTake) {
+    struct Caso {
+        const char* botao;
+        std::string coluna;
+        std::set<std::string> oferecidos;
+        std::string escolha;  // what the dialog hands back
+        std::string campo;    // where it lands
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"b_EquipeVenda", "Código", {"10"}, "10", "CODIGO_EQUIPE_VENDA", "the user's own teams"},
+        {"b_nota_dev", "Chave", {"9601"}, "9601", "NOTA_DEVOLUCAO", "open return invoices of a bulletin category of the company"},
+        {"b_representante", "Código", {"6201"}, "6201", "CODIGO_ENTIDADE_REPRESENTANTE",
+         "by region: the representatives of the order's region linked to its customer"},
+    };
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        Altera(p);
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.why);
+            script->Modal("F_PesquisaGlobal5", [&](ui::Form& f) {
+                auto& s = dynamic_cast<TF_PesquisaGlobal5&>(f);
+                EXPECT_EQ(Oferecidos(s, c.coluna), c.oferecidos);
+                EXPECT_TRUE(s.Query.Locate(c.coluna, {core::Variant(std::stod(c.escolha))}));
+                s.B_OK->Click();
+                return ui::mrNone;
+            });
+            Sai(e.DBEdit1, [&] { e.Find<ui::SpeedButton>(c.botao)->Click(); });
+            EXPECT_EQ(p.FieldByName(c.campo).AsString(), c.escolha);
+        }
+        EXPECT_TRUE(e.NotaDevolucao_Ok);
+        EXPECT_EQ(p.FieldByName("DESC_ENTRADA_DEV").AsString(), "Nota: 4512 Série: 1");
+        // The port and the remittance customer.
+        script->Modal("F_PesquisaGlobal5", [&](ui::Form& f) {
+            auto& s = dynamic_cast<TF_PesquisaGlobal5&>(f);
+            EXPECT_TRUE(s.Query.Locate("Código", {core::Variant(2)}));
+            EXPECT_EQ(s.Query.FieldByName("UF").AsString(), "PR");
+            s.B_OK->Click();
+            return ui::mrNone;
+        });
+        e.b_portoClick();
+        EXPECT_EQ(p.FieldByName("DESCRICAO_PORTO").AsString(), "Porto de Paranaguá");
+        script->Modal("F_PesquisaGlobal5", [&](ui::Form& f) {
+            auto& s = dynamic_cast<TF_PesquisaGlobal5&>(f);
+            const std::set<std::string> clientes = Oferecidos(s, "Código");
+            EXPECT_EQ(clientes.count("2"), 1U) << "the representative's customers";
+            EXPECT_EQ(clientes.count("3"), 0U) << "not another representative's";
+            EXPECT_TRUE(s.Query.Locate("Código", {core::Variant(2)}));
+            s.B_OK->Click();
+            return ui::mrNone;
+        });
+        e.SpeedButton4Click();
+        EXPECT_EQ(p.FieldByName("CODIGO_CLIENTE_REMESSA").AsInteger(), 2);
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    SemErros();
+}
+
+TEST_F(CabecalhoTest, ForACompanyOfCountry5860TheTableShowsItsPriceIndexAndTheCategoryItsReservedNumber) {
+    exec("UPDATE ORVEK.CONFIG_ORVEK SET CODIGO_PAIS_EMPRESA = 5860");
+    exec("INSERT INTO ORVEK_FIN.INDICE (CODIGO_INDICE, DESCRICAO) VALUES (9601, 'Dólar')");
+    exec("UPDATE ORVEK_VEN.TABELA_PRECO SET CODIGO_INDICE = 9601 WHERE SEQUENCIAL_TABELA_PRECO = 1");
+    exec("UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET UTILIZA_NUMERACAO_NF_RESERVADA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 2");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        Altera(p);
+        p.FieldByName("NUMERO_TABELA") = core::Variant(100.0);
+        Sai(e.DBEdit5, [&] { e.DBEdit5Exit(); });
+        EXPECT_EQ(p.FieldByName("DESCRICAO_TABELA_PRECO").AsString(), "Tabela Goiás - Dólar");
+        EXPECT_EQ(TF_DigitacaoPedidoDetalhe::vIndiceDolar, 9601);
+        struct Caso {
+            double categoria;
+            bool reservado;
+        };
+        for (const Caso& c : {Caso{2, true}, Caso{1, false}}) {
+            p.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO") = core::Variant(c.categoria);
+            Sai(e.DBEdit3, [&] { e.DBEdit3Exit(); });
+            EXPECT_EQ(e.pnlNumeroReservado->isVisibleTo(&e), c.reservado) << c.categoria;
+        }
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    SemErros();
+}
+
+TEST_F(CabecalhoTest, TheReleaseButtonIsOnlyForAnOrderTheRegistryCouldNotCheck) {
+    struct Caso {
+        std::string situacao;
+        bool habilitado;
+    };
+    for (const Caso& c : {Caso{"H", false}, Caso{"N", true}}) {
+        SCOPED_TRACE(c.situacao);
+        exec("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO_SINTEGRA = '" + c.situacao + "' WHERE SEQUENCIAL_PEDIDO = 1001");
+        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+            EXPECT_EQ(e.btnHabilitaPedido->isEnabled(), c.habilitado);
+            EXPECT_TRUE(e.gbConsultaSefaz->isVisibleTo(&e)) << "category 1 asks for the registry check";
+            return ui::mrCancel;
+        });
+    }
+    SemErros();
+}
