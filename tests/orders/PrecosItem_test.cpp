@@ -116,7 +116,7 @@ TEST_F(PrecosItemTest, TheWeightPassedToThePriceFunction) {
         const char* porque;
     };
     const Caso casos[] = {
-        {"P", 120, "18,500", 120, "a weight item passes its quantity"},
+        {"P", 120.5, "18,500", 120.5, "a weight item passes its quantity"},
         {"U", 10, "18,500", 185, "a unit item passes quantity x the average shown"},
         {"U", 10, "1.018,500", 10185, "an average with thousands"},
         {"U", 10, "0,000", 10, "no average: x 1"},
