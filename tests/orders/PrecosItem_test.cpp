@@ -316,9 +316,11 @@ TEST_F(PrecosItemTest, WithoutTheCompanysSwitchNoCommissionIsProposed) {
     NoItem(10001, [&](TF_DigitacaoPedidoDetalhe&, Produto& f) {
         f.ConfiguraComissaoAoMostrar();
         EXPECT_FALSE(f.DBEdit1->Visible());
+        EXPECT_DOUBLE_EQ(f.OldComissao, 2.5) << "the stored commission is the reference of the right";
         f.PrecoComissaoSaidaProduto();
         EXPECT_FALSE(f.DBEdit1->Visible());
-        EXPECT_DOUBLE_EQ(f.OldComissao, 0);
+        EXPECT_DOUBLE_EQ(f.OldComissao, 2.5) << "no proposal replaces it";
+        EXPECT_TRUE(f.ValidaPermissaoUsuario(2.5)) << "keeping the stored commission is never refused";
     });
 }
 
