@@ -244,17 +244,29 @@ TEST_F(PrecosItemTest, SeveralTablesPerOrderChoosingTheItemsTable) {
             EXPECT_TRUE(tem(1) && tem(9201) && tem(9202)) << "agent 1's tables";
             EXPECT_FALSE(tem(9203)) << "agent 2's table";
 
+            // The user's choice in the combo goes into the item's table, which the combo shows.
+            auto escolhe = [&](double tabela) { f.Item().FieldByName("SEQUENCIAL_TABELA_PRECO").SetValue(core::Variant(tabela)); };
             Produz(f, 1001, 1);
-            f.cmbTabelaPreco->SetKeyValue(core::Variant(9201));
+            escolhe(9201);
+            EXPECT_EQ(f.cmbTabelaPreco->KeyValue().toDouble(), 9201);
             f.cmbTabelaPrecoExit();
             EXPECT_DOUBLE_EQ(f.vSequencialTabelaPreco, 9201);
             EXPECT_TRUE(f.Item().FieldByName("CODIGO_PRODUTO").IsNull()) << "the product goes with the old table";
             EXPECT_TRUE(f.AlteraPreco) << "kept until the editor is shown again";
 
-            f.cmbTabelaPreco->SetKeyValue(core::Variant(9202));
+            escolhe(9202);
             EXPECT_TRUE(Aborta([&] { f.cmbTabelaPrecoExit(); }));
             EXPECT_DOUBLE_EQ(f.vSequencialTabelaPreco, 9202);
-            f.cmbTabelaPrecoExit();  // the same table again: nothing to check
+            Produz(f, 1001, 1);
+            f.cmbTabelaPrecoExit();
+            EXPECT_FALSE(f.Item().FieldByName("CODIGO_PRODUTO").IsNull()) << "the same table again: nothing happens";
+
+            // Closing the list on another table runs the product exit with the product cleared.
+            escolhe(1);
+            f.cmbTabelaPrecoCloseUp();
+            EXPECT_DOUBLE_EQ(f.vSequencialTabelaPreco, 1);
+            EXPECT_TRUE(f.Item().FieldByName("CODIGO_PRODUTO").IsNull());
+            EXPECT_TRUE(f.Item().FieldByName("NOME").IsNull());
         },
         {{kBloqueada, ui::mrOk}});
 }
