@@ -465,6 +465,10 @@ void Precos::ConfiguraComissaoAoMostrar() {
     Label12->SetVisible(false);
     Q_Parametro_Funcionario.Close();
     Q_Parametro_Funcionario.Open();
+    // The reference of the commission right until a product exit proposes one: what the item
+    // holds. An existing item's product cannot be left again, so without it a user who may not
+    // raise the commission could not save the item at all.
+    OldComissao = Inserindo() ? 0.0 : Numero(Item().FieldByName("COMISSAO"));
     if (Inserindo()) return;
     Reabre(Q_Comissao, {{"SEQUENCIAL_PEDIDO", Pedido().FieldByName("SEQUENCIAL_PEDIDO").Value()}});
     if (Q_Comissao.IsEmpty() || Inteiro(Q_Comissao.FieldByName("ALTERA_COMISSAO_ITEM_PEDIDO").Value()) != 1) return;

@@ -116,7 +116,7 @@ TEST_F(PrecosItemTest, TheWeightPassedToThePriceFunction) {
         const char* porque;
     };
     const Caso casos[] = {
-        {"P", 120, "18,500", 120, "a weight item passes its quantity"},
+        {"P", 120.5, "18,500", 120.5, "a weight item passes its quantity"},
         {"U", 10, "18,500", 185, "a unit item passes quantity x the average shown"},
         {"U", 10, "1.018,500", 10185, "an average with thousands"},
         {"U", 10, "0,000", 10, "no average: x 1"},
@@ -244,17 +244,29 @@ TEST_F(PrecosItemTest, SeveralTablesPerOrderChoosingTheItemsTable) {
             EXPECT_TRUE(tem(1) && tem(9201) && tem(9202)) << "agent 1's tables";
             EXPECT_FALSE(tem(9203)) << "agent 2's table";
 
+            // The user's choice in the combo goes into the item's table, which the combo shows.
+            auto escolhe = [&](double tabela) { f.Item().FieldByName("SEQUENCIAL_TABELA_PRECO").SetValue(core::Variant(tabela)); };
             Produz(f, 1001, 1);
-            f.cmbTabelaPreco->SetKeyValue(core::Variant(9201));
+            escolhe(9201);
+            EXPECT_EQ(f.cmbTabelaPreco->KeyValue().toDouble(), 9201);
             f.cmbTabelaPrecoExit();
             EXPECT_DOUBLE_EQ(f.vSequencialTabelaPreco, 9201);
             EXPECT_TRUE(f.Item().FieldByName("CODIGO_PRODUTO").IsNull()) << "the product goes with the old table";
             EXPECT_TRUE(f.AlteraPreco) << "kept until the editor is shown again";
 
-            f.cmbTabelaPreco->SetKeyValue(core::Variant(9202));
+            escolhe(9202);
             EXPECT_TRUE(Aborta([&] { f.cmbTabelaPrecoExit(); }));
             EXPECT_DOUBLE_EQ(f.vSequencialTabelaPreco, 9202);
-            f.cmbTabelaPrecoExit();  // the same table again: nothing to check
+            Produz(f, 1001, 1);
+            f.cmbTabelaPrecoExit();
+            EXPECT_FALSE(f.Item().FieldByName("CODIGO_PRODUTO").IsNull()) << "the same table again: nothing happens";
+
+            // Closing the list on another table runs the product exit with the product cleared.
+            escolhe(1);
+            f.cmbTabelaPrecoCloseUp();
+            EXPECT_DOUBLE_EQ(f.vSequencialTabelaPreco, 1);
+            EXPECT_TRUE(f.Item().FieldByName("CODIGO_PRODUTO").IsNull());
+            EXPECT_TRUE(f.Item().FieldByName("NOME").IsNull());
         },
         {{kBloqueada, ui::mrOk}});
 }
@@ -316,9 +328,11 @@ TEST_F(PrecosItemTest, WithoutTheCompanysSwitchNoCommissionIsProposed) {
     NoItem(10001, [&](TF_DigitacaoPedidoDetalhe&, Produto& f) {
         f.ConfiguraComissaoAoMostrar();
         EXPECT_FALSE(f.DBEdit1->Visible());
+        EXPECT_DOUBLE_EQ(f.OldComissao, 2.5) << "the stored commission is the reference of the right";
         f.PrecoComissaoSaidaProduto();
         EXPECT_FALSE(f.DBEdit1->Visible());
-        EXPECT_DOUBLE_EQ(f.OldComissao, 0);
+        EXPECT_DOUBLE_EQ(f.OldComissao, 2.5) << "no proposal replaces it";
+        EXPECT_TRUE(f.ValidaPermissaoUsuario(2.5)) << "keeping the stored commission is never refused";
     });
 }
 
