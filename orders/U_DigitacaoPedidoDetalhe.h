@@ -521,11 +521,6 @@ extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
 // query binds it.
 extern double vIndiceDolar;
 
-namespace telas_editor {
-// A new order's header is complete: the item area saves it and opens its first item.
-void AdicionaPrimeiroItem(TF_DigitacaoPedidoDetalhe& editor, bool comRefaturamento);
-}  // namespace telas_editor
-
 // The box "Situação do Cliente " with the client and network columns (on creation).
 void MontaSituacaoCliente(TF_DigitacaoPedidoDetalhe& editor, ui::Control* pai);
 
