@@ -1,5 +1,6 @@
 // The order editor opened from the order list on the demo database: a fixture for its tests.
 #pragma once
+#include <gtest/gtest.h>
 #include <functional>
 #include <string>
 #include <utility>
@@ -34,7 +35,13 @@ protected:
             for (const auto& [texto, resposta] : respostas) script->Answer(texto, resposta);
             auto& editor = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
             EXPECT_EQ(F_DigitacaoPedidoDetalhe, &editor);
-            return passo(editor);
+            // The modal run would swallow an exception of the step: the test says so.
+            try {
+                return passo(editor);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the step in the editor threw: " << e.what();
+                throw;
+            }
         });
         if (!aoAbrir.empty()) script->Answer(aoAbrir, ui::mrOk);
         if (!lista) AbreLista();
