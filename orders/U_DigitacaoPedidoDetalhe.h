@@ -250,6 +250,15 @@ public:
     // Payment condition editable or not, by the order's state and price table.
     void HabilitaCondicaoPagamento();
 
+    // What the item editor reads and writes here: the product line and product of the item last
+    // chosen, whether an item editor was closed, the category's auxiliary-quantity switch and
+    // whether the sales quota stands in for the commercial stock.
+    int sequencial_linha = 0;
+    double old_sequencial_produto = 0;
+    bool inseriu = false;
+    int vExigeInfQtdeAuxiliar = 0;
+    bool vValidarCotaEstoqueComercial = false;
+
     // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a
     // value the editor does not know. Runs before the editor is shown.
     void LeParametros();

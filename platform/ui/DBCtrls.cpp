@@ -202,4 +202,94 @@ void LookupComboBox::refresh() {
     SetKeyValue(f ? f->Value() : core::Variant(core::Null));
 }
 
+// ---- DBText
+
+DBText::DBText(Component* owner, Control* parent, std::string name) : Label(owner, parent, std::move(name)) {
+    link_.OnDataChange = [this] { refresh(); };
+}
+
+void DBText::refresh() {
+    db::Field* f = link_.Field();
+    SetCaption(f ? f->DisplayText() : std::string());
+}
+
+// ---- DBRadioGroup
+
+DBRadioGroup::DBRadioGroup(Component* owner, Control* parent, std::string name, const std::string& caption)
+    : RadioGroup(owner, parent, std::move(name), caption) {
+    link_.OnDataChange = [this] { refresh(); };
+}
+
+void DBRadioGroup::refresh() {
+    db::Field* f = link_.Field();
+    int index = -1;
+    if (f && !f->IsNull()) {
+        const std::string v = f->AsString();
+        for (size_t i = 0; i < Values.size(); ++i)
+            if (Values[i] == v) index = static_cast<int>(i);
+    }
+    refreshing_ = true;
+    SetItemIndex(index);
+    refreshing_ = false;
+}
+
+void DBRadioGroup::Click() {
+    if (refreshing_) return;
+    const int index = ItemIndex();
+    if (index >= 0 && static_cast<size_t>(index) < Values.size()) {
+        if (!link_.Edit()) {
+            refresh();
+            return;
+        }
+        if (db::Field* f = link_.Field()) {
+            refreshing_ = true;
+            try {
+                f->SetAsString(Values[static_cast<size_t>(index)]);
+            } catch (...) {
+                refreshing_ = false;
+                throw;
+            }
+            refreshing_ = false;
+        }
+    }
+    RadioGroup::Click();
+}
+
+// ---- DBMemo
+
+DBMemo::DBMemo(Component* owner, Control* parent, std::string name) : Memo(owner, parent, std::move(name)) {
+    link_.OnDataChange = [this] { refresh(); };
+    link_.OnUpdateData = [this] {
+        if (db::Field* f = link_.Field()) f->SetAsString(Text());
+    };
+    QObject::connect(this, &QPlainTextEdit::textChanged, [this] {
+        if (refreshing_) return;
+        if (!link_.Editing()) {
+            // Entering edit state re-reads the row: keep what the user typed.
+            const QString typed = toPlainText();
+            refreshing_ = true;
+            const bool ok = link_.Edit();
+            if (ok && toPlainText() != typed) setPlainText(typed);
+            refreshing_ = false;
+            if (!ok) {
+                refresh();
+                return;
+            }
+        }
+        link_.Modified();
+    });
+}
+
+void DBMemo::refresh() {
+    db::Field* f = link_.Field();
+    refreshing_ = true;
+    SetText(f ? f->AsString() : std::string());
+    refreshing_ = false;
+}
+
+void DBMemo::DoExit() {
+    link_.UpdateRecord();
+    Memo::DoExit();
+}
+
 }  // namespace ui

@@ -88,4 +88,51 @@ private:
     bool refreshing_ = false;
 };
 
+// A label that shows a field's display text (the original's TDBText); it never edits.
+class DBText : public Label {
+public:
+    DBText(Component* owner, Control* parent, std::string name);
+    std::string ClassName() const override { return "TDBText"; }
+    void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+    void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+    const std::string& DataField() const { return link_.FieldName(); }
+
+private:
+    void refresh();
+    FieldLink link_;
+};
+
+// A radio group whose items stand for the values of a field (Values, one per item). A click
+// writes the item's value into the field; a change of the field selects its item without
+// running OnClick, as the original's did.
+class DBRadioGroup : public RadioGroup {
+public:
+    DBRadioGroup(Component* owner, Control* parent, std::string name, const std::string& caption = {});
+    std::string ClassName() const override { return "TDBRadioGroup"; }
+    void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+    void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+    std::vector<std::string> Values;
+    void Click() override;
+
+private:
+    void refresh();
+    FieldLink link_;
+    bool refreshing_ = false;
+};
+
+// A memo bound to a text field; the typed text goes into the field when the memo is left.
+class DBMemo : public Memo {
+public:
+    DBMemo(Component* owner, Control* parent, std::string name);
+    std::string ClassName() const override { return "TDBMemo"; }
+    void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+    void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+    void DoExit() override;
+
+private:
+    void refresh();
+    FieldLink link_;
+    bool refreshing_ = false;
+};
+
 }  // namespace ui
