@@ -103,11 +103,19 @@ void TF_PesquisaGlobal5::Open(const std::string& sql, int resultColumn, core::Va
     RunOpen(sql, resultColumn, result, orderColumn, style, defaultComparison, defaultColumn);
 }
 
+void TF_PesquisaGlobal5::Open(const std::string& sql, const std::vector<std::pair<std::string, core::Variant>>& binds,
+                              int resultColumn, core::Variant& result, const std::string& orderColumn, pgStyle style,
+                              int defaultComparison, int defaultColumn) {
+    RunOpen(sql, resultColumn, result, orderColumn, style, defaultComparison, defaultColumn, binds);
+}
+
 void TF_PesquisaGlobal5::RunOpen(const std::string& sql, int resultColumn, core::Variant& result,
                                  const std::string& orderColumn, pgStyle style, int defaultComparison,
-                                 int defaultColumn) {
+                                 int defaultColumn, const std::vector<std::pair<std::string, core::Variant>>& binds) {
     Query.Close();
     Query.SQL() = framework::WrapForSearch(sql, orderColumn);
+    // Kept by name through the later rewrites of the search and ordering lines.
+    for (const auto& [name, value] : binds) Query.ParamByName(name) = value;
     Query.Open();
 
     if (style == pgWordSearch) {

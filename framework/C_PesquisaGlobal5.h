@@ -5,6 +5,8 @@
 // with that row.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/SearchCondition.h"
 #include "framework/ToolBar.h"
@@ -55,6 +57,11 @@ public:
     // (may be empty), style, 1-based default comparison and default search column.
     void Open(const std::string& sql, int resultColumn, core::Variant& result, const std::string& orderColumn,
               pgStyle style, int defaultComparison, int defaultColumn);
+    // The same over a statement with named binds: codes and dates reach it as typed values,
+    // never as text inside the statement.
+    void Open(const std::string& sql, const std::vector<std::pair<std::string, core::Variant>>& binds, int resultColumn,
+              core::Variant& result, const std::string& orderColumn, pgStyle style, int defaultComparison,
+              int defaultColumn);
 
     static framework::Predicate Predicado(const std::string& comparison, const std::string& value) {
         return framework::Predicado(comparison, value);
@@ -86,7 +93,8 @@ protected:
     TF_PesquisaGlobal5(ui::Component* owner, std::string name, Flavour variant, const char* searchButton,
                        const char* searchCaption);
     void RunOpen(const std::string& sql, int resultColumn, core::Variant& result, const std::string& orderColumn,
-                 pgStyle style, int defaultComparison, int defaultColumn);
+                 pgStyle style, int defaultComparison, int defaultColumn,
+                 const std::vector<std::pair<std::string, core::Variant>>& binds = {});
 
 private:
     void Build(const char* searchButton, const char* searchCaption);
