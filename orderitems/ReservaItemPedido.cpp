@@ -58,8 +58,8 @@ SELECT ORVEK_VEN.SQ_ITEM_RESERVA_PALLET.NEXTVAL, :sequencial_item_pedido, :id_pa
   FROM DUAL
  WHERE NOT EXISTS (SELECT 1 FROM ORVEK_VEN.ITEM_RESERVA_PALLET RP WHERE RP.ID_PALLET = :id_pallet))SQL";
 
-bool Insere(const char* sql, const ValoresParametros& valores) {
-    db::Query q("Data_Base");
+bool Insere(const std::string& banco, const char* sql, const ValoresParametros& valores) {
+    db::Query q(banco);
     q.SQL().setText(sql);
     for (const auto& [nome, valor] : valores) q.ParamByName(nome) = valor;
     q.ExecSQL();
@@ -68,13 +68,13 @@ bool Insere(const char* sql, const ValoresParametros& valores) {
 
 }  // namespace
 
-bool ReservaCaixa(double sequencialItemPedido, double idLoteEntrada) {
-    return Insere(kReservaCaixa, {{"sequencial_item_pedido", core::Variant(sequencialItemPedido)},
+bool ReservaCaixa(double sequencialItemPedido, double idLoteEntrada, const std::string& banco) {
+    return Insere(banco, kReservaCaixa, {{"sequencial_item_pedido", core::Variant(sequencialItemPedido)},
                                   {"id_lote_entrada", core::Variant(idLoteEntrada)}});
 }
 
-bool ReservaPallet(double sequencialItemPedido, double idPallet, double quantidadeReservada) {
-    return Insere(kReservaPallet, {{"sequencial_item_pedido", core::Variant(sequencialItemPedido)},
+bool ReservaPallet(double sequencialItemPedido, double idPallet, double quantidadeReservada, const std::string& banco) {
+    return Insere(banco, kReservaPallet, {{"sequencial_item_pedido", core::Variant(sequencialItemPedido)},
                                    {"id_pallet", core::Variant(idPallet)},
                                    {"quantidade_reservada", core::Variant(quantidadeReservada)}});
 }

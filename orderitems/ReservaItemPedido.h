@@ -24,9 +24,10 @@ struct Item {
 
 // Each reserves for the item unless another reservation of that box (or of its pallet), or of
 // that pallet, exists by then; true when it reserved. One statement on the host session, no
-// commit: two sessions can never both hold the same box or pallet.
-bool ReservaCaixa(double sequencialItemPedido, double idLoteEntrada);
-bool ReservaPallet(double sequencialItemPedido, double idPallet, double quantidadeReservada);
+// commit: two sessions can never both hold the same box or pallet. `banco`: the session.
+bool ReservaCaixa(double sequencialItemPedido, double idLoteEntrada, const std::string& banco = "Data_Base");
+bool ReservaPallet(double sequencialItemPedido, double idPallet, double quantidadeReservada,
+                   const std::string& banco = "Data_Base");
 
 // A quantity as a whole number, ties to even.
 long long Inteiro(double valor);

@@ -57,7 +57,7 @@ void Avisa(const std::string& texto) {
 // The criterion dialog lives for one add, change or delete.
 struct DialogoCriterio {
     explicit DialogoCriterio(Criterios& editor) {
-        F_DigitacaoPedidoDetalheProdutoCriterioExpedicao = new TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(
+        F_DigitacaoPedidoDetalheProdutoCriterioExpedicao = ui::CreateForm<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao>(
             &editor, editor.DS_CriterioExpedicao,
             [&editor] { return editor.RBDataProducao->Checked() || editor.RbDataValidade->Checked(); });
     }
@@ -227,7 +227,7 @@ void Criterios::Q_CriterioExpedicaoAfterOpen() {}
 
 void Criterios::CriaDialogoExportacao() {
     F_DigitacaoPedidoDetalheProdutoExportacao =
-        new TF_DigitacaoPedidoDetalheProdutoExportacao(this, DS_ItemPedidoExportacao, &Item());
+        ui::CreateForm<TF_DigitacaoPedidoDetalheProdutoExportacao>(this, DS_ItemPedidoExportacao, &Item());
 }
 
 void Criterios::LiberaDialogoExportacao() {

@@ -18,11 +18,14 @@ std::string Trim(const std::string& s) {
 // The lots of :sequencial_produto that may be sold and are reserved by nobody, grouped by
 // pallet: the earliest dates and what the pallet holds of the product (the lot's quantity for
 // a product moved by quantity, one per lot otherwise).
-constexpr const char* Q_SelecaoPallet = R"SQL(SELECT TMP.* FROM (
-SELECT /*PRG# 271*/ ID_PALLET, 0 SELECIONADO, SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_PRODUTO, CODIGO_CAMARA,
-       ID_CAMARA, CAMARA_DESCRICAO, ENDERECO_DESCRICAO, ID_PALLET CODIGO_PALLET, ID_ENDERECO_ALMOXARIFADO,
-       MIN(DATA_PRODUCAO) DATA_PRODUCAO, MIN(DATA_VALIDADE) DATA_VALIDADE, SUM(QUANTIDADE_LOTE) QUANTIDADE,
+constexpr const char* Q_SelecaoPallet = R"SQL(SELECT TMP.ID_PALLET, 0 SELECIONADO, TMP.SEQUENCIAL_PRODUTO, TMP.CODIGO_PRODUTO, TMP.DESCRICAO_PRODUTO,
+       TMP.CODIGO_CAMARA, TMP.ID_CAMARA, TMP.CAMARA_DESCRICAO, TMP.ENDERECO_DESCRICAO, TMP.ID_PALLET CODIGO_PALLET,
+       TMP.ID_ENDERECO_ALMOXARIFADO, TMP.DATA_PRODUCAO, TMP.DATA_VALIDADE, TMP.QUANTIDADE,
        CAST(NULL AS NUMBER) ID_ROMANEIO_SEPARACAO, CAST(NULL AS NUMBER) SEQUENCIAL_ROMANEIO
+  FROM (
+SELECT /*PRG# 271*/ ID_PALLET, SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_PRODUTO, CODIGO_CAMARA, ID_CAMARA,
+       CAMARA_DESCRICAO, ENDERECO_DESCRICAO, ID_ENDERECO_ALMOXARIFADO, MIN(DATA_PRODUCAO) DATA_PRODUCAO,
+       MIN(DATA_VALIDADE) DATA_VALIDADE, SUM(QUANTIDADE_LOTE) QUANTIDADE
   FROM (SELECT L.ID_LOTE_ENTRADA, PR.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PR.DESCRICAO DESCRICAO_PRODUTO,
                NVL(L.DATA_IMPRESSA, NVL(L.DATA_ETIQUETA, L.DATA_PRODUCAO)) DATA_PRODUCAO, L.DATA_VALIDADE,
                C.CODIGO_CAMARA, C.ID_CAMARA, C.DESCRICAO CAMARA_DESCRICAO, E.DESCRICAO ENDERECO_DESCRICAO,
@@ -97,8 +100,8 @@ TF_DigitacaoPedidoDetalheReservaPallet::TF_DigitacaoPedidoDetalheReservaPallet(u
         {"view_SelecaoID_PALLET", "ID_PALLET", "Pallet", 80},
         {"view_SelecaoCAMARA_DESCRICAO", "CAMARA_DESCRICAO", "Câmara", 180},
         {"view_SelecaoENDERECO_DESCRICAO", "ENDERECO_DESCRICAO", "Endereço", 180},
-        {"view_SelecaoDATA_PRODUCAO", "DATA_PRODUCAO", "Menor Data Produção", 130},
-        {"view_SelecaoDATA_VALIDADE", "DATA_VALIDADE", "Menor Data Validade", 130},
+        {"view_SelecaoDATA_PRODUCAO", "DATA_PRODUCAO", "Menor Data Produção", 150},
+        {"view_SelecaoDATA_VALIDADE", "DATA_VALIDADE", "Menor Data Validade", 150},
         {"view_SelecaoQUANTIDADE", "QUANTIDADE", "Disponível", 90},
         {"view_SelecaoID_ROMANEIO_SEPARACAO", "ID_ROMANEIO_SEPARACAO", "ID_ROMANEIO_SEPARACAO", 60},
         {"view_SelecaoSEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO", 60},
@@ -214,7 +217,7 @@ void TF_DigitacaoPedidoDetalheReservaPallet::Reserva() {
 }
 
 void AbreReservaPallet(ui::Component* owner, const reserva_item::Item& item) {
-    F_DigitacaoPedidoDetalheReservaPallet = new TF_DigitacaoPedidoDetalheReservaPallet(owner, item);
+    F_DigitacaoPedidoDetalheReservaPallet = ui::CreateForm<TF_DigitacaoPedidoDetalheReservaPallet>(owner, item);
     TF_DigitacaoPedidoDetalheReservaPallet& f = *F_DigitacaoPedidoDetalheReservaPallet;
     f.Q_Selecao.Close();
     f.Q_Selecao.ParamByName("sequencial_produto") = core::Variant(item.item->FieldByName("SEQUENCIAL_PRODUTO").AsFloat());
