@@ -73,6 +73,11 @@ void TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::TransfereDatas() {
 }
 
 void TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::B_GravaClick() {
+    // What the user typed is what the checks and the save see.
+    if (MainTable && (MainTable->State() == db::DataSetState::Insert || MainTable->State() == db::DataSetState::Edit)) {
+        DBEdit1->UpdateRecord();
+        DBEdit4->UpdateRecord();
+    }
     if (pnlData->isVisibleTo(this)) {
         if (DataVazia(AdrockDBDateTimeEdit1->Text())) Informa("Data Inicial Deve Ser Preenchida.", AdrockDBDateTimeEdit1);
         if (DataVazia(AdrockDBDateTimeEdit2->Text())) Informa("Data Final Deve Ser Preenchida.", AdrockDBDateTimeEdit2);

@@ -90,6 +90,10 @@ protected:
         }
         return out;
     }
+    // A click as the user makes it: an error goes to the application's handler.
+    static void Clica(ui::Control* c) {
+        ui::Application::Dispatch(c, [c] { c->Click(); });
+    }
     // A picture of the form in the build tree.
     static void Foto(ui::Form& form, const std::string& nome) {
         QDir().mkpath(CORVANTA_BINARY_DIR "/pictures");
