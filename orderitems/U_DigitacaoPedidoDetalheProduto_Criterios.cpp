@@ -87,6 +87,8 @@ void Criterios::PreparaCriterios() {
         cxGridExportacao->SetShowFooter(true);
     }
     if (ui::GridColumn* c = cxGridExportacao->ColumnByFieldName("DATA_ENTRADA")) c->DisplayFormat = "dd/mm/yyyy";
+    // Taking the tabs down changes the current tab: the handler must not run on a form going away.
+    FreeNotification([this] { PageControl1->OnChange = nullptr; });
 }
 
 // ---- Steps of the show handler
@@ -228,6 +230,7 @@ void Criterios::Q_CriterioExpedicaoAfterOpen() {}
 void Criterios::CriaDialogoExportacao() {
     F_DigitacaoPedidoDetalheProdutoExportacao =
         ui::CreateForm<TF_DigitacaoPedidoDetalheProdutoExportacao>(this, DS_ItemPedidoExportacao, &Item());
+    F_DigitacaoPedidoDetalheProdutoExportacao->ClearOnFree(F_DigitacaoPedidoDetalheProdutoExportacao);
 }
 
 void Criterios::LiberaDialogoExportacao() {

@@ -181,6 +181,7 @@ void TF_DigitacaoPedidoDetalheReservaCaixa::B_GravaClick() {
 
 void AbreReservaCaixa(ui::Component* owner, const reserva_item::Item& item) {
     F_DigitacaoPedidoDetalheReservaCaixa = ui::CreateForm<TF_DigitacaoPedidoDetalheReservaCaixa>(owner, item);
+    F_DigitacaoPedidoDetalheReservaCaixa->ClearOnFree(F_DigitacaoPedidoDetalheReservaCaixa);
     TF_DigitacaoPedidoDetalheReservaCaixa& f = *F_DigitacaoPedidoDetalheReservaCaixa;
     f.Q_Selecao.Close();
     f.Q_Selecao.ParamByName("sequencial_produto") = core::Variant(item.item->FieldByName("SEQUENCIAL_PRODUTO").AsFloat());

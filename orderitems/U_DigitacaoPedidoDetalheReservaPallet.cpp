@@ -218,6 +218,7 @@ void TF_DigitacaoPedidoDetalheReservaPallet::Reserva() {
 
 void AbreReservaPallet(ui::Component* owner, const reserva_item::Item& item) {
     F_DigitacaoPedidoDetalheReservaPallet = ui::CreateForm<TF_DigitacaoPedidoDetalheReservaPallet>(owner, item);
+    F_DigitacaoPedidoDetalheReservaPallet->ClearOnFree(F_DigitacaoPedidoDetalheReservaPallet);
     TF_DigitacaoPedidoDetalheReservaPallet& f = *F_DigitacaoPedidoDetalheReservaPallet;
     f.Q_Selecao.Close();
     f.Q_Selecao.ParamByName("sequencial_produto") = core::Variant(item.item->FieldByName("SEQUENCIAL_PRODUTO").AsFloat());
