@@ -30,8 +30,8 @@ constexpr const char* kSaldo = R"SQL(IE.QUANTIDADE
                  AND PE.SITUACAO <> 'C'), 0))SQL";
 
 std::string PesquisaNotas() {
-    return std::string(R"SQL(SELECT NE.SEQUENCIAL_NOTA_ENTRADA "Código", NE.DATA_ENTRADA "Data Entrada", NF.ESPECIE "Espécie",
-       NF.SERIE "Série", NE.NOTA_ENTRADA "Documento", F.CODIGO_FORNECEDOR || '-' || F.RAZAO_SOCIAL "Fornecedor",
+    return std::string(R"SQL(SELECT NE.SEQUENCIAL_NOTA_ENTRADA "Código", NE.DATA_ENTRADA "Data Entrada", NE.ESPECIE "Espécie",
+       NE.SERIE "Série", NE.NOTA_ENTRADA "Documento", F.CODIGO_FORNECEDOR || '-' || F.RAZAO_SOCIAL "Fornecedor",
        IE.QUANTIDADE "Quantidade Compra", IE.CODIGO_UNIDADE_MEDIDA "Unidade Medida",
        )SQL") + kSaldo + R"SQL( "Saldo"
   FROM ORVEK_MAT.NOTA_ENTRADA NE
