@@ -17,22 +17,6 @@ namespace {
 
 using Binds = ValoresParametros;
 
-constexpr const char* kQ_Item_Pedido = R"SQL(SELECT /*PRG# 0263*/ IT.SEQUENCIAL_ITEM_PEDIDO,
-       IT.SEQUENCIAL_PEDIDO,
-       IT.SEQUENCIAL_PRODUTO,
-       PR.DESCRICAO NOME,
-       IT.TIPO_UNIDADE_MEDIDA,
-       IT.QUANTIDADE,
-       IT.VALOR_UNITARIO,
-       NVL(IT.EXPEDIDO, 0) EXPEDIDO,
-       NVL(IT.QUANTIDADE_EXPEDIDO, 0) QUANTIDADE_EXPEDIDO,
-       IT.ROTULO,
-       NVL(IT.QUANTIDADE, 0) * NVL(IT.VALOR_UNITARIO, 0) VALOR_TOTAL
-  FROM ORVEK_VEN.ITEM_PEDIDO IT
-  LEFT JOIN ORVEK_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
- WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
- ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO)SQL";
-
 constexpr const char* kQ_ItemComissao = R"SQL(SELECT /*PRG# 0263*/ CAST(NULL AS DATE) DATA_CRIACAO, CAST(NULL AS DATE) DATA_LIBERACAO,
        CAST(NULL AS VARCHAR2(60)) NOME, CAST(NULL AS VARCHAR2(20)) OPERACAO, CAST(NULL AS VARCHAR2(20)) DOCUMENTO,
        CAST(NULL AS VARCHAR2(20)) TITULO_LIBERACAO, 0 VALOR_BASE, 0 ALIQUOTA_COMISSAO, 0 VALOR_COMISSAO
@@ -67,7 +51,6 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     SetClientSize(980, 640);
     db::DataSource* ds = lista_.DS_MainTable;
     Q_Item_Pedido.Name = "Q_Item_Pedido";
-    Q_Item_Pedido.SQL().setText(kQ_Item_Pedido);
     Q_ItemComissao.Name = "Q_ItemComissao";
     Q_ItemComissao.SQL().setText(kQ_ItemComissao);
     DS_Item_Pedido = new ui::DataSource(this, "DS_Item_Pedido", &Q_Item_Pedido);
@@ -171,17 +154,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     cxGridItens = new ui::Grid(this, tsProdutos, "cxGridItens");
     cxGridItens->SetAlign(ui::Align::Client);
     cxGridItens->SetReadOnly(true);
-    cxGridItens->AddColumn("colProduto", "SEQUENCIAL_PRODUTO", "Produto", 70);
-    cxGridItens->AddColumn("colNome", "NOME", "Descrição", 260);
-    cxGridItens->AddColumn("colUnidade", "TIPO_UNIDADE_MEDIDA", "Unidade", 60);
-    cxGridItens->AddColumn("colQuantidade", "QUANTIDADE", "Quantidade", 100);
-    cxGridItens->AddColumn("colValorUnitario", "VALOR_UNITARIO", "Valor Unitário", 100);
-    cxGridItens->AddColumn("colValorTotal", "VALOR_TOTAL", "Valor Total", 110);
-    cxGridItens->AddColumn("colQuantidadeExpedido", "QUANTIDADE_EXPEDIDO", "Qtde Expedida", 100);
-    cxGridItens->SetDataSource(DS_Item_Pedido);
-
     cxGridItens->SetAlign(ui::Align::None);
-    cxGridItens->SetBounds(0, 28, 976, 400);
+    ConfiguraItens();
     ckbDistribuicaoRede = new ui::CheckBox(this, tsProdutos, "ckbDistribuicaoRede", "Distribuição Rede");
     ckbDistribuicaoRede->SetBounds(8, 4, 160, 20);
     ckbDistribuicaoRede->OnClick = [this] { ckbDistribuicaoRedeClick(); };

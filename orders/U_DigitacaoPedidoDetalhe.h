@@ -7,7 +7,9 @@
 // reopening, situation and editability), _Cartao.cpp (card payment link and its history).
 // The items are shown read-only until the item editor exists.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "framework/C_DetailGrid5.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5 {
@@ -237,6 +240,55 @@ public:
     void CarregaPrecoMinimoGrid();
     void Q_Item_PedidoAfterScroll();
 
+    // ---- Items (the item query, its update statements, grid, buttons and posting rules) ----
+    db::UpdateSql UpdQ_Item_Pedido;
+    // Text holder of the modify statement used when the sales parameters let an item's
+    // commission be altered.
+    db::Query Q_UpdateItemPedido{"Data_Base"};
+    db::Query Q_CALCULA_FATOR{"Data_Base"};
+    db::Query Q_VerificaExpedicao{"Data_Base"};
+    db::Query Q_Peso{"Data_Base"};
+    ui::DataSource* DSQ_Peso;
+    ui::Panel* Panel2;
+    ui::SpeedButton* B_Adiciona;
+    ui::SpeedButton* B_Altera;
+    ui::SpeedButton* B_Exclui;
+    ui::Panel* pnlMensagemGrid;
+    ui::PopupMenu* PopupMenu5;
+    int limite_itens_pedido = 0;
+    int v_codigo_pais_empresa = 0;
+    int v_total_itens_nota = 0;
+    bool necessitaAprovacao = false;
+    // The price index of the order's table for a company of country 5860 (bound as
+    // :V_INDICE_DOLAR); kept by the unit across editors, as the original's unit variable.
+    static double vIndiceDolar;
+    // True while an existing item is being altered.
+    bool& modifica_item();
+
+    void Q_Item_PedidoBeforeOpen();
+    void Q_Item_PedidoAfterOpen();
+    void Q_Item_PedidoBeforeInsert();
+    void Q_Item_PedidoAfterInsert();
+    void Q_Item_PedidoBeforePost();
+    void Q_Item_PedidoAfterPost();
+    void Q_Item_PedidoBeforeDelete();
+    void Q_Item_PedidoAfterDelete();
+    void B_AdicionaClick();
+    void B_AlteraClick();
+    void B_ExcluiClick();
+    void cxGridItensDBTVDblClick();
+    void cxGridItensDBTVCustomDrawCell(ui::GridCell& cell);
+    // The hint of the "Nº Itens" column: shown once per row under the mouse (row -1: elsewhere).
+    void cxGridItensDBTVMouseMove(int row, ui::GridColumn* column);
+    void cxGridItensDBTVMouseLeave();
+    std::string HintItens() const { return hintItens_; }
+    double QuantidadeItensPedido(const core::Variant& pedido);
+    void ValidaIndiceDolar();
+    bool ValidaCorteItem(const core::Variant& sequencialItemPedido);
+    void ValidaPrecoMaximo(double preco, double precoTabela, double precoLiberado, double precoMaximo);
+    // The "Preço Mínimo" cell of an item as the grid shows it ("" before the lookup ran).
+    std::string PrecoMinimoGrid(const core::Variant& sequencialItemPedido) const;
+
     // Credit checks: does a pending value take the client over its credit, its limit per order
     // or per day? They show no message; an error while reading a limit passes on.
     bool UltrapassouLimiteCredito(bool atualizaItem, double valorPendente);
@@ -267,6 +319,16 @@ public:
     db::Query& Pedido() { return lista_.MainTable; }
 
 private:
+    // Items: the grid's minimum prices by item key, the hint's row, the button handlers while
+    // detached, and the order total change a post adds once every check has passed.
+    std::map<std::int64_t, std::string> precoMinimoGrid_;
+    int hintLinha_ = -1;
+    std::string hintItens_;
+    void ConfiguraItens();
+    void ReabreItens();
+    void TravaAgenteCliente();
+    void ExecutaEditorItens(ui::SpeedButton* botao, const std::function<void()>& acao);
+
     bool editando();
     bool inserindo();
     // The header saved and put back into edit (the base save, then edit again).

@@ -149,6 +149,9 @@ void InstallPackages() {
         InstallPackagesEditorPedido();
         InstallPackagesLimiteCredito();
         InstallPackagesRomaneio();
+        InstallPackagesItens();
+        InstallPackagesTabelaPreco();
+        InstallPackagesItemEditor();
     });
     InstallPackagesEstoque();
 }

@@ -35,8 +35,16 @@ void InstallPackagesEditorPedido();
 // The client credit-situation functions of ORVEK_FIN.PKG_CLIENTE (PackagesLimiteCredito.cpp).
 void InstallPackagesLimiteCredito();
 
+// The item functions of the order editor's posting rules (PackagesItens.cpp).
+void InstallPackagesItens();
+
 // The load-list routines (PKG_PEDIDO's loading-order moves, CALCULA_PESO_ITENS_PEDIDO):
 // called by InstallPackages.
 void InstallPackagesRomaneio();
+// ORVEK_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO, the prices of one product for an order
+// (PackagesTabelaPreco.cpp).
+void InstallPackagesTabelaPreco();
+// The stock and quota routines of the item editor's panels (PackagesItemEditor.cpp).
+void InstallPackagesItemEditor();
 
 }  // namespace server

@@ -4,7 +4,7 @@
 // product's default shipping form and the client's product code of an earlier order.
 #include <gtest/gtest.h>
 
-#include "ItemEditorFixture.h"
+#include "ItemAbasFixture.h"
 #include "platform/core/Exceptions.h"
 
 namespace orderstest {
@@ -14,7 +14,7 @@ using Item = TF_DigitacaoPedidoDetalheProduto;
 
 core::Variant Int(std::int64_t v) { return core::Variant(v); }
 
-TEST_F(ItemEditorTest, AProductWithACampaignForTheOrdersAgentTableAndDateShowsTheCampaignPanel) {
+TEST_F(ItemAbasTest, AProductWithACampaignForTheOrdersAgentTableAndDateShowsTheCampaignPanel) {
     struct Caso {
         std::int64_t produto;  // SEQUENCIAL_PRODUTO / CODIGO_PRODUTO
         std::int64_t codigo;
@@ -25,7 +25,7 @@ TEST_F(ItemEditorTest, AProductWithACampaignForTheOrdersAgentTableAndDateShowsTh
         {2, 1002, true, "alcatra too"},
         {3, 1003, false, "contrafilé is in no campaign"},
     };
-    NoItem("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
         db::Query& item = f.Item();
         // The campaign edit takes the focus when its panel shows; its exit is tested on its own.
         f.edtI_CamanhaFIFO->OnExit = nullptr;
@@ -41,7 +41,7 @@ TEST_F(ItemEditorTest, AProductWithACampaignForTheOrdersAgentTableAndDateShowsTh
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
-TEST_F(ItemEditorTest, ACampaignEndingTheDayBeforeTheOrderIsRefusedAndOneEndingThatDayAccepted) {
+TEST_F(ItemAbasTest, ACampaignEndingTheDayBeforeTheOrderIsRefusedAndOneEndingThatDayAccepted) {
     struct Caso {
         const char* fim;
         std::int64_t campanha;
@@ -53,7 +53,7 @@ TEST_F(ItemEditorTest, ACampaignEndingTheDayBeforeTheOrderIsRefusedAndOneEndingT
         {"2026-03-16", 9399, "Não foi localizado Campanha. Por favor verifique.", ""},
         {"2026-03-16", 0, "", ""},
     };
-    NoItem("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
         db::Query& item = f.Item();
         f.PnlItemPedidoCampanhaFIFO->SetVisible(true);
         for (const Caso& c : casos) {
@@ -77,10 +77,10 @@ TEST_F(ItemEditorTest, ACampaignEndingTheDayBeforeTheOrderIsRefusedAndOneEndingT
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
-TEST_F(ItemEditorTest, TheCampaignSearchListsCampaignsOfOtherAgentsAndTablesValidOnTheDate) {
+TEST_F(ItemAbasTest, TheCampaignSearchListsCampaignsOfOtherAgentsAndTablesValidOnTheDate) {
     std::vector<std::string> campanhas;
     std::string titulo;
-    NoItem("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
         f.PnlItemPedidoCampanhaFIFO->SetVisible(true);
         script->Modal("F_PesquisaGlobal5", [&](ui::Form& p) {
             auto& pesquisa = dynamic_cast<TF_PesquisaGlobal5&>(p);
@@ -101,9 +101,9 @@ TEST_F(ItemEditorTest, TheCampaignSearchListsCampaignsOfOtherAgentsAndTablesVali
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
-TEST_F(ItemEditorTest, ACampaignItemLocksItsCampaignAndPriceAndRefusesManualCriteria) {
+TEST_F(ItemAbasTest, ACampaignItemLocksItsCampaignAndPriceAndRefusesManualCriteria) {
     exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET ID_CAMPANHA_FIFO = 9301 WHERE SEQUENCIAL_ITEM_PEDIDO = 10001");
-    NoItem("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
         f.CampanhaAoMostrar();
         EXPECT_TRUE(f.PnlItemPedidoCampanhaFIFO->isVisibleTo(&f));
         EXPECT_FALSE(f.edtI_CamanhaFIFO->Enabled());
@@ -116,7 +116,7 @@ TEST_F(ItemEditorTest, ACampaignItemLocksItsCampaignAndPriceAndRefusesManualCrit
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.CRITERIO_EXPEDICAO").toInt(), 0);
 }
 
-TEST_F(ItemEditorTest, WhoMayChangeTheShippingForm) {
+TEST_F(ItemAbasTest, WhoMayChangeTheShippingForm) {
     struct Caso {
         int parametro, usuarioListado, pedido;
         bool permite;
@@ -132,7 +132,7 @@ TEST_F(ItemEditorTest, WhoMayChangeTheShippingForm) {
         exec("DELETE FROM ORVEK_VEN.USUARIO_FORMA_EXPEDICAO");
         if (c.usuarioListado) exec("INSERT INTO ORVEK_VEN.USUARIO_FORMA_EXPEDICAO (USUARIO, CODIGO_EMPRESA) VALUES ('vendas01', 1)");
         exec("UPDATE ORVEK_VEN.PEDIDO SET BLOQUEIA_FORMA_EXPEDICAO = " + std::to_string(c.pedido) + " WHERE SEQUENCIAL_PEDIDO = 1001");
-        NoItem("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+        NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
             EXPECT_EQ(f.RetornaBloqueiaFormaExpedicao(1), c.parametro) << c.porque;
             EXPECT_EQ(f.PermiteAlterarFormaExpedicao(), c.permite) << c.porque;
             f.HabilitaFormaExpedicao();
@@ -142,7 +142,7 @@ TEST_F(ItemEditorTest, WhoMayChangeTheShippingForm) {
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
-TEST_F(ItemEditorTest, TheProductsDefaultShippingForm) {
+TEST_F(ItemAbasTest, TheProductsDefaultShippingForm) {
     struct Caso {
         const char* material;
         const char* padrao;
@@ -157,7 +157,7 @@ TEST_F(ItemEditorTest, TheProductsDefaultShippingForm) {
         {"PA", "", false, "B", true, "no default is manual"},
         {"PA", "L", true, "B", false, "the simplified manual shipping"},
     };
-    NoItem("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
         for (const Caso& c : casos) {
             lista->ProcessoSimplificadoExpedicaoManual = c.simplificado ? 1 : 0;
             f.AdrockDBRadioGroup2->SetEnabled(true);
@@ -169,12 +169,12 @@ TEST_F(ItemEditorTest, TheProductsDefaultShippingForm) {
     });
 }
 
-TEST_F(ItemEditorTest, TheClientsProductCodeComesFromItsLatestOtherOrderWithTheProduct) {
+TEST_F(ItemAbasTest, TheClientsProductCodeComesFromItsLatestOtherOrderWithTheProduct) {
     // Order 1004 (client 1) and order 1006 (client 4) hold picanha with the clients' own codes.
     exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET SEQUENCIAL_PRODUTO = 1, CODIGO_PRODUTO_CLIENTE = 'PIC-C1' WHERE SEQUENCIAL_ITEM_PEDIDO = 10006");
     exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET CODIGO_PRODUTO_CLIENTE = 'PIC-C4' WHERE SEQUENCIAL_ITEM_PEDIDO = 10008");
     exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET CODIGO_PRODUTO_CLIENTE = 'PIC-ESTE' WHERE SEQUENCIAL_ITEM_PEDIDO = 10002");
-    NoItem("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe& e) {
+    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe& e) {
         e.vExigeInfPedidoCompraXML = 1;
         f.PaineisClienteQtdeAuxiliarAoMostrar();
         EXPECT_TRUE(f.pnlProdutoCliente->isVisibleTo(&f));
@@ -192,8 +192,8 @@ TEST_F(ItemEditorTest, TheClientsProductCodeComesFromItsLatestOtherOrderWithTheP
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
-TEST_F(ItemEditorTest, TheAuxiliaryQuantityPanelFollowsTheManualShippingForm) {
-    NoItem("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe& e) {
+TEST_F(ItemAbasTest, TheAuxiliaryQuantityPanelFollowsTheManualShippingForm) {
+    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe& e) {
         e.vExigeInfQtdeAuxiliar = 1;
         f.Item().FieldByName("MODO_EMBARQUE") = core::Variant(std::string("B"));
         f.PaineisClienteQtdeAuxiliarAoMostrar();

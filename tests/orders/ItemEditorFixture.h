@@ -1,85 +1,142 @@
-// The item editor opened on one item of an order in the order editor (created on the editor's
-// current item, shown without a modal run), for tests of its tabs' rules.
+// The item editor run on an order of the demo list: the order editor opens the order, the test
+// positions its item query and runs the item editor modally with NovoRegistro or AlteraRegistro.
 #pragma once
+#include <QApplication>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "EditorFixture.h"
-#include "framework/C_PesquisaGlobal5.h"
+#include "frame/U_ORVEK.h"
 #include "orderitems/U_DigitacaoPedidoDetalheProduto.h"
+#include "platform/core/Exceptions.h"
+#include "platform/db/UpdateSql.h"
 
 namespace orderstest {
 
 class ItemEditorTest : public EditorTest {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(&app);
-        // Campaign 9301 runs around today for agent 1 on price table 1 with picanha and
-        // alcatra; 9302 ended yesterday; 9303 belongs to agent 2 and table 2 but also lists picanha.
-        for (const char* sql : kCampanhas) exec(sql);
-    }
-    void TearDown() override {
-        if (F_PesquisaGlobal5) F_PesquisaGlobal5->Free();
-        F_PesquisaGlobal5 = nullptr;
-        EditorTest::TearDown();
-    }
-    // Opens order `numero` in the order editor, puts its item `item` in edit state and runs
-    // `passo` in an item editor on it; the item's changes are dropped afterwards.
-    void NoItem(const std::string& numero, int item,
-                const std::function<void(TF_DigitacaoPedidoDetalheProduto&, TF_DigitacaoPedidoDetalhe&)>& passo) {
+    using Passo = std::function<void(TF_DigitacaoPedidoDetalheProduto&)>;
+
+    // Runs the item editor on order `numero`: on a new item when `item` is 0, else on that item.
+    // `passo` works the editor; the editor is then left with "Sair" unless it closed itself.
+    void NoItem(const std::string& numero, double item, const Passo& passo) {
         NoEditor(numero, [&](TF_DigitacaoPedidoDetalhe& e) {
-            db::Query& q = e.Q_Item_Pedido;
-            // Every item column these rules read, kept in memory only.
-            q.Close();
-            q.SQL().setText(kItens);
-            q.CachedUpdates = true;
-            q.ParamByName("SEQUENCIAL_PEDIDO") = lista->MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value();
-            q.Open();
-            EXPECT_TRUE(q.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(static_cast<std::int64_t>(item))));
-            auto* f = ui::CreateForm<TF_DigitacaoPedidoDetalheProduto>(&e);
-            f->MainTable = &q;
-            q.Edit();
-            f->Show();
-            passo(*f, e);
-            if (q.State() != db::DataSetState::Browse) q.Cancel();
-            q.CancelUpdates();
-            f->Hide();
-            f->Free();
+            PreparaItens(e);
+            auto* editor = ui::CreateForm<TF_DigitacaoPedidoDetalheProduto>(&e);
+            EXPECT_EQ(F_DigitacaoPedidoDetalheProduto, editor);
+            script->Modal("F_DigitacaoPedidoDetalheProduto", [&](ui::Form& f) {
+                auto& ed = static_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
+                passo(ed);
+                if (ed.ModalResult() != ui::mrNone) return static_cast<int>(ui::mrNone);
+                // Left without saving: the row is dropped, so closing asks nothing.
+                if (ed.EmEdicao()) ed.Item().Cancel();
+                return static_cast<int>(ui::mrCancel);
+            });
+            if (item == 0) {
+                editor->NovoRegistro(e.Q_Item_Pedido);
+            } else {
+                EXPECT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(item)));
+                editor->AlteraRegistro(e.Q_Item_Pedido);
+            }
+            delete editor;
+            EXPECT_EQ(F_DigitacaoPedidoDetalheProduto, nullptr);
+            e.Q_Item_Pedido.Close();
             return ui::mrCancel;
         });
     }
 
-    static constexpr const char* kCampanhas[] = {
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO (ID_CAMPANHA_FIFO, ID_FAIXA_FIFO, CODIGO_EMPRESA, DESCRICAO, DATA_VIGENCIA_INICIAL, DATA_VIGENCIA_FINAL) VALUES (9301, 0, 1, 'Queima picanha e alcatra', TRUNC(SYSDATE) - 10, TRUNC(SYSDATE) + 20)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO (ID_CAMPANHA_FIFO, ID_FAIXA_FIFO, CODIGO_EMPRESA, DESCRICAO, DATA_VIGENCIA_INICIAL, DATA_VIGENCIA_FINAL) VALUES (9302, 0, 1, 'Campanha encerrada', TRUNC(SYSDATE) - 40, TRUNC(SYSDATE) - 1)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO (ID_CAMPANHA_FIFO, ID_FAIXA_FIFO, CODIGO_EMPRESA, DESCRICAO, DATA_VIGENCIA_INICIAL, DATA_VIGENCIA_FINAL) VALUES (9303, 0, 1, 'Picanha para atacado', TRUNC(SYSDATE) - 30, TRUNC(SYSDATE) + 30)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO, SEQUENCIAL_PRODUTO, QUANTIDADE_DISPONIVEL) VALUES (9301, 1, 200)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO, SEQUENCIAL_PRODUTO, QUANTIDADE_DISPONIVEL) VALUES (9301, 2, 150)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO, SEQUENCIAL_PRODUTO, QUANTIDADE_DISPONIVEL) VALUES (9302, 1, 100)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO, SEQUENCIAL_PRODUTO, QUANTIDADE_DISPONIVEL) VALUES (9303, 1, 80)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_REPRESENTANTE (ID_CAMPANHA_FIFO, CODIGO_REPRESENTANTE) VALUES (9301, 1)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_REPRESENTANTE (ID_CAMPANHA_FIFO, CODIGO_REPRESENTANTE) VALUES (9302, 1)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_REPRESENTANTE (ID_CAMPANHA_FIFO, CODIGO_REPRESENTANTE) VALUES (9303, 2)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_TABELA_PRECO (ID_CAMPANHA_FIFO, SEQUENCIAL_TABELA_PRECO) VALUES (9301, 1)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_TABELA_PRECO (ID_CAMPANHA_FIFO, SEQUENCIAL_TABELA_PRECO) VALUES (9302, 1)",
-        "INSERT INTO ORVEK_VEN.CAMPANHA_FIFO_TABELA_PRECO (ID_CAMPANHA_FIFO, SEQUENCIAL_TABELA_PRECO) VALUES (9303, 2)",
-    };
+    // Types into an edit as the user does (the field takes the text when the edit is left).
+    static void Digita(ui::Edit* edit, const std::string& texto) {
+        edit->setText(QString::fromStdString(texto));
+        Q_EMIT edit->textEdited(edit->text());
+    }
+
+    // Moves the focus as the user does; false when a handler refused with the silent abort.
+    // Any other error is recorded as the error form would show it.
+    bool Foca(ui::Form& form, ui::Control* c) {
+        try {
+            form.SetActiveControl(c);
+            return true;
+        } catch (const core::Abort&) {
+            return false;
+        } catch (const std::exception& ex) {
+            errors.push_back(ex.what());
+            return false;
+        }
+    }
+
+    // The item query with the columns the item editor binds, for as long as the order editor's
+    // own item query does not carry them: stored columns written back by a cached update with
+    // the product key looked up from its code, the shown unit words turned back into codes.
+    void PreparaItens(TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& q = e.Q_Item_Pedido;
+        if (!q.Active()) e.AbreItens();
+        if (q.FindField("CODIGO_PRODUTO") && q.FindField("DESC_UNIDADE_PRODUTO") && q.UpdateObject) return;
+        q.Close();
+        q.SQL().setText(kItens);
+        q.CachedUpdates = true;
+        update_ = std::make_unique<db::UpdateSql>();
+        update_->InsertSQL.setText(kInsere);
+        update_->ModifySQL.setText(kAltera);
+        update_->DeleteSQL.setText("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO");
+        q.UpdateObject = update_.get();
+        q.AfterInsert = [&e](db::DataSet& d) {
+            d.FieldByName("SEQUENCIAL_ITEM_PEDIDO") = core::Variant(ProximaSequencia("ORVEK_VEN.SQ_ITEM_PEDIDO"));
+            d.FieldByName("SEQUENCIAL_PEDIDO") = e.Pedido().FieldByName("SEQUENCIAL_PEDIDO").Value();
+            d.FieldByName("TIPO_UNIDADE_MEDIDA") = core::Variant("U");
+            d.FieldByName("DESCONTO") = core::Variant(0.0);
+            d.FieldByName("ID_CAMPANHA_FIFO") = core::Variant(0.0);
+        };
+        q.ParamByName("SEQUENCIAL_PEDIDO") = e.Pedido().FieldByName("SEQUENCIAL_PEDIDO").Value();
+        q.Open();
+    }
+
+    core::Variant Item(double item, const std::string& coluna) {
+        return scalar("SELECT " + coluna + " FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(static_cast<long long>(item)));
+    }
+
+    std::unique_ptr<db::UpdateSql> update_;
 
     static constexpr const char* kItens = R"SQL(SELECT IT.SEQUENCIAL_ITEM_PEDIDO, IT.SEQUENCIAL_PEDIDO, IT.SEQUENCIAL_PRODUTO,
-       PR.CODIGO_PRODUTO, PR.DESCRICAO NOME, IT.TIPO_UNIDADE_MEDIDA, IT.QUANTIDADE, IT.VALOR_UNITARIO,
-       NVL(IT.EXPEDIDO, 0) EXPEDIDO, IT.MODO_EMBARQUE, IT.ID_CAMPANHA_FIFO, CF.DESCRICAO DESCRICAO_CAMPANHA,
-       IT.CODIGO_PRODUTO_CLIENTE, IT.CODIGO_ITEM_PEDIDO_CLIENTE, IT.QUANTIDADE_AUXILIAR, IT.ID_ORDEM_VENDA,
-       OV.DESCRICAO DESC_ORDEM_VENDA, IT.ID_DESTINO_ABATE, DA.DESCRICAO DESCRICAO_DESTINO_ABATE,
-       IT.PERMITE_CARREGAR_PRODUCAO_DIA, IT.DESATIVAR_CONTRATO, IT.ROTULO, 0 PESO_MEDIO, IT.QUANTIDADE QUANTIDADE_ITEM,
-       NVL(IT.QUANTIDADE, 0) * NVL(IT.VALOR_UNITARIO, 0) VALOR_TOTAL
+       P.CODIGO_PRODUTO, P.DESCRICAO NOME, P.TIPO_CLASSIFICACAO, P.SEQUENCIAL_LINHA,
+       CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN 'UN' ELSE 'KG' END TIPO_UNIDADE_MEDIDA,
+       CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN 'UNIDADE' ELSE 'QUILOS' END DESC_UNIDADE,
+       NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA, U.DESCRICAO DESC_UNIDADE_PRODUTO,
+       IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE_PESO, IT.VALOR_UNITARIO, IT.DESCONTO, IT.COMISSAO,
+       ROUND(NVL(IT.QUANTIDADE, 0) * NVL(IT.VALOR_UNITARIO, 0), 2) + 0.0 VALOR_TOTAL, 0 VALOR_TOTAL_GERAL_PEDIDO,
+       IT.MODO_EMBARQUE, IT.PERMITE_CARREGAR_PRODUCAO_DIA, IT.ID_DESTINO_ABATE, CAST(NULL AS VARCHAR2(60)) DESCRICAO_DESTINO_ABATE,
+       NVL(IT.ID_CAMPANHA_FIFO, 0) ID_CAMPANHA_FIFO, CAST(NULL AS VARCHAR2(60)) DESCRICAO_CAMPANHA,
+       NVL(IT.EXPEDIDO, 0) EXPEDIDO_ITEM, 0 EXPEDIDO, NVL(IT.TRAVA_QTDE_ITEM_REFATURADO, 0) TRAVA_QTDE_ITEM_REFATURADO,
+       IT.OBSERVACAO, IT.QUANTIDADE_AUXILIAR, IT.CODIGO_ITEM_PEDIDO_CLIENTE, IT.CODIGO_PRODUTO_CLIENTE, IT.SEQUENCIAL_TABELA_PRECO,
+       IT.NUMERO_DRAWNBACK, IT.PESO_MEDIO_ESTOQUE PESO_MEDIO, IT.ROTULO,
+       CAST(NULL AS NUMBER) CODIGO_PRODUTO_FATURAMENTO, CAST(NULL AS VARCHAR2(100)) NOME_PRODUTO_FATURAMENTO,
+       CAST(NULL AS VARCHAR2(3)) UNIDADE_MEDIDA_FATURAMENTO, CAST(NULL AS VARCHAR2(40)) DESC_UNIDADE_MEDIDA_FAT,
+       CAST(NULL AS NUMBER) QUANTIDADE_FATURAMENTO, CAST(NULL AS NUMBER) VALOR_UNITARIO_FATURAMENTO,
+       CAST(NULL AS NUMBER) VALOR_TOTAL_FATURAMENTO, CAST(NULL AS NUMBER) ID_ORDEM_VENDA, CAST(NULL AS VARCHAR2(60)) DESC_ORDEM_VENDA,
+       CAST(NULL AS NUMBER) DESATIVAR_CONTRATO
   FROM ORVEK_VEN.ITEM_PEDIDO IT
-  LEFT JOIN ORVEK_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
-  LEFT JOIN ORVEK_VEN.CAMPANHA_FIFO CF ON CF.ID_CAMPANHA_FIFO = IT.ID_CAMPANHA_FIFO
-  LEFT JOIN ORVEK_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA
-  LEFT JOIN ORVEK_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = IT.ID_DESTINO_ABATE
+  JOIN ORVEK_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+  LEFT JOIN ORVEK_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA)
  WHERE IT.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
  ORDER BY IT.SEQUENCIAL_ITEM_PEDIDO)SQL";
+
+    static constexpr const char* kInsere = R"SQL(INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,
+    QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, DESCONTO, TIPO_UNIDADE_MEDIDA, MODO_EMBARQUE, COMISSAO,
+    PERMITE_CARREGAR_PRODUCAO_DIA, OBSERVACAO, QUANTIDADE_AUXILIAR, ID_CAMPANHA_FIFO)
+VALUES (:SEQUENCIAL_ITEM_PEDIDO, :SEQUENCIAL_PEDIDO, (SELECT P.SEQUENCIAL_PRODUTO FROM ORVEK_VEN.PRODUTO P WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO),
+    :QUANTIDADE, :QUANTIDADE, :VALOR_UNITARIO, NVL(:DESCONTO, 0),
+    CASE WHEN :TIPO_UNIDADE_MEDIDA IN ('U', 'UN') THEN 'U' ELSE 'P' END, :MODO_EMBARQUE, :COMISSAO,
+    :PERMITE_CARREGAR_PRODUCAO_DIA, :OBSERVACAO, :QUANTIDADE_AUXILIAR, :ID_CAMPANHA_FIFO))SQL";
+
+    static constexpr const char* kAltera = R"SQL(UPDATE ORVEK_VEN.ITEM_PEDIDO
+   SET SEQUENCIAL_PRODUTO = (SELECT P.SEQUENCIAL_PRODUTO FROM ORVEK_VEN.PRODUTO P WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO),
+       QUANTIDADE = :QUANTIDADE, VALOR_UNITARIO = :VALOR_UNITARIO, DESCONTO = NVL(:DESCONTO, 0),
+       TIPO_UNIDADE_MEDIDA = CASE WHEN :TIPO_UNIDADE_MEDIDA IN ('U', 'UN') THEN 'U' ELSE 'P' END,
+       MODO_EMBARQUE = :MODO_EMBARQUE, PERMITE_CARREGAR_PRODUCAO_DIA = :PERMITE_CARREGAR_PRODUCAO_DIA,
+       OBSERVACAO = :OBSERVACAO, QUANTIDADE_AUXILIAR = :QUANTIDADE_AUXILIAR
+ WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO)SQL";
 };
 
 }  // namespace orderstest

@@ -14,7 +14,7 @@ TEST(Runner, PrintsRowsCountsAndErrorsAndGoesOn) {
     auto session = database->connect("VENDAS01");
     const char* script =
         "SELECT CODIGO_EMPRESA, NOME_FANTASIA FROM ORVEK_FIS.EMPRESA ORDER BY 1;\n"
-        "UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 1 WHERE SITUACAO = 'A';\n"
+        "UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 1 WHERE SITUACAO = 'A' AND SEQUENCIAL_PEDIDO < 9000;\n"
         "BEGIN\n"
         "  RAISE_APPLICATION_ERROR(-20001, 'Pedido bloqueado; fechado');\n"
         "END;\n"

@@ -58,7 +58,12 @@ public:
     FieldType columnType(int index) const override {
         if (isDate(index)) return FieldType::DateTime;
         FieldType t = SqliteStatement::columnType(index);
-        if (t != FieldType::Unknown || index < 0 || static_cast<std::size_t>(index) >= tr_->columnKinds.size()) return t;
+        if (index < 0 || static_cast<std::size_t>(index) >= tr_->columnKinds.size()) return t;
+        // A computed number takes no type from its first value: a whole first value must not make
+        // the column an integer one that refuses the fractions of the next rows (or of the user).
+        if (t == FieldType::Integer && tr_->columnKinds[static_cast<std::size_t>(index)] == 'N' && !declared(index))
+            return FieldType::Float;
+        if (t != FieldType::Unknown) return t;
         switch (tr_->columnKinds[static_cast<std::size_t>(index)]) {
         case 'N': return FieldType::Float;
         case 'S': return FieldType::String;
@@ -67,6 +72,7 @@ public:
     }
 
 private:
+    bool declared(int index) const { return !columnDeclType(index).empty(); }
     bool isDate(int index) const {
         if (index < 0) return false;
         auto i = static_cast<std::size_t>(index);

@@ -1,0 +1,7 @@
+-- The units a material may also be invoiced in (besides its own).
+CREATE TABLE ORVEK_MAT.CONVERSAO_UNIDADE (
+    CODIGO_MATERIAL           NUMBER(10)   NOT NULL,
+    UNIDADE_MEDIDA_CONVERSAO  VARCHAR2(3)  NOT NULL,
+    FATOR                     NUMBER(15,6) DEFAULT 1,
+    PRIMARY KEY (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO)
+);
