@@ -57,11 +57,6 @@ public:
     // (may be empty), style, 1-based default comparison and default search column.
     void Open(const std::string& sql, int resultColumn, core::Variant& result, const std::string& orderColumn,
               pgStyle style, int defaultComparison, int defaultColumn);
-    // The same over a statement with named binds: codes and dates reach it as typed values,
-    // never as text inside the statement.
-    void Open(const std::string& sql, const std::vector<std::pair<std::string, core::Variant>>& binds, int resultColumn,
-              core::Variant& result, const std::string& orderColumn, pgStyle style, int defaultComparison,
-              int defaultColumn);
 
     // The same over a statement with parameters: each named value is bound (one name, one
     // value), so codes and dates from the caller never become SQL text.
@@ -99,8 +94,7 @@ protected:
     TF_PesquisaGlobal5(ui::Component* owner, std::string name, Flavour variant, const char* searchButton,
                        const char* searchCaption);
     void RunOpen(const std::string& sql, int resultColumn, core::Variant& result, const std::string& orderColumn,
-                 pgStyle style, int defaultComparison, int defaultColumn,
-                 const std::vector<std::pair<std::string, core::Variant>>& binds = {});
+                 pgStyle style, int defaultComparison, int defaultColumn);
 
 private:
     void Build(const char* searchButton, const char* searchCaption);
