@@ -235,12 +235,9 @@ bool Campanhas::PermiteAlterarFormaExpedicao() {
     return Numero(bloqueia) == 0;
 }
 
+// Only ever locks: a choice an earlier step locked (an existing item, a return invoice) stays locked.
 void Campanhas::HabilitaFormaExpedicao() {
-    if (Lista().ProcessoSimplificadoExpedicaoManual) {
-        AdrockDBRadioGroup2->SetEnabled(false);
-        return;
-    }
-    AdrockDBRadioGroup2->SetEnabled(PermiteAlterarFormaExpedicao());
+    if (Lista().ProcessoSimplificadoExpedicaoManual || !PermiteAlterarFormaExpedicao()) AdrockDBRadioGroup2->SetEnabled(false);
 }
 
 void Campanhas::FormaExpedicaoPadraoProduto(const std::string& tipoMaterial, const std::string& formaExpedicaoPadrao) {

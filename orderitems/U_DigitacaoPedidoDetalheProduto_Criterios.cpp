@@ -42,6 +42,12 @@ constexpr const char* Q_PesquisaDestinoAbate = R"SQL(SELECT /*PRG# 271*/ ID_DEST
 
 double Numero(const core::Variant& v) { return v.isNullOrEmpty() ? 0.0 : v.toDouble(); }
 
+// A unit item: the code ('U') while the item is edited, the word ('UN') as the item query shows it.
+bool PorUnidade(db::Query& item) {
+    const std::string tipo = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();
+    return tipo == "U" || tipo == "UN";
+}
+
 // A radio button of a group left without a choice (a lot criterion checks neither).
 void Desmarca(ui::RadioButton* botao) {
     botao->setAutoExclusive(false);
@@ -213,7 +219,7 @@ void Criterios::Q_CriterioExpedicaoBeforePost() {
         c.FieldByName("DATA_FINAL").Clear();
     }
     c.FieldByName("CRITERIO") = core::Variant(std::string(producao ? "P" : validade ? "V" : "L"));
-    if (Item().FieldByName("TIPO_UNIDADE_MEDIDA").AsString() != "U") return;
+    if (!PorUnidade(Item())) return;
     criterio_expedicao::ValidaQuantidadeCriterio(
         criterio_expedicao::SomaCriterios(Item().FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsFloat()), situacao_alteracao,
         peso_anterior, Numero(c.FieldByName("QUANTIDADE").Value()), quantidade_pedido);
@@ -244,12 +250,12 @@ void Criterios::validaQuantidadeExpIndireta() {
     if (Numero(Pedido().FieldByName("FECHADO").Value()) != 0) return;
     db::Query& item = Item();
     const double sequencial = item.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsFloat();
-    const int indice = dbRgTipoUnidadeMedida->ItemIndex();
+    const bool unidade = PorUnidade(item);
     double w = Numero(item.FieldByName("PESO_MEDIO").Value());
-    if (indice == 0 && w == 0)
+    if (unidade && w == 0)
         w = Numero(ValorConsulta(Q_PesoMedioItem, {{"sequencial_item_pedido", core::Variant(sequencial)}}));
-    const double q = indice == 1 ? Numero(item.FieldByName("QUANTIDADE").Value())
-                                 : Numero(item.FieldByName("QUANTIDADE_ITEM").Value()) * w;
+    const double q = !unidade ? Numero(item.FieldByName("QUANTIDADE").Value())
+                              : Numero(item.FieldByName("QUANTIDADE_ITEM").Value()) * w;
     const std::string mensagem = criterio_expedicao::MensagemExportacao(criterio_expedicao::QuantidadeExportada(sequencial), q);
     if (mensagem.empty()) return;
     ui::MessageDlg(mensagem, ui::MsgDlgType::Error, ui::mbOK);
@@ -278,14 +284,13 @@ void Criterios::ConfiguraAbaExportacao() {
 
 void Criterios::PageControl1Change() {
     db::Query& item = Item();
-    if (dbRgTipoUnidadeMedida->ItemIndex() != 0) {
+    if (!PorUnidade(item)) {
         lblpesoexpr->SetCaption("Quilos");
         lblQuantExpt->SetCaption(core::FloatToStr(Numero(item.FieldByName("QUANTIDADE").Value())));
         return;
     }
     double w = Numero(item.FieldByName("PESO_MEDIO").Value());
-    const std::string tipo = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();
-    if ((tipo == "UN" || tipo == "U") && w == 0) {
+    if (w == 0) {
         // The stored item's average weight is read: the item is saved first.
         if (EmEdicao()) {
             Grava();

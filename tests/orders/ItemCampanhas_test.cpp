@@ -10,7 +10,6 @@
 namespace orderstest {
 namespace {
 
-using Item = TF_DigitacaoPedidoDetalheProduto;
 
 core::Variant Int(std::int64_t v) { return core::Variant(v); }
 
@@ -25,7 +24,7 @@ TEST_F(ItemAbasTest, AProductWithACampaignForTheOrdersAgentTableAndDateShowsTheC
         {2, 1002, true, "alcatra too"},
         {3, 1003, false, "contrafilé is in no campaign"},
     };
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         db::Query& item = f.Item();
         // The campaign edit takes the focus when its panel shows; its exit is tested on its own.
         f.edtI_CamanhaFIFO->OnExit = nullptr;
@@ -53,7 +52,7 @@ TEST_F(ItemAbasTest, ACampaignEndingTheDayBeforeTheOrderIsRefusedAndOneEndingTha
         {"2026-03-16", 9399, "Não foi localizado Campanha. Por favor verifique.", ""},
         {"2026-03-16", 0, "", ""},
     };
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         db::Query& item = f.Item();
         f.PnlItemPedidoCampanhaFIFO->SetVisible(true);
         for (const Caso& c : casos) {
@@ -80,7 +79,7 @@ TEST_F(ItemAbasTest, ACampaignEndingTheDayBeforeTheOrderIsRefusedAndOneEndingTha
 TEST_F(ItemAbasTest, TheCampaignSearchListsCampaignsOfOtherAgentsAndTablesValidOnTheDate) {
     std::vector<std::string> campanhas;
     std::string titulo;
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         f.PnlItemPedidoCampanhaFIFO->SetVisible(true);
         script->Modal("F_PesquisaGlobal5", [&](ui::Form& p) {
             auto& pesquisa = dynamic_cast<TF_PesquisaGlobal5&>(p);
@@ -103,7 +102,7 @@ TEST_F(ItemAbasTest, TheCampaignSearchListsCampaignsOfOtherAgentsAndTablesValidO
 
 TEST_F(ItemAbasTest, ACampaignItemLocksItsCampaignAndPriceAndRefusesManualCriteria) {
     exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET ID_CAMPANHA_FIFO = 9301 WHERE SEQUENCIAL_ITEM_PEDIDO = 10001");
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         f.CampanhaAoMostrar();
         EXPECT_TRUE(f.PnlItemPedidoCampanhaFIFO->isVisibleTo(&f));
         EXPECT_FALSE(f.edtI_CamanhaFIFO->Enabled());
@@ -132,9 +131,11 @@ TEST_F(ItemAbasTest, WhoMayChangeTheShippingForm) {
         exec("DELETE FROM ORVEK_VEN.USUARIO_FORMA_EXPEDICAO");
         if (c.usuarioListado) exec("INSERT INTO ORVEK_VEN.USUARIO_FORMA_EXPEDICAO (USUARIO, CODIGO_EMPRESA) VALUES ('vendas01', 1)");
         exec("UPDATE ORVEK_VEN.PEDIDO SET BLOQUEIA_FORMA_EXPEDICAO = " + std::to_string(c.pedido) + " WHERE SEQUENCIAL_PEDIDO = 1001");
-        NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+        NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
             EXPECT_EQ(f.RetornaBloqueiaFormaExpedicao(1), c.parametro) << c.porque;
             EXPECT_EQ(f.PermiteAlterarFormaExpedicao(), c.permite) << c.porque;
+            // As for a new item, whose choice the show leaves open.
+            f.AdrockDBRadioGroup2->SetEnabled(true);
             f.HabilitaFormaExpedicao();
             EXPECT_EQ(f.AdrockDBRadioGroup2->Enabled(), c.permite) << c.porque;
         });
@@ -157,7 +158,7 @@ TEST_F(ItemAbasTest, TheProductsDefaultShippingForm) {
         {"PA", "", false, "B", true, "no default is manual"},
         {"PA", "L", true, "B", false, "the simplified manual shipping"},
     };
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         for (const Caso& c : casos) {
             lista->ProcessoSimplificadoExpedicaoManual = c.simplificado ? 1 : 0;
             f.AdrockDBRadioGroup2->SetEnabled(true);
@@ -174,7 +175,7 @@ TEST_F(ItemAbasTest, TheClientsProductCodeComesFromItsLatestOtherOrderWithThePro
     exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET SEQUENCIAL_PRODUTO = 1, CODIGO_PRODUTO_CLIENTE = 'PIC-C1' WHERE SEQUENCIAL_ITEM_PEDIDO = 10006");
     exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET CODIGO_PRODUTO_CLIENTE = 'PIC-C4' WHERE SEQUENCIAL_ITEM_PEDIDO = 10008");
     exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET CODIGO_PRODUTO_CLIENTE = 'PIC-ESTE' WHERE SEQUENCIAL_ITEM_PEDIDO = 10002");
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe& e) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe& e) {
         e.vExigeInfPedidoCompraXML = 1;
         f.PaineisClienteQtdeAuxiliarAoMostrar();
         EXPECT_TRUE(f.pnlProdutoCliente->isVisibleTo(&f));
@@ -193,7 +194,7 @@ TEST_F(ItemAbasTest, TheClientsProductCodeComesFromItsLatestOtherOrderWithThePro
 }
 
 TEST_F(ItemAbasTest, TheAuxiliaryQuantityPanelFollowsTheManualShippingForm) {
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe& e) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe& e) {
         e.vExigeInfQtdeAuxiliar = 1;
         f.Item().FieldByName("MODO_EMBARQUE") = core::Variant(std::string("B"));
         f.PaineisClienteQtdeAuxiliarAoMostrar();

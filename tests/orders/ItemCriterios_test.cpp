@@ -14,7 +14,6 @@
 namespace orderstest {
 namespace {
 
-using Item = TF_DigitacaoPedidoDetalheProduto;
 using Dialogo = TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao;
 
 void Digita(ui::DBEdit* e, const std::string& texto) {
@@ -61,7 +60,7 @@ TEST_F(ItemCriteriosTest, ChangingACriterionMayBringTheCriteriaUpToTheItemsUnits
         {"15", "", "15,15"},
     };
     for (const Caso& c : casos) {
-        NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+        NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
             f.Item().Cancel();
             f.CriteriosAoMostrar();
             f.ConfiguraCriterioFIFO();
@@ -91,7 +90,7 @@ TEST_F(ItemCriteriosTest, ChangingACriterionMayBringTheCriteriaUpToTheItemsUnits
 }
 
 TEST_F(ItemCriteriosTest, ANewCriterionIsStoredForTheItemWithItsUserAndKind) {
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         f.Item().Cancel();
         f.CriteriosAoMostrar();
         f.ConfiguraCriterioFIFO();
@@ -121,7 +120,7 @@ TEST_F(ItemCriteriosTest, ANewCriterionIsStoredForTheItemWithItsUserAndKind) {
 
 TEST_F(ItemCriteriosTest, AutomaticCriteriaCannotBeChangedNorDeletedAndLotCriteriaShowOnlyTheQuantity) {
     Criterio(1, 5, "L", 1);
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         f.CriteriosAoMostrar();
         f.ConfiguraCriterioFIFO();
         EXPECT_FALSE(f.RBDataProducao->Checked());
@@ -137,8 +136,9 @@ TEST_F(ItemCriteriosTest, AutomaticCriteriaCannotBeChangedNorDeletedAndLotCriter
 }
 
 TEST_F(ItemCriteriosTest, ShippedItemsLockTheCriteriaTab) {
-    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_ITEM_PEDIDO = 10001");
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    // A lot read for the item: the item counts as shipped.
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE) VALUES (9301, 10001, 1)");
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         f.HabilitaCriteriosPorExpedido();
         for (ui::Control* c : {static_cast<ui::Control*>(f.B_Adiciona), static_cast<ui::Control*>(f.DBEdit9),
                                static_cast<ui::Control*>(f.btnDestinoAbate)})
@@ -150,7 +150,7 @@ TEST_F(ItemCriteriosTest, TheReservationGroupShowsWhatIsLeftAndDeletesAfterConfi
     exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 7 WHERE SEQUENCIAL_ITEM_PEDIDO = 10001");
     exec("INSERT INTO ORVEK_VEN.ITEM_RESERVA_PALLET (ID_ITEM_RESERVA_PALLET, SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, QUANTIDADE_RESERVADA) VALUES (1, 10001, 9301, 3)");
     exec("INSERT INTO ORVEK_VEN.ITEM_RESERVA_CAIXA (ID_ITEM_RESERVA_CAIXA, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA) VALUES (1, 10001, 9309)");
-    NaAba("1001", 10001, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         f.AtualizaDadosReserva();
         EXPECT_EQ(f.lblTotalDoITemValor->Caption(), "07");
         EXPECT_EQ(f.lblFaltamValor->Caption(), "03");
@@ -170,7 +170,7 @@ TEST_F(ItemCriteriosTest, AnIndirectExportOrderShowsItsLinesForcesManualShipping
     exec("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 9301 WHERE SEQUENCIAL_PEDIDO = 1001");
     exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_NOTA_ENTRADA,"
          " CODIGO_MATERIAL, QUANTIDADE_EXPORTADA, NUMERO_RE) VALUES (1, 10002, 9301, 10, 350.5, 'RE-1')");
-    NaAba("1001", 10002, [&](Item& f, TF_DigitacaoPedidoDetalhe&) {
+    NaAba("1001", 10002, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         f.ConfiguraAbaExportacao();
         EXPECT_TRUE(f.TabSheetExport->TabVisible());
         EXPECT_TRUE(f.GroupBoxExp->isVisibleTo(f.TabSheetExport));

@@ -1,5 +1,5 @@
 -- What an order item carries beyond its own row: shipping criteria, stock reservations of
--- whole pallets or single boxes, the sales orders and kits it may refer to, FIFO campaign
+-- whole pallets or single boxes, the products of a sales order, kits, FIFO campaign
 -- agents and price tables, and the users who may change an item's shipping form.
 
 -- CRITERIO: 'P' production date, 'V' validity date, 'L' lot. AUTOMATICO 1: written outside the
@@ -66,11 +66,6 @@ CREATE TABLE ORVEK_VEN.COMPOSICAO (
     PRIMARY KEY (SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_COMPONENTE)
 );
 
-CREATE TABLE ORVEK_VEN.ORDEM_VENDA (
-    ID_ORDEM_VENDA  NUMBER(10)     NOT NULL PRIMARY KEY,
-    DESCRICAO       VARCHAR2(100)  NOT NULL,
-    CODIGO_EMPRESA  NUMBER(5)
-);
 
 CREATE TABLE ORVEK_VEN.ORDEM_VENDA_ITEM (
     ID_ORDEM_VENDA      NUMBER(10)    NOT NULL,

@@ -1,7 +1,0 @@
--- The markets a slaughtered animal's meat may go to.
-CREATE TABLE ORVEK_PEC.DESTINO_ABATE (
-    ID_DESTINO_ABATE  NUMBER(10)    NOT NULL PRIMARY KEY,
-    DESCRICAO         VARCHAR2(60)  NOT NULL,
-    SIGLA             VARCHAR2(10),
-    ATIVO             NUMBER(1)     DEFAULT 1
-);
