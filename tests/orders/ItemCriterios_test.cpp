@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "ItemAbasFixture.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "orderitems/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "platform/core/Exceptions.h"
 
@@ -185,9 +186,76 @@ TEST_F(ItemCriteriosTest, AnIndirectExportOrderShowsItsLinesForcesManualShipping
                        ui::mrOk);
         EXPECT_THROW(f.validaQuantidadeExpIndireta(), core::Abort);
         EXPECT_EQ(script->Last().type, ui::MsgDlgType::Error);
+        f.Item().FieldByName("QUANTIDADE") = core::Variant(350.5);
+        f.PageControl1Change();
+        EXPECT_EQ(f.lblpesoexpr->Caption(), "Quilos");
+        EXPECT_EQ(f.lblQuantExpt->Caption(), "350,5");
+        // A line needs its R.E. and a quantity above zero.
+        db::Query& linhas = f.Q_ItemPedidoExportacao;
+        linhas.Insert();
+        EXPECT_EQ(linhas.FieldByName("CODIGO_MATERIAL").AsString(), "10") << "the material of the item's product";
+        EXPECT_EQ(linhas.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsString(), "10002");
+        script->Answer("Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor verifique!", ui::mrOk);
+        EXPECT_THROW(linhas.Post(), core::Abort);
+        linhas.FieldByName("NUMERO_RE") = core::Variant(std::string("RE-2"));
+        linhas.FieldByName("QUANTIDADE_EXPORTADA") = core::Variant(0.0);
+        script->Answer("Atenção! A quantidade exportada deve ser maior que zero! Por favor verifique!", ui::mrOk);
+        EXPECT_THROW(linhas.Post(), core::Abort);
+        EXPECT_EQ(script->Last().type, ui::MsgDlgType::Error);
+        linhas.Cancel();
         f.PageControl1->SetActivePage(f.TabSheetExport);
         Foto(f, "F_DigitacaoPedidoDetalheProduto_Exportacao");
     });
+}
+
+TEST_F(ItemCriteriosTest, TheSalesOrderAndTheSlaughterDestinationOfTheItem) {
+    NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
+        db::Query& item = f.Item();
+        script->Modal("F_PesquisaGlobal5", [&](ui::Form& p) {
+            auto& pesquisa = dynamic_cast<TF_PesquisaGlobal5&>(p);
+            EXPECT_EQ(pesquisa.Query.RecordCount(), 1) << "the sales orders of picanha";
+            return ui::mrOk;
+        });
+        f.b_OrdemVendaClick();
+        EXPECT_EQ(item.FieldByName("ID_ORDEM_VENDA").AsString(), "9301");
+        EXPECT_EQ(item.FieldByName("DESC_ORDEM_VENDA").AsString(), "Contrato picanha exportação");
+        item.FieldByName("ID_ORDEM_VENDA") = core::Variant(static_cast<std::int64_t>(9399));
+        f.DBEdit9Exit();
+        EXPECT_EQ(item.FieldByName("DESC_ORDEM_VENDA").AsString(), "") << "an unknown sales order has no description";
+
+        f.DBCheckBox2->SetChecked(true);
+        f.DBCheckBox2Click();
+        EXPECT_FALSE(f.DBEdit9->Enabled());
+        EXPECT_FALSE(f.b_OrdemVenda->Enabled());
+        EXPECT_TRUE(item.FieldByName("ID_ORDEM_VENDA").IsNull());
+        f.DBCheckBox2->SetChecked(false);
+        f.DBCheckBox2Click();
+        EXPECT_TRUE(f.DBEdit9->Enabled());
+
+        struct Caso {
+            core::Variant id;
+            const char* mensagem;
+            const char* descricao;
+        } casos[] = {
+            {core::Variant(static_cast<std::int64_t>(9302)), "", "União Europeia"},
+            {core::Variant(static_cast<std::int64_t>(9303)), "Destino Abate não cadastrado ou inativo!", ""},
+            {core::Variant(static_cast<std::int64_t>(9399)), "Destino Abate não cadastrado ou inativo!", ""},
+            {core::Variant(), "", ""},
+        };
+        for (const Caso& c : casos) {
+            item.FieldByName("ID_DESTINO_ABATE") = c.id;
+            item.FieldByName("DESCRICAO_DESTINO_ABATE") = core::Variant(std::string("?"));
+            if (*c.mensagem) {
+                script->Answer(c.mensagem, ui::mrOk);
+                EXPECT_THROW(f.dbedtDestinoAbateExit(), core::Abort);
+                EXPECT_TRUE(item.FieldByName("ID_DESTINO_ABATE").IsNull()) << "the id is cleared";
+            } else {
+                f.dbedtDestinoAbateExit();
+                EXPECT_EQ(item.FieldByName("DESCRICAO_DESTINO_ABATE").AsString(), c.descricao);
+            }
+        }
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
 }  // namespace
