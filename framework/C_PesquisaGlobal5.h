@@ -57,12 +57,12 @@ public:
     // (may be empty), style, 1-based default comparison and default search column.
     void Open(const std::string& sql, int resultColumn, core::Variant& result, const std::string& orderColumn,
               pgStyle style, int defaultComparison, int defaultColumn);
-
-    // The same over a statement with parameters: each named value is bound (one name, one
-    // value), so codes and dates from the caller never become SQL text.
-    void Open(const std::string& sql, const std::vector<std::pair<std::string, core::Variant>>& binds,
-              int resultColumn, core::Variant& result, const std::string& orderColumn, pgStyle style,
-              int defaultComparison, int defaultColumn);
+    // The same over a statement with named parameters: each value is bound, and stays bound
+    // while the user searches and orders the rows; a name the statement does not hold is
+    // ignored, so one set of values serves statements built in several forms.
+    using Binds = std::vector<std::pair<std::string, core::Variant>>;
+    void Open(const std::string& sql, const Binds& binds, int resultColumn, core::Variant& result,
+              const std::string& orderColumn, pgStyle style, int defaultComparison, int defaultColumn);
 
     static framework::Predicate Predicado(const std::string& comparison, const std::string& value) {
         return framework::Predicado(comparison, value);
@@ -94,14 +94,13 @@ protected:
     TF_PesquisaGlobal5(ui::Component* owner, std::string name, Flavour variant, const char* searchButton,
                        const char* searchCaption);
     void RunOpen(const std::string& sql, int resultColumn, core::Variant& result, const std::string& orderColumn,
-                 pgStyle style, int defaultComparison, int defaultColumn);
+                 pgStyle style, int defaultComparison, int defaultColumn, const Binds& binds = {});
 
 private:
     void Build(const char* searchButton, const char* searchCaption);
     framework::SearchCase Casing() const;
 
     Flavour variant_;
-    std::vector<std::pair<std::string, core::Variant>> binds_;
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

@@ -675,7 +675,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick() {
             framework::ShowRightRefused("incluir registro");
             return;
         }
-        ExecutaOnExit();
+        // The base save alone (post, apply, commit): the active edit's exit is not run again here,
+        // for the price exit is what asks for "Novo".
         Grava();
         Novo();
         Gravou = true;

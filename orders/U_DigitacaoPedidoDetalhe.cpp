@@ -249,6 +249,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     DBEdit12->OnExit = [this] { DBEdit12Exit(); };
     chkCobrarFrete->OnClick = [this] { cxDBCheckBox1PropertiesChange(); };
     MontaSituacaoCliente(*this, pnlCabecalho);
+    MontaCamposCabecalho();
     PageControl1->OnChange = [this] { PageControl1Change(); };
     Q_ItemComissao.AfterOpen = [this](db::DataSet&) {
         for (const char* c : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
@@ -358,6 +359,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
             p.FieldByName("CODIGO_REPRESENTANTE") = r.FieldByName("CODIGO_REPRESENTANTE").Value();
             p.FieldByName("NOME_FANTASIA_REPRESENTANTE") = r.FieldByName("FANTASIA").Value();
             p.FieldByName("FORMA_PEDIDO") = r.FieldByName("VENDA_PADRAO").Value();
+            if (vFiltroDigitacao == "E" && p.FieldByName("CODIGO_EQUIPE_VENDA").AsString().empty()) {
+                const std::string equipe = RetornaEquipeVendaUsuario(r.FieldByName("CODIGO_REPRESENTANTE").AsFloat());
+                p.FieldByName("CODIGO_EQUIPE_VENDA") = equipe.empty() ? core::Variant() : core::Variant(equipe);
+                dbEquipeVendaExit();
+            }
         }
     }
     // Charge species of the client allowed for the payment condition.
@@ -439,6 +445,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     HabilitaDataEntrega();
     ExibeLimitesRede();
     CarregaCreditoCliente();
+    PreparaCabecalho();
     AtualizaDescricoes();
     PageControl1->SetActivePage(tsEntrega);
     PageControl1->SetActivePage(tsProdutos);

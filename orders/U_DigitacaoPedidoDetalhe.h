@@ -311,6 +311,94 @@ public:
     int vExigeInfQtdeAuxiliar = 0;
     bool vValidarCotaEstoqueComercial = false;
 
+    // ---- Header fields: category, price table, payment condition and charge species; the
+    // representative, team, port, return invoice, remittance customer and default freight; the
+    // delivery address, the commercial section and the header's layout.
+    db::Query Q_Categoria{"Data_Base"};
+    db::Query Q_Entidade{"Data_Base"};
+    db::Query Q_VerificaTabelaPrecoCliente{"Data_Base"};
+    db::Query Q_LocalEntrega{"Data_Base"};
+    db::Query Q_ModalidadePadrao{"Data_Base"};
+    ui::DataSource* DS_LocalEntrega;
+    ui::DataSource* DS_ModalidadePadrao;
+    ui::TabSheet* Tab_Exp;
+    ui::TabSheet* tabRemessaContaOrdem;
+    ui::DBEdit* DBEdit14;  // port of origin
+    ui::SpeedButton* b_porto;
+    ui::Label* txtDescricaoPorto;
+    ui::DBEdit* DBEdit15;  // remittance customer
+    ui::SpeedButton* SpeedButton4;
+    ui::Label* txtRazaoClienteRemessa;
+    ui::SpeedButton* b_nota_dev;
+    ui::Label* txtDescEntradaDev;
+    ui::Label* txtDescricaoSecao;
+    ui::Panel* pnlNumeroReservado;
+    ui::GroupBox* gbConsultaSefaz;
+    ui::LookupComboBox* dblkModalidadeFrete;
+    ui::GroupBox* gbLocal;
+    ui::Label *lb_endereco_cliente, *lb_bairro_cliente, *lb_cidade_cliente, *lb_cep_cliente, *lb_uf_cliente;
+    ui::CheckBox* check_enderecoprincipal;
+    ui::CheckBox* check_outro;
+    ui::LookupComboBox* DBLookupComboBox2;
+    ui::SpeedButton* B_Local_Entrega;
+    ui::Label *lb_bairro_local_entrega, *lb_cidade_local_entrega, *lb_cep_local_entrega, *lb_uf_local_entrega;
+    int especie_pagamento_cliente_padrao = 0;
+
+    void B_CategoriaClick();
+    void DBEdit3Exit();
+    void Q_CategoriaAfterOpen();
+    void B_TabelaPrecoClick();
+    void DBEdit5Exit();
+    void B_CondicaoPagamentoClick();
+    void DBEdit6Exit();
+    void B_EspeciePagamentoClick();
+    std::string alimentaSqlTabelaPreco(const std::string& pTipo);
+    double buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente, double codigoCategoria,
+                                      double sequencialCondicaoPagamento);
+    bool ValidaTabelaPreco();
+    void HabilitaAbasCategoria();
+    void ExibeNumeroReservado();
+    // The category statement of one use ('B' search, 'P' proposal, 'V' validation) for the
+    // company's category filter; empty for a filter the editor does not know.
+    std::string SqlCategoria(char uso);
+    // A new order whose header is complete opens its first item (then the re-invoicing panel
+    // when `comRefaturamento`).
+    void AbrePrimeiroItem(bool comRefaturamento);
+    bool CabecalhoCompleto();
+    void MostraColunasVariacao(bool mostra);
+
+    void b_representanteClick();
+    void DBEdit1Exit();
+    void b_EquipeVendaClick();
+    std::string RetornaEquipeVendaUsuario(double codigoRepresentante);
+    void b_portoClick();
+    void b_nota_devClick();
+    void DBNotaDevolucaoExit();
+    void SpeedButton4Click();
+    void CarregaModalidadeFretePadrao();
+
+    void check_enderecoprincipalClick();
+    void check_outroClick();
+    void DBLookupComboBox2CloseUp();
+    void DBLookupComboBox2Exit();
+    void B_Local_EntregaClick();
+    void b_secaoClick();
+    void DBEdit9Exit();
+    void AbreLocalEntrega(const core::Variant& local, int localEntrega);
+    void MostraLocalEntrega();
+    void AjustaPainelSituacaoCliente();
+    void AjustaPaineisCabecalho();
+    // The customer's proposals of category, table, condition and species, his postal data and
+    // the focus on the first header field still missing.
+    void PropoeTermosCliente();
+    void VerificaCepCliente();
+    void FocoCabecalho();
+    // Builds the controls of this block (on creation).
+    void MontaCamposCabecalho();
+    // Prepares these fields for the order being shown (the show handler).
+    void PreparaCabecalho();
+    bool marcandoEndereco_ = false;
+
     // Reads the company's order-entry filters; refuses (message naming the parameter, abort) a
     // value the editor does not know. Runs before the editor is shown.
     void LeParametros();
@@ -341,6 +429,10 @@ private:
 // The global the order list and the item rules read; nullptr while no editor is open.
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
 
+// The price index of the order's table for a company of country 5860 (0 otherwise); the item
+// query binds it.
+extern double vIndiceDolar;
+
 // Screens the editor opens that are built elsewhere: the price-release list created hidden with
 // the editor, and the two cut dialogs. Until each exists, its entry says so and returns.
 namespace telas_editor {
@@ -348,6 +440,8 @@ void CriaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
 void LiberaLiberacaoPreco(TF_DigitacaoPedidoDetalhe& editor);
 void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe& editor);
 void AbreCorteProduto(TF_DigitacaoPedidoDetalhe& editor);
+// A new order's header is complete: the item area saves it and opens its first item.
+void AdicionaPrimeiroItem(TF_DigitacaoPedidoDetalhe& editor, bool comRefaturamento);
 }  // namespace telas_editor
 
 // The box "Situação do Cliente " with the client and network columns (on creation).

@@ -183,11 +183,17 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit() {
                 p.FieldByName("SEQUENCIAL_REGIAO_VENDA") = regiao;
                 p.FieldByName("REGIAO_VENDA") = Valor("SELECT NOME FROM ORVEK_FIN.REGIAO_VENDA WHERE SEQUENCIAL_REGIAO_VENDA = :R", {{"R", regiao}});
             }
+            Visualiza_Descontos();
+            PropoeTermosCliente();
         }
         AjustaQuantidadeNegociadaMix();
     }
     pnlSituacaoPagamento->SetVisible(p.FieldByName("TIPO_ESPECIE_COBRANCA").AsString() == "CT");
-    if (vcodClienteAntigo != vcodClienteNovo) vExecutouAtualizacaoLimiteCredCliente = false;
+    Visualiza_Descontos();
+    if (vcodClienteAntigo != vcodClienteNovo) {
+        vExecutouAtualizacaoLimiteCredCliente = false;
+        CarregaModalidadeFretePadrao();
+    }
     if (Cliente_OK) {
         const core::Variant entidade = RetornaValorCampo("ORVEK_FIN.CLIENTE", "ID_ENTIDADE", "CODIGO_CLIENTE", p.FieldByName("CODIGO_CLIENTE").Value());
         if (!entidade.isNull() && EntidadeAtiva(entidade.toDouble()) != 1) {

@@ -288,9 +288,13 @@ void TF_DigitacaoPedidoDetalhe::AjustaEdicaoPedido() {
                                            .toString()
                                            .empty();
             ckbDistribuicaoRede->SetEnabled(rede);
+            DBEdit9->SetColor(inserindo() ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+            b_secao->SetEnabled(inserindo());
             const bool semItens = Q_Item_Pedido.IsEmpty();
             DBEdit5->SetEnabled(semItens);
+            DBEdit5->SetColor(semItens ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
             B_TabelaPreco->SetEnabled(semItens);
+            HabilitaCondicaoPagamento();
             if (!inserindo()) {
                 DBEdit1->SetEnabled(false);
                 DBEdit4->SetEnabled(false);
@@ -319,7 +323,30 @@ void TF_DigitacaoPedidoDetalhe::AjustaEdicaoPedido() {
                 exibeMensagem = true;
             }
         }
-        if (origem) B_FecharPedido->SetEnabled(false);
+        // Charge species: one species of the customer's for the condition fixes it.
+        if (!p.FieldByName("ID_ESPECIE_COBRANCA").IsNull() && p.FieldByName("FECHADO").AsInteger() == 0) {
+            especie_pagamento_cliente = static_cast<int>(
+                ValorConsulta("SELECT COUNT(DISTINCT EC.ID_ESPECIE_COBRANCA) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE EC WHERE EC.CODIGO_CLIENTE = :C"
+                              " AND ORVEK_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(EC.ID_ESPECIE_COBRANCA, :S) = 1",
+                              {{"C", p.FieldByName("CODIGO_CLIENTE").Value()}, {"S", p.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value()}})
+                    .toInt64());
+            const bool livre = especie_pagamento_cliente != 1 && !origem &&
+                               ValorConsulta("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+                                             {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
+                                       .toInt64() == 0;
+            DBEdit11->SetEnabled(livre);
+            DBEdit11->SetColor(livre ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+            B_EspeciePagamento->SetEnabled(livre);
+        }
+        // A generated child order keeps only its delivery date editable.
+        if (origem) {
+            B_FecharPedido->SetEnabled(false);
+            if (condicao != "FATURADO") {
+                if (!p.FieldByName("DATA_ENTREGA").IsNull()) CheckBox1->SetChecked(true);
+                CheckBox1->SetEnabled(true);
+                edtDataEntrega->SetEnabled(true);
+            }
+        }
     } catch (const std::exception&) {
         // The editability is a convenience: a failure here must not keep the order from opening.
     }

@@ -151,6 +151,8 @@ void InstallPackages() {
         InstallPackagesRomaneio();
         InstallPackagesItens();
         InstallPackagesTabelaPreco();
+        InstallPackagesPrecoItem();
+        InstallPackagesCabecalho();
         InstallPackagesItemEditor();
     });
     InstallPackagesEstoque();

@@ -44,6 +44,11 @@ void InstallPackagesRomaneio();
 // ORVEK_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO, the prices of one product for an order
 // (PackagesTabelaPreco.cpp).
 void InstallPackagesTabelaPreco();
+// The item editor's commission proposal, PKG_PEDIDO.COMISSAO (PackagesPrecoItem.cpp).
+void InstallPackagesPrecoItem();
+// The customer's delivery-place description (PKG_CLIENTE.RETORNA_LOCAL_ENTREGA): called by
+// InstallPackages.
+void InstallPackagesCabecalho();
 // The stock and quota routines of the item editor's panels (PackagesItemEditor.cpp).
 void InstallPackagesItemEditor();
 

@@ -1,19 +1,19 @@
-// The item editor run on one item of an order (as ItemEditorTest runs it), with the FIFO
+// The item editor run on one item of an order (as ItemEditorRunTest runs it), with the FIFO
 // campaigns and the search dialog, for tests of its criteria, reservation, export and campaign
 // areas.
 #pragma once
 #include <functional>
 #include <string>
 
-#include "ItemEditorFixture.h"
+#include "ItemEditorRunFixture.h"
 #include "framework/C_PesquisaGlobal5.h"
 
 namespace orderstest {
 
-class ItemAbasTest : public ItemEditorTest {
+class ItemAbasTest : public ItemEditorRunTest {
 protected:
     void SetUp() override {
-        ItemEditorTest::SetUp();
+        ItemEditorRunTest::SetUp();
         if (!F_PesquisaGlobal5) {
             F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(&app);
             pesquisaPropria_ = true;
@@ -25,7 +25,7 @@ protected:
     void TearDown() override {
         if (pesquisaPropria_ && F_PesquisaGlobal5) F_PesquisaGlobal5->Free();
         if (pesquisaPropria_) F_PesquisaGlobal5 = nullptr;
-        ItemEditorTest::TearDown();
+        ItemEditorRunTest::TearDown();
     }
     // Runs `passo` in the item editor on item `item` of order `numero` (in edit state).
     void NaAba(const std::string& numero, int item,

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ItemEditorFixture.h"
+#include "ItemEditorRunFixture.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Number.h"
 #include "support/TempDir.h"
@@ -21,16 +21,16 @@ const char* const kLinhaNaoLiberada =
     "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.";
 const char* const kBloqueado = "Não é possível realizar esta operação com um material bloqueado";
 
-class ItemEditor : public ItemEditorTest {
+class ItemEditor : public ItemEditorRunTest {
 protected:
     void SetUp() override {
-        ItemEditorTest::SetUp();
+        ItemEditorRunTest::SetUp();
         F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(&app);
     }
     void TearDown() override {
         delete F_PesquisaGlobal5;
         F_PesquisaGlobal5 = nullptr;
-        ItemEditorTest::TearDown();
+        ItemEditorRunTest::TearDown();
     }
     // Types a product code into a new item's product edit and leaves it for the quantity.
     bool InformaProduto(TF_DigitacaoPedidoDetalheProduto& ed, const std::string& codigo) {
@@ -385,7 +385,8 @@ TEST_F(ItemEditor, GravaSavesTheNewItemAndCloses) {
     NoItem("9101", kNovo, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
         ASSERT_TRUE(InformaProduto(ed, "9101"));
         Digita(ed.DBEdit2, "5");
-        Foca(ed, ed.DBEdit3);
+        // The price as its edit would take it; the focus stays in the quantity (leaving the price
+        // of a new item saves it and starts the next one).
         ed.Item().FieldByName("VALOR_UNITARIO") = core::Variant(30.0);
         userClick(ed.B_Grava);
         EXPECT_NE(ed.ModalResult(), ui::mrNone) << "the editor closed";
@@ -449,7 +450,6 @@ TEST_F(ItemEditor, NovoSavesAndStartsTheNextItem) {
     NoItem("9101", kNovo, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
         ASSERT_TRUE(InformaProduto(ed, "9102"));
         Digita(ed.DBEdit2, "20");
-        Foca(ed, ed.DBEdit3);
         ed.Item().FieldByName("VALOR_UNITARIO") = core::Variant(20.5);
         userClick(ed.B_Novo);
         EXPECT_EQ(ed.ModalResult(), ui::mrNone);
@@ -538,16 +538,16 @@ TEST_F(ItemEditor, PicturesOfTheFiveTabs) {
 namespace orderstest {
 namespace {
 
-class ItemEditorMore : public ItemEditorTest {
+class ItemEditorMore : public ItemEditorRunTest {
 protected:
     void SetUp() override {
-        ItemEditorTest::SetUp();
+        ItemEditorRunTest::SetUp();
         F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(&app);
     }
     void TearDown() override {
         delete F_PesquisaGlobal5;
         F_PesquisaGlobal5 = nullptr;
-        ItemEditorTest::TearDown();
+        ItemEditorRunTest::TearDown();
     }
 };
 
@@ -574,7 +574,6 @@ TEST_F(ItemEditorMore, ClosingAfterASaveReopensTheOrdersItems) {
             Digita(ed.Codigo_Produto, "9101");
             Foca(ed, ed.DBEdit2);
             Digita(ed.DBEdit2, "3");
-            Foca(ed, ed.DBEdit3);
             ed.Item().FieldByName("VALOR_UNITARIO") = core::Variant(31.0);
             userClick(ed.B_Grava);
             return static_cast<int>(ui::mrNone);
@@ -688,6 +687,59 @@ TEST_F(ItemEditorMore, AClosedOrderLocksQuantityAndPriceButANewItemChoosesItsPro
             EXPECT_TRUE(ed.B_Sair->Enabled());
         });
     }
+}
+
+}  // namespace
+}  // namespace orderstest
+
+namespace orderstest {
+namespace {
+
+TEST_F(ItemEditorMore, ANegativeOrZeroQuantityIsRefusedOnSaveAndLosesNothing) {
+    struct Caso {
+        std::string quantidade;
+        std::string mensagem;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"-3", "Valor inválido para o campo quantidade.\rValor informado: -3", "a negative quantity"},
+        {"0", "Valor inválido para o campo quantidade.\rValor informado: 0", "no quantity"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        NoItem("9101", kCupim, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
+            Foca(ed, ed.DBEdit2);
+            Digita(ed.DBEdit2, c.quantidade);
+            Foca(ed, ed.DBEdit3);
+            script->Answer(c.mensagem, ui::mrOk);
+            userClick(ed.B_Grava);
+            EXPECT_EQ(ed.ModalResult(), ui::mrNone) << "the editor stays open for the correction";
+            EXPECT_FALSE(ed.Gravou);
+            EXPECT_EQ(ed.Item().State(), db::DataSetState::Edit);
+            EXPECT_EQ(ed.DBEdit2->Text(), c.quantidade == "-3" ? "-3" : "0");
+            EXPECT_EQ(ed.ActiveControl(), ed.DBEdit2) << "the focus goes back to the quantity";
+        });
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        EXPECT_EQ(Item(kCupim, "QUANTIDADE").toDouble(), 10);
+    }
+}
+
+TEST_F(ItemEditorMore, AQuantityBeyondTheColumnIsRefusedByTheDatabaseAndLosesNothing) {
+    NoItem("9101", kCupim, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
+        Foca(ed, ed.DBEdit2);
+        Digita(ed.DBEdit2, "9999999999999");
+        Foca(ed, ed.DBEdit3);
+        userClick(ed.B_Grava);
+        EXPECT_EQ(ed.ModalResult(), ui::mrNone) << "the editor stays open";
+        EXPECT_FALSE(ed.Gravou);
+        EXPECT_EQ(ed.Item().State(), db::DataSetState::Edit);
+        EXPECT_DOUBLE_EQ(ed.Item().FieldByName("QUANTIDADE").AsFloat(), 9999999999999.0) << "what the user typed stays";
+        // Leaving, the pending change is offered for saving; the user declines.
+        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+    });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("ORA-01438"), std::string::npos) << errors[0];
+    EXPECT_EQ(Item(kCupim, "QUANTIDADE").toDouble(), 10);
 }
 
 }  // namespace

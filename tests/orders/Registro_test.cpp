@@ -177,7 +177,7 @@ TEST_F(RegistroTest, EveryPostingRuleRefusesWithItsMessageAndKeepsTheRecord) {
          "O desconto especial informado é maior que o desconto especial máximo permitido."},
         {"financial discount", {}, nullptr, {{"DESCONTO_DUPLICATA", core::Variant(2)}}, [](TEditorCabecalho& e) { e.financeiro_ate = 1; },
          "O desconto financeiro informado é maior que o desconto financeiro máximo permitido."},
-        {"section not the customer's", {"INSERT INTO ORVEK_VEN.SECAO_COMERCIAL_CLIENTE VALUES (1, 1)"}, nullptr,
+        {"section not the customer's", {"INSERT INTO ORVEK_VEN.SECAO_COMERCIAL_CLIENTE (ID_SECAO_COMERCIAL, CODIGO_CLIENTE) VALUES (1, 1)"}, nullptr,
          {{"ID_SECAO_COMERCIAL", core::Variant(2)}}, {}, "Seção inválida para o cliente informado !"},
         {"SUFRAMA expired",
          {"UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET VALIDA_SUFRAMA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1",

@@ -15,7 +15,9 @@ CREATE TABLE ORVEK_FIN.LOCAL_ENTREGA (
     ENDERECO                  VARCHAR2(100),
     NUMERO                    VARCHAR2(10),
     CIDADE                    VARCHAR2(60),
-    UF                        VARCHAR2(2)
+    UF                        VARCHAR2(2),
+    BAIRRO                    VARCHAR2(60),
+    CEP                       VARCHAR2(9)
 );
 
 -- Shipping's lines of a load list; a load list with lines is never deleted by the builders.

@@ -15,7 +15,7 @@
 
 namespace orderstest {
 
-class ItemEditorTest : public EditorTest {
+class ItemEditorRunTest : public EditorTest {
 protected:
     using Passo = std::function<void(TF_DigitacaoPedidoDetalheProduto&)>;
 

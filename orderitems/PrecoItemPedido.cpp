@@ -1,0 +1,112 @@
+#include "orderitems/PrecoItemPedido.h"
+
+#include "frame/Rotinas.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/core/Number.h"
+
+namespace preco_item {
+namespace {
+
+constexpr const char* kMascaraPreco = "###,###,##0.0000";
+
+// The client rounds ties to even; the database's ROUND would round them away from zero.
+double Quatro(double valor) { return ArredondaDecimais(4, valor); }
+
+std::string Legenda(const char* origem, double precoTabela) {
+    return std::string(origem) + " - Valor Tabela: " + core::FormatFloat(kMascaraPreco, precoTabela);
+}
+
+int Inteiro(const core::Variant& v, int seNulo) { return v.isNullOrEmpty() ? seNulo : static_cast<int>(v.toInt64()); }
+
+}  // namespace
+
+PrecoItem DecidePrecoItem(const PrecosProduto& p) {
+    const double minimo = Quatro(p.minimo), tabela = Quatro(p.tabela), liberado = Quatro(p.liberado),
+                 promocao = Quatro(p.promocao), acordo = Quatro(p.acordo);
+    PrecoItem r;
+    r.precoTabela = minimo > 0 ? minimo : tabela;
+    bool liberadoVale = false;
+    if (liberado > 0) {
+        r.legenda = Legenda("(*Preço Liberado*)", r.precoTabela);
+        r.preco = liberado;
+        r.origem = OrigemPreco::Liberado;
+        liberadoVale = true;
+    } else if (promocao > 0) {
+        r.legenda = Legenda("(*Preço Promocional*)", r.precoTabela);
+        r.preco = promocao;
+        r.origem = OrigemPreco::Promocao;
+    }
+    if (r.preco == 0) {
+        r.legenda.clear();
+        r.preco = r.precoTabela;
+        r.origem = minimo > 0 ? OrigemPreco::Minimo : OrigemPreco::Tabela;
+    }
+    if (acordo > 0 && !liberadoVale) {
+        r.legenda = Legenda("(*Acordo Comercial sobre Preço Tabela*)", r.precoTabela);
+        r.preco = acordo;
+        r.origem = OrigemPreco::Acordo;
+    }
+    return r;
+}
+
+double LeMedia(const std::string& legendaMedia) {
+    // The caption carries thousand separators (",0.000"), which the number reader refuses.
+    std::string texto;
+    for (char c : legendaMedia)
+        if (c != core::Settings().thousandSeparator) texto += c;
+    double media = 0;
+    return core::TryStrToFloat(texto, media) ? media : 0;
+}
+
+double MediaParaPreco(const std::string& legendaMedia) {
+    const double media = LeMedia(legendaMedia);
+    return media > 0 ? media : 1;
+}
+
+PesoQuantidade PesoParaPreco(bool qtdeNegociadaMix, const std::string& tipoUnidadeMedida, double quantidade,
+                             double media, double totalQuantidadeItem, double quantidadePrevistaPedido) {
+    PesoQuantidade r;
+    if (qtdeNegociadaMix) {
+        r.quantidadePrevista = totalQuantidadeItem > quantidadePrevistaPedido ? totalQuantidadeItem : quantidadePrevistaPedido;
+        return r;
+    }
+    r.peso = tipoUnidadeMedida == "P" ? quantidade : quantidade * media;
+    return r;
+}
+
+bool PrecoDoUsuarioPrevalece(const SituacaoItem& s) { return s.alteraPreco && !s.condicaoDescontoAcrescer; }
+
+bool RecalculaNaSaidaProduto(const SituacaoItem& s) {
+    if (s.qtdeNegociadaPorItem) return true;
+    if (s.inserindo) return !PrecoDoUsuarioPrevalece(s);
+    if (!PrecoDoUsuarioPrevalece(s) && s.valorUnitarioNulo) return true;
+    return s.produtoAlterado;
+}
+
+bool RecalculaNaSaidaQuantidade(const SituacaoItem& s) {
+    if (s.qtdeNegociadaPorItem) return true;
+    if (s.inserindo) return s.exigeQtdeAuxiliar && !PrecoDoUsuarioPrevalece(s);
+    return !PrecoDoUsuarioPrevalece(s) && s.valorUnitarioNulo;
+}
+
+bool ComissaoNulaRecusada(const core::Variant& utilizaComissaoPedido, const core::Variant& idTipoComissao,
+                          const core::Variant& composicao) {
+    return Inteiro(utilizaComissaoPedido, -1) == 0 && !idTipoComissao.isNullOrEmpty() && composicao.toString() != "R";
+}
+
+std::string RecusaComissao(const core::Variant& permiteVisualizar, const core::Variant& modoAlteracao, double valor,
+                           double comissaoProposta) {
+    if (Inteiro(permiteVisualizar, 0) != 1) return {};
+    switch (Inteiro(modoAlteracao, -1)) {
+    case 1:
+        if (valor > comissaoProposta) return "Usuário não possui permissão para aumentar o percentual de comissão!";
+        return {};
+    case 0:
+        if (valor < comissaoProposta) return "Usuário não possui permissão para reduzir o percentual de comissão!";
+        return {};
+    default:
+        return {};
+    }
+}
+
+}  // namespace preco_item
