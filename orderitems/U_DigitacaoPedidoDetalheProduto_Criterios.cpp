@@ -94,7 +94,8 @@ void Criterios::PreparaCriterios() {
     }
     if (ui::GridColumn* c = cxGridExportacao->ColumnByFieldName("DATA_ENTRADA")) c->DisplayFormat = "dd/mm/yyyy";
     // Taking the tabs down changes the current tab: the handler must not run on a form going away.
-    FreeNotification([this] { PageControl1->OnChange = nullptr; });
+    // (The tab control itself is captured: the form may be past its own destructor by then.)
+    FreeNotification([abas = PageControl1] { abas->OnChange = nullptr; });
 }
 
 // ---- Steps of the show handler
