@@ -17,6 +17,7 @@ namespace {
 struct State {
     std::set<const Control*> dying;
     std::map<const Form*, Control*> entered;
+    std::set<const Control*> exiting;  // controls whose exit handler runs now
     int suppress = 0;  // focus moves made by MoveFocus, which runs the events itself
     bool rerouting = false;
     const QEvent* lastMouse = nullptr;
@@ -191,7 +192,19 @@ void MoveFocus(Control* target) {
     if (!form) return;
     State& s = S();
     Control* prev = EnteredIn(form);
-    if (prev && prev != target) prev->DoExit();  // throws to the caller, focus unchanged
+    // An exit handler that moves the focus itself (the original's SetFocus inside OnExit) does
+    // not run its own exit again, and its move stands.
+    if (prev && prev != target && !s.exiting.count(prev)) {
+        s.exiting.insert(prev);
+        try {
+            prev->DoExit();  // throws to the caller, focus unchanged
+        } catch (...) {
+            s.exiting.erase(prev);
+            throw;
+        }
+        s.exiting.erase(prev);
+        if (EnteredIn(form) != prev) return;
+    }
     s.entered[form] = target;
     ++s.suppress;
     target->Widget()->setFocus(Qt::OtherFocusReason);

@@ -17,7 +17,10 @@ CREATE TABLE ORVEK_MAT.NOTA_ENTRADA (
     SITUACAO                 VARCHAR2(1),
     ESPECIE                  VARCHAR2(5),
     DATA_EMISSAO             DATE,
-    DATA_ENTRADA             DATE
+    DATA_ENTRADA             DATE,
+    NOTA_ENTRADA             NUMBER(10),
+    CODIGO_FORNECEDOR        NUMBER(10),
+    ID_NOTA_FISCAL           NUMBER(10)
 );
 
 CREATE VIEW ORVEK_MAT.V_ALMOXARIFADO AS
