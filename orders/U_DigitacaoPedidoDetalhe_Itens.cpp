@@ -534,7 +534,12 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll() {
         }
     } else {
         const std::string situacao = p.FindField("SITUACAO_PED") ? texto("SITUACAO_PED") : std::string();
-        const bool semLacre = p.FindField("NUMERO_LACRE") && p.FieldByName("NUMERO_LACRE").IsNull();
+        const bool semLacre = p.FindField("NUMERO_LACRE")
+                                  ? p.FieldByName("NUMERO_LACRE").IsNull()
+                                  : ValorConsulta("SELECT NUMERO_LACRE FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                                                  {{"R", p.FieldByName("SEQUENCIAL_ROMANEIO").Value()}})
+                                        .toString()
+                                        .empty();
         const int modoEmbarque = p.FindField("MODO_EMBARQUE") ? static_cast<int>(p.FieldByName("MODO_EMBARQUE").AsInteger()) : 0;
         if ((semLacre && lista_.origem == "CA") || (modoEmbarque > 0 && situacao != "Faturado" && !refaturado)) {
             B_Adiciona->SetEnabled(true);
