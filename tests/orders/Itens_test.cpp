@@ -286,5 +286,60 @@ TEST_F(ItensTest, TheItemsHintShowsOncePerRowOverTheUnitsColumn) {
     });
 }
 
+TEST_F(ItensTest, TheCommissionParameterChoosesWhatAlteringAnItemWrites) {
+    struct Caso {
+        int parametro;
+        const char* observacao;
+        double original, comissao;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {0, "Entregar inteiro", 10, 0, "the standard statement keeps the original quantity and the commission"},
+        {1, "", 8, 3, "the commission statement writes the commission, resets the original quantity and leaves the remark"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 10, QUANTIDADE_ORIGINAL = 10, COMISSAO = NULL, OBSERVACAO = NULL"
+             " WHERE SEQUENCIAL_ITEM_PEDIDO = 94011");
+        exec("UPDATE ORVEK_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = " + std::to_string(c.parametro) + " WHERE CODIGO_EMPRESA = 1");
+        NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
+            db::Query& it = e.Q_Item_Pedido;
+            EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 94011));
+            it.Edit();
+            it.FieldByName("QUANTIDADE") = 8;
+            it.FieldByName("VALOR_TOTAL") = 5200;
+            it.FieldByName("COMISSAO") = 3;
+            it.FieldByName("OBSERVACAO") = "Entregar inteiro";
+            it.Post();
+            return ui::mrCancel;
+        });
+        EXPECT_DOUBLE_EQ(Item(94011, "QUANTIDADE").toDouble(), 8);
+        EXPECT_EQ(Item(94011, "OBSERVACAO").toString(), c.observacao);
+        EXPECT_DOUBLE_EQ(Item(94011, "QUANTIDADE_ORIGINAL").toDouble(), c.original);
+        EXPECT_DOUBLE_EQ(Item(94011, "NVL(COMISSAO, 0)").toDouble(), c.comissao);
+    }
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+TEST_F(ItensTest, APriceBelowTheMinimumIsDrawnRedForAUserWhoMayReleasePrices) {
+    exec("UPDATE ORVEK_RH.FUNCIONARIO SET PERMITE_LIBERAR_PRECO_VENDA = 1 WHERE USERNAME = 'VENDAS01'");
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 25 WHERE SEQUENCIAL_ITEM_PEDIDO = 94011");
+    NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_FALSE(e.pnlMensagemGrid->isVisibleTo(&e));
+        db::Query& it = e.Q_Item_Pedido;
+        for (long chave : {94012L, 94011L}) {
+            EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", chave));
+            ui::GridCell cell;
+            cell.row = it.RecNo() - 1;
+            cell.column = e.cxGridItens->Columns(0);
+            e.cxGridItensDBTVCustomDrawCell(cell);
+            EXPECT_EQ(cell.fontColor, chave == 94011 ? QColor(Qt::red) : QColor(Qt::black));
+        }
+        EXPECT_TRUE(e.pnlMensagemGrid->isVisibleTo(&e)) << "the notice below the grid";
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
 }  // namespace
 }  // namespace orderstest
