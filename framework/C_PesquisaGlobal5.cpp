@@ -103,11 +103,33 @@ void TF_PesquisaGlobal5::Open(const std::string& sql, int resultColumn, core::Va
     RunOpen(sql, resultColumn, result, orderColumn, style, defaultComparison, defaultColumn);
 }
 
+void TF_PesquisaGlobal5::Open(const std::string& sql, const std::vector<std::pair<std::string, core::Variant>>& binds,
+                              int resultColumn, core::Variant& result, const std::string& orderColumn, pgStyle style,
+                              int defaultComparison, int defaultColumn) {
+    binds_ = binds;
+    // The values go with this search only: a later statement with a parameter of the same name
+    // must not find them.
+    auto esquece = [this] {
+        for (const auto& [nome, valor] : binds_)
+            if (db::Param* p = Query.Params().FindParam(nome)) *p = core::Variant(core::Null);
+        binds_.clear();
+    };
+    try {
+        RunOpen(sql, resultColumn, result, orderColumn, style, defaultComparison, defaultColumn);
+    } catch (...) {
+        esquece();
+        throw;
+    }
+    esquece();
+}
+
 void TF_PesquisaGlobal5::RunOpen(const std::string& sql, int resultColumn, core::Variant& result,
                                  const std::string& orderColumn, pgStyle style, int defaultComparison,
                                  int defaultColumn) {
     Query.Close();
     Query.SQL() = framework::WrapForSearch(sql, orderColumn);
+    // Bound values outlive the search's rewrites of the statement (parameters keep their values).
+    for (const auto& [nome, valor] : binds_) Query.ParamByName(nome) = valor;
     Query.Open();
 
     if (style == pgWordSearch) {

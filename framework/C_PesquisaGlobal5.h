@@ -5,6 +5,8 @@
 // with that row.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/SearchCondition.h"
 #include "framework/ToolBar.h"
@@ -56,6 +58,12 @@ public:
     void Open(const std::string& sql, int resultColumn, core::Variant& result, const std::string& orderColumn,
               pgStyle style, int defaultComparison, int defaultColumn);
 
+    // The same over a statement with parameters: each named value is bound (one name, one
+    // value), so codes and dates from the caller never become SQL text.
+    void Open(const std::string& sql, const std::vector<std::pair<std::string, core::Variant>>& binds,
+              int resultColumn, core::Variant& result, const std::string& orderColumn, pgStyle style,
+              int defaultComparison, int defaultColumn);
+
     static framework::Predicate Predicado(const std::string& comparison, const std::string& value) {
         return framework::Predicado(comparison, value);
     }
@@ -93,6 +101,7 @@ private:
     framework::SearchCase Casing() const;
 
     Flavour variant_;
+    std::vector<std::pair<std::string, core::Variant>> binds_;
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

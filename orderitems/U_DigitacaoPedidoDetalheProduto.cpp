@@ -3,7 +3,10 @@
 #include "frame/U_ORVEK.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "framework/RecordRights.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Number.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 
@@ -96,6 +99,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(ui::Component
     Novo1->OnClick = [this] { Novo1Click(); };
     Grava1->OnClick = [this] { Grava1Click(); };
 
+    PreparaProduto();
     PreparaPrecos();
     PreparaCriterios();
     PreparaReservas();
@@ -431,23 +435,267 @@ bool TF_DigitacaoPedidoDetalheProduto::EmEdicao() const { return Inserindo() || 
 
 // ---- Showing, closing and saving
 
-void TF_DigitacaoPedidoDetalheProduto::FormCreate() { TF_DetailGrid5::FormCreate(); }
+namespace {
 
-void TF_DigitacaoPedidoDetalheProduto::FormShow() { TF_DetailGrid5::FormShow(); }
+constexpr const char* kAlmoxarifadoPadrao = R"SQL(SELECT /*PRG# 271*/ P.ALMOXARIFADO_PADRAO
+  FROM ORVEK_VEN.PARAMETROS P
+ WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND EXISTS (SELECT 1 FROM ORVEK_MAT.V_ALMOXARIFADO A
+                WHERE A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA))SQL";
 
-void TF_DigitacaoPedidoDetalheProduto::FormActivate() { TF_DetailGrid5::FormActivate(); }
+constexpr const char* kRefaturamento = R"SQL(SELECT /*PRG# 271*/ COUNT(*)
+  FROM ORVEK_VEN.DEVOLUCAO_PEDIDO D
+  JOIN ORVEK_VEN.DEVOLUCAO_PEDIDO_REFATURADO R ON R.ID_DEVOLUCAO_PEDIDO = D.ID_DEVOLUCAO_PEDIDO
+ WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
 
-void TF_DigitacaoPedidoDetalheProduto::FormClose(ui::CloseAction& action) { TF_DetailGrid5::FormClose(action); }
+double Numero(const core::Variant& v) {
+    try {
+        return v.isNullOrEmpty() ? 0.0 : v.toDouble();
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
 
-void TF_DigitacaoPedidoDetalheProduto::FormDestroy() {}
+}  // namespace
 
-void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(char16_t& key) { TF_DetailGrid5::FormKeyPress(key); }
+void TF_DigitacaoPedidoDetalheProduto::FormCreate() {
+    TF_DetailGrid5::FormCreate();
+    CriaDialogoExportacao();
+    PnlItemPedidoCampanhaFIFO->SetVisible(false);
+}
 
-void TF_DigitacaoPedidoDetalheProduto::B_NovoClick() { TF_DetailGrid5::B_NovoClick(); }
+void TF_DigitacaoPedidoDetalheProduto::FormShow() {
+    db::Query& it = Item();
+    TF_DetailGrid5::FormShow();
+    ConfiguraTabelaPrecoItem();
 
-void TF_DigitacaoPedidoDetalheProduto::B_GravaClick() { TF_DetailGrid5::B_GravaClick(); }
+    const core::Variant almoxarifado = ValorConsulta(kAlmoxarifadoPadrao, {{"CODIGO_EMPRESA", CampoPedido("CODIGO_EMPRESA")}});
+    Codigo_Almoxarifado = Numero(almoxarifado);
 
-void TF_DigitacaoPedidoDetalheProduto::B_SairClick() { TF_DetailGrid5::B_SairClick(); }
+    Old_produto = CampoItem("CODIGO_PRODUTO").isNullOrEmpty() ? std::string() : it.FieldByName("CODIGO_PRODUTO").AsString();
+    Q_Disponibilidade.Close();
+    if (!Inserindo()) AbreDisponibilidade(CampoItem("SEQUENCIAL_PRODUTO"), CampoItem("ID_CAMPANHA_FIFO"));
+    sequencial_produto = Numero(CampoItem("SEQUENCIAL_PRODUTO"));
+    Editor().old_sequencial_produto = sequencial_produto;
+
+    PageControl1->SetActivePage(TabSheet1);
+    DefineAlteraPreco();
+    if (Codigo_Produto->Enabled() && Codigo_Produto->CanFocus()) SetActiveControl(Codigo_Produto);
+
+    // The item query shows the unit as a word; the controls work with the stored code.
+    if (Editando()) {
+        const std::string tipo = CampoItem("TIPO_UNIDADE_MEDIDA").toString();
+        if (tipo == "UN") it.FieldByName("TIPO_UNIDADE_MEDIDA") = core::Variant("U");
+        else if (tipo == "KG") it.FieldByName("TIPO_UNIDADE_MEDIDA") = core::Variant("P");
+    }
+    CalculaMedia();
+
+    // What the order's state lets the user change.
+    const bool processoSimplificado = Lista().ProcessoSimplificadoExpedicaoManual != 0;
+    if (Numero(CampoPedido("FECHADO")) == 1 || !CampoPedido("SEQUENCIAL_PEDIDO_ORIGEM").isNullOrEmpty()) {
+        for (ui::Control* c : std::initializer_list<ui::Control*>{Codigo_Produto, dbRgTipoUnidadeMedida, AdrockDBRadioGroup2,
+                                                                  B_Produto, DBEdit2, DBEdit3})
+            c->SetEnabled(false);
+        pnlRefaturamento->SetVisible(false);
+        Panel5expindireta->SetEnabled(false);
+    } else {
+        const bool refaturamento =
+            ValorConsulta(kRefaturamento, {{"SEQUENCIAL_PEDIDO", CampoPedido("SEQUENCIAL_PEDIDO")}}).toInt64() > 0;
+        if (refaturamento || Lista().origem == "BO") {
+            for (ui::Control* c : std::initializer_list<ui::Control*>{Codigo_Produto, B_Produto, dbRgTipoUnidadeMedida, AdrockDBRadioGroup2})
+                c->SetEnabled(false);
+            pnlRefaturamento->SetVisible(CampoItem("TIPO_UNIDADE_MEDIDA").toString() == "P");
+            const bool travada = Numero(CampoItem("TRAVA_QTDE_ITEM_REFATURADO")) == 1;
+            DBEdit2->SetEnabled(!travada);
+            if (pnlRefaturamento->Visible()) edtQtdeExpedido->SetEnabled(!travada);
+        } else {
+            for (ui::Control* c : std::initializer_list<ui::Control*>{Codigo_Produto, dbRgTipoUnidadeMedida, B_Produto, DBEdit2})
+                c->SetEnabled(true);
+            AdrockDBRadioGroup2->SetEnabled(!processoSimplificado);
+            pnlRefaturamento->SetVisible(false);
+            Panel5expindireta->SetEnabled(true);
+        }
+    }
+    Quantidade = Editando() ? Numero(CampoItem("QUANTIDADE")) : 0.0;
+
+    ConfiguraComissaoAoMostrar();
+    CriteriosAoMostrar();
+    AtualizaDadosReserva();
+    situacao_alteracao = 0;
+    ConfiguraFaturamentoAoMostrar();
+    vUnidadeMedida = Inserindo() || ItemPorUnidade() ? "UN" : "KG";
+
+    // Stock panels: a manually shipped item shows none.
+    if (Editando() && CampoItem("MODO_EMBARQUE").toString() != "L") {
+        gbEstoqueVirtual->SetVisible(false);
+        gbEstoqueDisponibilidade->SetVisible(false);
+    } else {
+        gbEstoqueDisponibilidade->SetVisible(Editor().vValidarCotaEstoqueComercial);
+        gbEstoqueVirtual->SetVisible(!Editor().vValidarCotaEstoqueComercial);
+    }
+    if (Inserindo()) {
+        Q_Estoque_venda.Close();
+    } else {
+        Estoque_Vendas(Numero(CampoItem("CODIGO_PRODUTO")));
+        it.FieldByName("QUANTIDADE").DisplayFormat = "###,###,##0.000";
+    }
+    const bool cco = CampoItem("TIPO_CLASSIFICACAO").toString() == "CCO";
+    for (ui::Control* c : std::initializer_list<ui::Control*>{lblMercadoDestino, dbedtDestinoAbate, btnDestinoAbate, DBText15})
+        c->SetVisible(cco);
+
+    if (Editando()) {
+        for (ui::Control* c : std::initializer_list<ui::Control*>{AdrockDBRadioGroup2, dbRgTipoUnidadeMedida, Codigo_Produto, B_Produto})
+            c->SetEnabled(false);
+    } else if (Inserindo()) {
+        for (ui::Control* c : std::initializer_list<ui::Control*>{dbRgTipoUnidadeMedida, Codigo_Produto, B_Produto}) c->SetEnabled(true);
+        AdrockDBRadioGroup2->SetEnabled(!processoSimplificado);
+    }
+    HabilitaCriteriosPorExpedido();
+    Gravou = false;
+    PaineisClienteQtdeAuxiliarAoMostrar();
+    HabilitaEdicaoItem();
+    ConfiguraCriterioFIFO();
+    ConfiguraAbaExportacao();
+    CampanhaAoMostrar();
+    HabilitaFormaExpedicao();
+    if (processoSimplificado) AdrockDBRadioGroup2->SetEnabled(false);
+    if (Editando() && DBEdit2->Enabled() && DBEdit2->CanFocus()) SetActiveControl(DBEdit2);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::HabilitaEdicaoItem() {
+    if (Lista().origem == "BO" && CampoPedido("SITUACAO_PED").toString() != "Faturado") {
+        B_Novo->SetEnabled(false);
+        B_Grava->SetEnabled(true);
+    } else {
+        const bool habilita = Editor().alterarPedido();
+        for (ui::Control* c : std::initializer_list<ui::Control*>{TabSheet2, TabSheet3, Panel_ToolBar, tabObs})
+            HabilitaControles(c, habilita);
+    }
+    B_Sair->SetEnabled(true);
+    if (Editor().pnlNotaDevolucao && Editor().pnlNotaDevolucao->Visible()) AdrockDBRadioGroup2->SetEnabled(false);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FormActivate() {
+    TF_DetailGrid5::FormActivate();
+    ConfiguraAbaExportacao();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FormClose(ui::CloseAction& action) {
+    try {
+        validaQuantidadeExpIndireta();
+    } catch (const core::Abort&) {
+        action = ui::CloseAction::None;
+        return;
+    }
+    TF_DetailGrid5::FormClose(action);
+    db::Query& it = Item();
+    if (db::Field* q = it.FindField("QUANTIDADE")) q->DisplayFormat = "###,###,##0.000";
+    TF_DigitacaoPedidoDetalhe& editor = Editor();
+    editor.inseriu = true;
+    for (ui::Control* c : std::initializer_list<ui::Control*>{editor.DBEdit1, editor.dbEquipeVenda, editor.PageControl1})
+        if (c && c->CanFocus()) {
+            editor.SetActiveControl(c);
+            break;
+        }
+    if (!EmEdicao()) {
+        it.Close();
+        it.ParamByName("SEQUENCIAL_PEDIDO") = CampoPedido("SEQUENCIAL_PEDIDO");
+        it.Open();
+    }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FormDestroy() { LiberaDialogoExportacao(); }
+
+void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(char16_t& key) {
+    if (key == u'\r') {
+        ui::Control* ativo = ActiveControl();
+        if (auto* grade = dynamic_cast<ui::Grid*>(ativo)) {
+            // The next column; from the last one, the first column of the next record.
+            int atual = -1;
+            for (int i = 0; i < grade->ColumnCount(); ++i)
+                if (grade->Columns(i) == grade->FocusedColumn()) atual = i;
+            if (atual + 1 < grade->ColumnCount()) {
+                grade->SetFocusedColumn(grade->Columns(atual + 1));
+            } else if (grade->ColumnCount() > 0) {
+                grade->SetFocusedColumn(grade->Columns(0));
+                if (grade->DataSet() && grade->DataSet()->Active()) grade->DataSet()->Next();
+            }
+        } else if (ativo && !dynamic_cast<ui::Memo*>(ativo)) {
+            key = 0;
+            SelectNext();
+        }
+        ui::Control* agora = ActiveControl();
+        if (auto* grade = dynamic_cast<ui::Grid*>(agora); grade && grade->DataSet() && grade->DataSet()->Eof()) {
+            key = 0;
+            SelectNext();
+        } else if (dynamic_cast<ui::RadioGroup*>(agora)) {
+            // Enter passes over radio groups.
+            SelectNext();
+        }
+    }
+    ui::Application::ProcessMessages();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_GravaClick() {
+    if (Codigo_Produto->CanFocus()) SetActiveControl(Codigo_Produto);
+    // A save already running (the price exit that the save itself runs may ask for another).
+    if (Gravou) return;
+    if (Codigo_Produto->Text().empty()) {
+        ui::MessageDlg("Informe os dados antes de gravar !", ui::MsgDlgType::Warning, ui::mbOK);
+        FocaEditAposMensagem();
+        throw core::Abort();
+    }
+    validaQuantidadeExpIndireta();
+    Valor_Total();
+    Gravou = true;
+    try {
+        TF_DetailGrid5::B_GravaClick();
+    } catch (...) {
+        if (!Codigo_Produto->Text().empty()) Estoque_Vendas(core::StrToFloatDef(Codigo_Produto->Text(), 0));
+        Gravou = false;
+        throw;
+    }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_NovoClick() {
+    if (Codigo_Produto->Text().empty()) {
+        if (Codigo_Produto->CanFocus()) SetActiveControl(Codigo_Produto);
+        return;
+    }
+    auto recupera = [this] {
+        Estoque_Vendas(core::StrToFloatDef(Codigo_Produto->Text(), 0));
+        Gravou = false;
+    };
+    try {
+        validaQuantidadeExpIndireta();
+        Codigo_Produto->SetEnabled(true);
+        Valor_Total();
+        if (Numero(CampoItem("ID_CAMPANHA_FIFO")) == 0) PnlItemPedidoCampanhaFIFO->SetVisible(false);
+        if (NO_Insert) {
+            framework::ShowRightRefused("incluir registro");
+            return;
+        }
+        ExecutaOnExit();
+        Grava();
+        Novo();
+        Gravou = true;
+        FormShow();
+    } catch (const core::Abort&) {
+        // The refusing rule has shown its message already; the item stays in editing.
+        recupera();
+    } catch (...) {
+        // Anything else is an error the user must see: it goes on to the error form.
+        recupera();
+        throw;
+    }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_SairClick() {
+    TF_DetailGrid5::B_SairClick();
+    db::Query& it = Item();
+    if (it.Active()) it.CancelUpdates();
+    if (Visible()) Close();
+}
 
 void TF_DigitacaoPedidoDetalheProduto::Novo1Click() {
     if (B_Novo->Enabled()) TF_DetailGrid5::Novo1Click();
@@ -457,6 +705,6 @@ void TF_DigitacaoPedidoDetalheProduto::Grava1Click() {
     if (B_Grava->Enabled()) TF_DetailGrid5::Grava1Click();
 }
 
-void TF_DigitacaoPedidoDetalheProduto::AvancaProximoItem(bool) {}
-
-void TF_DigitacaoPedidoDetalheProduto::HabilitaEdicaoItem() {}
+void TF_DigitacaoPedidoDetalheProduto::AvancaProximoItem(bool avanca) {
+    if (avanca && !Codigo_Produto->Text().empty() && Codigo_Produto->Enabled() && Inserindo()) B_Novo->Click();
+}

@@ -345,7 +345,14 @@ public:
     bool Editando() const;  // edit state only
     bool EmEdicao() const;  // edit or insert
 
+    // A column of the order row or of the item row; Null when the row does not carry it.
+    core::Variant CampoPedido(const std::string& campo) const;
+    core::Variant CampoItem(const std::string& campo) const;
+    // The item is sold by the unit (TIPO_UNIDADE_MEDIDA 'U', or 'UN' as the item query shows it).
+    bool ItemPorUnidade() const;
+
 private:
+    void PreparaProduto();
     void MontaAbaGeral();
     void MontaAbaCriterios();
     void MontaAbaFaturamento();
@@ -355,7 +362,6 @@ private:
     void AbreDisponibilidade(const core::Variant& sequencialProduto, const core::Variant& campanha);
 
     TF_DigitacaoPedidoDetalhe* editor_;
-    bool gravando_ = false;  // a save started by "Grava" is running
 };
 
 // The item editor while one runs; nullptr otherwise.

@@ -151,6 +151,7 @@ void InstallPackages() {
         InstallPackagesRomaneio();
         InstallPackagesItens();
         InstallPackagesTabelaPreco();
+        InstallPackagesItemEditor();
     });
     InstallPackagesEstoque();
 }

@@ -44,5 +44,7 @@ void InstallPackagesRomaneio();
 // ORVEK_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO, the prices of one product for an order
 // (PackagesTabelaPreco.cpp).
 void InstallPackagesTabelaPreco();
+// The stock and quota routines of the item editor's panels (PackagesItemEditor.cpp).
+void InstallPackagesItemEditor();
 
 }  // namespace server

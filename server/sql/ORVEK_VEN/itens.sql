@@ -1,10 +1,4 @@
--- Order items: the product lines an agent may sell and the sales orders items may refer to.
-CREATE TABLE ORVEK_VEN.LINHA_REPRESENTANTE (
-    SEQUENCIAL_LINHA      NUMBER(10)  NOT NULL,
-    CODIGO_REPRESENTANTE  NUMBER(10)  NOT NULL,
-    PRIMARY KEY (SEQUENCIAL_LINHA, CODIGO_REPRESENTANTE)
-);
-
+-- Order items: the sales orders items may refer to.
 CREATE TABLE ORVEK_VEN.ORDEM_VENDA (
     ID_ORDEM_VENDA  NUMBER(10)    NOT NULL PRIMARY KEY,
     DESCRICAO       VARCHAR2(60)  NOT NULL
