@@ -237,6 +237,12 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
     Q_Item_Pedido.SQL().setText(kQ_Item_Pedido);
     // Without an index the totals keep their own currency (the comparison is never true).
     Q_Item_Pedido.ParamByName("V_INDICE_DOLAR") = core::Variant();
+    // Computed columns carry no declared type: declared here so that a first row of whole
+    // numbers does not make them integer fields.
+    for (const char* campo : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "VALOR_TOTAL", "VALOR_TOTAL_US", "PESO_ITEM", "QUANTIDADE_ITEM",
+                              "QUANTIDADE_ITEM_FATOR", "PESO_BRUTO", "PESO_MEDIO", "VALOR_TOTAL_FATURAMENTO", "VALOR_TOTAL_GERAL_PEDIDO",
+                              "TOTAL_QUANTIDADE_ITEM", "QUANTIDADE_CORTE"})
+        Q_Item_Pedido.AddField(campo, db::FieldType::Float);
     Q_Item_Pedido.CachedUpdates = true;
     Q_Item_Pedido.UpdateObject = &UpdQ_Item_Pedido;
     UpdQ_Item_Pedido.SetDataSet(&Q_Item_Pedido);
