@@ -341,5 +341,29 @@ TEST_F(ItensTest, APriceBelowTheMinimumIsDrawnRedForAUserWhoMayReleasePrices) {
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
+TEST_F(ItensTest, AMixTableNeedsThePlannedQuantityAndKeepsWhatRemains) {
+    NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = lista->MainTable;
+        lista->vExibirQtdeNegociadaMixProduto = 1;
+        p.FieldByName("QUANTIDADE_PREVISTA") = 40;
+        e.AbreItens();
+        EXPECT_DOUBLE_EQ(p.FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 40 - 15) << "15 units already ordered";
+        p.FieldByName("QUANTIDADE_PREVISTA") = 9;
+        e.AbreItens();
+        EXPECT_DOUBLE_EQ(p.FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 0) << "never below zero";
+        p.FieldByName("QUANTIDADE_PREVISTA") = 0;
+        e.edtQuantidadePrevista->SetText("0");
+        script->Answer("Por favor Informe a Quantidade Prevista, não pode ser 0", ui::mrOk);
+        userClick(e.B_Adiciona);
+        EXPECT_EQ(F_DigitacaoPedidoDetalheProduto, nullptr) << "no item editor for an order without a planned quantity";
+        script->Answer("Operação não permitida, foi utilizado Tabela de Preço que possui Quantidade Negociada por Pedido", ui::mrOk);
+        EXPECT_THROW(e.Q_Item_Pedido.Insert(), core::Abort);
+        lista->vExibirQtdeNegociadaMixProduto = 0;
+        p.Cancel();
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
 }  // namespace
 }  // namespace orderstest
