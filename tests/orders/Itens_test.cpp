@@ -32,9 +32,9 @@ protected:
 
 TEST_F(ItensTest, TheItemQueryComputesLineNumbersTotalsAndWeights) {
     exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO,"
-         " TIPO_UNIDADE_MEDIDA, ROTULO) VALUES (94013, 9401, 9401, 3, 32.5, 'U', 'CANCELADO')");
+         " TIPO_UNIDADE_MEDIDA, ROTULO) VALUES (9413, 9401, 9401, 3, 32.5, 'U', 'CANCELADO')");
     exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO,"
-         " TIPO_UNIDADE_MEDIDA, QUANTIDADE_CORTE) VALUES (94014, 9401, 9402, 0, 21.9, 'P', 5)");
+         " TIPO_UNIDADE_MEDIDA, QUANTIDADE_CORTE) VALUES (9414, 9401, 9402, 0, 21.9, 'P', 5)");
     NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
         db::Query& it = e.Q_Item_Pedido;
         EXPECT_EQ(it.RecordCount(), 4);
@@ -47,10 +47,10 @@ TEST_F(ItensTest, TheItemQueryComputesLineNumbersTotalsAndWeights) {
             const char* why;
         };
         const Linha linhas[] = {
-            {94011, 0, "UN", 10, 200, 6500, Qt::black, "10 boxes of 20 kg sold by unit"},
-            {94012, 1, "KG", 5, 90.5, 1981.95, Qt::black, "90.5 kg at an average of 18.1 kg: 5 units"},
-            {94013, 2, "UN", 3, 60, 1950, Qt::red, "a cancelled item is drawn red"},
-            {94014, 3, "KG", 1, 0, 0, Qt::darkGreen, "an item cut entirely is drawn green"},
+            {9411, 0, "UN", 10, 200, 6500, Qt::black, "10 boxes of 20 kg sold by unit"},
+            {9412, 1, "KG", 5, 90.5, 1981.95, Qt::black, "90.5 kg at an average of 18.1 kg: 5 units"},
+            {9413, 2, "UN", 3, 60, 1950, Qt::red, "a cancelled item is drawn red"},
+            {9414, 3, "KG", 1, 0, 0, Qt::darkGreen, "an item cut entirely is drawn green"},
         };
         for (const Linha& l : linhas) {
             SCOPED_TRACE(l.why);
@@ -69,7 +69,7 @@ TEST_F(ItensTest, TheItemQueryComputesLineNumbersTotalsAndWeights) {
         EXPECT_DOUBLE_EQ(Valor(it, "VALOR_TOTAL_GERAL_PEDIDO"), 6500 + 1981.95) << "cancelled items count for nothing";
         EXPECT_DOUBLE_EQ(Valor(it, "TOTAL_QUANTIDADE_ITEM"), 10 + 5 + 0);
         EXPECT_EQ(it.FieldByName("VALOR_TOTAL").DisplayFormat, "#,###,###,##0.00");
-        EXPECT_EQ(e.PrecoMinimoGrid(94011), "30,0000") << "the minimum-price column comes from the price lookup";
+        EXPECT_EQ(e.PrecoMinimoGrid(9411), "30,0000") << "the minimum-price column comes from the price lookup";
         EXPECT_NEAR(e.Q_Peso.FieldByName("PESO_BRUTO").AsFloat(), 10 * 20 + 90.5 + 0, 1e-9);
         return ui::mrCancel;
     });
@@ -135,7 +135,7 @@ TEST_F(ItensTest, AddingAnItemThroughTheItemEditorSavesTheHeaderFirstAndShowsThe
 TEST_F(ItensTest, AlteringAnItemThroughTheItemEditorWritesTheNewQuantity) {
     NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
         db::Query& it = e.Q_Item_Pedido;
-        EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 94012));
+        EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 9412));
         const double total = lista->MainTable.FieldByName("VALOR_TOTAL").AsFloat();
         script->Modal("F_DigitacaoPedidoDetalheProduto", [&](ui::Form& f) {
             EXPECT_EQ(it.State(), db::DataSetState::Edit);
@@ -150,17 +150,17 @@ TEST_F(ItensTest, AlteringAnItemThroughTheItemEditorWritesTheNewQuantity) {
         return ui::mrCancel;
     });
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
-    EXPECT_DOUBLE_EQ(Item(94012, "QUANTIDADE").toDouble(), 100);
-    EXPECT_EQ(Item(94012, "TIPO_UNIDADE_MEDIDA").toString(), "P");
+    EXPECT_DOUBLE_EQ(Item(9412, "QUANTIDADE").toDouble(), 100);
+    EXPECT_EQ(Item(9412, "TIPO_UNIDADE_MEDIDA").toString(), "P");
 }
 
 TEST_F(ItensTest, DeletingAnItemTakesItsExportLinesAndStoreRowAndLowersTheTotal) {
     exec("UPDATE ORVEK.USUARIO SET NO_DELETE = 0 WHERE USERNAME = 'VENDAS01'");
-    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO) VALUES (9401, 94012)");
-    exec("INSERT INTO ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO) VALUES (9401, 94012)");
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO) VALUES (9401, 9412)");
+    exec("INSERT INTO ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO) VALUES (9401, 9412)");
     NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
         db::Query& it = e.Q_Item_Pedido;
-        EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 94012));
+        EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 9412));
         const double total = lista->MainTable.FieldByName("VALOR_TOTAL").AsFloat();
         script->Answer("Deseja excluir registro?", ui::mrYes);
         userClick(e.B_Exclui);
@@ -171,8 +171,8 @@ TEST_F(ItensTest, DeletingAnItemTakesItsExportLinesAndStoreRowAndLowersTheTotal)
     });
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     EXPECT_EQ(Itens(9401), 1);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = 94012").toInt(), 0);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 94012").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO_EXPORTACAO WHERE SEQUENCIAL_ITEM_PEDIDO = 9412").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO = 9412").toInt(), 0);
 }
 
 TEST_F(ItensTest, AnErrorInsideTheItemEditorStillFreesItAndReopensTheItems) {
@@ -241,18 +241,18 @@ TEST_F(ItensTest, NewItemRefusalsAndDefaults) {
 }
 
 TEST_F(ItensTest, ButtonsFollowTheOrderAndTheItemsLots) {
-    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (9402, 94012)");
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (9402, 9412)");
     NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
         db::Query& it = e.Q_Item_Pedido;
-        EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 94011));
+        EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 9411));
         EXPECT_TRUE(e.B_Exclui->Enabled()) << "an item without lots may be deleted";
-        EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 94012));
+        EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 9412));
         EXPECT_FALSE(e.B_Exclui->Enabled()) << "an item in shipping may not";
         EXPECT_TRUE(e.B_Altera->Enabled());
         EXPECT_TRUE(e.QuantidadeItensPedido(9401) == 2);
         script->Answer("ATENÇÃO: O produto 9402 - Músculo bovino embalado encontra-se em expedição!", ui::mrOk);
-        EXPECT_FALSE(e.ValidaCorteItem(94012));
-        EXPECT_TRUE(e.ValidaCorteItem(94011));
+        EXPECT_FALSE(e.ValidaCorteItem(9412));
+        EXPECT_TRUE(e.ValidaCorteItem(9411));
         return ui::mrCancel;
     });
     NoEditor("1501", [&](TF_DigitacaoPedidoDetalhe& e) {
@@ -300,11 +300,11 @@ TEST_F(ItensTest, TheCommissionParameterChoosesWhatAlteringAnItemWrites) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.why);
         exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 10, QUANTIDADE_ORIGINAL = 10, COMISSAO = NULL, OBSERVACAO = NULL"
-             " WHERE SEQUENCIAL_ITEM_PEDIDO = 94011");
+             " WHERE SEQUENCIAL_ITEM_PEDIDO = 9411");
         exec("UPDATE ORVEK_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = " + std::to_string(c.parametro) + " WHERE CODIGO_EMPRESA = 1");
         NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
             db::Query& it = e.Q_Item_Pedido;
-            EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 94011));
+            EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 9411));
             it.Edit();
             it.FieldByName("QUANTIDADE") = 8;
             it.FieldByName("VALOR_TOTAL") = 5200;
@@ -313,27 +313,27 @@ TEST_F(ItensTest, TheCommissionParameterChoosesWhatAlteringAnItemWrites) {
             it.Post();
             return ui::mrCancel;
         });
-        EXPECT_DOUBLE_EQ(Item(94011, "QUANTIDADE").toDouble(), 8);
-        EXPECT_EQ(Item(94011, "OBSERVACAO").toString(), c.observacao);
-        EXPECT_DOUBLE_EQ(Item(94011, "QUANTIDADE_ORIGINAL").toDouble(), c.original);
-        EXPECT_DOUBLE_EQ(Item(94011, "NVL(COMISSAO, 0)").toDouble(), c.comissao);
+        EXPECT_DOUBLE_EQ(Item(9411, "QUANTIDADE").toDouble(), 8);
+        EXPECT_EQ(Item(9411, "OBSERVACAO").toString(), c.observacao);
+        EXPECT_DOUBLE_EQ(Item(9411, "QUANTIDADE_ORIGINAL").toDouble(), c.original);
+        EXPECT_DOUBLE_EQ(Item(9411, "NVL(COMISSAO, 0)").toDouble(), c.comissao);
     }
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
 TEST_F(ItensTest, APriceBelowTheMinimumIsDrawnRedForAUserWhoMayReleasePrices) {
     exec("UPDATE ORVEK_RH.FUNCIONARIO SET PERMITE_LIBERAR_PRECO_VENDA = 1 WHERE USERNAME = 'VENDAS01'");
-    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 25 WHERE SEQUENCIAL_ITEM_PEDIDO = 94011");
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 25 WHERE SEQUENCIAL_ITEM_PEDIDO = 9411");
     NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
         EXPECT_FALSE(e.pnlMensagemGrid->isVisibleTo(&e));
         db::Query& it = e.Q_Item_Pedido;
-        for (long chave : {94012L, 94011L}) {
+        for (long chave : {9412L, 9411L}) {
             EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", chave));
             ui::GridCell cell;
             cell.row = it.RecNo() - 1;
             cell.column = e.cxGridItens->Columns(0);
             e.cxGridItensDBTVCustomDrawCell(cell);
-            EXPECT_EQ(cell.fontColor, chave == 94011 ? QColor(Qt::red) : QColor(Qt::black));
+            EXPECT_EQ(cell.fontColor, chave == 9411 ? QColor(Qt::red) : QColor(Qt::black));
         }
         EXPECT_TRUE(e.pnlMensagemGrid->isVisibleTo(&e)) << "the notice below the grid";
         return ui::mrCancel;
