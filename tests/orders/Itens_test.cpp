@@ -81,9 +81,7 @@ TEST_F(ItensTest, ACompanyOfCountry5860ShowsTotalsInTheTablesCurrencyWithThreeDe
     exec("UPDATE ORVEK_VEN.TABELA_PRECO SET CODIGO_INDICE = 9401 WHERE SEQUENCIAL_TABELA_PRECO = 1");
     exec("UPDATE ORVEK.CONFIG_ORVEK SET CODIGO_PAIS_EMPRESA = 5860, MOEDA_ESTRANGEIRA1 = 9401");
     NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
-        e.ValidaIndiceDolar();
-        EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::vIndiceDolar, 9401);
-        e.AbreItens();
+        EXPECT_DOUBLE_EQ(TF_DigitacaoPedidoDetalhe::vIndiceDolar, 9401) << "read when the editor shows";
         EXPECT_EQ(e.Q_Item_Pedido.FieldByName("VALOR_TOTAL").DisplayFormat, "###,###0.000");
         EXPECT_EQ(e.Q_Item_Pedido.FieldByName("VALOR_TOTAL_GERAL_PEDIDO").DisplayFormat, "###,##0.000");
         exec("UPDATE ORVEK.CONFIG_ORVEK SET CODIGO_PAIS_EMPRESA = 1058");
