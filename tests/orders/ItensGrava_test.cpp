@@ -83,7 +83,9 @@ TEST_P(ItensGravaTest, EachRuleShowsItsMessageAndAnAbortedPostLeavesTheOrderTota
         EXPECT_TRUE(gravou);
     } else {
         EXPECT_FALSE(gravou);
-        if (c.excecao) EXPECT_EQ(erro, c.mensagem);
+        if (c.excecao) {
+            EXPECT_EQ(erro, c.mensagem);
+        }
     }
     if (!c.alterar) {
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9401").toInt(), itensAntes + (gravou ? 1 : 0));
