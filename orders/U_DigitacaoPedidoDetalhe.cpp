@@ -336,6 +336,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     exibeMensagem = true;
     sair = false;
     vExecutouAtualizacaoLimiteCredCliente = false;
+    ValidaIndiceDolar();
     AbreItens();
     // The observation memos edit the list's observation row of this order.
     db::Query& obs = lista_.Q_Observacoes;

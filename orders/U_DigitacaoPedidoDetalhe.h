@@ -4,8 +4,10 @@
 // closing, the card payment link) and the base save last.
 //
 // Files: U_DigitacaoPedidoDetalhe.cpp (screen, show, save, close), _Fechamento.cpp (closing,
-// reopening, situation and editability), _Cartao.cpp (card payment link and its history).
-// The items are shown read-only until the item editor exists.
+// reopening, situation and editability), _Cartao.cpp (card payment link and its history),
+// _Itens.cpp (the item query, grid, buttons and events; the item editor runs on the current
+// item), _ItensGrava.cpp (the item posting rules), _ItensProduto.cpp (the seam to the item
+// editor).
 #pragma once
 #include <cstdint>
 #include <functional>

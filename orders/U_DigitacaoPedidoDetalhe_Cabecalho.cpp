@@ -370,7 +370,12 @@ bool TF_DigitacaoPedidoDetalhe::alterarPedido() {
     if (condicao == "FATURADO") return false;
     if (condicao == "CANCELADO" && !DistribuicaoRedeGerada()) return false;
     if (origem != "CA" && origem != "BO") return false;
-    return p.FieldByName("NUMERO_LACRE").IsNull();
+    // The seal is the load list's: read it there when the order row does not carry it.
+    if (const db::Field* lacre = p.FindField("NUMERO_LACRE")) return lacre->IsNull();
+    return ValorConsulta("SELECT NUMERO_LACRE FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                         {{"R", p.FieldByName("SEQUENCIAL_ROMANEIO").Value()}})
+        .toString()
+        .empty();
 }
 
 void TF_DigitacaoPedidoDetalhe::VerificaOrdemTransferencia(double pedido) {

@@ -237,6 +237,12 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
     Q_Item_Pedido.SQL().setText(kQ_Item_Pedido);
     // Without an index the totals keep their own currency (the comparison is never true).
     Q_Item_Pedido.ParamByName("V_INDICE_DOLAR") = core::Variant();
+    // Computed columns carry no declared type: declared here so that a first row of whole
+    // numbers does not make them integer fields.
+    for (const char* campo : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "VALOR_TOTAL", "VALOR_TOTAL_US", "PESO_ITEM", "QUANTIDADE_ITEM",
+                              "QUANTIDADE_ITEM_FATOR", "PESO_BRUTO", "PESO_MEDIO", "VALOR_TOTAL_FATURAMENTO", "VALOR_TOTAL_GERAL_PEDIDO",
+                              "TOTAL_QUANTIDADE_ITEM", "QUANTIDADE_CORTE"})
+        Q_Item_Pedido.AddField(campo, db::FieldType::Float);
     Q_Item_Pedido.CachedUpdates = true;
     Q_Item_Pedido.UpdateObject = &UpdQ_Item_Pedido;
     UpdQ_Item_Pedido.SetDataSet(&Q_Item_Pedido);
@@ -534,7 +540,12 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll() {
         }
     } else {
         const std::string situacao = p.FindField("SITUACAO_PED") ? texto("SITUACAO_PED") : std::string();
-        const bool semLacre = p.FindField("NUMERO_LACRE") && p.FieldByName("NUMERO_LACRE").IsNull();
+        const bool semLacre = p.FindField("NUMERO_LACRE")
+                                  ? p.FieldByName("NUMERO_LACRE").IsNull()
+                                  : ValorConsulta("SELECT NUMERO_LACRE FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                                                  {{"R", p.FieldByName("SEQUENCIAL_ROMANEIO").Value()}})
+                                        .toString()
+                                        .empty();
         const int modoEmbarque = p.FindField("MODO_EMBARQUE") ? static_cast<int>(p.FieldByName("MODO_EMBARQUE").AsInteger()) : 0;
         if ((semLacre && lista_.origem == "CA") || (modoEmbarque > 0 && situacao != "Faturado" && !refaturado)) {
             B_Adiciona->SetEnabled(true);

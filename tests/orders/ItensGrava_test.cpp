@@ -98,7 +98,7 @@ const CasoGrava kCasos[] = {
      "Quantidade de itens maior que a quantidade permitida."},
     {"the item-count limit leaves room for one more", {"UPDATE ORVEK.CONFIG_ORVEK SET LIMITE_ITENS_PEDIDO = 3"}, {}, 0, nullptr, ""},
     {"a shipped item keeps its shipping form",
-     {"INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (9401, 94011)"}, {}, 94011,
+     {"INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (9401, 9411)"}, {}, 9411,
      [](TF_DigitacaoPedidoDetalhe&, db::Query& it) { Campo(it, "MODO_EMBARQUE", "B"); },
      "Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de Expedição\"!", true},
     {"a zero quantity", {}, {}, 0, [](TF_DigitacaoPedidoDetalhe&, db::Query& it) { Campo(it, "QUANTIDADE", 0); },
@@ -157,7 +157,7 @@ const CasoGrava kCasos[] = {
     {"an order made by grouping keeps its items",
      {"UPDATE ORVEK.CONFIG_ORVEK SET UTILIZA_PEDIDO_PLATAFORMA = '1'",
       "INSERT INTO ORVEK_VEN.DISTRIBUICAO_PEDIDO (ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO_AGRUPADO) VALUES (9401, 9401)"},
-     {}, 94011,
+     {}, 9411,
      [](TF_DigitacaoPedidoDetalhe&, db::Query& it) {
          Campo(it, "QUANTIDADE", 8);
          Campo(it, "VALOR_TOTAL", 5200);
@@ -181,7 +181,7 @@ const CasoGrava kCasos[] = {
          Campo(it, "MODO_EMBARQUE", "B");
      },
      "ATENÇÃO! É obrigatório informar a Quantidade Auxiliar. Por favor verifique!"},
-    {"altering to a lower total skips the credit checks and lowers the order's total", {}, {}, 94011,
+    {"altering to a lower total skips the credit checks and lowers the order's total", {}, {}, 9411,
      [](TF_DigitacaoPedidoDetalhe&, db::Query& it) {
          Campo(it, "QUANTIDADE", 4);
          Campo(it, "VALOR_TOTAL", 2600);
