@@ -50,7 +50,8 @@ double TruncaCasasDecimais(int casas, double valor) {
 TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_DigitacaoPedido& lista)
     : TF_DetailGrid5(owner, "F_DigitacaoPedidoDetalhe"), lista_(lista) {
     SetCaption("Detalhe Pedido");
-    SetClientSize(980, 640);
+    // Wide enough for the customer's credit box right of the header fields.
+    SetClientSize(1320, 720);
     db::DataSource* ds = lista_.DS_MainTable;
     Q_Item_Pedido.Name = "Q_Item_Pedido";
     Q_ItemComissao.Name = "Q_ItemComissao";

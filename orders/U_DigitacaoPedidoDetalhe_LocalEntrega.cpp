@@ -168,7 +168,8 @@ void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
 void TF_DigitacaoPedidoDetalhe::AjustaPaineisCabecalho() {
     int fundo = 0;
     for (ui::Control* c : {static_cast<ui::Control*>(pnlNotaDevolucao), static_cast<ui::Control*>(pnlSituacaoPagamento),
-                           static_cast<ui::Control*>(pnlNumeroReservado), static_cast<ui::Control*>(gbConsultaSefaz)}) {
+                           static_cast<ui::Control*>(pnlNumeroReservado), static_cast<ui::Control*>(gbConsultaSefaz),
+                           static_cast<ui::Control*>(gbSituacaoCliente)}) {
         auto* w = dynamic_cast<QWidget*>(c);
         if (w && w->isVisibleTo(pnlCabecalho)) fundo = std::max(fundo, w->y() + w->height() + 6);
     }

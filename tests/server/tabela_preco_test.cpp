@@ -67,12 +67,12 @@ TEST_F(TabelaPreco, EachSourceGivesItsPrice) {
     };
     const Caso casos[] = {
         {1, 1, 1, 69.9, 64.5, 79.9, 0, 0, 0, "table, minimum and maximum of the table's item"},
-        {2, 1, 1, 42.5, 39, 0, 0, 40.9, 0, "a promotion of the table counts for every client"},
-        {3, 1, 1, 38.9, 35, 0, 0, 0, 37.5, "the agreement is the first client's"},
-        {3, 2, 1, 38.9, 35, 0, 0, 0, 0, "another client has no agreement"},
-        {4, 1, 1, 24.75, 22, 0, 21.5, 0, 0, "a release for the client and agent not expired"},
-        {4, 1, 2, 24.75, 22, 0, 0, 0, 0, "the release names another agent"},
-        {5, 1, 1, 12.3, 11, 0, 0, 0, 0, "an expired release no longer counts"},
+        {2, 1, 1, 42.5, 39, 63.75, 0, 40.9, 0, "a promotion of the table counts for every client"},
+        {3, 1, 1, 38.9, 35, 58.35, 0, 0, 37.5, "the agreement is the first client's"},
+        {3, 2, 1, 38.9, 35, 58.35, 0, 0, 0, "another client has no agreement"},
+        {4, 1, 1, 24.75, 22, 37.13, 21.5, 0, 0, "a release for the client and agent not expired"},
+        {4, 1, 2, 24.75, 22, 37.13, 0, 0, 0, "the release names another agent"},
+        {5, 1, 1, 12.3, 11, 18.45, 0, 0, 0, "an expired release no longer counts"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.why);
