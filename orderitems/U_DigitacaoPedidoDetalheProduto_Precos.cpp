@@ -166,6 +166,15 @@ core::Variant ColunaTabelaPedido(db::Query& pedido, const std::string& coluna) {
                              pedido.FieldByName("SEQUENCIAL_TABELA_PRECO").Value());
 }
 
+// Puts what a search returned into the item's field, editing the item first; false when the
+// search returned nothing.
+bool RecebePesquisa(Precos& f, const char* campo, const core::Variant& valor) {
+    if (valor.isNullOrEmpty()) return false;
+    if (!f.EmEdicao()) f.Item().Edit();
+    f.Item().FieldByName(campo) = valor;
+    return true;
+}
+
 }  // namespace
 
 void Precos::PreparaPrecos() {
@@ -512,19 +521,6 @@ void Precos::CalculaValorFaturamento() {
     item.FieldByName("VALOR_TOTAL_FATURAMENTO")
         .SetAsFloat(Numero(item.FieldByName("QUANTIDADE_FATURAMENTO")) * Numero(item.FieldByName("VALOR_UNITARIO_FATURAMENTO")));
 }
-
-namespace {
-
-// Puts what a search returned into the item's field, editing the item first; false when the
-// search returned nothing.
-bool RecebePesquisa(Precos& f, const char* campo, const core::Variant& valor) {
-    if (valor.isNullOrEmpty()) return false;
-    if (!f.EmEdicao()) f.Item().Edit();
-    f.Item().FieldByName(campo) = valor;
-    return true;
-}
-
-}  // namespace
 
 void Precos::b_DescFaturamentoClick() {
     if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
