@@ -166,6 +166,15 @@ core::Variant ColunaTabelaPedido(db::Query& pedido, const std::string& coluna) {
                              pedido.FieldByName("SEQUENCIAL_TABELA_PRECO").Value());
 }
 
+// Puts what a search returned into the item's field, editing the item first; false when the
+// search returned nothing.
+bool RecebePesquisa(Precos& f, const char* campo, const core::Variant& valor) {
+    if (valor.isNullOrEmpty()) return false;
+    if (!f.EmEdicao()) f.Item().Edit();
+    f.Item().FieldByName(campo) = valor;
+    return true;
+}
+
 }  // namespace
 
 void Precos::PreparaPrecos() {
@@ -517,10 +526,7 @@ void Precos::b_DescFaturamentoClick() {
     if (DBEdit4->CanFocus()) DBEdit4->SetFocus();
     core::Variant codigo;
     F_PesquisaGlobal5->Open(kPesquisaProdutoFaturamento, 2, codigo, "", pgWordSearch, 3, 2);
-    if (codigo.isNullOrEmpty()) return;
-    if (!EmEdicao()) Item().Edit();
-    Item().FieldByName("CODIGO_PRODUTO_FATURAMENTO") = codigo;
-    DBEdit4Exit();
+    if (RecebePesquisa(*this, "CODIGO_PRODUTO_FATURAMENTO", codigo)) DBEdit4Exit();
 }
 
 void Precos::DBEdit4KeyDown(ui::Word& key, ui::ShiftState) {
@@ -555,10 +561,7 @@ void Precos::btnUnidadeClick() {
     if (!produto.isNullOrEmpty()) InsereClausulaIn(kChaveProdutoFaturamento, produto);
     core::Variant unidade;
     F_PesquisaGlobal5->Open(kPesquisaUnidadeFaturamento, 2, unidade, "", pgSingle, 1, 2);
-    if (unidade.isNullOrEmpty()) return;
-    if (!EmEdicao()) Item().Edit();
-    Item().FieldByName("UNIDADE_MEDIDA_FATURAMENTO") = unidade;
-    DBEdit6Exit();
+    if (RecebePesquisa(*this, "UNIDADE_MEDIDA_FATURAMENTO", unidade)) DBEdit6Exit();
 }
 
 void Precos::DBEdit6KeyDown(ui::Word& key, ui::ShiftState) {

@@ -1,19 +1,11 @@
 #include "orderitems/U_DigitacaoPedidoDetalheReservaPallet.h"
 
-#include "platform/core/Exceptions.h"
-#include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 
 TF_DigitacaoPedidoDetalheReservaPallet* F_DigitacaoPedidoDetalheReservaPallet = nullptr;
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 // The lots of :sequencial_produto that may be sold and are reserved by nobody, grouped by
 // pallet: the earliest dates and what the pallet holds of the product (the lot's quantity for
@@ -56,121 +48,30 @@ SELECT /*PRG# 271*/ ID_PALLET, SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_PRO
           CAMARA_DESCRICAO, ENDERECO_DESCRICAO, ID_ENDERECO_ALMOXARIFADO
 ) TMP)SQL";
 
+constexpr TF_ReservaSelecao::Coluna Colunas[] = {
+    {"view_SelecaoSELECIONADO", "SELECIONADO", "", 30},
+    {"view_SelecaoID_PALLET", "ID_PALLET", "Pallet", 80},
+    {"view_SelecaoCAMARA_DESCRICAO", "CAMARA_DESCRICAO", "Câmara", 180},
+    {"view_SelecaoENDERECO_DESCRICAO", "ENDERECO_DESCRICAO", "Endereço", 180},
+    {"view_SelecaoDATA_PRODUCAO", "DATA_PRODUCAO", "Menor Data Produção", 150},
+    {"view_SelecaoDATA_VALIDADE", "DATA_VALIDADE", "Menor Data Validade", 150},
+    {"view_SelecaoQUANTIDADE", "QUANTIDADE", "Disponível", 90},
+    {"view_SelecaoID_ROMANEIO_SEPARACAO", "ID_ROMANEIO_SEPARACAO", "ID_ROMANEIO_SEPARACAO", 60},
+    {"view_SelecaoSEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO", 60},
+};
+
 }  // namespace
 
 TF_DigitacaoPedidoDetalheReservaPallet::TF_DigitacaoPedidoDetalheReservaPallet(ui::Component* owner,
                                                                                reserva_item::Item item)
-    : TF_DetailGrid5(owner, "F_DigitacaoPedidoDetalheReservaPallet"), item_(std::move(item)) {
-    SetCaption("Detalhe - Seleção de Pallet");
-    SetClientSize(900, 480);
-    B_Novo->SetVisible(false);
-    B_Grava->SetCaption("&Reservar");
-
-    Q_Selecao.Name = "Q_Selecao";
-    Q_Selecao.SQL().setText(Q_SelecaoPallet);
-    Q_Selecao.CachedUpdates = true;
-    Q_Selecao.UpdateObject = &Upd_Selecao;
-    DS_Selecao = new ui::DataSource(this, "DS_Selecao", &Q_Selecao);
-
-    auto* painel = new ui::Panel(this, this, "pnlPesquisa");
-    painel->SetBounds(0, 44, 900, 36);
-    b_DesmarcarTodos = new ui::SpeedButton(this, painel, "b_DesmarcarTodos", "☐");
-    b_DesmarcarTodos->SetHint("Desmarcar Todos");
-    b_DesmarcarTodos->SetBounds(8, 6, 26, 24);
-    b_SelecionarTodos = new ui::SpeedButton(this, painel, "b_SelecionarTodos", "☑");
-    b_SelecionarTodos->SetHint("Selecionar Todos");
-    b_SelecionarTodos->SetBounds(36, 6, 26, 24);
-    Word_Search = new ui::Edit(this, painel, "Word_Search");
-    Word_Search->SetBounds(74, 6, 200, 24);
-    B_Pesquisa = new ui::SpeedButton(this, painel, "B_Pesquisa", "&Pesquisar Pallet");
-    B_Pesquisa->SetBounds(280, 6, 120, 24);
-
-    view_Selecao = new ui::Grid(this, this, "view_Selecao", ui::GridKind::TableView);
-    view_Selecao->SetBounds(0, 82, 900, 398);
-    view_Selecao->SetDataSource(DS_Selecao);
-    view_Selecao->KeyFieldNames = "ID_PALLET";
-    struct Coluna {
-        const char* nome;
-        const char* campo;
-        const char* titulo;
-        int largura;
-    };
-    static constexpr Coluna colunas[] = {
-        {"view_SelecaoSELECIONADO", "SELECIONADO", "", 30},
-        {"view_SelecaoID_PALLET", "ID_PALLET", "Pallet", 80},
-        {"view_SelecaoCAMARA_DESCRICAO", "CAMARA_DESCRICAO", "Câmara", 180},
-        {"view_SelecaoENDERECO_DESCRICAO", "ENDERECO_DESCRICAO", "Endereço", 180},
-        {"view_SelecaoDATA_PRODUCAO", "DATA_PRODUCAO", "Menor Data Produção", 150},
-        {"view_SelecaoDATA_VALIDADE", "DATA_VALIDADE", "Menor Data Validade", 150},
-        {"view_SelecaoQUANTIDADE", "QUANTIDADE", "Disponível", 90},
-        {"view_SelecaoID_ROMANEIO_SEPARACAO", "ID_ROMANEIO_SEPARACAO", "ID_ROMANEIO_SEPARACAO", 60},
-        {"view_SelecaoSEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO", 60},
-    };
-    for (const Coluna& c : colunas) {
-        ui::GridColumn* col = view_Selecao->AddColumn(c.nome, c.campo, c.titulo, c.largura);
-        col->ReadOnly = true;
-    }
-    ui::GridColumn* marca = view_Selecao->ColumnByFieldName("SELECIONADO");
-    marca->ReadOnly = false;
-    marca->SetCheckBox("1", "0", true);
-    view_Selecao->ColumnByFieldName("DATA_PRODUCAO")->DisplayFormat = "dd/mm/yyyy";
-    view_Selecao->ColumnByFieldName("DATA_VALIDADE")->DisplayFormat = "dd/mm/yyyy";
-    view_Selecao->ColumnByFieldName("DATA_PRODUCAO")->SetSortOrder(ui::SortOrder::Ascending);
-    view_Selecao->ColumnByFieldName("ENDERECO_DESCRICAO")->SetSortOrder(ui::SortOrder::Ascending);
-    view_Selecao->ColumnByFieldName("ID_ROMANEIO_SEPARACAO")->SetVisible(false);
-    view_Selecao->ColumnByFieldName("SEQUENCIAL_ROMANEIO")->SetVisible(false);
-
-    ui::InheritedFirst(OnCreate, [this] { FormCreate(); });
-    OnKeyPress = [this](char16_t& key) { FormKeyPress(key); };
+    : TF_ReservaSelecao(owner, "F_DigitacaoPedidoDetalheReservaPallet", std::move(item),
+                        {"Detalhe - Seleção de Pallet", Q_SelecaoPallet, "&Pesquisar Pallet", "ID_PALLET",
+                         " WHERE TO_CHAR(TMP.ID_PALLET) LIKE :word_search", Colunas}) {
     B_Grava->OnClick = [this] { B_GravaClick(); };
-    B_Pesquisa->OnClick = [this] { B_PesquisaClick(); };
-    Word_Search->OnKeyDown = [this](ui::Word& key, ui::ShiftState shift) { Word_SearchKeyDown(key, shift); };
-    b_SelecionarTodos->OnClick = [this] { b_SelecionarTodosClick(); };
-    b_DesmarcarTodos->OnClick = [this] { b_DesmarcarTodosClick(); };
-}
-
-void TF_DigitacaoPedidoDetalheReservaPallet::FormCreate() { SQL_Original = Q_Selecao.SQL().text(); }
-
-// Enter does not move between the controls of this dialog.
-void TF_DigitacaoPedidoDetalheReservaPallet::FormKeyPress(char16_t&) {}
-
-void TF_DigitacaoPedidoDetalheReservaPallet::B_PesquisaClick() {
-    Q_Selecao.Close();
-    Q_Selecao.SQL().setText(SQL_Original);
-    const std::string texto = Trim(Word_Search->Text());
-    // The typed text is a bound value: quotes and wildcards of its own cannot change the statement.
-    if (!texto.empty()) {
-        Q_Selecao.SQL().add(" WHERE TO_CHAR(TMP.ID_PALLET) LIKE :word_search");
-        Q_Selecao.ParamByName("word_search") = core::Variant("%" + texto + "%");
-    }
-    Q_Selecao.ParamByName("sequencial_produto") = core::Variant(item_.item->FieldByName("SEQUENCIAL_PRODUTO").AsFloat());
-    Q_Selecao.Open();
-}
-
-void TF_DigitacaoPedidoDetalheReservaPallet::Word_SearchKeyDown(ui::Word& key, ui::ShiftState) {
-    if (key == ui::VK_RETURN) B_Pesquisa->Click();
 }
 
 void TF_DigitacaoPedidoDetalheReservaPallet::edtPesquisaKeyDown(ui::Word& key, ui::ShiftState) {
     if (key == ui::VK_RETURN && B_Pesquisa->Enabled()) B_Pesquisa->Click();
-}
-
-void TF_DigitacaoPedidoDetalheReservaPallet::b_SelecionarTodosClick() { MarcaSelecao(1); }
-
-void TF_DigitacaoPedidoDetalheReservaPallet::b_DesmarcarTodosClick() { MarcaSelecao(0); }
-
-void TF_DigitacaoPedidoDetalheReservaPallet::MarcaSelecao(int marca) {
-    if (!Q_Selecao.Active()) return;
-    Q_Selecao.First();
-    // The rows the grid shows after the user's filtering, in the grid's order.
-    std::vector<core::Variant> chaves;
-    for (int registro : view_Selecao->ShownRecords()) chaves.push_back(view_Selecao->Value(registro, "ID_PALLET"));
-    for (const core::Variant& chave : chaves) {
-        if (!Q_Selecao.Locate("ID_PALLET", chave)) continue;
-        Q_Selecao.Edit();
-        Q_Selecao.FieldByName("SELECIONADO") = core::Variant(static_cast<std::int64_t>(marca));
-        Q_Selecao.Post();
-    }
 }
 
 void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick() {
@@ -186,14 +87,7 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick() {
         Close();
         throw;
     }
-    if (item_.atualiza) item_.atualiza();
-    if (!PalletsRecusados.empty()) {
-        std::string lista;
-        for (const std::string& p : PalletsRecusados) lista += (lista.empty() ? "" : ", ") + p;
-        ui::MessageDlg("Os pallets a seguir foram reservados por outro usuário e não entraram nesta reserva: " + lista + ".",
-                       ui::MsgDlgType::Warning, ui::mbOK);
-    }
-    Close();
+    Conclui(PalletsRecusados, "Os pallets a seguir foram reservados por outro usuário e não entraram nesta reserva: ");
 }
 
 void TF_DigitacaoPedidoDetalheReservaPallet::Reserva() {
@@ -217,11 +111,5 @@ void TF_DigitacaoPedidoDetalheReservaPallet::Reserva() {
 }
 
 void AbreReservaPallet(ui::Component* owner, const reserva_item::Item& item) {
-    F_DigitacaoPedidoDetalheReservaPallet = ui::CreateForm<TF_DigitacaoPedidoDetalheReservaPallet>(owner, item);
-    F_DigitacaoPedidoDetalheReservaPallet->ClearOnFree(F_DigitacaoPedidoDetalheReservaPallet);
-    TF_DigitacaoPedidoDetalheReservaPallet& f = *F_DigitacaoPedidoDetalheReservaPallet;
-    f.Q_Selecao.Close();
-    f.Q_Selecao.ParamByName("sequencial_produto") = core::Variant(item.item->FieldByName("SEQUENCIAL_PRODUTO").AsFloat());
-    f.Q_Selecao.Open();
-    f.ShowModal();
+    AbreReservaSelecao(owner, item, F_DigitacaoPedidoDetalheReservaPallet);
 }

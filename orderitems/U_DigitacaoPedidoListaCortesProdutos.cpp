@@ -12,6 +12,12 @@ TF_DigitacaoPedidoListaCortesProdutos* F_DigitacaoPedidoListaCortesProdutos = nu
 
 namespace {
 
+// A column whose footer shows its sum.
+void Totaliza(ui::GridColumn* coluna, const char* formato) {
+    coluna->FooterKind = ui::SummaryKind::Sum;
+    coluna->FooterFormat = formato;
+}
+
 // What a cut still owes, measured as every statement here measures it: the outstanding
 // quantity (cut minus recovered, both in the item's unit) in kg and in units. Units round up
 // unless the fraction is below 0.001.
@@ -258,21 +264,13 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(ui:
         coluna("cxGridPendentesCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto", 60, produto);
         coluna("cxGridPendentesDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 190, produto);
         coluna("cxGridPendentesNUMERO_PEDIDO", "NUMERO_PEDIDO", "Pedido", 60, produto);
-        ui::GridColumn* qtde = coluna("cxGridPendentesQTDE_CORTE", "QTDE_CORTE", "Qtde", 50, corte);
-        qtde->FooterKind = ui::SummaryKind::Sum;
-        qtde->FooterFormat = "###,##0";
-        ui::GridColumn* peso = coluna("cxGridPendentesPESO_CORTE", "PESO_CORTE", "KG", 70, corte);
-        peso->FooterKind = ui::SummaryKind::Sum;
-        peso->FooterFormat = "###,##0.000";
+        Totaliza(coluna("cxGridPendentesQTDE_CORTE", "QTDE_CORTE", "Qtde", 50, corte), "###,##0");
+        Totaliza(coluna("cxGridPendentesPESO_CORTE", "PESO_CORTE", "KG", 70, corte), "###,##0.000");
         coluna("cxGridPendentesCODIGO_UNIDADE_MEDIDO", "CODIGO_UNIDADE_MEDIDO", "Unid.", 40, valores);
         coluna("cxGridPendentesVALOR_UNITARIO", "VALOR_UNITARIO", "Vlr. Unit.", 70, valores);
         coluna("cxGridPendentesVALOR_TOTAL_ITEM", "VALOR_TOTAL_ITEM", "Vlr. Total Item", 90, valores);
-        ui::GridColumn* caixa = coluna("cxGridPendentesDISPONIVEL_CAIXA", "DISPONIVEL_CAIXA", "Qtde", 50, estoque);
-        caixa->FooterKind = ui::SummaryKind::Sum;
-        caixa->FooterFormat = "###,##0";
-        ui::GridColumn* dispPeso = coluna("cxGridPendentesDISPONIVEL_PESO", "DISPONIVEL_PESO", "KG", 70, estoque);
-        dispPeso->FooterKind = ui::SummaryKind::Sum;
-        dispPeso->FooterFormat = "###,##0.000";
+        Totaliza(coluna("cxGridPendentesDISPONIVEL_CAIXA", "DISPONIVEL_CAIXA", "Qtde", 50, estoque), "###,##0");
+        Totaliza(coluna("cxGridPendentesDISPONIVEL_PESO", "DISPONIVEL_PESO", "KG", 70, estoque), "###,##0.000");
         coluna("cxGridPendentesDATA_CORTE", "DATA_CORTE", "Data Corte", 120, dados)->DisplayFormat = "dd/mm/yyyy hh:nn";
         coluna("cxGridPendentesUSUARIO_CORTE", "USUARIO_CORTE", "Usuário Corte", 90, dados);
         coluna("cxGridPendentesJUSTIFICATIVA_CORTE", "JUSTIFICATIVA_CORTE", "Justificativa Corte", 220, dados);
@@ -297,12 +295,8 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(ui:
         coluna("cxGridDescartadosCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto", 60, produto);
         coluna("cxGridDescartadosDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 220, produto);
         coluna("cxGridDescartadosNUMERO_PEDIDO", "NUMERO_PEDIDO", "Pedido", 60, produto);
-        ui::GridColumn* qtde = coluna("cxGridDescartadosQTDE_CORTE", "QTDE_CORTE", "Qtde", 50, corte);
-        qtde->FooterKind = ui::SummaryKind::Sum;
-        qtde->FooterFormat = "###,##0";
-        ui::GridColumn* peso = coluna("cxGridDescartadosPESO_CORTE", "PESO_CORTE", "KG", 70, corte);
-        peso->FooterKind = ui::SummaryKind::Sum;
-        peso->FooterFormat = "###,##0.000";
+        Totaliza(coluna("cxGridDescartadosQTDE_CORTE", "QTDE_CORTE", "Qtde", 50, corte), "###,##0");
+        Totaliza(coluna("cxGridDescartadosPESO_CORTE", "PESO_CORTE", "KG", 70, corte), "###,##0.000");
         coluna("cxGridDescartadosCODIGO_UNIDADE_MEDIDO", "CODIGO_UNIDADE_MEDIDO", "Unid.", 40, valores);
         coluna("cxGridDescartadosVALOR_UNITARIO", "VALOR_UNITARIO", "Vlr. Unit.", 70, valores);
         coluna("cxGridDescartadosDATA_DESCARTE", "DATA_DESCARTE", "Data Descarte", 120, descarte)->DisplayFormat = "dd/mm/yyyy hh:nn";

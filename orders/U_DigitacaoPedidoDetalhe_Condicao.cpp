@@ -8,54 +8,14 @@
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
 
-using Binds = ValoresParametros;
-
-const QColor kMenu(0xF0, 0xF0, 0xF0);
-const QColor kWindow(Qt::white);
-
-void Abre(db::Query& q, const std::string& texto, const Binds& binds) {
-    q.Close();
-    q.SQL().setText(texto);
-    // The category statements differ by filter: a value the chosen one does not take is left out.
-    for (const auto& [nome, valor] : binds)
-        if (q.Params().FindParam(nome)) q.ParamByName(nome) = valor;
-    q.Open();
-}
-
-// A code as typed: the whole number it holds, 0 when it holds none.
-double Numero(const core::Variant& v) {
-    try {
-        return v.isNullOrEmpty() ? 0 : v.toDouble();
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-// A typed code as a bind: its number, or the text itself (which then matches nothing).
-core::Variant Codigo(db::Field& f) {
-    if (f.IsNull()) return {};
-    try {
-        return core::Variant(f.AsFloat());
-    } catch (const std::exception&) {
-        return core::Variant(f.AsString());
-    }
-}
-
-void Habilita(ui::Control* edit, ui::Control* botao, bool habilita) {
-    edit->SetEnabled(habilita);
-    edit->SetColor(habilita ? kWindow : kMenu);
-    botao->SetEnabled(habilita);
-}
-
-void Escreve(db::Query& p, const char* coluna, const core::Variant& valor) {
-    if (db::Field* f = p.FindField(coluna)) *f = valor;
-}
+using namespace detalhe_apoio;
 
 // The condition allowed by the order's price table: a table of type "CA" that lists it, one
 // of type "CO" with prices for it, or any table of type "UN".

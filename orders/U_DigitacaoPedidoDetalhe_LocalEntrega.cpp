@@ -6,21 +6,12 @@
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
-namespace {
-
-double Numero(const core::Variant& v) {
-    try {
-        return v.isNullOrEmpty() ? 0 : v.toDouble();
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-}  // namespace
+using detalhe_apoio::Numero;
 
 // ---- Delivery address
 

@@ -5,39 +5,14 @@
 
 #include "frame/U_ORVEK.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
 
-using Binds = ValoresParametros;
-
-const QColor kMenu(0xF0, 0xF0, 0xF0);
-const QColor kWindow(Qt::white);
-
-void Abre(db::Query& q, const std::string& texto, const Binds& binds) {
-    q.Close();
-    q.SQL().setText(texto);
-    // The category statements differ by filter: a value the chosen one does not take is left out.
-    for (const auto& [nome, valor] : binds)
-        if (q.Params().FindParam(nome)) q.ParamByName(nome) = valor;
-    q.Open();
-}
-
-double Numero(const core::Variant& v) {
-    try {
-        return v.isNullOrEmpty() ? 0 : v.toDouble();
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-void Habilita(ui::Control* edit, ui::Control* botao, bool habilita) {
-    edit->SetEnabled(habilita);
-    edit->SetColor(habilita ? kWindow : kMenu);
-    botao->SetEnabled(habilita);
-}
+using namespace detalhe_apoio;
 
 // The conditions of the client's situation that the order's price table allows.
 constexpr const char* kCondicoesCliente =
@@ -56,11 +31,6 @@ constexpr const char* kCondicoesCliente =
 std::string MinimoParcela(const db::Params& especie) {
     if (especie.ParamByName("VALIDA_MINIMO_PARCELAS").AsString() != "1") return "Não há";
     return core::FormatFloat(",0.00", Numero(especie.ParamByName("VALOR_MINIMO_PARCELA").Value()));
-}
-
-// A column the order's row may not carry (the list reads only what it shows).
-void Escreve(db::Query& p, const char* coluna, const core::Variant& valor) {
-    if (db::Field* f = p.FindField(coluna)) *f = valor;
 }
 
 }  // namespace

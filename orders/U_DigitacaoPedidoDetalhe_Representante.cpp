@@ -4,40 +4,13 @@
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "orders/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
 
-using Binds = ValoresParametros;
-
-void Abre(db::Query& q, const std::string& texto, const Binds& binds) {
-    q.Close();
-    q.SQL().setText(texto);
-    for (const auto& [nome, valor] : binds) q.ParamByName(nome) = valor;
-    q.Open();
-}
-
-double Numero(const core::Variant& v) {
-    try {
-        return v.isNullOrEmpty() ? 0 : v.toDouble();
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-core::Variant Codigo(db::Field& f) {
-    if (f.IsNull()) return {};
-    try {
-        return core::Variant(f.AsFloat());
-    } catch (const std::exception&) {
-        return core::Variant(f.AsString());
-    }
-}
-
-void Escreve(db::Query& p, const char* coluna, const core::Variant& valor) {
-    if (db::Field* f = p.FindField(coluna)) *f = valor;
-}
+using namespace detalhe_apoio;
 
 // The team code as the order holds it: empty and "0" mean no team.
 bool TemEquipe(db::Query& p) {

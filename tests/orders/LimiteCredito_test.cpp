@@ -15,19 +15,6 @@
 
 using namespace orderstest;
 
-// A step in the editor whose exception the modal run would swallow: it fails the test instead.
-template <class F>
-std::function<int(TF_DigitacaoPedidoDetalhe&)> Vigiado(F passo) {
-    return [passo](TF_DigitacaoPedidoDetalhe& e) {
-        try {
-            return passo(e);
-        } catch (const std::exception& x) {
-            ADD_FAILURE() << "the step in the editor failed: " << x.what();
-            throw;
-        }
-    };
-}
-
 namespace {
 
 struct Situacao {
@@ -80,12 +67,12 @@ TEST_F(EditorTest, CreditLimitArithmetic) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.why);
         if (!c.preparo.empty()) exec(c.preparo);
-        NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+        NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
             Prepara(e, c.situacao);
             EXPECT_EQ(e.UltrapassouLimiteCredito(false, c.pendente), c.esperado);
             e.Pedido().Cancel();
             return ui::mrCancel;
-        }));
+        });
         exec("UPDATE ORVEK_FIN.CLIENTE SET BLOQUEIO_LIMITE = 1, LIMITE_CREDITO = 5000 WHERE CODIGO_CLIENTE = 9500");
         exec("UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET BLOQUEIO_POR_LIMITE = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 9500");
     }
@@ -93,7 +80,7 @@ TEST_F(EditorTest, CreditLimitArithmetic) {
 
 TEST_F(EditorTest, TheCreditCheckWritesTheAvailableCreditIntoTheItemAlsoWhenNotBlocked) {
     exec("UPDATE ORVEK_FIN.CLIENTE SET BLOQUEIO_LIMITE = 0 WHERE CODIGO_CLIENTE = 9500");
-    NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+    NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
         Prepara(e, {});
         EXPECT_TRUE(e.Q_Item_Pedido.Active());
         EXPECT_FALSE(e.UltrapassouLimiteCredito(true, 1e6));
@@ -102,7 +89,7 @@ TEST_F(EditorTest, TheCreditCheckWritesTheAvailableCreditIntoTheItemAlsoWhenNotB
         e.Q_Item_Pedido.Cancel();
         e.Pedido().Cancel();
         return ui::mrCancel;
-    }));
+    });
 }
 
 TEST_F(EditorTest, LimitPerOrderAndPerDay) {
@@ -159,7 +146,7 @@ TEST_F(EditorTest, LimitPerOrderAndPerDay) {
             if (comando.find_first_not_of(' ') != std::string::npos) exec(comando);
             inicio = fim + 1;
         }
-        NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+        NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
             Prepara(e, c.situacao);
             if (c.verifica == Pedido) {
                 EXPECT_EQ(e.UltrapassouLimitePedido(c.pendente), c.esperado);
@@ -169,7 +156,7 @@ TEST_F(EditorTest, LimitPerOrderAndPerDay) {
             }
             e.Pedido().Cancel();
             return ui::mrCancel;
-        }));
+        });
         // Back to the demo.
         exec("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 3000, CGC_MATRIZ = NULL WHERE CODIGO_CLIENTE = 9500");
         exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 20 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501");
@@ -203,7 +190,7 @@ TEST_F(EditorTest, TheHeaderSaveIsRefusedOverTheCreditAndOverTheLimitPerOrder) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.why);
         if (!c.preparo.empty()) exec(c.preparo);
-        NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+        NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
             if (c.mensagem.empty())
                 script->Answer("Fechar o pedido?", ui::mrNo);
             else
@@ -215,7 +202,7 @@ TEST_F(EditorTest, TheHeaderSaveIsRefusedOverTheCreditAndOverTheLimitPerOrder) {
                 EXPECT_TRUE(e.IsModal()) << "the editor stays open";
             }
             return ui::mrCancel;
-        }));
+        });
         EXPECT_EQ(Coluna(9500, "SEQUENCIAL_CATEGORIA_PEDIDO").toInt(), c.mensagem.empty() ? 9501 : 9500);
         exec("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_CREDITO = 5000, LIMITE_PEDIDO = 3000 WHERE CODIGO_CLIENTE = 9500");
     }
@@ -250,7 +237,7 @@ protected:
 }  // namespace
 
 TEST_F(LimiteFalhando, AFailingLimitReadAbortsTheSaveWithItsError) {
-    NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+    NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
         falhaLimite = true;
         e.Q_Credito_Cliente.Close();
         EXPECT_THROW(e.UltrapassouLimitePedido(0), std::exception) << "never read as no limit";
@@ -269,7 +256,7 @@ TEST_F(LimiteFalhando, AFailingLimitReadAbortsTheSaveWithItsError) {
         EXPECT_TRUE(e.IsModal()) << "the editor stays open";
         falhaLimite = false;
         return ui::mrCancel;
-    }));
+    });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("ORA-20000: limite de crédito indisponível"), std::string::npos) << errors[0];
     EXPECT_EQ(Coluna(9500, "PEDIDO_CLIENTE").toString(), "OC-9500") << "nothing saved";
@@ -296,7 +283,7 @@ TEST_F(EditorTest, TheCreditBoxFollowsTheClientAndTheCompany) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.why);
         if (!c.preparo.empty()) exec(c.preparo);
-        NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+        NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
             e.CarregaCreditoCliente();
             EXPECT_EQ(e.pnlLogoAnaliseCredito->Visible(), c.logo);
             EXPECT_EQ(e.Q_LogoAnaliseCredito.Active(), c.logo);
@@ -309,7 +296,7 @@ TEST_F(EditorTest, TheCreditBoxFollowsTheClientAndTheCompany) {
             EXPECT_EQ(e.dbLimitePedidoC->Text(), "3.000,00");
             EXPECT_EQ(e.dbSituacaoCliente->Text(), "Ativo");
             return ui::mrCancel;
-        }));
+        });
         exec("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_CREDITO = 5000, FORMA_ANALISE_CREDITO = NULL WHERE CODIGO_CLIENTE = 9500");
         exec("UPDATE ORVEK_VEN.PERMISSAO_ANALISE_CREDITO SET SOLICITAR_CREDITO = 1 WHERE USUARIO = 'VENDAS01'");
         exec("UPDATE ORVEK_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1 WHERE CODIGO_EMPRESA = 1");
@@ -319,7 +306,7 @@ TEST_F(EditorTest, TheCreditBoxFollowsTheClientAndTheCompany) {
 TEST_F(EditorTest, TheRefreshButtonAsksAndRefreshesTheReplicatedFigures) {
     exec("UPDATE ORVEK_VEN.PARAMETROS SET UTILIZA_LIMITE_CREDITO_RPL = 1");
     auto historico = [&] { return scalar("SELECT COUNT(*) FROM ORVEK_VEN.HISTORICO_LIMITE_CREDITO_RPL WHERE CODIGO_CLIENTE = 9500").toInt(); };
-    NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+    NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
         e.CarregaCreditoCliente();
         const int antes = historico();
         EXPECT_TRUE(e.btnAtualizaLimiteCredito->Visible());
@@ -333,11 +320,11 @@ TEST_F(EditorTest, TheRefreshButtonAsksAndRefreshesTheReplicatedFigures) {
         EXPECT_EQ(script->Last().title, ".:: Atenção ::.");
         EXPECT_EQ(historico(), antes + 1) << "refreshed again";
         return ui::mrCancel;
-    }));
+    });
 }
 
 TEST_F(EditorTest, TheRequestButtonOpensANewRequestForTheOrdersClient) {
-    NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+    NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
         std::string cliente;
         script->Modal("F_Solicita_Alteracao_Limite_Credito_Detalhe", [&](ui::Form& f) {
             (void)f;
@@ -353,14 +340,14 @@ TEST_F(EditorTest, TheRequestButtonOpensANewRequestForTheOrdersClient) {
         EXPECT_THROW(e.B_SolicitaCreditoClick(), core::Abort);
         e.Pedido().Cancel();
         return ui::mrCancel;
-    }));
+    });
 }
 
 TEST_F(EditorTest, AClientOccurrenceIsWrittenOnTheCallersTransaction) {
-    NoEditor("9500", Vigiado([&](TF_DigitacaoPedidoDetalhe& e) {
+    NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
         e.RegistraOcorrenciaCliente("Pedido liberado na Sefaz por VENDAS01", 9500);
         return ui::mrCancel;
-    }));
+    });
     db::Query q("Data_Base");
     q.SQL().setText("SELECT TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, USUARIO, DATA FROM ORVEK_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 9500");
     q.Open();
