@@ -24,7 +24,7 @@ TEST(HostRun, RunsTheWholeRoadOffscreenAndNeverShowsTheCredentials) {
     auto first = testsupport::RunTool(kHost, args);
     EXPECT_EQ(first.exitCode, 0) << first.err;
     for (const char* line : {"Banco de demonstração criado", "DBSync concluído.", "Lista de pedidos aberta (Ex_F_DigitacaoPedido).",
-                             "tela-1-F_DigitacaoPedido.png", "localiza-1-F_DigitacaoPedido.png", "-F_DigitacaoPedidoDetalhe.png",
+                             "tela-1-F_DigitacaoPedido.png", "localiza-1-F_DigitacaoPedido.png", "-F_DigitacaoPedidoDetalhe.png", "-F_DigitacaoPedidoDetalheProduto.png",
                              "LibExit concluído.",
                              "Biblioteca descarregada."})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << " in\n" << first.out;
