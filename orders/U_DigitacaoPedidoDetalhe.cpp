@@ -432,8 +432,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     const bool corte = ValorConsulta("SELECT NVL(CORTE_AUTOMATICO_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
                              {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
                            .toInt64() == 1;
-    btnListaCortesProdutos->SetEnabled(corte);
-    btnCortarProdutoPedido->SetEnabled(corte);
+    for (ui::SpeedButton* b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
+        b->SetEnabled(corte);
+        b->SetVisible(corte);
+    }
+    for (ui::MenuItem* m : {ListaCortes2, CortarProduto2})
+        if (m) m->SetVisible(corte);
     btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull());
     btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
     if (ValorConsulta("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",

@@ -211,6 +211,9 @@ public:
     db::Query prcAtualizaHistCreditoCliente{"Data_Base"};
     ui::DataSource* DsQ_Credito_Cliente;
     ui::GroupBox* gbSituacaoCliente;
+    ui::Label* Label20 = nullptr;  // "Limite p/ Pedido", or "Limite p/ Dia" for a client limited per day
+    ui::MenuItem* ListaCortes2 = nullptr;  // the item menu's cut entries
+    ui::MenuItem* CortarProduto2 = nullptr;
     ui::DBEdit *dbLimiteCreditoC, *dbTolLimiteCreditoC, *dbDebitoC, *dbSaldoC, *dbLimitePedidoC, *dbPedPendenteC;
     ui::DBEdit *dbLimitePedidoR, *dbLimiteCreditoR, *dbTolLimiteCreditoR, *dbDebitoR, *dbSaldoR, *dbPedPendenteR;
     ui::DBEdit* dbObsAtualizacaoLimiteCredito;

@@ -117,7 +117,8 @@ void MontaSituacaoCliente(TF_DigitacaoPedidoDetalhe& e, ui::Control* pai) {
     rotulo("lblSaldo", "Saldo", 4, 116, 110);
     e.dbSaldoC = campo("dbSaldoC", "VALOR_DISPONIVEL_EXIBICAO", c, 116);
     e.dbSaldoR = campo("dbSaldoR", "VALOR_DISPONIVEL_EXIBICAO", r, 116);
-    rotulo("lblLimitePedido", "Limite p/ Pedido", 4, 136, 110);
+    e.Label20 = new ui::Label(&e, e.gbSituacaoCliente, "Label20", "Limite p/ Pedido");
+    e.Label20->SetBounds(4, 136, 110, 16);
     e.dbLimitePedidoC = campo("dbLimitePedidoC", "VALOR_LIMITE_PEDIDO", c, 136);
     e.dbLimitePedidoR = campo("dbLimitePedidoR", "VALOR_LIMITE_PEDIDO_REDE", r, 136);
     rotulo("lblSituacaoCliente", "Situação Cliente", 4, 156, 110);
@@ -162,6 +163,7 @@ void TF_DigitacaoPedidoDetalhe::CarregaCreditoCliente() {
     Q_Cliente.ParamByName("CODIGO_ENTIDADE") = p.FieldByName("CODIGO_ENTIDADE_CLIENTE").Value();
     Q_Cliente.Open();
     if (Q_Cliente.IsEmpty()) return;
+    Label20->SetCaption(Q_Cliente.FieldByName("TIPO_LIMITE_PEDIDO").AsString() == "D" ? "Limite p/ Dia" : "Limite p/ Pedido");
 
     auto abre = [&] {
         Q_Credito_Cliente.ParamByName("CODIGO_CLIENTE") = p.FieldByName("CODIGO_CLIENTE").Value();

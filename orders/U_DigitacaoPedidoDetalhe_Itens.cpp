@@ -357,10 +357,10 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
     new ui::MenuItem(PopupMenu5, "Modifica2", "&Modifica", ui::ShortCut{ui::VK_RETURN, ui::ShiftState{ui::ssCtrl}});
     auto* exclui = new ui::MenuItem(PopupMenu5, "Exclui2", "Exclui", ui::ShortCut{ui::VK_DELETE, ui::ShiftState{ui::ssCtrl}});
     exclui->OnClick = [this] { B_ExcluiClick(); };
-    auto* cortes = new ui::MenuItem(PopupMenu5, "ListaCortes2", "Lista de Cortes de Produtos");
-    cortes->OnClick = [this] { btnListaCortesProdutosClick(); };
-    auto* cortar = new ui::MenuItem(PopupMenu5, "CortarProduto2", "Cortar Produto");
-    cortar->OnClick = [this] { btnCortarProdutoPedidoClick(); };
+    ListaCortes2 = new ui::MenuItem(PopupMenu5, "ListaCortes2", "Lista de Cortes de Produtos");
+    ListaCortes2->OnClick = [this] { btnListaCortesProdutosClick(); };
+    CortarProduto2 = new ui::MenuItem(PopupMenu5, "CortarProduto2", "Cortar Produto");
+    CortarProduto2->OnClick = [this] { btnCortarProdutoPedidoClick(); };
     ui::SetPopupMenu(cxGridItens, PopupMenu5);
 }
 

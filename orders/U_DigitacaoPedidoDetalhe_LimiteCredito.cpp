@@ -160,6 +160,9 @@ void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen() {
     Q_ValidaBotaoSolicitaCredito.ParamByName("CODIGO_EMPRESA") = RetornaEmpresa();
     Q_ValidaBotaoSolicitaCredito.Open();
     const bool vazio = Q_ValidaBotaoSolicitaCredito.IsEmpty();
+    // The hint follows the button's state before this run; the right to ask decides last.
+    B_SolicitaCredito->SetHint(B_SolicitaCredito->Enabled() ? "Criar Solicitação de Crédito"
+                                                            : "Você não possui permissão para Solicitar Crédito!");
     B_SolicitaCredito->SetVisible(!vazio && Q_ValidaBotaoSolicitaCredito.FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO").AsInteger() == 1);
     B_SolicitaCredito->SetEnabled(!vazio && Q_ValidaBotaoSolicitaCredito.FieldByName("SOLICITAR_CREDITO").AsInteger() == 1);
 }

@@ -290,6 +290,9 @@ TEST_F(EditorTest, TheCreditBoxFollowsTheClientAndTheCompany) {
             EXPECT_EQ(e.B_SolicitaCredito->Visible(), c.solicitaVisivel);
             if (c.solicitaVisivel) {
                 EXPECT_EQ(e.B_SolicitaCredito->Enabled(), c.solicitaHabilitado);
+                // Shown and loaded once already: the hint tells what the last run decided.
+                EXPECT_EQ(e.B_SolicitaCredito->Hint(), c.solicitaHabilitado ? "Criar Solicitação de Crédito"
+                                                                            : "Você não possui permissão para Solicitar Crédito!");
             }
             EXPECT_FALSE(e.btnAtualizaLimiteCredito->Visible()) << "live figures: nothing to refresh";
             EXPECT_EQ(e.dbSaldoC->palette().color(QPalette::Text), c.saldo);

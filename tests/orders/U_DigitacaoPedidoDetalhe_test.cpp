@@ -743,6 +743,29 @@ TEST_F(EditorTest, CutButtonsOpenTheirDialogsAndTheTabsFollowTheOrder) {
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
+TEST_F(EditorTest, WithoutAutomaticCutsTheCutButtonsAndEntriesAreHidden) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 0");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        for (ui::SpeedButton* b : {e.btnListaCortesProdutos, e.btnCortarProdutoPedido}) {
+            EXPECT_FALSE(b->Enabled());
+            EXPECT_FALSE(b->Visible());
+        }
+        EXPECT_FALSE(e.ListaCortes2->Visible());
+        EXPECT_FALSE(e.CortarProduto2->Visible());
+        return ui::mrCancel;
+    });
+}
+
+TEST_F(EditorTest, TheLimitCaptionSaysPerDayForAClientLimitedPerDay) {
+    for (const char* tipo : {"D", "P"}) {
+        exec(std::string("UPDATE ORVEK_FIN.CLIENTE SET TIPO_LIMITE_PEDIDO = '") + tipo + "' WHERE CODIGO_CLIENTE = 1");
+        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+            EXPECT_EQ(e.Label20->Caption(), std::string(tipo) == "D" ? "Limite p/ Dia" : "Limite p/ Pedido");
+            return ui::mrCancel;
+        });
+    }
+}
+
 namespace {
 
 // Replaces the credit-history refresh for one test and puts the stand-in back afterwards.
