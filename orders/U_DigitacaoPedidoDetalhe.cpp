@@ -231,6 +231,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
                                 {"VALOR_COMISSAO", "Valor Comissão"}};
     for (auto& c : colunas) cxGridComissao->AddColumn(std::string("col") + c[0], c[0], c[1], 100);
     cxGridComissao->SetDataSource(DS_ItemComissao);
+    MontaHistoricoReentrega();
 
     // Handlers: the descendant's own, each calling the base first where the base has one.
     OnCreate = [this] { FormCreate(); };
@@ -317,6 +318,7 @@ void TF_DigitacaoPedidoDetalhe::AbreItens() {
     Q_Item_Pedido.ParamByName("SEQUENCIAL_PEDIDO") = Pedido().FieldByName("SEQUENCIAL_PEDIDO").Value();
     Q_Item_Pedido.Open();
     cabecalho_.temItens = !Q_Item_Pedido.IsEmpty();
+    AbreHistoricoReentrega();
 }
 
 double TF_DigitacaoPedidoDetalhe::ValorTotalItens() {

@@ -210,6 +210,14 @@ public:
     db::Query Q_Credito_Cliente{"Data_Base"};
     db::Query prcAtualizaHistCreditoCliente{"Data_Base"};
     ui::DataSource* DsQ_Credito_Cliente;
+    // Redelivery history (tab "Histórico Reentrega"), read with the items.
+    db::Query Q_HistoricoReentrega{"Data_Base"};
+    ui::DataSource* DS_HistoricoReentrega = nullptr;
+    ui::TabSheet* tsHistoricoReentrega = nullptr;
+    ui::Grid* cxGridHistoricoReentrega = nullptr;
+    void MontaHistoricoReentrega();
+    void AbreHistoricoReentrega();
+
     ui::GroupBox* gbSituacaoCliente;
     ui::Label* Label20 = nullptr;  // "Limite p/ Pedido", or "Limite p/ Dia" for a client limited per day
     ui::MenuItem* ListaCortes2 = nullptr;  // the item menu's cut entries

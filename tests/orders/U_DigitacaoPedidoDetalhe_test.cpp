@@ -389,7 +389,7 @@ TEST_F(EditorTest, PicturesOfEachTab) {
         }
         return ui::mrCancel;
     });
-    EXPECT_EQ(imagens, 5) << "products, delivery, observations, freight and commission (no distribution here)";
+    EXPECT_EQ(imagens, 6) << "products, delivery, observations, freight, commission and redelivery history (no distribution here)";
 }
 
 TEST_F(EditorTest, TheCustomerExitChecksTheRepresentativeAndTheRegion) {
@@ -1016,4 +1016,27 @@ TEST_F(EditorTest, AClosedOrderFromAnotherKeepsAChangedDeliveryDateAtOnce) {
         return ui::mrCancel;
     });
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+TEST_F(EditorTest, TheRedeliveryHistoryListsTheOrdersRedeliveriesNewestFirst) {
+    // A second redelivery of 1001, newer than the demo's, and one of another order.
+    exec("INSERT INTO ORVEK_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, PENDENTE_REFATURAMENTO, OPERACAO, SEQUENCIAL_PEDIDO,"
+         " CODIGO_MOTIVO_DEVOLUCAO) VALUES (9491, 0, 'R', 1001, 2)");
+    exec("INSERT INTO ORVEK_VEN.CONTROLE_PEDIDO_ENTREGAS (SEQUENCIAL_PEDIDO, ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_ROMANEIO_REENTREGA,"
+         " USUARIO, DATA) VALUES (1001, 9491, 41, 'ORVEK', TRUNC(SYSDATE))");
+    exec("INSERT INTO ORVEK_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, PENDENTE_REFATURAMENTO, OPERACAO, SEQUENCIAL_PEDIDO)"
+         " VALUES (9492, 0, 'D', 1001)");
+    exec("INSERT INTO ORVEK_VEN.CONTROLE_PEDIDO_ENTREGAS (SEQUENCIAL_PEDIDO, ID_BOLETIM_OCORRENCIA_DEV, DATA) VALUES (1001, 9492, SYSDATE)");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& h = e.Q_HistoricoReentrega;
+        EXPECT_TRUE(h.Active());
+        std::vector<std::string> linhas;
+        for (h.First(); !h.Eof(); h.Next())
+            linhas.push_back(h.FieldByName("ROMANEIO").AsString() + "|" + h.FieldByName("BOLETIM").AsString() + "|" +
+                             h.FieldByName("MOTIVO").AsString() + "|" + h.FieldByName("USUARIO").AsString());
+        EXPECT_EQ(linhas, (std::vector<std::string>{"41|9491|2 - Avaria no transporte|ORVEK", "40|9490|1 - Cliente ausente|VENDAS01"}))
+            << "redeliveries only (not the return 'D'), newest first";
+        EXPECT_EQ(e.tsHistoricoReentrega->Caption(), "Histórico Reentrega");
+        return ui::mrCancel;
+    });
 }
