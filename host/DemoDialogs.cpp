@@ -1,6 +1,7 @@
 #include "host/DemoDialogs.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QApplication>
 #include <iostream>
 
@@ -16,16 +17,13 @@ DemoDialogs::DemoDialogs(std::function<void(QWidget*)> fotografa)
 DemoDialogs::~DemoDialogs() = default;
 
 int DemoDialogs::Message(const ui::MessageRequest& r) {
-    int answer = r.buttons.empty() ? ui::mrOk : r.buttons.front().result;
-    for (int cautious : {ui::mrNo, ui::mrCancel, ui::mrOk})
-        for (const auto& b : r.buttons)
-            if (b.result == cautious) {
-                answer = cautious;
-                goto chosen;
-            }
-chosen:
     std::cout << "Mensagem: " << r.text << "\n";
-    return answer;
+    auto has = [&](int result) {
+        return std::any_of(r.buttons.begin(), r.buttons.end(), [&](const ui::DialogButton& b) { return b.result == result; });
+    };
+    for (int cautious : {ui::mrNo, ui::mrCancel, ui::mrOk})
+        if (has(cautious)) return cautious;
+    return r.buttons.empty() ? ui::mrOk : r.buttons.front().result;
 }
 
 int DemoDialogs::RunModal(ui::Form& form) {

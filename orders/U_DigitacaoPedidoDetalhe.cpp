@@ -321,6 +321,12 @@ void TF_DigitacaoPedidoDetalhe::AbreItens() {
     AbreHistoricoReentrega();
 }
 
+double TF_DigitacaoPedidoDetalhe::ParametroVenda(const char* coluna) {
+    return ValorConsulta(std::string("SELECT NVL(MAX(") + coluna + "), 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
+                         {{"E", Pedido().FieldByName("CODIGO_EMPRESA").Value()}})
+        .toDouble();
+}
+
 double TF_DigitacaoPedidoDetalhe::ValorTotalItens() {
     double total = 0;
     if (!Q_Item_Pedido.Active()) return 0;
@@ -391,8 +397,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     btnHabilitaPedido->SetEnabled(texto("SITUACAO_SINTEGRA") == "N");
     // Freight: shown only when the company charges it and the user may see it.
     const bool frete =
-        ValorConsulta("SELECT NVL(UTILIZA_FRETE_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E", {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
-                .toInt64() == 1 &&
+        ParametroVenda("UTILIZA_FRETE_PEDIDO") == 1 &&
         ValorConsulta("SELECT /*PRG#270*/ NVL(VISUALIZA_FRETE_PEDIDO, 0) FROM ORVEK_RH.FUNCIONARIO WHERE USERNAME = USER", {}).toInt64() == 1;
     chkCobrarFrete->SetVisible(frete);
     lblValorFrete->SetVisible(frete);
@@ -431,9 +436,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     VerificaOrdemTransferencia(p.FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
     BloqueiaPedidoTransferencia();
     AjustaQuantidadeNegociadaMix();
-    const bool corte = ValorConsulta("SELECT NVL(CORTE_AUTOMATICO_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-                             {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
-                           .toInt64() == 1;
+    const bool corte = ParametroVenda("CORTE_AUTOMATICO_PEDIDO") == 1;
     for (ui::SpeedButton* b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
         b->SetEnabled(corte);
         b->SetVisible(corte);
@@ -442,9 +445,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
         if (m) m->SetVisible(corte);
     btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull());
     btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
-    if (ValorConsulta("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-              {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
-            .toInt64() == 1) {
+    if (ParametroVenda("BUSCA_ESPECIE_COBRANCA_VENDA") == 1) {
         DBEdit11->SetEnabled(false);
         B_EspeciePagamento->SetEnabled(false);
     }
@@ -470,10 +471,7 @@ void TF_DigitacaoPedidoDetalhe::FormActivate() {
     if (inserindo()) return;
     db::Query& p = Pedido();
     const core::Variant cliente = p.FieldByName("CODIGO_CLIENTE").Value();
-    if (ValorConsulta("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-              {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
-            .toInt64() != 0)
-        return;
+    if (ParametroVenda("BUSCA_ESPECIE_COBRANCA_VENDA") != 0) return;
     const core::Variant especie = p.FieldByName("ID_ESPECIE_COBRANCA").Value();
     if (especie.isNull()) return;
     const bool propria = ValorConsulta("SELECT COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :C", {{"C", cliente}}).toInt64() > 0;

@@ -156,6 +156,9 @@ public:
     void CheckBox1Click();
     void AbreItens();
     double ValorTotalItens();
+    // A sales parameter (column of ORVEK_VEN.PARAMETROS, named by the code) of the order's
+    // company; 0 when null or when the company has no parameters.
+    double ParametroVenda(const char* coluna);
 
     // Closing and reopening
     void B_FecharPedidoClick();

@@ -331,9 +331,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit() {
                               ? core::FormatFloat(",0.00", q.FieldByName("VALOR_MINIMO_PARCELA").AsFloat())
                               : std::string("Não há"));
     }
-    if (Valor("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-              {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
-            .toInt64() == 0) {
+    if (ParametroVenda("BUSCA_ESPECIE_COBRANCA_VENDA") == 0) {
         if (especie_pagamento_cliente != 0) {
             if (Valor("SELECT COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :C AND ID_ESPECIE_COBRANCA = :S",
                       {{"C", p.FieldByName("CODIGO_CLIENTE").Value()}, {"S", especie}})

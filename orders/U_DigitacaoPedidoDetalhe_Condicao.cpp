@@ -144,8 +144,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit() {
     }
     ExibeNumeroReservado();
     AjustaPaineisCabecalho();
-    if (Numero(ValorConsulta("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-                             {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})) == 1 &&
+    if (ParametroVenda("BUSCA_ESPECIE_COBRANCA_VENDA") == 1 &&
         RegistroAlterado(&p)) {
         const double especie =
             buscaEspecieCobrancaPadrao(Numero(p.FieldByName("CODIGO_EMPRESA").Value()), Numero(core::Variant(DBEdit4->Text())),
@@ -224,8 +223,7 @@ std::string TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const std::string&
            "  JOIN ORVEK_VEN.Tabela_Preco_Representante TR ON TR.Sequencial_Tabela_preco = T.Sequencial_Tabela_preco\n"
            " WHERE TR.Codigo_Representante = " +
            representante + "\n AND T.Cancelado <> 1";
-    if (Numero(ValorConsulta("SELECT NVL(TABELA_PRECO_DESCENTRALIZADA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-                             {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})) == 1)
+    if (ParametroVenda("TABELA_PRECO_DESCENTRALIZADA") == 1)
         sql += "\n AND T.Codigo_Empresa = " + core::FormatFloat("0", Numero(lista_.Q_Empresa.FieldByName("CODIGO_EMPRESA").Value()));
     return sql;
 }
@@ -249,9 +247,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit() {
     const core::Variant numero = Codigo(p.FieldByName("NUMERO_TABELA"));
     if (numero.isNull() || Numero(numero) == 0 || !RegistroAlterado(&p)) return;
     const core::Variant empresa = p.FieldByName("CODIGO_EMPRESA").Value();
-    const bool descentralizada =
-        Numero(ValorConsulta("SELECT NVL(TABELA_PRECO_DESCENTRALIZADA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-                             {{"E", empresa}})) == 1;
+    const bool descentralizada = ParametroVenda("TABELA_PRECO_DESCENTRALIZADA") == 1;
     const std::string situacao =
         ValorConsulta("SELECT /*PRG#270*/ O.SITUACAO FROM ORVEK_VEN.OCORRENCIA_TABELA_PRECO O"
                       "  JOIN ORVEK_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = O.SEQUENCIAL_TABELA_PRECO"
@@ -425,9 +421,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento() {
 void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick() {
     if (DBEdit11->CanFocus()) SetActiveControl(DBEdit11);
     db::Query& p = Pedido();
-    if (Numero(ValorConsulta("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-                             {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})) != 0)
-        return;
+    if (ParametroVenda("BUSCA_ESPECIE_COBRANCA_VENDA") != 0) return;
     const bool doCliente = especie_pagamento_cliente != 0;
     const std::string sql =
         std::string("SELECT /*PRG#270*/ EC.DESCRICAO \"Descrição\", EC.ID_ESPECIE_COBRANCA \"Código\",\n"

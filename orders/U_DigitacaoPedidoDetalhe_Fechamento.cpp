@@ -331,9 +331,7 @@ void TF_DigitacaoPedidoDetalhe::AjustaEdicaoPedido() {
                               {{"C", p.FieldByName("CODIGO_CLIENTE").Value()}, {"S", p.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value()}})
                     .toInt64());
             const bool livre = especie_pagamento_cliente != 1 && !origem &&
-                               ValorConsulta("SELECT NVL(BUSCA_ESPECIE_COBRANCA_VENDA, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-                                             {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
-                                       .toInt64() == 0;
+                               ParametroVenda("BUSCA_ESPECIE_COBRANCA_VENDA") == 0;
             DBEdit11->SetEnabled(livre);
             DBEdit11->SetColor(livre ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
             B_EspeciePagamento->SetEnabled(livre);

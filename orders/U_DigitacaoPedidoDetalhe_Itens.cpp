@@ -237,12 +237,9 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
     Q_Item_Pedido.SQL().setText(kQ_Item_Pedido);
     // Without an index the totals keep their own currency (the comparison is never true).
     Q_Item_Pedido.ParamByName("V_INDICE_DOLAR") = core::Variant();
-    // Computed columns carry no declared type: declared here so that a first row of whole
-    // numbers does not make them integer fields.
-    for (const char* campo : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "VALOR_TOTAL", "VALOR_TOTAL_US", "PESO_ITEM", "QUANTIDADE_ITEM",
-                              "QUANTIDADE_ITEM_FATOR", "PESO_BRUTO", "PESO_MEDIO", "VALOR_TOTAL_FATURAMENTO", "VALOR_TOTAL_GERAL_PEDIDO",
-                              "TOTAL_QUANTIDADE_ITEM", "QUANTIDADE_CORTE"})
-        Q_Item_Pedido.AddField(campo, db::FieldType::Float);
+    // The engine types computed numbers itself, but not a package function's result: the factor
+    // must not become an integer field because the first row's factor is whole.
+    Q_Item_Pedido.AddField("QUANTIDADE_ITEM_FATOR", db::FieldType::Float);
     Q_Item_Pedido.CachedUpdates = true;
     Q_Item_Pedido.UpdateObject = &UpdQ_Item_Pedido;
     UpdQ_Item_Pedido.SetDataSet(&Q_Item_Pedido);
@@ -375,9 +372,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen() {
     else
         Q_Item_Pedido.ParamByName("V_INDICE_DOLAR") = vIndiceDolar;
     // Altering the commission takes the other modify statement.
-    const bool comissao = ValorConsulta("SELECT NVL(ALTERA_COMISSAO_ITEM_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-                                        {{"E", Pedido().FieldByName("CODIGO_EMPRESA").Value()}})
-                              .toInt64() != 0;
+    const bool comissao = ParametroVenda("ALTERA_COMISSAO_ITEM_PEDIDO") != 0;
     UpdQ_Item_Pedido.ModifySQL.setText(comissao ? Q_UpdateItemPedido.SQL().text() : std::string(kUpdQ_Item_Pedido_Modify));
 }
 
@@ -453,10 +448,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost() {
     CarregaCreditoCliente();
     db::Query& p = Pedido();
     const auto item = [&](const char* c) -> db::Field& { return Q_Item_Pedido.FieldByName(c); };
-    const bool corteAutomatico =
-        ValorConsulta("SELECT NVL(CORTE_AUTOMATICO_PEDIDO, 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-                      {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
-            .toInt64() == 1;
+    const bool corteAutomatico = ParametroVenda("CORTE_AUTOMATICO_PEDIDO") == 1;
     if (corteAutomatico && item("MODO_EMBARQUE").AsString() == "L" && itens_produto::Existe()) {
         db::Query* estoque = itens_produto::Q_Estoque_venda();
         double disponivel = 0;

@@ -52,12 +52,8 @@ void TF_DigitacaoPedidoDetalhe::PropoeTermosCliente() {
     db::Query& p = Pedido();
     const core::Variant cliente = p.FieldByName("CODIGO_CLIENTE").Value();
     const core::Variant empresa = p.FieldByName("CODIGO_EMPRESA").Value();
-    auto parametro = [&](const char* coluna) {
-        return Numero(ValorConsulta(std::string("SELECT NVL(") + coluna + ", 0) FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E",
-                                    {{"E", empresa}}));
-    };
-    const double buscaEspecie = parametro("BUSCA_ESPECIE_COBRANCA_VENDA");
-    const bool descentralizada = parametro("TABELA_PRECO_DESCENTRALIZADA") == 1;
+    const double buscaEspecie = ParametroVenda("BUSCA_ESPECIE_COBRANCA_VENDA");
+    const bool descentralizada = ParametroVenda("TABELA_PRECO_DESCENTRALIZADA") == 1;
 
     // Delivery box: the customer's addresses, on the place the order names.
     const bool semLocal = p.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").IsNull();

@@ -38,6 +38,11 @@ TEST_F(ItensTest, TheItemQueryComputesLineNumbersTotalsAndWeights) {
     NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
         db::Query& it = e.Q_Item_Pedido;
         EXPECT_EQ(it.RecordCount(), 4);
+        // The first rows hold whole numbers: the computed columns still take fractions.
+        for (const char* campo : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "VALOR_TOTAL", "VALOR_TOTAL_US", "PESO_ITEM", "QUANTIDADE_ITEM",
+                                  "QUANTIDADE_ITEM_FATOR", "PESO_BRUTO", "PESO_MEDIO", "VALOR_TOTAL_FATURAMENTO",
+                                  "VALOR_TOTAL_GERAL_PEDIDO", "TOTAL_QUANTIDADE_ITEM", "QUANTIDADE_CORTE"})
+            EXPECT_EQ(it.FieldByName(campo).DataType(), db::FieldType::Float) << campo;
         struct Linha {
             long chave;
             int linha;
