@@ -25,19 +25,34 @@ inline bool Smoke() {
 // `normal` for a measuring run, `smoke` for CI's.
 inline int Size(int normal, int smoke) { return Smoke() ? smoke : normal; }
 
-// The peak resident memory in MB of a child process that does `work` once: the input is already
-// there (shared with this process), so two readers of the same text compare fairly.
+// What `work` adds to the resident memory at its peak, in MB, done once in a child process:
+// the child starts as a copy of this process, so what earlier cases left behind counts for none.
 inline double PeakMB(const std::function<void()>& work) {
     std::fflush(stdout);
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
     const pid_t child = fork();
     if (child == 0) {
+        long pages = 0, resident = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+            std::fclose(f);
+        }
+        const double start = resident * (sysconf(_SC_PAGESIZE) / 1024.0);
         work();
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        const double grown = (use.ru_maxrss - start) / 1024.0;
+        if (write(fds[1], &grown, sizeof grown) != sizeof grown) _exit(1);
         _exit(0);
     }
+    close(fds[1]);
+    double grown = 0;
+    if (child < 0 || read(fds[0], &grown, sizeof grown) != sizeof grown) grown = 0;
+    close(fds[0]);
     int status = 0;
-    rusage use{};
-    if (child < 0 || wait4(child, &status, 0, &use) != child) return 0;
-    return use.ru_maxrss / 1024.0;
+    if (child > 0) waitpid(child, &status, 0);
+    return grown;
 }
 
 // One goal: the case's seconds per iteration (or one of its counters), divided by another
@@ -117,7 +132,7 @@ inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
     for (const Goal& g : goals) {
         std::vector<double> of = reporter.Values(g.of, g.counter);
         if (g.per.empty()) {
-            PrintGoal(g.text, of, g.limit, g.counter.empty() ? " s" : "");
+            PrintGoal(g.text, of, g.limit, g.counter.empty() ? " s" : g.counter.find("MB") != std::string::npos ? " MB" : "");
             continue;
         }
         std::vector<double> per = reporter.Values(g.per, g.counter);

@@ -1,6 +1,6 @@
 // Bank files at volume: a CNAB 400 remittance of 100,000 titles and a return file of 100,000
 // lines, each written or read in one run. Goals: each in at most 0.2 s and at most 100 MB for the
-// whole process (titles built and file written or read, measured in a child process of its own).
+// whole process (what building the titles and writing or reading the file add, in a child process).
 #include <benchmark/benchmark.h>
 #include "bench/Goals.h"
 

@@ -18,6 +18,7 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "bench_report_pdf";
     static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // a listing needs no display
     static QApplication app(argc, argv);
     return app;
 }
