@@ -4,6 +4,7 @@
 // with its figure per round. A missed goal is printed, not failed: timings belong to people.
 #pragma once
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@ inline double PeakMB(const std::function<void()>& work) {
     if (pipe(fds) != 0) return 0;
     const pid_t child = fork();
     if (child == 0) {
+        // What this process freed but kept goes back first, or the work would reuse it unseen.
+        malloc_trim(0);
         long pages = 0, resident = 0;
         if (FILE* f = std::fopen("/proc/self/statm", "r")) {
             if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
