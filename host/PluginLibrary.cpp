@@ -74,12 +74,15 @@ PluginLibrary::~PluginLibrary() {
 
 void PluginLibrary::Load(const std::string& path) {
     if (handle_) Unload();
-    if (const std::string motivo = ArquivoInvalido(path); !motivo.empty())
+    // A name without a folder is a file of the current folder, never one the loader looks for
+    // elsewhere: the file checked is the file loaded.
+    const std::string arquivo = path.find('/') == std::string::npos ? "./" + path : path;
+    if (const std::string motivo = ArquivoInvalido(arquivo); !motivo.empty())
         throw core::Exception("Não foi possível carregar a biblioteca " + path + ": " + motivo + ".");
     dlerror();
     // RTLD_LOCAL: two plug-ins each carry their own copy of the system's code and must not
     // bind to each other's symbols.
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(arquivo.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_)
         throw core::Exception("Não foi possível carregar a biblioteca " + path + ": " + LoaderError());
     path_ = path;

@@ -176,8 +176,11 @@ namespace {
 // A copy of the plug-in changed by `muda`, written into `pasta`.
 std::string CopiaAlterada(const testsupport::TempDir& pasta, const std::string& nome,
                           const std::function<void(std::string&)>& muda) {
-    std::ifstream in(kLibrary, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static const std::string original = [] {
+        std::ifstream in(kLibrary, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    std::string bytes = original;
     muda(bytes);
     const std::string caminho = pasta.file(nome);
     std::ofstream(caminho, std::ios::binary) << bytes;
@@ -198,9 +201,9 @@ TEST(PluginFile, ACutOrForeignFileIsRefusedWithAMessageBeforeTheLoaderSeesIt) {
         {"cabecalho.so", [](std::string& b) { b.resize(40); }, "o arquivo está incompleto"},
         {"vazio.so", [](std::string& b) { b.clear(); }, "o arquivo está incompleto"},
         {"texto.so", [](std::string& b) { b = std::string(8192, 'x'); }, "o arquivo não é uma biblioteca compartilhada"},
-        {"outra.so", [](std::string& b) { b[18] = static_cast<char>(183); b[19] = 0; }, "a biblioteca não é desta máquina"},
-        {"classe.so", [](std::string& b) { b[4] = 1; }, "a biblioteca não é desta máquina"},
-        {"executavel.so", [](std::string& b) { b[16] = 2; b[17] = 0; }, "o arquivo não é uma biblioteca compartilhada"},
+        {"outra.so", [](std::string& b) { b.resize(4096); b[18] = static_cast<char>(183); b[19] = 0; }, "a biblioteca não é desta máquina"},
+        {"classe.so", [](std::string& b) { b.resize(4096); b[4] = 1; }, "a biblioteca não é desta máquina"},
+        {"executavel.so", [](std::string& b) { b.resize(4096); b[16] = 2; b[17] = 0; }, "o arquivo não é uma biblioteca compartilhada"},
     };
     for (const auto& c : casos) {
         const std::string caminho = CopiaAlterada(pasta, c.nome, c.muda);

@@ -2,6 +2,9 @@
 // the rows each answer leaves on the order, its history and the integration log, and the
 // failures that must change nothing.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "ServicesFixture.h"
 #include "platform/db/Query.h"
@@ -378,6 +381,19 @@ TEST_F(CieloCheckoutTest, MalformedAnswersGiveATextAndWriteNothing) {
 }
 
 namespace {
+// A port of 127.0.0.1 nobody listens on: bound for a moment to learn a free one, then let go.
+int PortaFechada() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
 // About 100 kB nested 50,000 levels deep, with another pair after the deep value.
 std::string Fundo(const std::string& antes, const std::string& depois) {
     return antes + std::string(50000, '[') + std::string(50000, ']') + depois;
@@ -461,12 +477,7 @@ TEST_F(CieloCheckoutTest, PaymentAnswersWithPairsOfTheWrongKindWriteNothing) {
 }
 
 TEST_F(CieloCheckoutTest, ATransportFailureShowsAndLogsItsCause) {
-    int porta = 0;
-    {
-        // A port nobody listens on any more.
-        httplib::Server fechado;
-        porta = fechado.bind_to_any_port("127.0.0.1");
-    }
+    const int porta = PortaFechada();
     exec("UPDATE ORVEK_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:" + std::to_string(porta) +
          "/api/public', TOKEN = 'segredo-1', VALIDADE_TOKEN = TO_DATE('10/03/2026 10:00', 'DD/MM/YYYY HH24:MI') WHERE ID_INTEGRACAO_API = 1");
     std::string r = cielo.CriarLinkPagamento("1001", retorno);

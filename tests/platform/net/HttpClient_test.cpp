@@ -1,6 +1,9 @@
 // The HTTP client against a server on 127.0.0.1 that records what arrives.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <thread>
@@ -8,6 +11,19 @@
 #include "platform/net/HttpClient.h"
 
 namespace {
+
+// A port of 127.0.0.1 nobody listens on: bound for a moment to learn a free one, then let go.
+int PortaFechada() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
 
 class Recorder {
 public:
@@ -127,11 +143,7 @@ TEST(HttpClient, EveryKindOfCredentialFollowsThePlainHttpRule) {
 }
 
 TEST(HttpClient, FailuresNameTheirCauseAndNoSecretOfTheAddress) {
-    int port = 0;
-    {
-        httplib::Server closed;
-        port = closed.bind_to_any_port("127.0.0.1");
-    }
+    const int port = PortaFechada();
     net::HttpSettings settings;
     settings.connectTimeoutMs = 2000;
     net::HttpClient client(settings);
