@@ -72,7 +72,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(ui::Component
     if (!editor_) throw core::Exception("O editor de itens precisa do pedido aberto no editor de pedidos.");
     F_DigitacaoPedidoDetalheProduto = this;
     SetCaption("Detalhe Itens");
-    SetClientSize(760, 470);
+    SetClientSize(760, 500);
 
     Q_Estoque_venda.Name = "Q_Estoque_venda";
     Q_Disponibilidade.Name = "Q_Disponibilidade";

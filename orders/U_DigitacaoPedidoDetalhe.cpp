@@ -185,7 +185,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     edtValorFrete->SetDataSource(ds);
     edtValorFrete->SetDataField("VALOR_FRETE");
     pnlNotaDevolucao = new ui::Panel(this, pnlCabecalho, "pnlNotaDevolucao");
-    pnlNotaDevolucao->SetBounds(388, 104, 300, 28);
+    pnlNotaDevolucao->SetBounds(388, 104, 336, 28);
     auto* lblNotaDevolucao = new ui::Label(this, pnlNotaDevolucao, "lblNotaDevolucao", "Chave Nota Devolução");
     lblNotaDevolucao->SetBounds(4, 6, 130, 16);
     DBNotaDevolucao = new ui::DBEdit(this, pnlNotaDevolucao, "DBNotaDevolucao");

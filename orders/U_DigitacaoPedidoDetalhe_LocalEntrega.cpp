@@ -148,7 +148,12 @@ void TF_DigitacaoPedidoDetalhe::DBEdit9Exit() {
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
     const int pagamento = pnlSituacaoPagamento->isVisibleTo(this) ? pnlSituacaoPagamento->height() : 0;
-    gbSituacaoCliente->SetHeight(168 + pagamento);
+    // The box holds every row it shows (the due dates, the refresh and request buttons).
+    int fundo = 0;
+    for (QObject* o : gbSituacaoCliente->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->isVisibleTo(gbSituacaoCliente))
+            fundo = std::max(fundo, w->y() + w->height() + 6);
+    gbSituacaoCliente->SetHeight(std::max(168 + pagamento, fundo));
     // The registry box goes under the situation box when that one shows in the header's width.
     if (gbSituacaoCliente->x() + gbSituacaoCliente->width() <= pnlCabecalho->width())
         gbConsultaSefaz->SetBounds(gbSituacaoCliente->x(), gbSituacaoCliente->y() + gbSituacaoCliente->height(), gbSituacaoCliente->width(),

@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "platform/net/Waiting.h"
 
 #include <curl/curl.h>
 #include <openssl/evp.h>
@@ -7,10 +8,25 @@
 #include <cctype>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace net {
 
 namespace {
+
+WaitHook& Hook() {
+    static WaitHook hook;
+    return hook;
+}
+
+// Nothing may unwind through libcurl: a hook that fails stops the call.
+int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    try {
+        return Waiting() ? 1 : 0;
+    } catch (...) {
+        return 1;
+    }
+}
 
 struct Sink {
     std::string* body;
@@ -148,6 +164,9 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
     }
 
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+
     CURLcode rc = curl_easy_perform(c);
     if (sink.overflow)
         throw HttpError("The answer from " + url + " is larger than the limit of " +
@@ -155,6 +174,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     if (rc != CURLE_OK) {
         std::string detail = error[0] ? error : curl_easy_strerror(rc);
         if (rc == CURLE_OPERATION_TIMEDOUT) throw HttpError("Time-out calling " + url + ": " + detail);
+        if (rc == CURLE_ABORTED_BY_CALLBACK) throw HttpError("The call to " + url + " was cancelled by the user");
         throw HttpError("Could not call " + url + ": " + detail);
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
@@ -163,6 +183,10 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     if (type) response.contentType = type;
     return response;
 }
+
+WaitHook SetWaitHook(WaitHook hook) { return std::exchange(Hook(), std::move(hook)); }
+
+bool Waiting() { return Hook() && Hook()(); }
 
 std::string UrlEncode(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";

@@ -371,3 +371,52 @@ TEST_F(GridTest, ARowThatCannotBeLeftKeepsTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ui;
+
+struct GridOrderTest : UiDbTest {
+    Grid* grid = nullptr;
+    GridColumn *colId = nullptr, *colValor = nullptr;
+    void SetUp() override {
+        UiDbTest::SetUp();
+        grid = new Grid(form, form, "view_Pedido", GridKind::TableView);
+        grid->SetAlign(Align::Client);
+        colId = grid->AddColumn("colId", "ID", "Nº Pedido", 70);
+        colValor = grid->AddColumn("colValor", "VALOR", "Valor", 100);
+        grid->SetDataSource(DS_MainTable);
+        query->Open();
+    }
+};
+
+// A preset sort arrow: the rows stand in the arrow's order, not the query's.
+TEST_F(GridOrderTest, TheRowsFollowTheSortArrow) {
+    colValor->SetSortOrder(SortOrder::Ascending);
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_TRUE(grid->View()->horizontalHeader()->isSortIndicatorShown());
+    colValor->SetSortOrder(SortOrder::Descending);
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{0, 1, 2, 3}));
+    colValor->SetSortOrder(SortOrder::None);
+    EXPECT_FALSE(grid->View()->horizontalHeader()->isSortIndicatorShown());
+}
+
+// In a grid of many selected rows the focused one is framed, selected or not.
+TEST_F(GridOrderTest, TheFocusedRowIsMarkedInAMultiSelectGrid) {
+    form->Show();
+    grid->SetMultiSelect(true);
+    grid->SelectRow(0);
+    grid->SelectRow(2);
+    grid->SetFocusedRow(1);
+    QApplication::processEvents();
+    QTableView* view = grid->View();
+    const QImage picture = view->viewport()->grab().toImage();
+    const QRect row = view->visualRect(view->model()->index(1, 1));
+    int dark = 0;
+    for (int x = row.left(); x < row.right(); ++x)
+        if (qGray(picture.pixel(x, row.top())) < 128) ++dark;
+    EXPECT_GT(dark, 0) << "no frame on the focused row's top edge";
+    form->Hide();
+}
+
+}  // namespace

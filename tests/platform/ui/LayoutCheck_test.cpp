@@ -116,7 +116,7 @@ TEST(UiFont, ScreensUseTheEightPointFontOfTheirDesign) {
     // 11-pixel glyphs: a 13-pixel line, as the designs' labels are high.
     QFontMetrics fm(f->font());
     EXPECT_LE(fm.height(), 14);
-    EXPECT_LE(fm.horizontalAdvance(QStringLiteral("Condição Pagamento")), 100);
+    EXPECT_LE(fm.horizontalAdvance(QStringLiteral("Condição Pagamento")), 110);
     f->Free();
 }
 

@@ -53,7 +53,9 @@ const std::set<std::string>& Known() {
 void Check(ui::Form& form) {
     // One report per finding a program: a form opened by twenty tests fails the first.
     static std::set<std::string> reported;
-    Picture(form);
+    // Pictured as it hides; a form freed while showing is only checked: painting it then would
+    // run paint handlers that may speak of a test's locals already gone.
+    if (!form.isVisible()) Picture(form);
     for (const ui::LayoutFinding& f : ui::CheckLayout(&form)) {
         const std::string key = Key(f);
         if (Known().count(key) || !reported.insert(key).second) continue;
