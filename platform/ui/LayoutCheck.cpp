@@ -137,9 +137,16 @@ struct Walk {
                 std::to_string(parent->height()));
     }
 
+    // A picture filling its parent is the background the other controls are drawn on.
+    static bool background(QWidget* w) {
+        auto* image = dynamic_cast<Image*>(w);
+        return image && image->GetAlign() == Align::Client;
+    }
+
     void overlaps(const std::vector<QWidget*>& siblings) {
         for (size_t i = 0; i < siblings.size(); ++i)
             for (size_t j = i + 1; j < siblings.size(); ++j) {
+                if (background(siblings[i]) || background(siblings[j])) continue;
                 const QRect common = siblings[i]->geometry().intersected(siblings[j]->geometry());
                 if (common.width() <= kSlack || common.height() <= kSlack) continue;
                 add(LayoutFault::Overlap, siblings[i], NameOf(siblings[j]),

@@ -162,6 +162,9 @@ TEST_F(GridTest, EnterInADataGridMovesToTheNextColumnAndWraps) {
     dbgrid->SetDataSource(DS_MainTable);
     form->KeyPreview = true;
     form->OnKeyPress = [this](char16_t& key) { form->EnterAsTab(key); };
+    grid->SetAlign(Align::None);
+    grid->SetBounds(0, 0, 640, 140);
+    dbgrid->SetBounds(0, 150, 640, 140);
     form->Show();
     dbgrid->SetFocus();
     dbgrid->SetFocusedColumn(id);
@@ -182,6 +185,9 @@ TEST_F(GridTest, EnterInATableOrBandedViewMovesToTheNextControl) {
     table->SetDataSource(DS_MainTable);
     auto* depois = new Edit(form, form, "Edit_Depois");
     grid->SetAlign(Align::None);
+    grid->SetBounds(0, 0, 640, 120);
+    table->SetBounds(0, 130, 640, 120);
+    depois->SetBounds(0, 260, 100, 22);
     form->Show();
     struct {
         Grid* view;

@@ -29,6 +29,7 @@ public:
         M_Obs = new Memo(this, this, "M_Obs");
         M_Obs->SetBounds(10, 70, 200, 60);
         B_Sair = new SpeedButton(this, this, "B_Sair", "&Sair");
+        B_Sair->SetBounds(220, 10, 60, 22);
         PopupMenu3 = new PopupMenu(this, "PopupMenu3");
         Sair1 = new MenuItem(PopupMenu3, "Sair1", "&Sair", TextToShortCut("Esc"));
         SetPopupMenu(this, PopupMenu3);

@@ -100,6 +100,16 @@ TEST_F(LayoutCheckTest, HiddenControlsAndScrolledContentsAreNotFindings) {
     EXPECT_TRUE(findings().empty()) << findings().front();
 }
 
+// A picture filling the form is the background the controls stand on.
+TEST_F(LayoutCheckTest, ABackgroundPictureIsNoOverlap) {
+    auto* fundo = new Image(f, f, "Image1");
+    fundo->SetAlign(Align::Client);
+    auto* b = new Button(f, f, "B_OK", "&OK");
+    b->SetBounds(300, 160, 75, 25);
+    RealignChildren(f);
+    EXPECT_TRUE(findings().empty()) << findings().front();
+}
+
 // Two options side by side in a group of the designs' height: each option is drawn whole.
 TEST_F(LayoutCheckTest, ARadioGroupOfOneRowDrawsItsOptionsWhole) {
     auto* g = new RadioGroup(f, f, "RG_TipoMedida", "Tipo de Medida");
