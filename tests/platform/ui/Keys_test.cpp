@@ -163,8 +163,10 @@ TEST_F(KeysTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
     f->KeyPreview = false;  // no Enter-as-Tab here
     f->Sair1->SetEnabled(false);
     auto* ok = new Button(f, f, "B_OK", "&OK");
+    ok->SetBounds(10, 140, 75, 25);
     ok->Default = true;
     auto* cancel = new Button(f, f, "B_Cancela", "&Cancela");
+    cancel->SetBounds(95, 140, 75, 25);
     cancel->Cancel = true;
     std::vector<std::string> clicks;
     ok->OnClick = [&] { clicks.push_back("ok"); };
