@@ -17,6 +17,7 @@
 #include "platform/core/Number.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Busy.h"
 #include "platform/ui/Screen.h"
 #include "services/U_ExpedicaoNovoConsultaClienteSefaz.h"
 
@@ -141,7 +142,7 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(ui::Component* owner, std::
     rdgNomeSocialRazaoSocial->SetItems({"Nome Fantasia", "Razão Social"});
     rdgNomeSocialRazaoSocial->SetColumns(2);
     rdgNomeSocialRazaoSocial->SetItemIndex(0);
-    rdgNomeSocialRazaoSocial->SetBounds(560, 34, 260, 50);
+    rdgNomeSocialRazaoSocial->SetBounds(556, 38, 236, 46);
 
     gbPedidos = new ui::GroupBox(this, this, "gbPedidos", "Pedidos");
     grid_Pedidos = new ui::Grid(this, gbPedidos, "grid_Pedidos");
@@ -198,6 +199,10 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(ui::Component* owner, std::
     coluna(grid_Romaneio, "UF", "UF", 30);
     coluna(grid_Romaneio, "BAIRRO", "Bairro", 80);
     coluna(grid_Romaneio, "PESO_TOTAL_PEDIDO", "Peso Pedido", 80);
+    for (ui::Grid* g : {grid_Pedidos, grid_Romaneio}) {
+        g->ColumnByFieldName("VALOR_TOTAL")->DisplayFormat = ",0.00";
+        g->ColumnByFieldName("PESO_TOTAL_PEDIDO")->DisplayFormat = "###,###0.000";
+    }
 
     ui::InheritedFirst(OnCreate, [this] { FormCreate(); });
     ui::InheritedFirst(OnShow, [this] { FormShow(); });
@@ -790,7 +795,12 @@ bool TF_AdicionaPedidoRomaneio::ValidaEnvio() {
     if (!F_DigitacaoPedido->ValidaTipoFretePedidoRomaneio(romaneio)) throw core::Abort();
     auto* consulta = ui::CreateForm<TF_ExpedicaoNovoConsultaClienteSefaz>(this);
     try {
-        consulta->gerenciaConsultaClienteSefaz(romaneio);
+        {
+            // A customer the user stops waiting for counts as not consulted: the question below
+            // still decides whether the load list goes.
+            ui::BusyOperation ocupado("Consultando a situação cadastral dos clientes do romaneio na Sefaz", true);
+            consulta->gerenciaConsultaClienteSefaz(romaneio);
+        }
         if (consulta->bloqueado) {
             ui::MessageDlg("OPERAÇÃO NÃO PERMITIDA! O Romaneio (" + sequencial_romaneio + ") possui Cliente(s) Bloqueado(s). \n" + consulta->sMsg,
                            ui::MsgDlgType::Error, ui::mbOK);

@@ -14,6 +14,20 @@ TF_DigitacaoPedidoDetalheProduto* F_DigitacaoPedidoDetalheProduto = nullptr;
 
 namespace {
 
+// The current row's values as texts; a blob or memo counts by whether it was written.
+std::vector<std::string> ValoresDoRegistro(const db::DataSet& d) {
+    std::vector<std::string> out;
+    if (!d.Active() || d.State() != db::DataSetState::Edit) return out;
+    for (int i = 0; i < d.FieldCount(); ++i) {
+        const db::Field& f = d.Fields(i);
+        if (f.DataType() == db::FieldType::Blob || f.DataType() == db::FieldType::Memo)
+            out.push_back(f.Modified() ? "\x01" : "");
+        else
+            out.push_back(f.IsNull() ? "\x02" : f.AsString());
+    }
+    return out;
+}
+
 // A caption on the left of a control, as the form's labels stand.
 ui::Label* Rotulo(ui::Component* owner, ui::Control* pai, const std::string& nome, const std::string& texto, int x, int y,
                   int largura = 110) {
@@ -58,7 +72,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(ui::Component
     if (!editor_) throw core::Exception("O editor de itens precisa do pedido aberto no editor de pedidos.");
     F_DigitacaoPedidoDetalheProduto = this;
     SetCaption("Detalhe Itens");
-    SetClientSize(760, 470);
+    SetClientSize(760, 500);
 
     Q_Estoque_venda.Name = "Q_Estoque_venda";
     Q_Disponibilidade.Name = "Q_Disponibilidade";
@@ -562,6 +576,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow() {
     HabilitaFormaExpedicao();
     if (processoSimplificado) AdrockDBRadioGroup2->SetEnabled(false);
     if (Editando() && DBEdit2->Enabled() && DBEdit2->CanFocus()) SetActiveControl(DBEdit2);
+    valoresAoMostrar = ValoresDoRegistro(it);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::HabilitaEdicaoItem() {
@@ -589,6 +604,11 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(ui::CloseAction& action) {
         action = ui::CloseAction::None;
         return;
     }
+    // The screen's own conversions on showing (the unit's word to its code) are no change of
+    // the user's: leaving the item as shown asks nothing and keeps the row as it was read.
+    if (Item().State() == db::DataSetState::Edit && !valoresAoMostrar.empty() &&
+        ValoresDoRegistro(Item()) == valoresAoMostrar)
+        Item().Cancel();
     TF_DetailGrid5::FormClose(action);
     db::Query& it = Item();
     if (db::Field* q = it.FindField("QUANTIDADE")) q->DisplayFormat = "###,###,##0.000";

@@ -13,6 +13,7 @@
 //   U_DigitacaoPedidoDetalheProduto_Campanhas.cpp  FIFO campaign, shipping form, client references
 #pragma once
 #include <string>
+#include <vector>
 
 #include "framework/C_DetailGrid5.h"
 #include "platform/db/Query.h"
@@ -228,6 +229,9 @@ public:
     double quantidade_pedido = 0;
     int peso_anterior = 0;
     int situacao_alteracao = 0;
+    // The item as the screen left it once shown (its own conversions done): leaving it in that
+    // state is leaving it unchanged.
+    std::vector<std::string> valoresAoMostrar;
 
     void validaQuantidadeExpIndireta();
     void AtualizaCriterioExpedicao();

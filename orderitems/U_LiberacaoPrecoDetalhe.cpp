@@ -223,7 +223,7 @@ TCF_LiberacaoPrecoDetalhe::TCF_LiberacaoPrecoDetalhe(ui::Component* owner, std::
     DBChk_VendaLiberada->SetHint("A venda para o produto ficará liberada, independentemente de estar bloqueada na tabela de preços");
     rotulo(pnlPrecos, "lblPrecoCustoAnterior", "Preço Custo Anterior", 8, 30);
     DBEditPrecoCustoAnterior = campo(pnlPrecos, "DBEditPrecoCustoAnterior", "PRECO_CUSTO_ANTERIOR", 120, 30, 100, true);
-    rotulo(pnlPrecos, "lblPrecoCustoLiberado", "Preço Custo Liberado", 240, 30, 100);
+    rotulo(pnlPrecos, "lblPrecoCustoLiberado", "Preço Custo Liberado", 232, 30, 108);
     DBEdit8 = campo(pnlPrecos, "DBEdit8", "PRECO_CUSTO_LIBERADO", 340, 30, 100);
     DBChk_AlteraPrecoCusto = marca(pnlPrecos, "DBChk_AlteraPrecoCusto", "Altera Preço Custo", "ALTERA_PRECO_CUSTO", 460, 30, 170);
     rotulo(pnlPrecos, "lblComissao", "Comissão", 240, 56, 100);

@@ -182,9 +182,9 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     Panel_Filtros = new ui::Panel(this, this, "Panel_Filtros");
     Panel_Filtros->SetAlign(ui::Align::Top);
     Panel_Filtros->SetBounds(0, 0, 1180, 148);
-    auto rotulo = [this](const std::string& nome, const std::string& texto, int x, int y) {
+    auto rotulo = [this](const std::string& nome, const std::string& texto, int x, int y, int largura = 110) {
         auto* l = new ui::Label(this, Panel_Filtros, nome, texto);
-        l->SetBounds(x, y, 110, 16);
+        l->SetBounds(x, y, largura, 16);
     };
     rotulo("lblEmpresa", "Empresa", 8, 6);
     ComboEmpresa = new ui::LookupComboBox(this, Panel_Filtros, "ComboEmpresa");
@@ -192,7 +192,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     ComboEmpresa->KeyField = "CODIGO_EMPRESA";
     ComboEmpresa->ListField = "RAZAO_SOCIAL";
     ComboEmpresa->SetListSource(DsQ_Empresa);
-    rotulo("lblTipoData", "Data", 316, 6);
+    rotulo("lblTipoData", "Data", 316, 6, 90);
     ComboTipoData = new ui::ComboBox(this, Panel_Filtros, "ComboTipoData", ui::ComboStyle::DropDownList);
     ComboTipoData->SetItems({"Emitidos", "Faturados"});
     ComboTipoData->SetItemIndex(0);

@@ -149,6 +149,11 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     PageControl1 = new ui::PageControl(this, this, "PageControl1");
     PageControl1->SetAlign(ui::Align::Client);
     tsProdutos = new ui::TabSheet(this, PageControl1, "tsProdutos", "Produtos");
+    // The planned-quantity box stands on the products tab, at its right, wide enough for its
+    // title and its row.
+    gbQtdeNegociadaMixProduto->setParent(tsProdutos);
+    gbQtdeNegociadaMixProduto->SetBounds(986, 28, 324, 52);
+    gbQtdeNegociadaMixProduto->SetVisible(false);
     tsEntrega = new ui::TabSheet(this, PageControl1, "tsEntrega", "Entrega");
     tsObservacoes = new ui::TabSheet(this, PageControl1, "tsObservacoes", "Observações");
     tsFrete = new ui::TabSheet(this, PageControl1, "tsFrete", "Frete");
@@ -186,7 +191,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_Di
     edtValorFrete->SetDataSource(ds);
     edtValorFrete->SetDataField("VALOR_FRETE");
     pnlNotaDevolucao = new ui::Panel(this, pnlCabecalho, "pnlNotaDevolucao");
-    pnlNotaDevolucao->SetBounds(388, 104, 300, 28);
+    pnlNotaDevolucao->SetBounds(388, 104, 336, 28);
     auto* lblNotaDevolucao = new ui::Label(this, pnlNotaDevolucao, "lblNotaDevolucao", "Chave Nota Devolução");
     lblNotaDevolucao->SetBounds(4, 6, 130, 16);
     DBNotaDevolucao = new ui::DBEdit(this, pnlNotaDevolucao, "DBNotaDevolucao");

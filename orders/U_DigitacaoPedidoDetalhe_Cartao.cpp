@@ -3,6 +3,7 @@
 #include "orders/U_HistoricoTransacaoPagamento.h"
 #include "orders/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Busy.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -44,6 +45,9 @@ void TF_DigitacaoPedidoDetalhe::GeraSuperLinkCartao() {
     std::string resultado;
     try {
         std::string json;
+        // No cancel: a link the gateway made while we stopped listening would be a live link
+        // the order does not know.
+        ui::BusyOperation ocupado("Gerando o link de pagamento com a operadora do cartão");
         resultado = servicos_pedido::CriarLinkPagamento(chave.toString(), json);
     } catch (const std::exception& e) {
         throw core::Exception(kErroCielo + e.what());
@@ -69,6 +73,7 @@ bool TF_DigitacaoPedidoDetalhe::ExcluiSuperLinkCartao() {
     if (Q_EspecieCobranca.FieldByName("TIPO_INTEGRACAO_API").AsInteger() != 1) return false;
     std::string resposta, resultado;
     try {
+        ui::BusyOperation ocupado("Excluindo o link de pagamento na operadora do cartão");
         servicos_pedido::ExcluirLinkPagamento(p.FieldByName("SEQUENCIAL_PEDIDO").AsString(), resposta, resultado);
     } catch (const std::exception& e) {
         throw core::Exception(kErroCielo + e.what());

@@ -1,7 +1,10 @@
 // The order editor's items: the item query with its update statements, the grid, the buttons
 // that run the item editor, the item query's events (the posting rules live in _ItensGrava.cpp),
 // the price lookup of one product and the small item services other screens call.
+#include <QEvent>
+#include <QWidget>
 #include <cmath>
+#include <functional>
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
@@ -12,6 +15,25 @@
 #include "platform/ui/Dialogs.h"
 
 double TF_DigitacaoPedidoDetalhe::vIndiceDolar = 0;
+
+namespace {
+
+// Calls back with a page's height whenever the page is resized.
+class AlturaDaPagina : public QObject {
+public:
+    AlturaDaPagina(QWidget* pagina, std::function<void(int)> ajusta) : QObject(pagina), ajusta_(std::move(ajusta)) {
+        pagina->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) ajusta_(static_cast<QWidget*>(o)->height());
+        return false;
+    }
+
+private:
+    std::function<void(int)> ajusta_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -349,6 +371,12 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
     aviso->SetBounds(4, 2, 590, 16);
     aviso->SetFontColor(QColor(Qt::red));
     pnlMensagemGrid->SetVisible(false);
+    // The grid takes the page's height as the header above grows or shrinks, the warning line
+    // staying under it.
+    new AlturaDaPagina(tsProdutos, [this](int altura) {
+        cxGridItens->SetHeight(std::max(60, altura - 28 - 24));
+        pnlMensagemGrid->SetTop(std::max(60, altura - 28 - 24) + 30);
+    });
 
     PopupMenu5 = new ui::PopupMenu(this, "PopupMenu5");
     auto* adiciona = new ui::MenuItem(PopupMenu5, "Adiciona2", "&Adiciona", ui::ShortCut{ui::VK_INSERT, {}});

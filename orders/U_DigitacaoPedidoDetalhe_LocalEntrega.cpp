@@ -148,11 +148,21 @@ void TF_DigitacaoPedidoDetalhe::DBEdit9Exit() {
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
     const int pagamento = pnlSituacaoPagamento->isVisibleTo(this) ? pnlSituacaoPagamento->height() : 0;
-    gbSituacaoCliente->SetHeight(168 + pagamento);
+    // The box holds every row it may show (the due dates, the refresh and request buttons, which
+    // the customer's credit shows or hides after this runs).
+    int fundo = 0;
+    for (QObject* o : gbSituacaoCliente->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+            fundo = std::max(fundo, w->y() + w->height() + 6);
+    gbSituacaoCliente->SetHeight(std::max(168 + pagamento, fundo));
     // The registry box goes under the situation box when that one shows in the header's width.
     if (gbSituacaoCliente->x() + gbSituacaoCliente->width() <= pnlCabecalho->width())
         gbConsultaSefaz->SetBounds(gbSituacaoCliente->x(), gbSituacaoCliente->y() + gbSituacaoCliente->height(), gbSituacaoCliente->width(),
                                    gbConsultaSefaz->height());
+    // The header is never shorter than the boxes it holds.
+    int fundoCaixas = gbSituacaoCliente->y() + gbSituacaoCliente->height();
+    if (gbConsultaSefaz->isVisibleTo(pnlCabecalho)) fundoCaixas = std::max(fundoCaixas, gbConsultaSefaz->y() + gbConsultaSefaz->height());
+    if (fundoCaixas + 6 > pnlCabecalho->height()) pnlCabecalho->SetHeight(fundoCaixas + 6);
 }
 
 // The header grows to hold what is visible in it; the registry box needs at least 170.

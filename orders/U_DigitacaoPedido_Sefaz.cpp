@@ -5,6 +5,7 @@
 #include "orders/U_ServicosPedido.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Busy.h"
 #include "platform/ui/Dialogs.h"
 
 bool TF_DigitacaoPedido::ativaConsultaSEFAZ(double categoria) {
@@ -72,7 +73,11 @@ std::string TF_DigitacaoPedido::ConsultaSituacaoClienteSefaz(double cliente, dou
     if (tipo != "J") return "H";
     try {
         std::string xml;
-        const int resultado = servicos_pedido::ConsultaCNPJ(cgc, uf, empresa, xml);
+        int resultado = 0;
+        {
+            ui::BusyOperation ocupado("Consultando a situação cadastral do cliente na Sefaz");
+            resultado = servicos_pedido::ConsultaCNPJ(cgc, uf, empresa, xml);
+        }
         const std::string linhas = LinhasCrLf(xml);
         switch (resultado) {
             case 0:

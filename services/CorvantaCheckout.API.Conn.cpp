@@ -99,6 +99,7 @@ std::string CausaFalha(net::HttpFailure falha) {
         case net::HttpFailure::TooLarge: return "resposta maior que o limite";
         case net::HttpFailure::Credentials: return "credenciais não são enviadas por http sem criptografia";
         case net::HttpFailure::Invalid: return "requisição inválida";
+        case net::HttpFailure::Cancelled: return "cancelado pelo usuário";
         case net::HttpFailure::Other: break;
     }
     return "falha de comunicação";

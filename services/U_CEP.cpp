@@ -77,9 +77,9 @@ void TCDSCep::OpenCursor() {
 TF_CEP::TF_CEP(ui::Component* owner, std::string name) : ui::Form(owner, std::move(name)) {
     SetCaption("Pesquisa CEP");
     SetClientSize(640, 420);
-    auto rotulo = [this](const char* n, const char* t, int x, int y) {
+    auto rotulo = [this](const char* n, const char* t, int x, int y, int largura = 90) {
         new ui::Label(this, this, n, t);
-        static_cast<ui::Label*>(FindComponent(n))->SetBounds(x, y, 90, 16);
+        static_cast<ui::Label*>(FindComponent(n))->SetBounds(x, y, largura, 16);
     };
     rotulo("Label1", "Endereço", 8, 8);
     edtEnd = new ui::Edit(this, this, "edtEnd");
@@ -90,7 +90,7 @@ TF_CEP::TF_CEP(ui::Component* owner, std::string name) : ui::Form(owner, std::mo
     rotulo("Label3", "Município", 8, 52);
     edtMunic = new ui::Edit(this, this, "edtMunic");
     edtMunic->SetBounds(8, 68, 300, 22);
-    rotulo("Label4", "UF", 316, 52);
+    rotulo("Label4", "UF", 316, 52, 44);
     edtUf = new ui::Edit(this, this, "edtUf");
     edtUf->SetBounds(316, 68, 40, 22);
     edtUf->SetMaxLength(2);

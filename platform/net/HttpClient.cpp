@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "platform/net/Waiting.h"
 
 #include <curl/curl.h>
 #include <openssl/evp.h>
@@ -7,10 +8,25 @@
 #include <cctype>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace net {
 
 namespace {
+
+WaitHook& Hook() {
+    static WaitHook hook;
+    return hook;
+}
+
+// Nothing may unwind through libcurl: a hook that fails stops the call.
+int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    try {
+        return Waiting() ? 1 : 0;
+    } catch (...) {
+        return 1;
+    }
+}
 
 struct Sink {
     std::string* body;
@@ -212,6 +228,9 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
     }
 
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+
     CURLcode rc = curl_easy_perform(c);
     if (sink.overflow)
         throw HttpError("The answer from " + shown + " is larger than the limit of " +
@@ -219,6 +238,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
                         HttpFailure::TooLarge);
     if (rc != CURLE_OK) {
         const std::string detail = WithoutAddress(error[0] ? error : curl_easy_strerror(rc), url);
+        if (rc == CURLE_ABORTED_BY_CALLBACK) throw HttpError("The call to " + shown + " was cancelled by the user", HttpFailure::Cancelled);
         const HttpFailure failure = Classify(rc, detail);
         if (failure == HttpFailure::TimedOut) throw HttpError("Time-out calling " + shown + ": " + detail, failure);
         throw HttpError("Could not call " + shown + ": " + detail, failure);
@@ -229,6 +249,10 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     if (type) response.contentType = type;
     return response;
 }
+
+WaitHook SetWaitHook(WaitHook hook) { return std::exchange(Hook(), std::move(hook)); }
+
+bool Waiting() { return Hook() && Hook()(); }
 
 std::string UrlEncode(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";

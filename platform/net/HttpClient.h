@@ -54,6 +54,7 @@ enum class HttpFailure {
     TooLarge,
     Credentials,           // credentials would have gone over plain http
     Invalid,               // a header or address that cannot be sent
+    Cancelled,             // the user stopped the call while it waited
 };
 
 // A transport failure: no connection, time-out, TLS refusal, answer too large (the original's

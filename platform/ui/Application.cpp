@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+#include <QFont>
 #include <cstdio>
 
 #include "platform/core/Exceptions.h"
@@ -43,14 +44,33 @@ void Application::ResetLanguage() {
     ApplyTextTables();
 }
 
+namespace {
+QFont UiFont() {
+    // The screens' pixel positions were laid out for an 8-point UI font of 11-pixel glyphs;
+    // Liberation Sans has the metrics of that font's sans-serif sibling. Pixels, not points:
+    // the positions do not scale with the screen's resolution either.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+}  // namespace
+
 void Application::EnsureQApplication() {
-    if (QCoreApplication::instance()) return;
-    // Lives until the process ends: the host and every library share it, and deleting it while
-    // a library still holds widgets would crash at unload.
-    static int argc = 1;
-    static char name[] = "corvanta";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    if (!QCoreApplication::instance()) {
+        // Lives until the process ends: the host and every library share it, and deleting it
+        // while a library still holds widgets would crash at unload.
+        static int argc = 1;
+        static char name[] = "corvanta";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    // Once, whoever made the application object (the host makes its own).
+    static const bool fontSet = [] {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setFont(UiFont());
+        return true;
+    }();
+    (void)fontSet;
 }
 
 void Application::ProcessMessages() {

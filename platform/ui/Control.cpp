@@ -155,21 +155,30 @@ void Control::SetEnabled(bool v) { self_->setEnabled(v); }
 std::string Control::Hint() const { return self_->toolTip().toStdString(); }
 void Control::SetHint(const std::string& hint) { self_->setToolTip(QString::fromStdString(hint)); }
 
+namespace {
+// A colour set from code holds for the enabled states only: a disabled control keeps the
+// style's disabled look, so the user sees that it does not answer.
+void SetEnabledColor(QPalette& p, QPalette::ColorRole role, const QColor& c) {
+    p.setColor(QPalette::Active, role, c);
+    p.setColor(QPalette::Inactive, role, c);
+}
+}  // namespace
+
 void Control::SetColor(const QColor& c) {
     QPalette p = self_->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Button, c);
+    SetEnabledColor(p, QPalette::Window, c);
+    SetEnabledColor(p, QPalette::Base, c);
+    SetEnabledColor(p, QPalette::Button, c);
     self_->setPalette(p);
     self_->setAutoFillBackground(true);
 }
-QColor Control::Color() const { return self_->palette().color(QPalette::Window); }
+QColor Control::Color() const { return self_->palette().color(QPalette::Active, QPalette::Window); }
 
 void Control::SetFontColor(const QColor& c) {
     QPalette p = self_->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
+    SetEnabledColor(p, QPalette::WindowText, c);
+    SetEnabledColor(p, QPalette::Text, c);
+    SetEnabledColor(p, QPalette::ButtonText, c);
     self_->setPalette(p);
 }
 

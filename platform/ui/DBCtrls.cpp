@@ -56,6 +56,18 @@ void DBEdit::refresh() {
     if (OnChange) Application::Dispatch(this, OnChange);
 }
 
+void DBEdit::paintEvent(QPaintEvent* e) {
+    db::Field* f = link_.Field();
+    if (f && !entering_ && !Focused() && !link_.IsModified() && f->Dataset().Active()) {
+        const QString shown = QString::fromStdString(f->DisplayText());
+        if (shown != text()) {
+            QSignalBlocker block(static_cast<QLineEdit*>(this));
+            setText(shown);
+        }
+    }
+    Edit::paintEvent(e);
+}
+
 void DBEdit::DoEnter() {
     if (!link_.IsModified()) refresh();
     Edit::DoEnter();
@@ -211,6 +223,15 @@ DBText::DBText(Component* owner, Control* parent, std::string name) : Label(owne
 void DBText::refresh() {
     db::Field* f = link_.Field();
     SetCaption(f ? f->DisplayText() : std::string());
+}
+
+void DBText::paintEvent(QPaintEvent* e) {
+    db::Field* f = link_.Field();
+    if (f && f->Dataset().Active()) {
+        const std::string shown = f->DisplayText();
+        if (shown != Caption()) SetCaption(shown);
+    }
+    Label::paintEvent(e);
 }
 
 // ---- DBRadioGroup

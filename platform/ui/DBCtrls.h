@@ -26,6 +26,11 @@ public:
     void DoEnter() override;
     void DoExit() override;
 
+protected:
+    // A display format set after the data arrived (an after-open handler) shows from the
+    // first paint, not only from the next change of the data.
+    void paintEvent(QPaintEvent* e) override;
+
 private:
     void refresh();
     FieldLink link_;
@@ -96,6 +101,9 @@ public:
     void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
     void SetDataField(const std::string& name) { link_.SetFieldName(name); }
     const std::string& DataField() const { return link_.FieldName(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void refresh();

@@ -10,6 +10,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -24,6 +25,7 @@ Form::Form(Component* owner, std::string name) : QWidget(nullptr), Control(owner
 Form::~Form() = default;
 
 void Form::BeforeDestruction() {
+    if (isVisible()) NotifyLayoutObserver(*this);
     if (OnDestroy) OnDestroy();
 }
 
@@ -114,7 +116,10 @@ void Form::closeEvent(QCloseEvent* e) {
 }
 
 void Form::showEvent(QShowEvent* e) { QWidget::showEvent(e); }
-void Form::hideEvent(QHideEvent* e) { QWidget::hideEvent(e); }
+void Form::hideEvent(QHideEvent* e) {
+    NotifyLayoutObserver(*this);
+    QWidget::hideEvent(e);
+}
 
 bool Form::CloseQuery() {
     bool canClose = true;

@@ -166,6 +166,20 @@ public:
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        // The focused row is framed, selected or not: in a grid of many selected rows it is
+        // the row the grids below follow.
+        if (index.row() == grid_->view_->currentIndex().row()) {
+            p->save();
+            p->setPen(QPen(cell.fontColor, 1, Qt::DotLine));
+            const QRect r = opt.rect.adjusted(0, 0, -1, -1);
+            p->drawLine(r.topLeft(), r.topRight());
+            p->drawLine(r.bottomLeft(), r.bottomRight());
+            if (index.column() == grid_->firstShownColumn()) p->drawLine(r.topLeft(), r.bottomLeft());
+            int last = grid_->ColumnCount() - 1;
+            while (last >= 0 && !grid_->Columns(last)->Showing()) --last;
+            if (index.column() == last) p->drawLine(r.topRight(), r.bottomRight());
+            p->restore();
+        }
     }
 
 private:
@@ -334,7 +348,10 @@ void GridColumn::SetBand(GridBand* band) {
 
 void GridColumn::SetSortOrder(ui::SortOrder order) {
     sort_ = order;
+    // The arrow is a promise about the rows' order: the rows follow it.
+    grid_->rebuildRows();
     grid_->layoutChanged();
+    grid_->syncCurrent();
 }
 
 void GridColumn::SetGroupIndex(int index) {
@@ -763,16 +780,24 @@ void Grid::rebuildRows() {
         if (sums) rows_.push_back({GridRowKind::DetailFooter, level, record, position, position, {}});
     };
     std::vector<GridColumn*> groups = groupColumns();
-    if (groups.empty()) {
-        for (int i = 0; i < static_cast<int>(order_.size()); ++i) addData(0, i);
-    } else {
+    std::vector<GridColumn*> sorted;
+    for (GridColumn* c : columns_)
+        if (c->SortOrder() != ui::SortOrder::None && c->Field()) sorted.push_back(c);
+    if (!groups.empty() || !sorted.empty())
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             for (GridColumn* c : groups) {
                 int r = Compare(Value(a, c->FieldName), Value(b, c->FieldName));
                 if (r) return r < 0;
             }
+            for (GridColumn* c : sorted) {
+                int r = Compare(Value(a, c->FieldName), Value(b, c->FieldName));
+                if (r) return c->SortOrder() == ui::SortOrder::Ascending ? r < 0 : r > 0;
+            }
             return false;
         });
+    if (groups.empty()) {
+        for (int i = 0; i < static_cast<int>(order_.size()); ++i) addData(0, i);
+    } else {
         bool footers = std::any_of(columns_.begin(), columns_.end(),
                                    [](GridColumn* c) { return c->GroupFooterKind != SummaryKind::None; });
         std::function<void(size_t, int, int, const std::string&)> build = [&](size_t level, int from, int to,

@@ -227,7 +227,12 @@ void RadioButton::SetChecked(bool c) {
 RadioGroup::RadioGroup(Component* owner, Control* parent, std::string name, const std::string& caption)
     : QGroupBox(ParentWidget(parent)), Control(owner, this, std::move(name)) {
     SetCaption(caption);
-    setLayout(new QGridLayout);
+    // The options share the area below the title evenly, as the designs expect: the style's
+    // default margins and spacing would squeeze a one-row group's options to half height.
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(8, 0, 4, 0);
+    grid->setSpacing(0);
+    setLayout(grid);
 }
 
 void RadioGroup::SetItems(const std::vector<std::string>& items) {

@@ -132,6 +132,9 @@ TEST_F(EntryGridTest, TitleClickOnAViewFollowsTheColumnsSortOrder) {
     view->AddColumn("colUf", "UF", "UF", 40);
     view->AddColumn("colNome", "NOME", "Nome", 200);
     view->SetDataSource(list->DS_MainTable);
+    // The view stands where the list's own grid stood.
+    list->DBGrid1->Hide();
+    view->SetAlign(ui::Align::Client);
     list->Show();
     ui::GridColumn* nome = view->ColumnByFieldName("NOME");
     view->SetFocusedColumn(nome);

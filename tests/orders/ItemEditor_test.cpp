@@ -692,6 +692,16 @@ TEST_F(ItemEditorMore, AClosedOrderLocksQuantityAndPriceButANewItemChoosesItsPro
     }
 }
 
+// The editor turns the unit's word into its code on showing; that is no change of the user's.
+TEST_F(ItemEditorMore, LeavingAnItemOfAClosedOrderUnchangedAsksNothing) {
+    exec("UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 9101");
+    NoItem("9101", kCupim, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
+        ed.B_Sair->Click();  // a "Dados alterados" question here is an unexpected dialog
+        EXPECT_EQ(ed.ModalResult(), ui::mrCancel);
+        EXPECT_EQ(ed.Item().State(), db::DataSetState::Browse);
+    });
+}
+
 }  // namespace
 }  // namespace orderstest
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/net/HttpClient.h"
+#include "platform/net/Waiting.h"
 
 namespace {
 
@@ -174,6 +175,31 @@ TEST(HttpClient, HttpsAddressesTakeCredentials) {
     } catch (const net::HttpError& e) {
         EXPECT_EQ(std::string(e.what()).find("plain http"), std::string::npos) << e.what();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The caller's wait hook runs while the call waits; when it says stop, the call fails as
+// cancelled and no answer is taken for one.
+TEST(HttpClient, AWaitHookThatSaysStopCancelsTheCall) {
+    Recorder server;
+    net::HttpClient client;
+    int waited = 0;
+    net::WaitHook previous = net::SetWaitHook([&] {
+        ++waited;
+        return true;
+    });
+    try {
+        client.post(server.url(), "x", {});
+        ADD_FAILURE() << "the call went through";
+    } catch (const net::HttpError& e) {
+        EXPECT_NE(std::string(e.what()).find("cancelled by the user"), std::string::npos) << e.what();
+    }
+    net::SetWaitHook(std::move(previous));
+    EXPECT_GT(waited, 0);
+    EXPECT_EQ(client.post(server.url(), "x", {}).body, "ok") << "without the hook the call goes through";
 }
 
 }  // namespace

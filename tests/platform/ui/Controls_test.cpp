@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/net/Waiting.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Busy.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FileDialogs.h"
 #include "support/DialogScript.h"
@@ -196,6 +198,29 @@ TEST_F(ControlsTest, ShortcutTexts) {
         EXPECT_EQ(ShortCutToText(c.expected), c.text);
     }
     EXPECT_THROW(TextToShortCut("Ctrl+"), core::Exception);
+}
+
+}  // namespace
+
+namespace {
+
+// A long outside call names itself while it runs; its cancel button stops the call through
+// the network layer's wait hook.
+TEST(BusyOperation, NamesTheOperationAndLetsTheUserCancel) {
+    ui::Application app{"Teste"};
+    EXPECT_EQ(ui::BusyOperation::Current(), "");
+    EXPECT_FALSE(net::Waiting());
+    {
+        ui::BusyOperation busy("Consultando o cartão", true);
+        EXPECT_EQ(ui::BusyOperation::Current(), "Consultando o cartão");
+        EXPECT_TRUE(ui::IsWaitCursor());
+        EXPECT_FALSE(net::Waiting()) << "waiting goes on until the user cancels";
+        busy.Cancel();
+        EXPECT_TRUE(net::Waiting());
+    }
+    EXPECT_EQ(ui::BusyOperation::Current(), "");
+    EXPECT_FALSE(net::Waiting());
+    EXPECT_FALSE(ui::IsWaitCursor());
 }
 
 }  // namespace

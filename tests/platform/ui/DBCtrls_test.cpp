@@ -96,6 +96,7 @@ TEST_F(DBCtrlsTest, TakingTheFocusAwayWritesTheTextWithTheExitHandlerDetached) {
 
 TEST_F(DBCtrlsTest, CheckBoxesAndCombosWriteTheirFields) {
     auto* cb = new DBCheckBox(form, form, "cb_Imprime", "Imprime");
+    cb->SetBounds(10, 70, 100, 17);
     cb->SetDataSource(DS_MainTable);
     cb->SetDataField("IMPRIME");
     EXPECT_FALSE(cb->Checked());
@@ -108,6 +109,7 @@ TEST_F(DBCtrlsTest, CheckBoxesAndCombosWriteTheirFields) {
     EXPECT_TRUE(cb->Checked()) << "row 3 was saved with '1'";
 
     auto* combo = new DBComboBox(form, form, "cb_Situacao");
+    combo->SetBounds(10, 100, 150, 21);
     combo->SetItems({"Pendente", "Aprovado", "Cancelado"});
     combo->SetDataSource(DS_MainTable);
     combo->SetDataField("SITUACAO");

@@ -69,6 +69,7 @@ public:
         B_OK->ModalResult = mrOk;
         B_Cancela = new Button(this, this, "B_Cancela", "&Cancela");
         B_Cancela->ModalResult = mrCancel;
+        B_Cancela->SetLeft(B_OK->Width() + 8);
     }
     Button* B_OK;
     Button* B_Cancela;

@@ -20,6 +20,7 @@ class BaseForm : public Form {
 public:
     BaseForm(Component* owner, std::string name, std::vector<std::string>* log) : Form(owner, std::move(name)), log_(log) {
         B_Sair = new SpeedButton(this, this, "B_Sair", "&Sair");
+        B_Sair->SetBounds(120, 40, 60, 22);
         E_Codigo = new Edit(this, this, "E_Codigo");
         E_Codigo->SetBounds(10, 40, 100, 22);
         OnCreate = [this] { FormCreate(); };

@@ -162,6 +162,9 @@ TEST_F(GridTest, EnterInADataGridMovesToTheNextColumnAndWraps) {
     dbgrid->SetDataSource(DS_MainTable);
     form->KeyPreview = true;
     form->OnKeyPress = [this](char16_t& key) { form->EnterAsTab(key); };
+    grid->SetAlign(Align::None);
+    grid->SetBounds(0, 0, 640, 140);
+    dbgrid->SetBounds(0, 150, 640, 140);
     form->Show();
     dbgrid->SetFocus();
     dbgrid->SetFocusedColumn(id);
@@ -182,6 +185,9 @@ TEST_F(GridTest, EnterInATableOrBandedViewMovesToTheNextControl) {
     table->SetDataSource(DS_MainTable);
     auto* depois = new Edit(form, form, "Edit_Depois");
     grid->SetAlign(Align::None);
+    grid->SetBounds(0, 0, 640, 120);
+    table->SetBounds(0, 130, 640, 120);
+    depois->SetBounds(0, 260, 100, 22);
     form->Show();
     struct {
         Grid* view;
@@ -368,6 +374,55 @@ TEST_F(GridTest, ARowThatCannotBeLeftKeepsTheFocus) {
     EXPECT_EQ(errors, (std::vector<std::string>{"Valor inválido"}));
     EXPECT_EQ(grid->FocusedRow(), 0);
     EXPECT_EQ(grid->View()->currentIndex().row(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ui;
+
+struct GridOrderTest : UiDbTest {
+    Grid* grid = nullptr;
+    GridColumn *colId = nullptr, *colValor = nullptr;
+    void SetUp() override {
+        UiDbTest::SetUp();
+        grid = new Grid(form, form, "view_Pedido", GridKind::TableView);
+        grid->SetAlign(Align::Client);
+        colId = grid->AddColumn("colId", "ID", "Nº Pedido", 70);
+        colValor = grid->AddColumn("colValor", "VALOR", "Valor", 100);
+        grid->SetDataSource(DS_MainTable);
+        query->Open();
+    }
+};
+
+// A preset sort arrow: the rows stand in the arrow's order, not the query's.
+TEST_F(GridOrderTest, TheRowsFollowTheSortArrow) {
+    colValor->SetSortOrder(SortOrder::Ascending);
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_TRUE(grid->View()->horizontalHeader()->isSortIndicatorShown());
+    colValor->SetSortOrder(SortOrder::Descending);
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{0, 1, 2, 3}));
+    colValor->SetSortOrder(SortOrder::None);
+    EXPECT_FALSE(grid->View()->horizontalHeader()->isSortIndicatorShown());
+}
+
+// In a grid of many selected rows the focused one is framed, selected or not.
+TEST_F(GridOrderTest, TheFocusedRowIsMarkedInAMultiSelectGrid) {
+    form->Show();
+    grid->SetMultiSelect(true);
+    grid->SelectRow(0);
+    grid->SelectRow(2);
+    grid->SetFocusedRow(1);
+    QApplication::processEvents();
+    QTableView* view = grid->View();
+    const QImage picture = view->viewport()->grab().toImage();
+    const QRect row = view->visualRect(view->model()->index(1, 1));
+    int dark = 0;
+    for (int x = row.left(); x < row.right(); ++x)
+        if (qGray(picture.pixel(x, row.top())) < 128) ++dark;
+    EXPECT_GT(dark, 0) << "no frame on the focused row's top edge";
+    form->Hide();
 }
 
 }  // namespace

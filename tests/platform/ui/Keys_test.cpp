@@ -29,6 +29,7 @@ public:
         M_Obs = new Memo(this, this, "M_Obs");
         M_Obs->SetBounds(10, 70, 200, 60);
         B_Sair = new SpeedButton(this, this, "B_Sair", "&Sair");
+        B_Sair->SetBounds(220, 10, 60, 22);
         PopupMenu3 = new PopupMenu(this, "PopupMenu3");
         Sair1 = new MenuItem(PopupMenu3, "Sair1", "&Sair", TextToShortCut("Esc"));
         SetPopupMenu(this, PopupMenu3);
@@ -162,8 +163,10 @@ TEST_F(KeysTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
     f->KeyPreview = false;  // no Enter-as-Tab here
     f->Sair1->SetEnabled(false);
     auto* ok = new Button(f, f, "B_OK", "&OK");
+    ok->SetBounds(10, 140, 75, 25);
     ok->Default = true;
     auto* cancel = new Button(f, f, "B_Cancela", "&Cancela");
+    cancel->SetBounds(95, 140, 75, 25);
     cancel->Cancel = true;
     std::vector<std::string> clicks;
     ok->OnClick = [&] { clicks.push_back("ok"); };
