@@ -184,12 +184,8 @@ TEST_F(ImpressaoPedidosTest, AFailedPrintMarksNothing) {
         Abre({1001, 1002});
         dialogo->RadioGroup1->SetItemIndex(layout);
         script->Printer(pasta.file("nao/existe/pedidos.pdf"));
-        script->Answer("Não foi possível criar o arquivo", ui::mrOk);
-        try {
-            dialogo->B_Imprime->Click();
-        } catch (const std::exception&) {
-            // reported to the user either way; what matters is what was written
-        }
+        // The error goes on to the application's error form.
+        EXPECT_ANY_THROW(dialogo->B_Imprime->Click());
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE IMPRESSO = 1").toInt64(), 0) << layout;
         EXPECT_FALSE(std::filesystem::exists(pasta.file("nao/existe/pedidos.pdf")));
         dialogo->Free();

@@ -23,7 +23,19 @@ std::string Todo(const TextCapture& c) {
     return s;
 }
 
-int Conta(const std::string& texto, char ch) { return static_cast<int>(std::count(texto.begin(), texto.end(), ch)); }
+// Characters in runs of at least five `ch`: the observation's, not a stray letter of a field.
+int Conta(const std::string& texto, char ch) {
+    int total = 0, corrida = 0;
+    for (char c : texto + '\n') {
+        if (c == ch) {
+            ++corrida;
+            continue;
+        }
+        if (corrida >= 5) total += corrida;
+        corrida = 0;
+    }
+    return total;
+}
 
 TEST_F(Papel, TheLargeFamilyPrintsTheObservationOfEveryOrder) {
     const std::string producao = "PRODUCAO DE 01/11 A 05/11, VALIDADE ATE 05/02.";
