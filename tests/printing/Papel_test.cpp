@@ -51,7 +51,8 @@ TEST_F(Papel, TheLargeFamilyPrintsTheObservationOfEveryOrder) {
 }
 
 TEST_F(Papel, ALongObservationOfTheLastOrderPrintsWholeOnOnePage) {
-    const int a = Pedido(3, true, "");
+    // The first order's short observation reserves one line; the last one's needs five.
+    const int a = Pedido(3, true, "LOTE A");
     const int b = Pedido(3, true, std::string(500, 'Q'));
     TextCapture c(Imprime(Impressao_Certificado_Sanitario_Mavesto, {a, b}));
     ASSERT_EQ(c.PageCount(), 1) << c.Text();
