@@ -200,6 +200,7 @@ void TF_Preview::B_ImprimeClick() {
     QPrinter printer(QPrinter::HighResolution);
     if (!impressora.empty()) printer.setPrinterName(QString::fromStdString(impressora));
     ppViewer1->print(printer);
+    if (OnPrinted) OnPrinted();
 }
 
 void TF_Preview::B_PrimeiraClick() { ppViewer1->firstPage(); }

@@ -1,6 +1,7 @@
 // TF_Preview: the preview window of reports: the page viewer, page buttons, the page-number
 // field with its keys, the zoom choice, printing, and the status line.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include "framework/NumEdit.h"
@@ -47,6 +48,9 @@ public:
     ui::MenuItem* Sair1;
 
     bool Executed = false;
+    // Runs after the print button's output succeeded (the printer took every page); what a
+    // caller records as printed waits for it.
+    std::function<void()> OnPrinted;
 
     // Shows the report modally; its pages are produced when the page field is first entered.
     void Execute(report::Report& report);

@@ -6,6 +6,7 @@
 
 #include "host/U_CertificadoInspecao.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
 #include "platform/print/PageRender.h"
 #include "platform/print/TextCapture.h"
 #include "platform/ui/Dialogs.h"
@@ -43,7 +44,45 @@ bool TemTexto(const print::Job& job) {
     return false;
 }
 
-void Entrega(const print::Job& job, const PedidoImpressao& pedido) {
+// The print's writes (the lots the layout stamps, the orders under key 0) wait in a transaction
+// of the host's session until the output exists: committed then, rolled back when the print
+// is cancelled, only previewed, aborted or fails.
+class TransacaoImpressao {
+public:
+    explicit TransacaoImpressao(const std::string& banco) : banco_(db::Session::Default().FindDatabase(banco)) {
+        if (banco_ && !banco_->InTransaction()) {
+            banco_->StartTransaction();
+            propria_ = true;
+        }
+    }
+    TransacaoImpressao(const TransacaoImpressao&) = delete;
+    TransacaoImpressao& operator=(const TransacaoImpressao&) = delete;
+    ~TransacaoImpressao() {
+        try {
+            if (propria_ && banco_->InTransaction()) banco_->Rollback();
+        } catch (const std::exception& e) {
+            std::cerr << "Erro ao desfazer as marcas da impressão: " << e.what() << "\n";
+        }
+    }
+    void Confirma() {
+        if (propria_ && banco_->InTransaction()) banco_->Commit();
+        propria_ = false;
+    }
+
+private:
+    db::Database* banco_;
+    bool propria_ = false;
+};
+
+bool NadaParaImprimir() {
+    ui::MessageDlg("Não há produtos para imprimir!", ui::MsgDlgType::Error, ui::mbOK);
+    return true;
+}
+
+// Delivers the finished job; true when an output was produced (files written or the printer
+// took it), false when the user cancelled or only looked at the preview.
+bool Entrega(const print::Job& job, const PedidoImpressao& pedido) {
+    bool produzida = false;
     if (!pedido.pastaSaida.empty()) {
         const std::string base = pedido.pastaSaida + "/" + pedido.exportacao;
         print::TextCapture captura(job);
@@ -51,13 +90,19 @@ void Entrega(const print::Job& job, const PedidoImpressao& pedido) {
         std::ofstream(base + "-chamadas.txt") << captura.CallLog();
         std::cout << "Captura de texto gravada: " << base << ".txt\n";
         for (const std::string& png : print::SavePagePictures(job, base)) std::cout << "Página gravada: " << png << "\n";
+        produzida = true;
     }
     if (!pedido.pdf.empty()) {
         print::SavePdf(job, pedido.pdf);
         std::cout << "PDF gravado: " << pedido.pdf << "\n";
+        produzida = true;
     }
-    if (pedido.imprimir && !print::PrintJob(job)) std::cout << "Impressão cancelada.\n";
+    if (pedido.imprimir) {
+        if (print::PrintJob(job)) produzida = true;
+        else std::cout << "Impressão cancelada.\n";
+    }
     if (pedido.visualizar) print::PreviewJob(job);
+    return produzida;
 }
 
 }  // namespace
@@ -75,6 +120,7 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
     std::unique_ptr<ui::ScopedDialogService> dialogos;
     if (!pedido.pastaSaida.empty()) dialogos = std::make_unique<ui::ScopedDialogService>(semTela);
     const print::Job* job = nullptr;
+    TransacaoImpressao transacao(banco);
     if (Avulsa(pedido.exportacao)) {
         std::unique_ptr<TF_CertificadoInspecaoAvulsa> form(new TF_CertificadoInspecaoAvulsa(nullptr, banco));
         form->PreparaImpressao({{"CARNE BOVINA RESFRIADA - PICANHA", 742.5, 40, "CAIXAS"},
@@ -95,6 +141,7 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
         form->Edit6->SetText("0012345");
         form->Edit7->SetText("02");
         form->Memo1->SetText("CARGA INSPECIONADA NA EXPEDICAO.");
+        if (form->Q_Certificado_Avulsa->IsEmpty()) return NadaParaImprimir();
         form->AbreImpressao();
         TF_CertificadoInspecaoAvulsa* variavel = form.get();
         try {
@@ -103,16 +150,21 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
             return true;  // the layout said why; the host prints nothing and shows nothing more
         }
         form->RDprint1->Fechar();
-        Entrega(form->RDprint1->Trabalho(), pedido);
+        if (Entrega(form->RDprint1->Trabalho(), pedido)) transacao.Confirma();
         return true;
     }
 
     std::unique_ptr<TF_CertificadoInspecao> form(new TF_CertificadoInspecao(nullptr, banco));
     const bool guia = Guia(pedido.exportacao);
-    form->PreparaImpressao(!pedido.pedidos.empty() ? pedido.pedidos : guia ? kPedidosGuiaDemo : kPedidosDemo, pedido.empresa, 1);
+    form->PreparaImpressao(!pedido.pedidos.empty() ? pedido.pedidos : guia ? kPedidosGuiaDemo : kPedidosDemo, pedido.empresa);
+    // An empty load list: nothing is printed, and the layouts never see a print without items.
+    if (form->Q_Relatorio->IsEmpty()) return NadaParaImprimir();
     form->edVias->SetValue(2);
     // A transit guide is printed with the document kind "Guia de Trânsito".
     if (guia) form->AdrockRadioGroup1->SetItemIndex(0);
+    // The number the lots are stamped with: the form's, proposed as the next of its kind.
+    form->edNumeroDocumento->SetValue(form->ProximoNumeroDocumento());
+    form->NumeroDocumento = static_cast<int>(form->edNumeroDocumento->Value());
     // Which component a plant's layout prints on is the layout's: both jobs are opened.
     form->AbreImpressao(1);
     form->AbreImpressao(2);
@@ -125,7 +177,7 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
     form->RDprint1->Fechar();
     form->RDprint2->Fechar();
     job = TemTexto(form->RDprint2->Trabalho()) ? &form->RDprint2->Trabalho() : &form->RDprint1->Trabalho();
-    Entrega(*job, pedido);
+    if (Entrega(*job, pedido)) transacao.Confirma();
     return true;
 }
 

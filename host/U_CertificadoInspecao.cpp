@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "platform/core/Currency.h"
+
 namespace {
 
 // The item rows of the print: one per line of the valid invoices of the orders under key 0.
@@ -134,6 +136,8 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(ui::Component* owner, const std::
     edGrau2 = Field<ui::Edit>(left, this, "edGrau2", "");
     edVias = Field<TNumEdit>(left, this, "edVias", "Vias");
     edVias->SetDecimals(0);
+    edNumeroDocumento = Field<TNumEdit>(left, this, "edNumeroDocumento", "Número Documento");
+    edNumeroDocumento->SetDecimals(0);
     edit_notas = Field<ui::Edit>(left, this, "edit_notas", "Notas");
     edit_consignatario = Field<ui::Edit>(left, this, "edit_consignatario", "Consignatário");
     edit_destino = Field<ui::Edit>(left, this, "edit_destino", "Destino");
@@ -195,6 +199,7 @@ void TF_CertificadoInspecao::PreparaImpressao(const std::vector<int>& pedidos, i
     DBMemo1->SetText(Q_Pedidos->IsEmpty() ? std::string() : Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO").AsString());
 
     NumeroDocumento = numeroDocumento;
+    edNumeroDocumento->SetValue(numeroDocumento);
     QuantidadePedidos = static_cast<int>(pedidos.size());
     DeslocamentoColuna = 0;
     Diversos = false;
@@ -203,13 +208,30 @@ void TF_CertificadoInspecao::PreparaImpressao(const std::vector<int>& pedidos, i
     DestinoAnterior = Q_Relatorio->IsEmpty() ? std::string() : Q_Relatorio->FieldByName("DESTINO").AsString();
     ConsignatarioSalvo.clear();
     DestinoSalvo.clear();
-    QuantidadeRodape = PesoRodape = QuantidadeAcumulada = PesoAcumulado = 0;
+    QuantidadeAcumulada = PesoAcumulado = 0;
+    // The footer totals of the guides' frames: the items handed over, summed exactly.
+    core::Currency quantidade, peso;
+    for (Q_Relatorio->First(); !Q_Relatorio->Eof(); Q_Relatorio->Next()) {
+        quantidade += Q_Relatorio->FieldByName("QUANTIDADE").AsCurrency();
+        peso += Q_Relatorio->FieldByName("PESO").AsCurrency();
+    }
+    Q_Relatorio->First();
+    QuantidadeRodape = quantidade.toDouble();
+    PesoRodape = peso.toDouble();
 
     // Wide enough for every layout's right-most column and lowest row.
     RDprint1->TamanhoQteLinhas = 66;
     RDprint1->TamanhoQteColunas = 160;
     RDprint2->TamanhoQteLinhas = 50;
     RDprint2->TamanhoQteColunas = 132;
+}
+
+int TF_CertificadoInspecao::ProximoNumeroDocumento() const {
+    db::Query q(database_);
+    q.SQL().add("SELECT NVL(MAX(NUMERO_DOCUMENTO), 0) + 1 PROXIMO FROM ORVEK_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = :TIPO_DOCUMENTO");
+    q.ParamByName("TIPO_DOCUMENTO").SetAsString(AdrockRadioGroup1->ItemIndex() == 0 ? "G" : "C");
+    q.Open();
+    return q.FieldByName("PROXIMO").AsInteger();
 }
 
 print::RowColumnPrinter& TF_CertificadoInspecao::AbreImpressao(int componente) {

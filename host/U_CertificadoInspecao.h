@@ -45,6 +45,7 @@ public:
     ui::Edit* edGrau1;
     ui::Edit* edGrau2;
     TNumEdit* edVias;
+    TNumEdit* edNumeroDocumento;          // "Número Documento": the number the lots are stamped with
     ui::Edit* edit_notas;
     ui::Edit* edit_consignatario;
     ui::Edit* edit_destino;
@@ -88,7 +89,11 @@ public:
     // Q_Verifica_Imprime_Dados on `empresa`, Q_Pedidos on the orders (all selected in DBGrid2),
     // Q_SIF, the fields reset for a new print (DiversosVerificado False, the number), and both
     // print components sized wide enough for every layout.
-    void PreparaImpressao(const std::vector<int>& pedidos, int empresa, int numeroDocumento);
+    // `numeroDocumento` 0 leaves the number to the host's own proposal (ProximoNumeroDocumento).
+    void PreparaImpressao(const std::vector<int>& pedidos, int empresa, int numeroDocumento = 0);
+    // The next document number of the kind chosen in AdrockRadioGroup1: one past the highest
+    // a lot was stamped with, so a new print never takes over an earlier one's marks.
+    int ProximoNumeroDocumento() const;
     // Opens the job on the component the layout prints on (1 or 2).
     print::RowColumnPrinter& AbreImpressao(int componente);
 

@@ -130,11 +130,11 @@ void TF_DigitacaoPedidoParametroRelatorio::Executa(report::Report& r, bool visua
     impressos_.clear();
     auto documento = std::make_shared<const report::Document>(r.prepare());
     UltimoDocumento = documento;
-    MarcaImpressos();
     if (visualizar) {
-        Mostra(documento);
+        Mostra(documento, true);
     } else {
-        Imprime(*documento);
+        Imprime(*documento);  // throws when the printer or the file did not take the pages
+        MarcaImpressos();
     }
 }
 
@@ -146,9 +146,10 @@ void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos() {
     }
 }
 
-void TF_DigitacaoPedidoParametroRelatorio::Mostra(std::shared_ptr<const report::Document> documento) {
+void TF_DigitacaoPedidoParametroRelatorio::Mostra(std::shared_ptr<const report::Document> documento, bool marcaAoImprimir) {
     F_Preview = ui::CreateForm<TF_Preview>(DonoDosFormularios(this));
     TF_Preview* preview = F_Preview;
+    if (marcaAoImprimir) preview->OnPrinted = [this] { MarcaImpressos(); };
     preview->SetCaption(documento->title().empty() ? std::string("Visualização") : documento->title());
     preview->ppViewer1->setDocument(std::move(documento));
     try {

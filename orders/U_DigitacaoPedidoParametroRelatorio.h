@@ -78,10 +78,13 @@ private:
     void PreparaRelatorio(report::Report& r);
     void AbreItens(const core::Variant& pedido);
     bool PedidoTemDivergencia();
-    // Runs the report to its pages, marks its orders printed, then sends the pages on.
+    // Runs the report to its pages and sends them on; its orders are marked printed only once
+    // the pages went out: after the printer or the file took them, or when the preview's own
+    // print button printed them. A failed or cancelled output marks nothing.
     void Executa(report::Report& r, bool visualizar);
     void MarcaImpressos();
-    void Mostra(std::shared_ptr<const report::Document> documento);
+    // The preview; with `marcaAoImprimir` its print button marks the run's orders once printed.
+    void Mostra(std::shared_ptr<const report::Document> documento, bool marcaAoImprimir = false);
     void Imprime(const report::Document& documento);
 
     report::DataSetRowSource pedidos_{Q_Pedidos};

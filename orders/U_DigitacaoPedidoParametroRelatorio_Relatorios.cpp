@@ -63,6 +63,8 @@ struct Coluna {
     bool soma;
 };
 
+constexpr double kFolga = 0.8;
+
 // One item column per row: heading in the subreport's column header, the field in its detail,
 // the total in its summary when asked.
 void Colunas(report::Report& sub, const Coluna* colunas, int n, double pontos) {
@@ -72,11 +74,14 @@ void Colunas(report::Report& sub, const Coluna* colunas, int n, double pontos) {
     sub.summary().height = 6;
     for (int i = 0; i < n; ++i) {
         const Coluna& c = colunas[i];
-        auto& t = Rotulo(sub.columnHeader(), std::string("hdr") + c.campo, Rect{x, 0.5, c.largura, 4}, c.titulo, pontos);
+        // A gap of kFolga on each side of a column: a right-aligned heading never runs into
+        // the left-aligned one after it.
+        const double xi = x + kFolga, li = c.largura - 2 * kFolga;
+        auto& t = Rotulo(sub.columnHeader(), std::string("hdr") + c.campo, Rect{xi, 0.5, li, 4}, c.titulo, pontos);
         t.align = c.alinhamento;
-        if (std::string(c.campo) != "#") Campo(sub.detail(), std::string("det") + c.campo, Rect{x, 0, c.largura, 4.5}, c.campo, c.formato, c.alinhamento, pontos);
+        if (std::string(c.campo) != "#") Campo(sub.detail(), std::string("det") + c.campo, Rect{xi, 0, li, 4.5}, c.campo, c.formato, c.alinhamento, pontos);
         if (c.soma) {
-            auto& a = sub.summary().add<report::Aggregate>(std::string("sum") + c.campo, Rect{x, 1, c.largura, 4.5},
+            auto& a = sub.summary().add<report::Aggregate>(std::string("sum") + c.campo, Rect{xi, 1, li, 4.5},
                                                            report::AggregateKind::Sum, c.campo);
             a.displayFormat = c.formato;
             a.align = Align::Right;
@@ -184,19 +189,20 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaRelatorioVenda(report::Report& r
         };
         Colunas(itens, kVenda, 8, 8);
     } else {
+        // Widths that hold each heading at 6.5 points inside the columns' gaps.
         static constexpr Coluna kModeloB[] = {
             {"Item", "#", 8, "", Align::Left, false},
-            {"Produto", "COD_NOME_PRODUTO", 40, "", Align::Left, false},
-            {"Quantidade", "QUANTIDADE", 14, "#,0.00;(#,0.00)", Align::Right, false},
+            {"Produto", "COD_NOME_PRODUTO", 35, "", Align::Left, false},
+            {"Quantidade", "QUANTIDADE", 15, "#,0.00;(#,0.00)", Align::Right, false},
             {"", "TIPO_UNIDADE", 8, "", Align::Left, false},
             {"Valor Un.", "VALOR_UNITARIO", 14, "#,0.00", Align::Right, false},
             {"Total Produto", "VALOR_TOTAL", 18, kValor, Align::Right, true},
-            {"ICMS (%)", "ALIQ_ICMS", 10, kValor, Align::Right, false},
-            {"IPI (%)", "ALIQ_IPI", 9, kValor, Align::Right, false},
+            {"ICMS (%)", "ALIQ_ICMS", 12, kValor, Align::Right, false},
+            {"IPI (%)", "ALIQ_IPI", 10, kValor, Align::Right, false},
             {"Valor IPI", "VALOR_IPI", 13, kValor, Align::Right, true},
             {"Total Item", "TOTAL_ITEM", 18, kValor, Align::Right, true},
             {"Peso Bruto", "PESO_BRUTO", 15, kQuantidade, Align::Right, true},
-            {"Peso Líquido", "PESO_LIQUIDO", 16, kQuantidade, Align::Right, true},
+            {"Peso Líquido", "PESO_LIQUIDO", 17, kQuantidade, Align::Right, true},
             {"Div", "PROBLEMA_CADASTRAL", 6, "", Align::Center, false},
         };
         Colunas(itens, kModeloB, 13, 6.5);
@@ -221,19 +227,28 @@ void TF_DigitacaoPedidoParametroRelatorio::MontaRelatorioVenda(report::Report& r
         return true;
     };
 
+    // The note goes above the observations: they grow with their text (several observations
+    // take several lines), and nothing below a growing text moves with it.
     report::Band& f = g.footer;
-    f.height = 18;
-    Rotulo(f, "lblObservacoes", Rect{0, 1, 30, 4.5}, "Observações");
-    auto& obs = Campo(f, "txtObservacoes", Rect{0, 6, r.page.usableWidth(), 5}, "OBSERVACOES_CONCATENADAS");
-    obs.wordWrap = true;
-    obs.autoStretch = true;
-    auto& nota = f.addLabel("lblDivergencia", Rect{0, 12, r.page.usableWidth(), 4.5}, kDivergencia);
+    auto& nota = f.addLabel("lblDivergencia", Rect{0, 1, r.page.usableWidth(), 4.5}, kDivergencia);
     nota.font.pointSize = 8;
     nota.font.bold = true;
-    // Each order shows the note when one of its own items has a registration problem.
+    auto& rotulo = Rotulo(f, "lblObservacoes", Rect{0, 6, 30, 4.5}, "Observações");
+    auto& obs = Campo(f, "txtObservacoes", Rect{0, 11, r.page.usableWidth(), 5}, "OBSERVACOES_CONCATENADAS");
+    obs.wordWrap = true;
+    obs.autoStretch = true;
+    f.height = 17;
+    // Each order shows the note when one of its own items has a registration problem; without
+    // it the observations move up into its place.
     report::Label* notaPtr = &nota;
-    f.beforePrint = [this, notaPtr](report::Band&, const report::RowView&) {
+    report::Label* rotuloPtr = &rotulo;
+    report::DataText* obsPtr = &obs;
+    f.beforePrint = [this, notaPtr, rotuloPtr, obsPtr](report::Band& banda, const report::RowView&) {
         notaPtr->visible = PedidoTemDivergencia();
+        const double desce = notaPtr->visible ? 5 : 0;
+        rotuloPtr->rect.top = 1 + desce;
+        obsPtr->rect.top = 6 + desce;
+        banda.height = 12 + desce;
         return true;
     };
 }

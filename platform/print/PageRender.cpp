@@ -38,14 +38,18 @@ std::shared_ptr<report::Document> RenderJob(const Job& job) {
     const PageSetup& s = job.setup;
     const double columnMm = kMmPerInch / CharsPerInch(s.standard);
     const double rowMm = kMmPerInch / LinesPerInchValue(s.lpp);
-    // The paper holds the configured page; rows used below it make it longer rather than vanish.
-    int rows = s.lines, columns = s.columns;
+    // The paper holds the configured page; rows used below it make it longer and texts beyond
+    // its right edge (in their own pitch: a [normal] text is wider than its columns count on a
+    // 17 cpi page) make it wider, rather than vanish.
+    int rows = s.lines;
+    double widthMm = s.columns * columnMm;
     for (const Page& p : job.pages)
         for (const PlacedText& t : p.texts) {
             rows = std::max(rows, t.row);
-            columns = std::max(columns, t.column + TextWidth(t.text) - 1);
+            const double charMm = kMmPerInch / CharsPerInch(t.font, s.standard);
+            widthMm = std::max(widthMm, (t.column - 1) * columnMm + TextWidth(t.text) * charMm);
         }
-    const double width = 2 * s.marginLeftMm + columns * columnMm + 2;
+    const double width = 2 * s.marginLeftMm + widthMm + 2;
     const double height = 2 * s.marginTopMm + rows * rowMm + 2;
     const auto orientation = s.orientation == Orientation::Landscape ? report::Orientation::Landscape : report::Orientation::Portrait;
     auto doc = std::make_shared<report::Document>(width, height, orientation, s.title);

@@ -196,9 +196,11 @@ void Document::savePdf(const std::string& path) const {
     pdf.setTitle(QString::fromStdString(title_));
     pdf.setCreator(QStringLiteral("Corvanta"));
     pdf.setResolution(600);
+    // The PDF page is the document's page as laid out: a page wider than tall is a landscape
+    // page, whatever orientation the document was built with, or its right side would be lost.
     const QPageSize size(QSizeF(std::min(widthMm_, heightMm_), std::max(widthMm_, heightMm_)),
                          QPageSize::Millimeter);
-    pdf.setPageLayout(QPageLayout(size, ToQt(orientation_), QMarginsF(0, 0, 0, 0)));
+    pdf.setPageLayout(QPageLayout(size, ToQt(laidOutOrientation()), QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&pdf)) throw core::Exception("Não foi possível criar o arquivo '" + path + "'");
     for (int i = 0; i < pageCount(); ++i) {
@@ -210,7 +212,7 @@ void Document::savePdf(const std::string& path) const {
 
 void Document::print(QPrinter& printer) const {
     printer.setFullPage(true);
-    printer.setPageOrientation(ToQt(orientation_));
+    printer.setPageOrientation(ToQt(laidOutOrientation()));
     if (printer.docName().isEmpty()) printer.setDocName(QString::fromStdString(title_));
     int from = 1, to = pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -224,7 +226,8 @@ void Document::print(QPrinter& printer) const {
         if (i > from) printer.newPage();
         paintPage(i - 1, painter);
     }
-    painter.end();
+    // A job the device could not finish is a failure: the caller records nothing as printed.
+    if (!painter.end()) throw core::Exception("Erro ao concluir a impressão");
 }
 
 }  // namespace report

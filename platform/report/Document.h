@@ -48,6 +48,8 @@ public:
     double pageWidthMm() const { return widthMm_; }
     double pageHeightMm() const { return heightMm_; }
     Orientation orientation() const { return orientation_; }
+    // The orientation of the page as laid out: landscape when it is wider than tall.
+    Orientation laidOutOrientation() const { return widthMm_ > heightMm_ ? Orientation::Landscape : Orientation::Portrait; }
     const std::string& title() const { return title_; }
     const Page& page(int index) const { return pages_.at(index); }
     // Every text on a page, in drawing order, one per line: what a test or a search reads.

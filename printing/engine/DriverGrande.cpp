@@ -1,19 +1,48 @@
 // The large flow: items in the upper part of the form, the observation in lines reserved at
 // the bottom of the item area, fill lines, and the page frame below the items.
 #include <algorithm>
+#include <vector>
 
 #include "frame/Rotinas.h"
 #include "printing/engine/U_ImpressaoDocumentoSanitario.h"
 
 namespace {
 
-// k, the lines reserved for an observation of L characters: one per started chunk, at most
-// the sheet's maximum. A longer text keeps the maximum and goes on through the closing lines.
+// k, the lines reserved for an observation of L characters: one per started chunk, as many as
+// the text needs while one item row is left on the page; a longer text goes on through the
+// closing lines.
 int LinhasReservadas(const TImpressao& imp, const std::string& texto) {
     const TRegraObservacao& r = imp.Layout->RegraObservacao;
     if (!r.ReservaLinhas) return 0;
     const int l = Texto::Tamanho(texto);
-    return std::min(r.MaximoLinhasReservadas, (l + r.LarguraTrecho - 1) / r.LarguraTrecho);
+    const int maximo = std::max(r.MaximoLinhasReservadas, imp.Variante->LinhasPorPagina - 1);
+    return std::min(maximo, (l + r.LarguraTrecho - 1) / r.LarguraTrecho);
+}
+
+// The observation of the whole print: the memo and the certificate observation of every order
+// of the items, each order's once, in the items' order. Taken from one row only, the other
+// orders' observations would never print. Leaves the item query on its first row.
+std::string ObservacaoDosPedidos(TImpressao& imp) {
+    db::Query& q = imp.Relatorio();
+    std::vector<int> vistos;
+    std::string pedidos;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int pedido = q.FieldByName("SEQUENCIAL_PEDIDO").AsInteger();
+        if (std::find(vistos.begin(), vistos.end(), pedido) != vistos.end()) continue;
+        vistos.push_back(pedido);
+        const std::string obs = Texto::Apara(q.FieldByName("OBSERVACAO_CERTIFICADO").AsString());
+        if (obs.empty()) continue;
+        if (!pedidos.empty()) pedidos += ' ';
+        pedidos += obs;
+    }
+    q.First();
+    const std::string memo = Motor::TextoMemo(*imp.Form->Memo1);
+    switch (imp.Layout->RegraObservacao.ComposicaoObservacao) {
+    case TComposicaoObservacao::coMemoAparadoMaisCertificado: return Texto::Apara(Texto::Apara(memo) + " " + pedidos);
+    case TComposicaoObservacao::coMemoMaisCertificado: return Texto::Apara(memo + " " + pedidos);
+    case TComposicaoObservacao::coMemo: return Texto::Apara(memo);
+    }
+    return {};
 }
 
 void Moldura(TImpressao& imp, TOcasiaoMoldura ocasiao) {
@@ -63,7 +92,8 @@ void DriverGrande(TImpressao& imp) {
     Motor::LeCabecalho(imp);
 
     // Step 3.
-    imp.TextoObservacao = Motor::ComporObservacao(imp);
+    const std::string observacao = ObservacaoDosPedidos(imp);
+    imp.TextoObservacao = observacao;
     imp.LinhasReservadas = LinhasReservadas(imp, imp.TextoObservacao);
     imp.UltimaLinhaItens = first + n - 1 - imp.LinhasReservadas;
 
@@ -88,15 +118,7 @@ void DriverGrande(TImpressao& imp) {
     }
 
     // Step 6.
-    if (imp.ContadorItens != n - imp.LinhasReservadas) {
-        imp.TextoObservacao = Motor::ComporObservacao(imp);
-        // The last row may carry an observation the first did not: reserve its lines now, or
-        // the closing pages would be filled forever without room for it.
-        if (imp.LinhasReservadas == 0 && !imp.TextoObservacao.empty()) {
-            imp.LinhasReservadas = std::max(1, LinhasReservadas(imp, imp.TextoObservacao));
-            imp.UltimaLinhaItens = first + n - 1 - imp.LinhasReservadas;
-        }
-    }
+    if (imp.ContadorItens != n - imp.LinhasReservadas) imp.TextoObservacao = observacao;
     while (!imp.TextoObservacao.empty() || imp.LinhaAtual - first < n) {
         if (imp.LinhaAtual - first >= n) {
             FechaPagina(imp, TOcasiaoMoldura::omQuebraFechamento);

@@ -25,7 +25,24 @@ void TF_CertificadoInspecao::VerificaDiversos() {
     ConsignatarioAtual = Q_Relatorio->FieldByName("CONSIGNATARIO").AsString();
     DestinoAtual = Q_Relatorio->FieldByName("DESTINO").AsString();
     if (DiversosVerificado) return;
-    Diversos = ConsignatarioAnterior != ConsignatarioAtual && DestinoAnterior != DestinoAtual && QuantidadePedidos > 1;
+    // Decided on every item of the print, not only on the row after the first: a print whose
+    // first order has several items would otherwise name its customer with the town of the
+    // last one. The walk leaves the item query where the layout had it.
+    Diversos = false;
+    if (QuantidadePedidos > 1) {
+        db::Query& q = *Q_Relatorio;
+        const bool fim = q.Eof();
+        const int registro = q.RecNo();
+        for (q.First(); !q.Eof() && !Diversos; q.Next())
+            Diversos = ConsignatarioAnterior != q.FieldByName("CONSIGNATARIO").AsString() &&
+                       DestinoAnterior != q.FieldByName("DESTINO").AsString();
+        if (fim) {
+            q.Last();
+            q.Next();
+        } else {
+            q.SetRecNo(registro);
+        }
+    }
     DiversosVerificado = true;
 }
 

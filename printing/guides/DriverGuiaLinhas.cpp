@@ -1,4 +1,7 @@
 // The memo-lines flow of the transit guides: the narrow, small line-style and Pirvel guides.
+#include <algorithm>
+#include <cmath>
+
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "printing/guides/Guias.h"
@@ -74,6 +77,10 @@ void DriverGuiaLinhas(TImpressao& imp) {
     db::Query& q = imp.Relatorio();
     q.First();
     imp.MemoImpressao = f.Memo1->Text();
+    // A page breaks before its frame: no item or observation line shares a row with it.
+    const int antesDaMoldura = g.LinhasAntesDaMoldura ? g.LinhasAntesDaMoldura(imp) : g.LinhasItens;
+    const int linhasItens = std::min(g.LinhasItens, antesDaMoldura);
+    const int linhasObservacao = std::min(g.LinhasObservacao, antesDaMoldura);
     if (g.Cabecalho) g.Cabecalho(imp);
     if (g.QuebraPorNota) imp.NotaAnterior = q.FieldByName("NOTAS").AsFloat();
     imp.LinhaAtual = g.PrimeiraLinha;
@@ -91,7 +98,7 @@ void DriverGuiaLinhas(TImpressao& imp) {
             imp.PesoPagina = imp.QuantidadePagina = 0;
             imp.NotaAnterior = q.FieldByName("NOTAS").AsFloat();
         }
-        if (Usadas(imp) >= g.LinhasItens) Quebra(imp, TOcasiaoMoldura::omQuebraItens);
+        if (Usadas(imp) >= linhasItens) Quebra(imp, TOcasiaoMoldura::omQuebraItens);
         Motor::ImprimePosicoes(imp, imp.Variante->ColunasItem, imp.Variante->ColunaBase, imp.LinhaAtual);
         imp.QuantidadePagina += imp.CampoNumero(g.CampoQuantidade);
         imp.PesoPagina += imp.CampoNumero("PESO");
@@ -108,9 +115,9 @@ void DriverGuiaLinhas(TImpressao& imp) {
     }
 
     // The closing line.
-    const int fechamento = g.LinhasFechamento ? g.LinhasFechamento : g.LinhasItens;
+    const int fechamento = g.LinhasFechamento ? std::min(g.LinhasFechamento, linhasItens) : linhasItens;
     if (!LinhasDoTexto(imp.MemoImpressao).empty() || Usadas(imp) < fechamento) {
-        if (Usadas(imp) >= g.LinhasItens) {
+        if (Usadas(imp) >= linhasItens) {
             imp.MolduraQuebraFechamento = true;
             Quebra(imp, TOcasiaoMoldura::omQuebraFechamento);
             imp.MolduraQuebraFechamento = false;
@@ -124,12 +131,17 @@ void DriverGuiaLinhas(TImpressao& imp) {
     }
 
     // The observation, line by line.
+    int colunaTexto = g.ColunaTexto;
+    if (g.TextoAposRotulo) {
+        const double proporcao = print::CharsPerInch(imp.Rd->FonteTamanhoPadrao) / print::CharsPerInch(g.FonteRotulo, imp.Rd->FonteTamanhoPadrao);
+        colunaTexto = std::max(colunaTexto, g.ColunaRotulo + static_cast<int>(std::ceil(Texto::Tamanho(g.Rotulo) * proporcao - 1e-9)));
+    }
     const std::vector<std::string> linhas = g.Linhas(imp);
     for (std::size_t j = 0; j < linhas.size(); ++j) {
-        if (Usadas(imp) >= g.LinhasObservacao) Quebra(imp, TOcasiaoMoldura::omQuebraFechamento);
+        if (Usadas(imp) >= linhasObservacao) Quebra(imp, TOcasiaoMoldura::omQuebraFechamento);
         if (j == 0 || imp.LinhaAtual == g.PrimeiraLinha) imp.Rd->ImpF(imp.LinhaAtual, g.ColunaRotulo, g.Rotulo, g.FonteRotulo);
         std::string texto;
-        if (g.TextoLinha(imp, linhas[j], static_cast<int>(j), texto)) imp.Rd->ImpF(imp.LinhaAtual, g.ColunaTexto, texto, g.FonteTexto);
+        if (g.TextoLinha(imp, linhas[j], static_cast<int>(j), texto)) imp.Rd->ImpF(imp.LinhaAtual, colunaTexto, texto, g.FonteTexto);
         ++imp.LinhaAtual;
     }
     imp.Ocasiao = TOcasiaoMoldura::omUltima;

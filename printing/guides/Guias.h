@@ -70,10 +70,16 @@ struct TGuiaLinhas {
     // The text of line j; false prints nothing (the row is still used).
     bool (*TextoLinha)(TImpressao&, const std::string& linha, int j, std::string& texto) = nullptr;
     int ColunaTexto = 0;
+    // The line starts where the label ends on paper: a [normal] label on a 17 cpi page is wider
+    // than its characters count in columns, and a line at ColunaTexto would cover its end.
+    bool TextoAposRotulo = false;
     print::FontSet FonteTexto;
     // What the form gets back in Memo1 after the print, on every path: nullptr leaves it alone.
     std::string (*MemoDevolvido)(const std::string& salvo) = nullptr;
     TPasso Final = nullptr;  // after the last frame
+    // Lines a page holds before the frame chosen at run time begins, when that frame begins
+    // higher than LinhasItens allows for; nullptr: the counts above hold.
+    int (*LinhasAntesDaMoldura)(const TImpressao&) = nullptr;
 };
 
 void DriverGuiaLinhas(TImpressao& imp);

@@ -57,6 +57,10 @@ void MemoComObservacao(TImpressao& imp, bool aparaMemo) {
 }
 
 std::vector<std::string> LinhasMemo(TImpressao& imp) { return LinhasDoTexto(imp.MemoImpressao); }
+// The memo's lines with its word wrap: the width the layout justifies or cuts a line to, so a
+// long observation goes on over several lines instead of losing its end.
+std::vector<std::string> LinhasMemo72(TImpressao& imp) { return LinhasDoTexto(imp.MemoImpressao, 72); }
+std::vector<std::string> LinhasMemo74(TImpressao& imp) { return LinhasDoTexto(imp.MemoImpressao, 74); }
 std::string Aparado(const std::string& s) { return Texto::Apara(s); }
 
 bool Primeiros72(TImpressao&, const std::string& linha, int, std::string& t) {
@@ -191,6 +195,7 @@ const TGuiaLinhas kLumbra = [] {
     g.TextoLinha = Primeiros72;
     g.ColunaTexto = 12;
     g.FonteTexto = C17;
+    g.Linhas = LinhasMemo72;
     return g;
 }();
 const TGuiaLinhas kJastel = [] {
@@ -202,6 +207,7 @@ const TGuiaLinhas kJastel = [] {
     g.TextoLinha = Justificado72;
     g.ColunaTexto = 12;
     g.FonteTexto = C17;
+    g.Linhas = LinhasMemo72;
     return g;
 }();
 const TGuiaLinhas kJastelPara = [] {
@@ -214,6 +220,7 @@ const TGuiaLinhas kJastelPara = [] {
     g.ColunaTexto = 10;
     g.FonteTexto = NORMAL;
     g.MemoDevolvido = Aparado;
+    g.Linhas = LinhasMemo72;
     return g;
 }();
 
@@ -269,7 +276,7 @@ const TGuiaLinhas kPirvel = [] {
     g.Moldura = RodapePirvel;
     g.CampoQuantidade = "NUMERO_VOLUMES";
     g.Fechamento = {"*", 78, 2, NORMAL};
-    g.Linhas = LinhasMemo;
+    g.Linhas = LinhasMemo74;
     g.ColunaRotulo = 4;
     g.FonteRotulo = C17;
     g.TextoLinha = Justificado74;

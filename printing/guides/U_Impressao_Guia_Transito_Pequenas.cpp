@@ -143,7 +143,8 @@ void RodapeHosmarIvreta(TImpressao& i) {
 
 std::vector<std::string> LinhasMemo(TImpressao& imp) { return LinhasDoTexto(imp.MemoImpressao); }
 // "OBS : " and the line both start at column 6, the line after six blanks: the line goes where
-// its text begins, so the label beside it stays on the page.
+// its text begins on paper (after the label's six [normal] characters), so the label beside it
+// keeps its colon.
 bool LinhaComRecuo(TImpressao&, const std::string& linha, int, std::string& t) {
     t = linha;
     return true;
@@ -162,14 +163,20 @@ TGuiaLinhas Linhas(int primeira, int linhas, int asteriscos, int colunaAsterisco
     g.FonteRotulo = NORMAL;
     g.TextoLinha = LinhaComRecuo;
     g.ColunaTexto = 12;
+    g.TextoAposRotulo = true;
     g.FonteTexto = NORMAL;
     return g;
 }
+
+// The frame without freight begins on row 22, the last line of the item area (rows 11 to 22):
+// its pages break one line earlier.
+int AntesDaMolduraHosmar(const TImpressao& i) { return SemFrete(i) ? 11 : 12; }
 
 const TGuiaLinhas kHosmar = [] {
     TGuiaLinhas g = Linhas(11, 12, 73, 8);
     g.Cabecalho = CabecalhoHosmar;
     g.Moldura = MolduraHosmar;
+    g.LinhasAntesDaMoldura = AntesDaMolduraHosmar;
     return g;
 }();
 const TGuiaLinhas kHosmarIvreta = [] {

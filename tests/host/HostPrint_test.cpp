@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/HostSession.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
 #include "support/RunTool.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -122,6 +125,113 @@ TEST(HostPrint, EveryGuideExportPrintsOnTheDemoData) {
     }
     // The large guide's frame carries the load list's vehicle.
     EXPECT_NE(Le(dir.path + "/saida/ex_impressao_guia_transito_mavesto.txt").find("ROD: QWE4R56"), std::string::npos);
+}
+
+// The words of each page of a text capture ("--- página N ---" then "NN|row" lines).
+std::vector<std::vector<std::string>> PalavrasPorPagina(const std::string& captura) {
+    std::vector<std::vector<std::string>> paginas;
+    std::istringstream in(captura);
+    std::string linha;
+    while (std::getline(in, linha)) {
+        if (linha.rfind("--- página", 0) == 0) {
+            paginas.emplace_back();
+            continue;
+        }
+        const auto barra = linha.find('|');
+        if (paginas.empty() || barra == std::string::npos || barra == 0 ||
+            linha.find_first_not_of("0123456789") != barra)
+            continue;
+        std::istringstream palavras(linha.substr(barra + 1));
+        std::string p;
+        while (palavras >> p) paginas.back().push_back(p);
+    }
+    return paginas;
+}
+
+// What the lots carry: the stamped count and the highest number of each document kind.
+struct Carimbos {
+    int carimbados = 0;
+    int maiorCertificado = 0;
+};
+
+Carimbos LeCarimbos(const std::string& banco) {
+    host::SessionSettings s;
+    s.banco = banco;
+    s.senha = "vendas01";
+    host::HostSession sessao(s);
+    db::Query q(sessao.Database().DatabaseName);
+    q.SQL().add("SELECT COUNT(TIPO_DOCUMENTO) CARIMBADOS, NVL(MAX(CASE WHEN TIPO_DOCUMENTO = 'C' THEN NUMERO_DOCUMENTO END), 0) MAIOR"
+                "  FROM ORVEK_PCP.LOTE_ENTRADA");
+    q.Open();
+    return {q.FieldByName("CARIMBADOS").AsInteger(), q.FieldByName("MAIOR").AsInteger()};
+}
+
+// The lots are stamped in the host's transaction and committed once the output exists: a PDF
+// that cannot be written leaves them as they were; each print takes the next number.
+TEST(HostPrint, LotsAreStampedOnlyOnceTheOutputExistsEachPrintWithItsOwnNumber) {
+    ui::Application::EnsureQApplication();
+    testsupport::TempDir dir("host-carimbos");
+    const std::string banco = dir.path + "/demo.db";
+    const Carimbos antes = LeCarimbos(banco);
+    const char* const e = "ex_impressao_certificado_sanitario_mavesto";
+
+    auto falha = testsupport::RunTool(kHost, {"--sem-tela", "--banco", banco, "--imagens", dir.path + "/saida", "--pdf",
+                                              dir.path + "/nao/existe/certificado.pdf", "--abrir", e});
+    EXPECT_NE(falha.exitCode, 0) << falha.out;
+    const Carimbos aposFalha = LeCarimbos(banco);
+    EXPECT_EQ(aposFalha.carimbados, antes.carimbados) << "no output, no stamp";
+    EXPECT_EQ(aposFalha.maiorCertificado, antes.maiorCertificado);
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", banco, "--imagens", dir.path + "/saida", "--abrir", e});
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        const Carimbos depois = LeCarimbos(banco);
+        EXPECT_GT(depois.carimbados, antes.carimbados);
+        EXPECT_EQ(depois.maiorCertificado, antes.maiorCertificado + vez) << "print " << vez;
+    }
+}
+
+// A load list without items: a plain message, nothing printed, no database error shown.
+TEST(HostPrint, AnEmptyLoadListSaysThereIsNothingToPrintAndPrintsNothing) {
+    testsupport::TempDir dir("host-vazia");
+    for (const char* e : {"ex_impressao_certificado_sanitario_xarnel", "ex_impressao_guia_transito_lumbra",
+                          "ex_impressao_guia_transito_pirvel", "ex_impressao_certificado_sanitario_ulvora",
+                          "ex_impressao_guia_transito_ulvora", "ex_ImpressaoGuiaTransitoHosmar"}) {
+        SCOPED_TRACE(e);
+        const std::string pdf = dir.path + "/" + e + ".pdf";
+        auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida",
+                                              "--pedidos", "1001", "--pdf", pdf, "--abrir", e});
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("Mensagem: Não há produtos para imprimir!"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("ORA-"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find("ORA-"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path + "/saida/" + e + ".txt"));
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+    }
+}
+
+// Every export written to a PDF holds, page by page, every word its text capture shows: nothing
+// falls off the paper, whatever the layout's page and fonts.
+TEST(HostPrint, EveryExportsPdfHoldsEveryTextOfItsCapture) {
+    testsupport::TempDir dir("host-pdf-todas");
+    std::vector<std::string> exportacoes(std::begin(kCertificados), std::end(kCertificados));
+    exportacoes.insert(exportacoes.end(), std::begin(kGuias), std::end(kGuias));
+    for (const std::string& e : exportacoes) {
+        SCOPED_TRACE(e);
+        const std::string pdf = dir.path + "/" + e + ".pdf";
+        auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida",
+                                              "--pdf", pdf, "--abrir", e});
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        const auto paginas = PalavrasPorPagina(Le(dir.path + "/saida/" + e + ".txt"));
+        ASSERT_FALSE(paginas.empty());
+        for (std::size_t p = 0; p < paginas.size(); ++p) {
+            const std::string n = std::to_string(p + 1);
+            auto texto = testsupport::RunTool("/usr/bin/pdftotext", {"-layout", "-f", n, "-l", n, pdf, "-"});
+            ASSERT_EQ(texto.exitCode, 0) << texto.err;
+            for (const std::string& palavra : paginas[p])
+                EXPECT_NE(texto.out.find(palavra), std::string::npos) << "page " << n << ": " << palavra << " in\n" << texto.out;
+        }
+    }
 }
 
 }  // namespace

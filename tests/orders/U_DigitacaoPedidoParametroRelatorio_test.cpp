@@ -2,7 +2,9 @@
 // its capture, the printed marks, the option rules, and the list's print button.
 #include <QImage>
 #include <algorithm>
+#include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "ListaFixture.h"
 #include "frame/U_ORVEK.h"
@@ -165,10 +167,77 @@ TEST_F(ImpressaoPedidosTest, MarksExactlyThePrintedOrders) {
     // printed, so not marked.
     exec("UPDATE ORVEK_VEN.PEDIDO SET ID_EQUIPE_VENDA = NULL WHERE SEQUENCIAL_PEDIDO = 1003");
     Abre({1001, 1003, 1004});
+    // Looking at the preview prints nothing: nothing is marked.
     script->Modal("F_Preview", ui::mrOk);
     dialogo->B_Visualiza->Click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE IMPRESSO = 1").toInt64(), 0);
+    ImprimePdf();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE IMPRESSO = 1").toInt64(), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE IMPRESSO = 1 AND SEQUENCIAL_PEDIDO IN (1001, 1004)").toInt64(), 2);
+}
+
+// A print to a file that cannot be created shows the error and marks nothing, so "Somente
+// Pedidos não Impressos" still finds the orders.
+TEST_F(ImpressaoPedidosTest, AFailedPrintMarksNothing) {
+    exec("UPDATE ORVEK_VEN.PEDIDO SET IMPRESSO = 0");
+    for (int layout : {Dialogo::kVenda, Dialogo::kDistribuicao}) {
+        Abre({1001, 1002});
+        dialogo->RadioGroup1->SetItemIndex(layout);
+        script->Printer(pasta.file("nao/existe/pedidos.pdf"));
+        // The error goes on to the application's error form.
+        EXPECT_ANY_THROW(dialogo->B_Imprime->Click());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE IMPRESSO = 1").toInt64(), 0) << layout;
+        EXPECT_FALSE(std::filesystem::exists(pasta.file("nao/existe/pedidos.pdf")));
+        dialogo->Free();
+        dialogo = nullptr;
+    }
+}
+
+// The PDF's own text: headings stand apart, and the divergence note never shares a line with an
+// order's observations however many there are.
+TEST_F(ImpressaoPedidosTest, HeadingsStandApartAndTheNoteStaysOffTheObservations) {
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO,"
+         " TIPO_UNIDADE_MEDIDA) VALUES (99001, 1001, 5, 3, 12.3, 'U')");
+    exec("UPDATE ORVEK_VEN.PEDIDO SET OBSERVACAO_PEDIDO = 'OBSERVACAO DO PEDIDO', OBSERVACAO = 'OBSERVACAO DA EXPEDICAO',"
+         " OBSERVACAO_NOTA = 'OBSERVACAO DA NOTA' WHERE SEQUENCIAL_PEDIDO = 1001");
+    struct Caso {
+        int layout;
+        std::string modelo;
+        std::vector<std::string> juntos;
+    };
+    const Caso casos[] = {
+        {Dialogo::kVenda, "", {"PesoUn.", "QuantidadePeso"}},
+        {Dialogo::kDistribuicao, "", {"SolicitadaUnid."}},
+        {Dialogo::kVenda, "B", {"ProdutoICMS", "(%)IPI", "(%)Valor"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modelo + std::to_string(c.layout));
+        Abre({1001}, c.modelo);
+        dialogo->RadioGroup1->SetItemIndex(c.layout);
+        const std::string arquivo = pasta.file("layout.pdf");
+        script->Printer(arquivo);
+        dialogo->B_Imprime->Click();
+        auto r = testsupport::RunTool("pdftotext", {"-layout", arquivo, "-"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (const std::string& j : c.juntos) EXPECT_EQ(r.out.find(j), std::string::npos) << j << " in\n" << r.out;
+        if (c.layout == Dialogo::kVenda) {
+            std::istringstream linhas(r.out);
+            std::string linha;
+            bool nota = false;
+            while (std::getline(linhas, linha)) {
+                if (linha.find("Divergência") == std::string::npos) continue;
+                nota = true;
+                EXPECT_EQ(linha.find("OBSERVACAO"), std::string::npos) << linha;
+                EXPECT_EQ(linha.find("EXPEDIÇÃO"), std::string::npos) << linha;
+                EXPECT_EQ(linha.find("FATURAMENTO"), std::string::npos) << linha;
+            }
+            EXPECT_TRUE(nota) << r.out;
+            for (const char* o : {"OBSERVACAO DO PEDIDO", "OBSERVACAO DA EXPEDICAO", "OBSERVACAO DA NOTA"})
+                EXPECT_NE(r.out.find(o), std::string::npos) << o;
+        }
+        dialogo->Free();
+        dialogo = nullptr;
+    }
 }
 
 TEST_F(ImpressaoPedidosTest, OnlyNotPrintedKeepsFilteringDistribuicao) {

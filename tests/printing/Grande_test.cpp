@@ -44,8 +44,8 @@ TEST_F(Grande, PageBudgetsFollowTheReservedObservationLines) {
         {Impressao_Certificado_Sanitario_Wescal, true, 20, 200, 18, 16, "I14 O2 | I6 x8 O2", "Wescal worked example"},
         {Impressao_Certificado_Sanitario_Vendril, false, 12, 100, 24, 11, "I10 O1 | I2 x8 O1", "Vendril inedible worked example"},
         {Impressao_Certificado_Sanitario_Vendril, false, 11, 0, 24, 11, "I11", "Vendril inedible: 11 items fill one page"},
-        {Impressao_Certificado_Sanitario_Mavesto, true, 5, 1000, 16, 18, "I5 x5 O8 | x10 O1 .7",
-         "more than 960 characters: 8 lines reserved, the rest on the next page"},
+        {Impressao_Certificado_Sanitario_Mavesto, true, 5, 1000, 16, 18, "I5 x4 O9",
+         "more than 960 characters: the nine lines it needs are reserved"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -66,10 +66,10 @@ TEST_F(Grande, AnObservationLongerThanTheReservationPrintsWholeAndThePrintEnds) 
     const std::string texto = Observacao(1000);
     const int pedido = Pedido(5, true, texto);
     TextCapture captura(Imprime(Impressao_Certificado_Sanitario_Mavesto, {pedido}));
-    // Page 1 reserves 8 lines but the closing lines recompose the text from the last row.
+    // The page reserves the nine lines the text needs and holds it whole.
+    ASSERT_EQ(captura.PageCount(), 1) << captura.Text();
     std::string impresso;
-    for (int r = 26; r <= 33; ++r) impresso += Texto::Apara(captura.Row(0, r));
-    impresso += Texto::Apara(captura.Row(1, 26));
+    for (int r = 25; r <= 33; ++r) impresso += Texto::Apara(captura.Row(0, r));
     EXPECT_EQ(impresso, texto);
 }
 

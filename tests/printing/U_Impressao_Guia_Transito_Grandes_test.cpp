@@ -106,18 +106,20 @@ TEST_F(GuiasGrandes, TesvarKeepsItsPageSetupEvenWhenTheEdibleCheckEnds) {
     EXPECT_TRUE(Carimbos().empty());
 }
 
-// The last row's observation needs more rows than the first row's reserved: it goes on on a new
-// page, and the print ends.
-TEST_F(GuiasGrandes, AnObservationThatDoesNotFitContinuesOnANewPage) {
-    const int a = Pedido(12, true, "A");  // one row reserved
+// The last order's observation counts from the start: its lines are reserved on every page
+// that carries the observation, and it prints whole there; the print ends.
+TEST_F(GuiasGrandes, TheLastOrdersObservationPrintsWholeOnThePagesThatCarryIt) {
+    const int a = Pedido(12, true, "A");
     const int b = Pedido(1, true, std::string(300, 'L'), 2);
     TextCapture cap(Imprime(Impressao_Guia_Transito_Mavesto_Nerib, {a, b}));
-    std::string impresso;
-    for (int p = 0; p < cap.PageCount(); ++p)
+    for (int p = 0; p < cap.PageCount(); ++p) {
+        std::string impresso;
         for (int r = 17; r <= 28; ++r)
             for (char ch : cap.Row(p, r))
                 if (ch == 'L') impresso += ch;
-    EXPECT_EQ(impresso.size(), 300u) << cap.Text();
+        EXPECT_TRUE(impresso.empty() || impresso.size() == 300u) << "page " << p + 1 << "\n" << cap.Text();
+        if (p == cap.PageCount() - 1) EXPECT_EQ(impresso.size(), 300u) << cap.Text();
+    }
     for (int p = 0; p < cap.PageCount(); ++p) EXPECT_NE(cap.Row(p, 47).find("2026"), std::string::npos) << "a frame on page " << p + 1;
 }
 

@@ -109,8 +109,9 @@ TEST_F(GuiasPequenas, TheFourFieldsWrittenBackAfterEveryItem) {
     const int a = Pedido(13, true, "");
     Prepara({a});
     Executa(ImpressaoGuiaTransitoHosmar);
-    EXPECT_EQ(form_->QuantidadeAcumulada, 13) << "the thirteenth item alone: its page's running total";
-    EXPECT_EQ(form_->PesoAcumulado, 130);
+    // The demo company's frame without freight leaves eleven items a page: 12 and 13 on the last.
+    EXPECT_EQ(form_->QuantidadeAcumulada, 12 + 13) << "the last page's running total";
+    EXPECT_EQ(form_->PesoAcumulado, 250);
     EXPECT_EQ(form_->ConsignatarioSalvo, "Supermercado Bom Preço Ltda");
     EXPECT_EQ(form_->DestinoSalvo, "Goiânia - GO");
 }
