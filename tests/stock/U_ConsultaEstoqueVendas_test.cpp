@@ -494,7 +494,9 @@ TEST_F(Estoque, TodaysShippedItemsCountWhatWasShipped) {
                                 " AND P.SITUACAO <> 'C' AND I.SEQUENCIAL_ITEM_PEDIDO <> 30003")
                               .toDouble();
     EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_PESO_VENDA").AsFloat(), outros + 50 * 18) << "the item's ordered boxes at the average weight";
-    if (outros == 0) EXPECT_NEAR(f.Q_Consulta.FieldByName("PRECO_MEDIO").AsFloat(), valor, 0.005) << "value and weight as shipped";
+    if (outros == 0) {
+        EXPECT_NEAR(f.Q_Consulta.FieldByName("PRECO_MEDIO").AsFloat(), valor, 0.005) << "value and weight as shipped";
+    }
 }
 
 TEST_F(Estoque, ACampaignIsListedForAnInvoicedItemOnlyWhenItsTaxGroupMovesStock) {
