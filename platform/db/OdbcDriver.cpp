@@ -179,44 +179,47 @@ std::string OdbcMarkers(std::string_view sql, std::vector<int>& markers) {
 }
 
 core::Variant OdbcDecimal(std::string_view text) {
-    std::string s;
-    s.reserve(text.size() + 1);
-    for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) s += c;
-    // A server whose session writes decimals with a comma ("12,50") has no thousands marks in
-    // its conversions.
-    if (s.find('.') == std::string::npos) {
-        size_t comma = s.find(',');
-        if (comma != std::string::npos) s[comma] = '.';
-    }
-    bool plain = !s.empty();
-    size_t dot = std::string::npos;
-    for (size_t k = 0; k < s.size() && plain; ++k) {
-        char c = s[k];
-        if (c == '.' && dot == std::string::npos) dot = k;
-        else if ((c == '-' || c == '+') && k == 0) {}
-        else if (!std::isdigit(static_cast<unsigned char>(c))) plain = false;
-    }
-    if (plain) {
-        std::string_view whole(s.data(), dot == std::string::npos ? s.size() : dot);
-        std::string fraction = dot == std::string::npos ? "" : s.substr(dot + 1);
-        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-        bool negative = !whole.empty() && whole[0] == '-';
-        if (!whole.empty() && (whole[0] == '-' || whole[0] == '+')) whole.remove_prefix(1);
-        std::int64_t units = 0;
-        bool fits = true;
-        if (!whole.empty()) {
-            auto [p, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), units);
-            fits = ec == std::errc() && p == whole.data() + whole.size();
+    // Walked once without copying: every numeric cell of a result comes through here.
+    std::int64_t units = 0, fraction = 0;
+    int fractionDigits = 0, digits = 0;
+    bool negative = false, inFraction = false, plain = true;
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    for (; i < text.size() && plain; ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (inFraction) {
+                // Trailing zeros add nothing; other digits beyond four leave the exact path.
+                if (c == '0') { ++fractionDigits; fraction = fractionDigits <= 4 ? fraction * 10 : fraction; continue; }
+                if (++fractionDigits > 4) { plain = false; break; }
+                fraction = fraction * 10 + (c - '0');
+                continue;
+            }
+            if (++digits > 18) { plain = false; break; }
+            units = units * 10 + (c - '0');
+        } else if ((c == '.' || c == ',') && !inFraction) {
+            // A server whose session writes decimals with a comma has no thousands marks in
+            // its conversions.
+            inFraction = true;
+        } else if (c == ' ') {
+            break;
+        } else {
+            plain = false;
         }
-        if (fits && fraction.empty()) return core::Variant(negative ? -units : units);
-        if (fits && fraction.size() <= 4 && units <= INT64_MAX / core::Currency::kScale - 1) {
-            fraction.append(4 - fraction.size(), '0');
-            std::int64_t raw = units * core::Currency::kScale + std::stoll(fraction);
+    }
+    if (plain && (digits > 0 || fractionDigits > 0)) {
+        if (fraction == 0) return core::Variant(negative ? -units : units);
+        for (int k = std::min(fractionDigits, 4); k < 4; ++k) fraction *= 10;
+        if (units <= INT64_MAX / core::Currency::kScale - 1) {
+            std::int64_t raw = units * core::Currency::kScale + fraction;
             return core::Variant(core::Currency::fromRaw(negative ? -raw : raw));
         }
     }
-    return core::Variant(std::strtod(s.c_str(), nullptr));
+    std::string copy(text);
+    for (char& c : copy)
+        if (c == ',') c = '.';
+    return core::Variant(std::strtod(copy.c_str(), nullptr));
 }
 
 // ---- connection ----
@@ -503,6 +506,8 @@ void OdbcStatement::execute() {
     connection_->checkAlive();
     closeCursor();
     rowsAffected_ = 0;
+    position_ = 0;
+    fetched_ = 0;
     SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
     static Value unbound = [] {
         Value v;
@@ -601,10 +606,109 @@ void OdbcStatement::describe() {
         c.type = FieldTypeFromDecl(c.decl);
     }
     described_ = true;
+    bindColumns();
+}
+
+namespace {
+constexpr SQLULEN kBlockRows = 256;
+}
+
+void OdbcStatement::bindColumns() {
+    SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
+    SQLFreeStmt(stmt, SQL_UNBIND);
+    block_ = true;
+    for (Column& c : columns_) {
+        switch (c.readAs) {
+        case SQL_C_SBIGINT: c.width = sizeof(std::int64_t); break;
+        case SQL_C_TYPE_TIMESTAMP: c.width = sizeof(SQL_TIMESTAMP_STRUCT); break;
+        case SQL_C_CHAR:
+            // Room for the widest UTF-8 text of the declared length; long or unsized columns
+            // are read in pieces instead.
+            c.width = c.sqlType == SQL_LONGVARCHAR || c.sqlType == SQL_WLONGVARCHAR || c.size == 0 || c.size > 1000
+                          ? 0
+                          : static_cast<std::size_t>(c.size) * 4 + 8;
+            break;
+        default: c.width = 0; break;
+        }
+        c.width = (c.width + 7) / 8 * 8;
+        if (c.width == 0) block_ = false;
+    }
+    const SQLULEN rows = block_ ? kBlockRows : 1;
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_BIND_BY_COLUMN)), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, block_ ? &fetched_ : nullptr, 0);
+    if (!block_) return;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Column& c = columns_[i];
+        c.data.assign(c.width * kBlockRows, 0);
+        c.indicators.assign(kBlockRows, 0);
+        if (!SQL_SUCCEEDED(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), c.readAs, c.data.data(),
+                                      static_cast<SQLLEN>(c.width), reinterpret_cast<SQLLEN*>(c.indicators.data()))))
+            fail("bind");
+    }
+}
+
+void OdbcStatement::convert(const Column& c, const char* data, long indicator, core::Variant& out) const {
+    if (indicator == SQL_NULL_DATA) {
+        out.emplace<core::NullValue>();
+        return;
+    }
+    switch (c.readAs) {
+    case SQL_C_SBIGINT: {
+        std::int64_t value;
+        std::memcpy(&value, data, sizeof value);
+        if (c.sqlType == SQL_BIT) out.emplace<bool>(value != 0);
+        else out.emplace<std::int64_t>(value);
+        return;
+    }
+    case SQL_C_TYPE_TIMESTAMP: {
+        SQL_TIMESTAMP_STRUCT ts;
+        std::memcpy(&ts, data, sizeof ts);
+        core::DateTime date;
+        if (!core::TryEncodeDate(ts.year, ts.month, ts.day, date)) {
+            out.emplace<core::NullValue>();
+            return;
+        }
+        out.emplace<core::DateTime>(date.value + core::EncodeTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000u)).value);
+        return;
+    }
+    default: break;
+    }
+    std::string_view text(data, std::min<std::size_t>(static_cast<std::size_t>(indicator), c.width ? c.width - 1 : 0));
+    if (c.sqlType == SQL_NUMERIC || c.sqlType == SQL_DECIMAL || c.sqlType == SQL_REAL || c.sqlType == SQL_FLOAT || c.sqlType == SQL_DOUBLE)
+        out = OdbcDecimal(text);
+    else
+        out.emplace<std::string>(text);
+}
+
+void OdbcStatement::readColumn(int index, core::Variant& out) const {
+    if (!block_) {
+        out = row_.at(static_cast<size_t>(index));
+        return;
+    }
+    const Column& c = columns_.at(static_cast<size_t>(index));
+    convert(c, c.data.data() + c.width * position_, c.indicators[position_], out);
+}
+
+core::Variant OdbcStatement::column(int index) const {
+    core::Variant v;
+    readColumn(index, v);
+    return v;
+}
+
+bool OdbcStatement::columnIsNull(int index) const {
+    if (!block_) return row_.at(static_cast<size_t>(index)).isNull();
+    return columns_.at(static_cast<size_t>(index)).indicators[position_] == SQL_NULL_DATA;
 }
 
 bool OdbcStatement::next() {
     if (!cursorOpen_) return false;
+    if (block_ && position_ + 1 < fetched_) {
+        ++position_;
+        return true;
+    }
+    position_ = 0;
+    fetched_ = 0;
     SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
     connection_->startRunning(stmt);
     SQLRETURN rc = SQLFetch(stmt);
@@ -614,6 +718,7 @@ bool OdbcStatement::next() {
         return false;
     }
     if (!SQL_SUCCEEDED(rc)) fail("fetch");
+    if (block_) return fetched_ > 0;
     fetchRow();
     return true;
 }
@@ -676,7 +781,14 @@ void OdbcStatement::fetchRow() {
 }
 
 void OdbcStatement::readRow(core::Variant* out) const {
-    for (size_t i = 0; i < row_.size(); ++i) out[i] = row_[i];
+    if (!block_) {
+        for (size_t i = 0; i < row_.size(); ++i) out[i] = row_[i];
+        return;
+    }
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        convert(c, c.data.data() + c.width * position_, c.indicators[position_], out[i]);
+    }
 }
 
 // ---- driver ----

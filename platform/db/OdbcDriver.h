@@ -97,10 +97,10 @@ public:
     std::string columnName(int index) const override { return columns_.at(index).name; }
     std::string columnDeclType(int index) const override { return columns_.at(index).decl; }
     FieldType columnType(int index) const override { return columns_.at(index).type; }
-    core::Variant column(int index) const override { return row_.at(index); }
-    void readColumn(int index, core::Variant& out) const override { out = row_[index]; }
+    core::Variant column(int index) const override;
+    void readColumn(int index, core::Variant& out) const override;
     void readRow(core::Variant* out) const override;
-    bool columnIsNull(int index) const override { return row_.at(index).isNull(); }
+    bool columnIsNull(int index) const override;
     std::optional<core::Variant> outValue(std::string_view) const override { return std::nullopt; }
 
     // The text sent to the server: each bind replaced by "?".
@@ -114,6 +114,10 @@ public:
         std::uint64_t size = 0;
         short scale = 0;
         short readAs = 0;  // the C type the cell is fetched as
+        // Bound buffers of a block fetch: `width` bytes a row, and each row's indicator.
+        std::size_t width = 0;
+        std::vector<char> data;
+        std::vector<long> indicators;
     };
 
     // One bind name's value, in the form the driver reads at execute.
@@ -135,6 +139,8 @@ private:
     void closeCursor();
     void describe();
     void fetchRow();
+    void bindColumns();
+    void convert(const Column& c, const char* data, long indicator, core::Variant& out) const;
     [[noreturn]] void fail(const char* what);
 
     OdbcConnection* connection_;
@@ -144,7 +150,11 @@ private:
     std::vector<int> markers_;
     std::vector<Value> values_;
     std::vector<Column> columns_;
-    std::vector<core::Variant> row_;
+    std::vector<core::Variant> row_;  // the current row, when read cell by cell
+    // Results without long columns are fetched a block of rows at a time into bound buffers.
+    bool block_ = false;
+    unsigned long fetched_ = 0;  // rows in the block
+    unsigned long position_ = 0;  // the current row's index in it
     std::string buffer_;
     bool cursorOpen_ = false;
     bool described_ = false;

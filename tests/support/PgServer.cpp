@@ -128,10 +128,10 @@ bool PgServer::run(const std::vector<std::string>& argv) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string PgServer::odbcConnectionString() const {
+std::string PgServer::odbcConnectionString(bool statementRollback) const {
     return "Driver=" + OdbcDriverPath() + ";Servername=" + folder_ + ";Port=" + std::to_string(port()) +
            ";Database=" + kDatabase + ";UID=" + kUser +
-           ";Protocol=7.4-2;ByteaAsLongVarBinary=1;UseServerSidePrepare=1;TextAsLongVarchar=1;UseDeclareFetch=0";
+           ";Protocol=7.4-" + (statementRollback ? "2" : "1") + ";ByteaAsLongVarBinary=1;UseServerSidePrepare=1;TextAsLongVarchar=1;UseDeclareFetch=0";
 }
 
 std::string PgServer::libpqConnectionString() const {

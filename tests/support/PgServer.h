@@ -30,8 +30,9 @@ public:
     static constexpr const char* kDatabase = "postgres";
 
     // An ODBC connection string naming psqlODBC's library by path (no odbcinst.ini needed),
-    // statement-level rollback on errors as Oracle has it, bytea as a long binary.
-    std::string odbcConnectionString() const;
+    // bytea as a long binary, and with `statementRollback` a failed statement undoing only
+    // itself, as on Oracle (psqlODBC does it with a savepoint around each statement).
+    std::string odbcConnectionString(bool statementRollback = true) const;
     // libpq's connection string for the same database.
     std::string libpqConnectionString() const;
     // The psqlODBC driver library, empty when odbc-postgresql is not installed.
