@@ -102,6 +102,10 @@ bool PgServer::run(const std::vector<std::string>& argv) {
         gid = pw->pw_gid;
     }
     const std::string log = folder_ + "/run.log";
+    // Everything the child needs is made before the fork: it only calls what is safe there.
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
@@ -115,9 +119,6 @@ bool PgServer::run(const std::vector<std::string>& argv) {
         }
         if (drop && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
         if (chdir(folder_.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
     }

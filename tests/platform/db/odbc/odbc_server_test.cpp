@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/OdbcDriver.h"
 #include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 #include "support/PgServer.h"
 
 namespace {
@@ -282,6 +283,42 @@ TEST_F(OdbcServer, QueriesOfTheLayerRunOnTheDriver) {
     EXPECT_EQ(u.RowsAffected(), 1);
     base.Commit();
     EXPECT_EQ(value(*admin_, "select valor from odbc_item where id = 7"), core::Variant(core::Currency::fromString("61.15")));
+}
+
+TEST_F(OdbcServer, CachedUpdatesOfOneDeskAreAppliedInOneTransactionAndSeenByTheOther) {
+    run(*admin_, "insert into odbc_item (id, nome, valor) values (1, 'Alcatra', 39.90)");
+    run(*admin_, "insert into odbc_item (id, nome, valor) values (2, 'Fraldinha', 29.90)");
+    db::Database desk("Odbc_Desk");
+    desk.DriverName = "odbc";
+    desk.Params.setValue("ODBC", server_->odbcConnectionString());
+    desk.Open();
+    db::Query q("Odbc_Desk");
+    db::UpdateSql upd;
+    q.SQL().add("select id, nome, valor from odbc_item order by id");
+    q.CachedUpdates = true;
+    q.UpdateObject = &upd;
+    upd.ModifySQL.setText("update odbc_item set nome = :nome, valor = :valor where id = :old_id");
+    upd.InsertSQL.setText("insert into odbc_item (id, nome, valor) values (:id, :nome, :valor)");
+    upd.DeleteSQL.setText("delete from odbc_item where id = :old_id");
+    q.Open();
+    q.Edit();
+    q.FieldByName("valor").SetAsCurrency(core::Currency::fromString("41.35"));
+    q.Post();
+    q.Append();
+    q.FieldByName("id").SetAsInteger(2);  // the key another row holds: the apply fails
+    q.FieldByName("nome").SetAsString("Cupim");
+    q.Post();
+    EXPECT_THROW(desk.ApplyUpdates({&q}), core::DatabaseError);
+    EXPECT_TRUE(q.UpdatesPending());
+    EXPECT_EQ(value(*admin_, "select valor from odbc_item where id = 1"), core::Variant(core::Currency::fromString("39.90")))
+        << "nothing of a failed apply is saved";
+    q.Edit();
+    q.FieldByName("id").SetAsInteger(3);
+    q.Post();
+    desk.ApplyUpdates({&q});
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(value(*admin_, "select valor from odbc_item where id = 1"), core::Variant(core::Currency::fromString("41.35")));
+    EXPECT_EQ(value(*admin_, "select nome from odbc_item where id = 3").toString(), "Cupim");
 }
 
 TEST(OdbcServerStopped, AServerGoneInTheMiddleIsAClearErrorAndNothingIsReportedSaved) {
