@@ -3,6 +3,7 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -141,11 +142,19 @@ std::string OdbcConnectionString(const ParamList& params) {
     return cs;
 }
 
-std::string OdbcMarkers(std::string_view sql, std::vector<int>& markers) {
+std::string OdbcMarkers(std::string_view sql, const std::vector<std::string>& names, std::vector<int>& markers) {
+    // The same reading as ParseSqlParams, over the caller's own text: a "?1" the caller wrote
+    // can never pass for a bind.
     markers.clear();
     std::string out;
     out.reserve(sql.size());
     size_t i = 0, n = sql.size();
+    auto addBind = [&](std::string_view name) {
+        const std::string upper = UpperCase(name);
+        auto it = std::find(names.begin(), names.end(), upper);
+        markers.push_back(it == names.end() ? -1 : static_cast<int>(it - names.begin()));
+        out += '?';
+    };
     while (i < n) {
         char c = sql[i];
         size_t j = i + 1;
@@ -164,16 +173,24 @@ std::string OdbcMarkers(std::string_view sql, std::vector<int>& markers) {
         } else if (c == '/' && j < n && sql[j] == '*') {
             size_t e = sql.find("*/", i + 2);
             j = e == std::string_view::npos ? n : e + 2;
-        } else if (c == '?' && j < n && std::isdigit(static_cast<unsigned char>(sql[j]))) {
-            int index = 0;
-            while (j < n && std::isdigit(static_cast<unsigned char>(sql[j]))) index = index * 10 + (sql[j++] - '0');
-            markers.push_back(index - 1);
-            out += '?';
+        } else if (c == ':' && j < n && sql[j] == ':') {
+            out += ':';
+            i += 2;
+            continue;
+        } else if (c == ':' && i + 2 < n && sql[j] == '"' && sql.find('"', i + 2) != std::string_view::npos &&
+                   sql.find('"', i + 2) > i + 2) {
+            size_t close = sql.find('"', i + 2);
+            addBind(sql.substr(i + 2, close - i - 2));
+            i = close + 1;
+            continue;
+        } else if (c == ':' && j < n && IsBindNameChar(sql[j])) {
+            while (j < n && IsBindNameChar(sql[j])) ++j;
+            addBind(sql.substr(i + 1, j - i - 1));
             i = j;
             continue;
         }
-        out.append(sql.substr(i, j - i));
-        i = j;
+        out.append(sql.substr(i, std::min(j, n) - i));
+        i = std::min(j, n);
     }
     return out;
 }
@@ -380,9 +397,10 @@ std::unique_ptr<Statement> OdbcConnection::createStatement(const std::string& sq
 
 OdbcStatement::OdbcStatement(OdbcConnection& connection, std::string sql)
     : Statement(std::move(sql)), connection_(&connection) {
-    ParsedSql parsed = ParseSqlParams(this->sql());
-    names_ = std::move(parsed.names);
-    serverSql_ = OdbcMarkers(parsed.numbered, markers_);
+    names_ = ParseSqlParams(this->sql()).names;
+    serverSql_ = OdbcMarkers(this->sql(), names_, markers_);
+    for (int m : markers_)
+        if (m < 0) throw core::DatabaseError(0, "ODBC: parâmetro não reconhecido em " + this->sql());
     values_.resize(names_.size());
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(connection.handle()), &stmt)))

@@ -173,9 +173,10 @@ public:
 // are braced so a ';' in a password cannot add a keyword.
 std::string OdbcConnectionString(const ParamList& params);
 
-// "?" markers for the layer's binds, outside quotes and comments: `numbered` as ParseSqlParams
-// gives it ("?N"); markers receives N-1 for each in order.
-std::string OdbcMarkers(std::string_view numbered, std::vector<int>& markers);
+// The text with "?" markers for the layer's binds (read as ParseSqlParams reads them: outside
+// quotes and comments, "::" a literal colon); markers receives each one's index in `names`
+// (ParseSqlParams' names of the same text) in order.
+std::string OdbcMarkers(std::string_view sql, const std::vector<std::string>& names, std::vector<int>& markers);
 
 // An exact decimal read from the server's text: an integer when it has no fraction (and fits),
 // else core::Currency when four decimals hold it, else a double.

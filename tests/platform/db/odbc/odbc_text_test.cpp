@@ -17,7 +17,7 @@ class OdbcMarkerText : public ::testing::TestWithParam<MarkerCase> {};
 TEST_P(OdbcMarkerText, BindsBecomePositionalMarkers) {
     const MarkerCase& c = GetParam();
     std::vector<int> markers;
-    EXPECT_EQ(db::OdbcMarkers(db::ParseSqlParams(c.sql).numbered, markers), c.server);
+    EXPECT_EQ(db::OdbcMarkers(c.sql, db::ParseSqlParams(c.sql).names, markers), c.server);
     EXPECT_EQ(markers, c.markers);
 }
 
@@ -31,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
         MarkerCase{"update t set \"Preço\" = :\"Preço Anterior\" where id = :id /* :z */",
                    "update t set \"Preço\" = ? where id = ? /* :z */", {0, 1}},
         MarkerCase{"begin x ::= :valor; end;", "begin x := ?; end;", {0}},
-        MarkerCase{"select 1 from dual", "select 1 from dual", {}}));
+        MarkerCase{"select 1 from dual", "select 1 from dual", {}},
+        // Found by fuzzing: a "?1" the caller wrote outside quotes once passed for the first bind
+        // (and a "?9" for a bind that did not exist).
+        MarkerCase{"select \"q\"?1, ?9 from t where a = :a", "select \"q\"?1, ?9 from t where a = ?", {0}},
+        MarkerCase{"select :\"\" from t", "select :\"\" from t", {}}));
 
 TEST(OdbcConnectionText, UserAndPasswordAreAddedBracedSoNoKeywordCanBeSlippedIn) {
     db::ParamList params{{"ODBC", "DSN=EMPRESA"}, {"USER NAME", "vendas01"}, {"PASSWORD", "a;b}c"}};
