@@ -261,6 +261,7 @@ OdbcConnection::OdbcConnection(const std::string& connectionString) {
 
 OdbcConnection::~OdbcConnection() {
     clearStatementCache();
+    *alive_ = false;
     if (!dbc_) return;
     SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
     // A transaction left open is the server's to discard: closing rolls it back.
@@ -396,7 +397,7 @@ std::unique_ptr<Statement> OdbcConnection::createStatement(const std::string& sq
 // ---- statement ----
 
 OdbcStatement::OdbcStatement(OdbcConnection& connection, std::string sql)
-    : Statement(std::move(sql)), connection_(&connection) {
+    : Statement(std::move(sql)), connection_(&connection), connectionAlive_(connection.alive_) {
     names_ = ParseSqlParams(this->sql()).names;
     serverSql_ = OdbcMarkers(this->sql(), names_, markers_);
     for (int m : markers_)
@@ -415,7 +416,9 @@ OdbcStatement::OdbcStatement(OdbcConnection& connection, std::string sql)
     }
 }
 
-OdbcStatement::~OdbcStatement() { freeStatement(static_cast<SQLHSTMT>(stmt_)); }
+OdbcStatement::~OdbcStatement() {
+    if (*connectionAlive_) freeStatement(static_cast<SQLHSTMT>(stmt_));
+}
 
 int OdbcStatement::indexOf(std::string_view name) const {
     std::string_view bare = (!name.empty() && name[0] == ':') ? name.substr(1) : name;

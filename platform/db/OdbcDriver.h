@@ -15,6 +15,7 @@
 // "QUERY TIMEOUT": the session's time limit in seconds.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -72,6 +73,9 @@ private:
     void stopRunning();
 
     void* dbc_ = nullptr;
+    // False once the connection is gone: disconnecting freed its statements' handles, so a
+    // statement borrowed past that must not free its own again.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool inTransaction_ = false;
     bool lost_ = false;
     std::chrono::milliseconds timeLimit_{0};
@@ -144,6 +148,7 @@ private:
     [[noreturn]] void fail(const char* what);
 
     OdbcConnection* connection_;
+    std::shared_ptr<bool> connectionAlive_;
     void* stmt_ = nullptr;
     std::vector<std::string> names_;
     std::string serverSql_;

@@ -321,6 +321,15 @@ TEST_F(OdbcServer, CachedUpdatesOfOneDeskAreAppliedInOneTransactionAndSeenByTheO
     EXPECT_EQ(value(*admin_, "select nome from odbc_item where id = 3").toString(), "Cupim");
 }
 
+TEST_F(OdbcServer, AStatementBorrowedPastItsConnectionIsReleasedSafely) {
+    auto c = connect();
+    db::StatementPtr s = c->prepare("select id from odbc_item");
+    s->execute();
+    c.reset();  // the connection goes first; the statement's handle went with it
+    s.reset();
+    SUCCEED();
+}
+
 TEST(OdbcServerStopped, AServerGoneInTheMiddleIsAClearErrorAndNothingIsReportedSaved) {
     PgServer server;
     if (!server.ok()) GTEST_SKIP() << "no PostgreSQL server could be started here: " << server.problem();
