@@ -18,7 +18,8 @@ bool TryLogin(db::Database& login, const std::string& user, const std::string& p
     try {
         login.Close();
         db::Database& main = login.GetSession().DatabaseByName("Data_Base");
-        login.DriverName = main.DriverName;
+        // The login goes to the same server by the same driver the main connection uses.
+        login.DriverName = main.DriverName.empty() && main.Connected() ? main.Handle()->driverName() : main.DriverName;
         login.Params = main.Params;
         if (auto server = main.Params.value("SERVER NAME")) login.Params.setValue("SERVER NAME", *server);
         login.Params.setValue("USER NAME", user);

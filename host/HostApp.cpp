@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,13 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The company's server named in corvanta.conf ("odbc" of section "banco"), empty when none.
+std::string ConfiguredOdbc() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings config(folder + "/corvanta/corvanta.conf", QSettings::IniFormat);
+    return config.value("banco/odbc").toString().toStdString();
+}
 
 std::string ExecutableDir() {
     std::error_code ec;
@@ -189,8 +198,10 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
 
     SessionSettings s;
+    // A file named on the command line wins over the configured server.
+    s.odbc = !options.odbc.empty() ? options.odbc : options.banco.empty() ? ConfiguredOdbc() : "";
     s.banco = options.banco.empty() ? DefaultDatabasePath() : options.banco;
-    if (options.banco.empty()) RefreshStaleDemo(s.banco);
+    if (options.banco.empty() && s.odbc.empty()) RefreshStaleDemo(s.banco);
     s.usuario = options.usuario;
     if (const char* senha = std::getenv("CORVANTA_SENHA")) s.senha = senha;
     s.idioma = options.idioma;
@@ -207,7 +218,10 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
     int status = 0;
     try {
         session = std::make_unique<HostSession>(s);
-        std::cout << (session->BancoCriado() ? "Banco de demonstração criado: " : "Banco aberto: ") << s.banco << "\n";
+        if (s.odbc.empty())
+            std::cout << (session->BancoCriado() ? "Banco de demonstração criado: " : "Banco aberto: ") << s.banco << "\n";
+        else  // the connection string may hold more than a name: never shown
+            std::cout << "Conectado ao servidor da empresa pelo ODBC.\n";
         // The user name and password are the plug-in's connection parameters: never shown.
         std::cout << "Sessão aberta na empresa " << s.empresa << ".\n";
         session->GravaParametrosSessao();

@@ -11,6 +11,9 @@ std::string HostUsage() {
            "  --usuario NOME        usuário da sessão (padrão: o usuário dos dados de demonstração)\n"
            "  --idioma N            idioma da interface: 1 português, 2 espanhol, 3 inglês (padrão 1)\n"
            "  --banco ARQUIVO       arquivo do banco; criado com os dados de demonstração se não existir\n"
+           "  --odbc FONTE          servidor da empresa pelo ODBC em vez do arquivo: o nome da fonte de\n"
+           "                       dados ou a cadeia de conexão (\"DSN=...\"); padrão: banco/odbc do\n"
+           "                       corvanta.conf\n"
            "  --empresa N           empresa corrente da sessão (padrão 1)\n"
            "  --abrir NOME          tela ou impressão a abrir (pode repetir; padrão: pedidos, ou estoque\n"
            "                       com DazuzovAdizo)\n"
@@ -93,6 +96,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         else if (a == "--usuario") ok = value(o.usuario);
         else if (a == "--idioma") ok = number(o.idioma, 1, 3);
         else if (a == "--banco") ok = value(o.banco);
+        else if (a == "--odbc") ok = value(o.odbc);
         else if (a == "--empresa") ok = number(o.empresa, 1, 999999);
         else if (a == "--imagens") ok = value(o.pastaImagens);
         else if (a == "--abrir") {
@@ -106,6 +110,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
             ok = false;
         }
         if (!ok) return std::nullopt;
+    }
+    if (!o.banco.empty() && !o.odbc.empty()) {
+        erro = "Use --banco ou --odbc, não os dois.";
+        return std::nullopt;
     }
     // The stock library's one screen is the stock inquiry.
     if (o.abrir.empty()) o.abrir.push_back(o.biblioteca.find("DazuzovAdizo") != std::string::npos ? "estoque" : "pedidos");

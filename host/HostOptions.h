@@ -12,6 +12,7 @@ struct HostOptions {
     std::string usuario;         // session user; empty: the demo data's user
     int idioma = 1;              // 1 Portuguese, 2 Spanish, 3 English
     std::string banco;           // database file; empty: the demo database of the build
+    std::string odbc;            // a company's server: an ODBC data source or connection string
     int empresa = 1;             // the company the host sets on its session
     bool semTela = false;        // run offscreen even with a display
     std::string pastaImagens;    // where offscreen pictures go; empty: a fresh temporary folder

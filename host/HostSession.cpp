@@ -36,19 +36,24 @@ void Exec(db::Database& database, const std::string& sql) {
 
 HostSession::HostSession(const SessionSettings& settings) : settings_(settings) {
     usuario_ = settings.usuario.empty() ? kDemoUser : settings.usuario;
-    if (!std::filesystem::exists(settings.banco)) {
-        server::DatabaseOptions options;
-        options.path = settings.banco;
-        options.demoData = true;
-        options.rolePassword = RolePassword();
-        server::Database::Create(options);
-        criado_ = true;
-    }
-    server::InstallPackages();
-
     database_ = std::make_unique<db::Database>("Host_Base");
-    database_->DriverName = "embedded";
-    database_->Params.setValue("DATABASE NAME", settings.banco);
+    if (!settings.odbc.empty()) {
+        // The company's server holds the schemas and packages itself: nothing is built here.
+        database_->DriverName = "odbc";
+        database_->Params.setValue("SERVER NAME", settings.odbc);
+    } else {
+        if (!std::filesystem::exists(settings.banco)) {
+            server::DatabaseOptions options;
+            options.path = settings.banco;
+            options.demoData = true;
+            options.rolePassword = RolePassword();
+            server::Database::Create(options);
+            criado_ = true;
+        }
+        server::InstallPackages();
+        database_->DriverName = "embedded";
+        database_->Params.setValue("DATABASE NAME", settings.banco);
+    }
     database_->Params.setValue("USER NAME", usuario_);
     database_->Params.setValue("PASSWORD", settings.senha);
     database_->Open();
@@ -81,7 +86,7 @@ void HostSession::GravaParametrosSessao() {
     const std::pair<const char*, std::string> linhas[] = {
         {"*BDE*LANGUAGE", std::to_string(settings_.idioma)},
         {"*BDE*DEFAULT COMPANY", std::to_string(settings_.empresa)},
-        {"*BDE*SERVER NAME", settings_.banco},
+        {"*BDE*SERVER NAME", settings_.odbc.empty() ? settings_.banco : settings_.odbc},
         {"*BDE*USER NAME", usuario_},
         {"*BDE*PASSWORD", settings_.senha},
     };

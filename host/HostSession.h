@@ -10,6 +10,7 @@ namespace host {
 
 struct SessionSettings {
     std::string banco;    // database file
+    std::string odbc;     // else a company's server through ODBC: data source or connection string
     std::string usuario;  // empty: the demo data's user
     std::string senha;    // never shown or logged
     int idioma = 1;
@@ -18,8 +19,8 @@ struct SessionSettings {
 
 class HostSession {
 public:
-    // Opens the file (building the demo database first when it does not exist) and connects
-    // as the user, with the company set on the session.
+    // Opens the file (building the demo database first when it does not exist), or connects to
+    // the company's server through ODBC, as the user, with the company set on the session.
     explicit HostSession(const SessionSettings& settings);
     ~HostSession();
 

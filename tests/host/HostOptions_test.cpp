@@ -30,11 +30,22 @@ TEST(HostOptions, EveryOptionIsRead) {
     EXPECT_EQ(o->empresa, 2);
 }
 
+TEST(HostOptions, ACompanysServerIsNamedInsteadOfTheFile) {
+    std::string erro;
+    auto o = host::ParseHostOptions({"--odbc", "DSN=EMPRESA;UID=vendas01"}, erro);
+    ASSERT_TRUE(o) << erro;
+    EXPECT_EQ(o->odbc, "DSN=EMPRESA;UID=vendas01");
+    EXPECT_TRUE(o->banco.empty());
+    EXPECT_FALSE(host::ParseHostOptions({"--odbc", "DSN=EMPRESA", "--banco", "/tmp/b.db"}, erro));
+    EXPECT_EQ(erro, "Use --banco ou --odbc, não os dois.");
+}
+
 TEST(HostOptions, BadOptionsAreRefusedInPortuguese) {
     struct { std::vector<std::string> args; const char* erro; } cases[] = {
         {{"--idioma", "4"}, "Valor inválido para --idioma: 4"},
         {{"--idioma", "x"}, "Valor inválido para --idioma: x"},
         {{"--usuario"}, "A opção --usuario precisa de um valor."},
+        {{"--odbc"}, "A opção --odbc precisa de um valor."},
         {{"--xyz"}, "Opção desconhecida: --xyz"},
     };
     for (auto& c : cases) {

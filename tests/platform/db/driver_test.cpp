@@ -144,7 +144,9 @@ TEST(Registry, DefaultIsSqliteUntilTheEmbeddedEngineRegisters) {
     if (!HasDriver("embedded")) {
         EXPECT_EQ(DefaultDriverName(), "sqlite");
     }
-    EXPECT_THROW(FindDriver("odbc"), core::Exception);
+    EXPECT_THROW(FindDriver("informix"), core::Exception);
+    // The server driver is always there beside the embedded one, matched without regard to case.
+    EXPECT_EQ(FindDriver("ODBC")->name(), "odbc");
 }
 
 namespace {

@@ -1,0 +1,171 @@
+// The ODBC driver against PostgreSQL's own client library (libpq) on the same server: a
+// 100,000-row walk (every cell read into the layer's values) and 10,000 single-row inserts in
+// one transaction. Goal: the driver within 1.5x of libpq for both. The server is a PostgreSQL
+// cluster the program starts in a temporary folder and stops at the end. The driver connects
+// without psqlODBC's statement-level rollback: that savepoint around every statement stands in
+// for what Oracle does by itself, a cost of the test server that libpq's side does not pay.
+//   odbc_walk [rows] [inserts]      (CI's smoke run: odbc_walk 2000 200)
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/OdbcDriver.h"
+#include "support/PgServer.h"
+
+namespace {
+
+constexpr double kGoal = 1.5;
+
+double seconds(const std::function<void()>& work) {
+    // The best of three runs: the machine is shared.
+    double best = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void check(PGresult* r, PGconn* c) {
+    ExecStatusType s = PQresultStatus(r);
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(c));
+        std::exit(1);
+    }
+}
+
+void exec(PGconn* c, const char* sql) {
+    PGresult* r = PQexec(c, sql);
+    check(r, c);
+    PQclear(r);
+}
+
+// A cell as the layer would hold it, from libpq's text.
+core::Variant fromText(const char* text, Oid type) {
+    switch (type) {
+    case 23: return core::Variant(static_cast<std::int64_t>(std::strtoll(text, nullptr, 10)));
+    case 1700: return db::OdbcDecimal(text);
+    case 1114: {
+        int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0;
+        std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &m, &d, &h, &n, &s);
+        return core::Variant(core::EncodeDateTime(y, m, d, h, n, s));
+    }
+    default: return core::Variant(std::string(text));
+    }
+}
+
+void report(const char* what, double odbc, double libpq) {
+    double ratio = odbc / libpq;
+    std::printf("%-28s odbc %8.3f s   libpq %8.3f s   ratio %.2fx (goal <= %.1fx) %s\n", what, odbc, libpq, ratio, kGoal,
+                ratio <= kGoal ? "ok" : "ABOVE GOAL");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int inserts = argc > 2 ? std::atoi(argv[2]) : 10000;
+    testsupport::PgServer server;
+    if (!server.ok()) {
+        std::printf("odbc_walk: skipped, no PostgreSQL server could be started: %s\n", server.problem().c_str());
+        return 0;
+    }
+    PGconn* pq = PQconnectdb(server.libpqConnectionString().c_str());
+    if (PQstatus(pq) != CONNECTION_OK) {
+        std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(pq));
+        return 1;
+    }
+    exec(pq, "create table cliente (id integer primary key, nome varchar(40), valor numeric(15,2), emissao timestamp)");
+    exec(pq, "create table lancamento (id integer, nome varchar(40), valor numeric(15,2), emissao timestamp)");
+    std::string fill = "insert into cliente select i, 'Cliente ' || i, i * 1.25, timestamp '2026-01-01 08:30:00' + (i % 365) * interval '1 day' "
+                       "from generate_series(1, " + std::to_string(rows) + ") i";
+    exec(pq, fill.c_str());
+    exec(pq, "vacuum analyze cliente");
+
+    std::shared_ptr<db::Connection> odbc;
+    try {
+        odbc = db::FindDriver("odbc")->connect({{"ODBC", server.odbcConnectionString(false)}});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "odbc: %s\n", e.what());
+        return 1;
+    }
+    const char* select = "select id, nome, valor, emissao from cliente order by id";
+    std::int64_t odbcSum = 0, pqSum = 0;
+
+    double odbcWalk = seconds([&] {
+        auto s = odbc->prepare(select);
+        s->execute();
+        std::vector<core::Variant> row(static_cast<size_t>(s->columnCount()));
+        odbcSum = 0;
+        while (s->next()) {
+            s->readRow(row.data());
+            odbcSum += row[2].toCurrency().raw();
+        }
+    });
+    double pqWalk = seconds([&] {
+        PGresult* r = PQexec(pq, select);
+        check(r, pq);
+        const int n = PQntuples(r), columns = PQnfields(r);
+        std::vector<core::Variant> row(static_cast<size_t>(columns));
+        pqSum = 0;
+        for (int i = 0; i < n; ++i) {
+            for (int c = 0; c < columns; ++c)
+                row[c] = PQgetisnull(r, i, c) ? core::Variant(core::Null) : fromText(PQgetvalue(r, i, c), PQftype(r, c));
+            pqSum += row[2].toCurrency().raw();
+        }
+        PQclear(r);
+    });
+    if (odbcSum != pqSum) {
+        std::fprintf(stderr, "the walks disagree: %lld against %lld\n", static_cast<long long>(odbcSum), static_cast<long long>(pqSum));
+        return 1;
+    }
+
+    double odbcInsert = seconds([&] {
+        auto clear = odbc->prepare("delete from lancamento");
+        clear->execute();
+        odbc->begin();
+        auto s = odbc->prepare("insert into lancamento (id, nome, valor, emissao) values (:id, :nome, :valor, :emissao)");
+        for (int i = 1; i <= inserts; ++i) {
+            s->bind("id", i);
+            s->bind("nome", "Lançamento " + std::to_string(i));
+            s->bind("valor", core::Currency::fromRaw(i * 12500));
+            s->bind("emissao", core::EncodeDateTime(2026, 1, 1 + i % 28, 9, 15, 0));
+            s->execute();
+        }
+        odbc->commit();
+    });
+    double pqInsert = seconds([&] {
+        exec(pq, "delete from lancamento");
+        exec(pq, "begin");
+        PGresult* p = PQprepare(pq, "ins", "insert into lancamento (id, nome, valor, emissao) values ($1, $2, $3, $4)", 4, nullptr);
+        check(p, pq);
+        PQclear(p);
+        for (int i = 1; i <= inserts; ++i) {
+            std::string id = std::to_string(i), nome = "Lançamento " + id;
+            char valor[32];
+            std::snprintf(valor, sizeof valor, "%d.%04d", i * 12500 / 10000, i * 12500 % 10000);
+            char emissao[32];
+            std::snprintf(emissao, sizeof emissao, "2026-01-%02d 09:15:00", 1 + i % 28);
+            const char* values[] = {id.c_str(), nome.c_str(), valor, emissao};
+            PGresult* r = PQexecPrepared(pq, "ins", 4, values, nullptr, nullptr, 0);
+            check(r, pq);
+            PQclear(r);
+        }
+        exec(pq, "commit");
+        exec(pq, "deallocate ins");
+    });
+
+    std::printf("PostgreSQL through psqlODBC (%s) against libpq\n", testsupport::PgServer::OdbcDriverPath().c_str());
+    report((std::to_string(rows) + "-row walk").c_str(), odbcWalk, pqWalk);
+    report((std::to_string(inserts) + " single-row inserts").c_str(), odbcInsert, pqInsert);
+    odbc.reset();
+    PQfinish(pq);
+    return 0;
+}

@@ -1,0 +1,827 @@
+#include "platform/db/OdbcDriver.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <cctype>
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/DateTime.h"
+
+namespace db {
+
+static_assert(sizeof(SQLLEN) == sizeof(long), "bind indicators are kept as long");
+static_assert(sizeof(SQL_TIMESTAMP_STRUCT) <= sizeof(OdbcStatement::Value::stamp));
+
+namespace {
+
+const bool registered = (RegisterDriver(std::make_shared<OdbcDriver>()), true);
+
+// The process's one ODBC environment, freed at exit after the last connection.
+class Environment {
+public:
+    Environment() {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
+            env_ = SQL_NULL_HENV;
+            return;
+        }
+        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    }
+    ~Environment() {
+        if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    }
+    SQLHENV handle() const { return env_; }
+
+private:
+    SQLHENV env_ = SQL_NULL_HENV;
+};
+
+SQLHENV environment() {
+    static Environment env;
+    if (!env.handle()) throw core::DatabaseError(0, "ODBC: o gerenciador de drivers não pôde ser iniciado");
+    return env.handle();
+}
+
+core::DatabaseError oraError(int code, const std::string& text) {
+    char head[16];
+    std::snprintf(head, sizeof head, "ORA-%05d: ", code);
+    return core::DatabaseError(code, head + text);
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    return s.substr(i);
+}
+
+// "[unixODBC][Oracle][ODBC][Ora]ORA-00054: ..." -> "ORA-00054: ...": the brackets only name
+// the layers the message passed.
+std::string withoutLayers(std::string text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == '[') {
+        size_t close = text.find(']', i);
+        if (close == std::string::npos) break;
+        i = close + 1;
+    }
+    return trimmed(text.substr(i));
+}
+
+// The "ORA-nnnnn" the text holds, 0 when none.
+int oraCode(const std::string& text, size_t& at) {
+    for (size_t p = text.find("ORA-"); p != std::string::npos; p = text.find("ORA-", p + 4)) {
+        int code = 0, digits = 0;
+        for (size_t k = p + 4; k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])) && digits < 5; ++k, ++digits)
+            code = code * 10 + (text[k] - '0');
+        if (digits == 5) {
+            at = p;
+            return code;
+        }
+    }
+    return 0;
+}
+
+bool hasKeyword(std::string_view cs, std::string_view key) {
+    // Keywords stand at the start or after ';', before '='.
+    size_t start = 0;
+    while (start <= cs.size()) {
+        size_t end = cs.find(';', start);
+        std::string_view part = cs.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        size_t eq = part.find('=');
+        std::string_view k = part.substr(0, eq);
+        while (!k.empty() && k.front() == ' ') k.remove_prefix(1);
+        while (!k.empty() && k.back() == ' ') k.remove_suffix(1);
+        if (SameText(k, key)) return true;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string braced(std::string_view value) {
+    std::string out = "{";
+    for (char c : value) {
+        out += c;
+        if (c == '}') out += '}';
+    }
+    return out + "}";
+}
+
+std::string decimalText(core::Currency c) {
+    std::int64_t raw = c.raw();
+    bool negative = raw < 0;
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    std::string units = std::to_string(magnitude / core::Currency::kScale);
+    std::string fraction = std::to_string(magnitude % core::Currency::kScale);
+    fraction.insert(0, 4 - fraction.size(), '0');
+    return (negative ? "-" : "") + units + "." + fraction;
+}
+
+void freeStatement(SQLHSTMT stmt) {
+    if (stmt) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
+}  // namespace
+
+// ---- helpers ----
+
+std::string OdbcConnectionString(const ParamList& params) {
+    std::string source = FindParam(params, "ODBC").value_or(FindParam(params, "SERVER NAME").value_or(""));
+    if (source.empty()) throw core::DatabaseError(0, "ODBC: nenhuma fonte de dados foi informada");
+    std::string cs = source.find('=') == std::string::npos ? "DSN=" + braced(source) : source;
+    auto add = [&](std::string_view key, std::string_view param) {
+        auto value = FindParam(params, param);
+        if (!value || value->empty() || hasKeyword(cs, key)) return;
+        if (!cs.empty() && cs.back() != ';') cs += ';';
+        cs += std::string(key) + "=" + braced(*value);
+    };
+    add("UID", "USER NAME");
+    add("PWD", "PASSWORD");
+    return cs;
+}
+
+std::string OdbcMarkers(std::string_view sql, const std::vector<std::string>& names, std::vector<int>& markers) {
+    // The same reading as ParseSqlParams, over the caller's own text: a "?1" the caller wrote
+    // can never pass for a bind.
+    markers.clear();
+    std::string out;
+    out.reserve(sql.size());
+    size_t i = 0, n = sql.size();
+    auto addBind = [&](std::string_view name) {
+        const std::string upper = UpperCase(name);
+        auto it = std::find(names.begin(), names.end(), upper);
+        markers.push_back(it == names.end() ? -1 : static_cast<int>(it - names.begin()));
+        out += '?';
+    };
+    while (i < n) {
+        char c = sql[i];
+        size_t j = i + 1;
+        if (c == '\'' || c == '"') {
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+        } else if (c == '-' && j < n && sql[j] == '-') {
+            size_t e = sql.find('\n', i);
+            j = e == std::string_view::npos ? n : e;
+        } else if (c == '/' && j < n && sql[j] == '*') {
+            size_t e = sql.find("*/", i + 2);
+            j = e == std::string_view::npos ? n : e + 2;
+        } else if (c == ':' && j < n && sql[j] == ':') {
+            out += ':';
+            i += 2;
+            continue;
+        } else if (c == ':' && i + 2 < n && sql[j] == '"' && sql.find('"', i + 2) != std::string_view::npos &&
+                   sql.find('"', i + 2) > i + 2) {
+            size_t close = sql.find('"', i + 2);
+            addBind(sql.substr(i + 2, close - i - 2));
+            i = close + 1;
+            continue;
+        } else if (c == ':' && j < n && IsBindNameChar(sql[j])) {
+            while (j < n && IsBindNameChar(sql[j])) ++j;
+            addBind(sql.substr(i + 1, j - i - 1));
+            i = j;
+            continue;
+        }
+        out.append(sql.substr(i, std::min(j, n) - i));
+        i = std::min(j, n);
+    }
+    return out;
+}
+
+core::Variant OdbcDecimal(std::string_view text) {
+    // Walked once without copying: every numeric cell of a result comes through here.
+    std::int64_t units = 0, fraction = 0;
+    int fractionDigits = 0, digits = 0;
+    bool negative = false, inFraction = false, plain = true;
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    for (; i < text.size() && plain; ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (inFraction) {
+                // Trailing zeros add nothing; other digits beyond four leave the exact path.
+                if (c == '0') { ++fractionDigits; fraction = fractionDigits <= 4 ? fraction * 10 : fraction; continue; }
+                if (++fractionDigits > 4) { plain = false; break; }
+                fraction = fraction * 10 + (c - '0');
+                continue;
+            }
+            if (++digits > 18) { plain = false; break; }
+            units = units * 10 + (c - '0');
+        } else if ((c == '.' || c == ',') && !inFraction) {
+            // A server whose session writes decimals with a comma has no thousands marks in
+            // its conversions.
+            inFraction = true;
+        } else if (c == ' ') {
+            break;
+        } else {
+            plain = false;
+        }
+    }
+    if (plain && (digits > 0 || fractionDigits > 0)) {
+        if (fraction == 0) return core::Variant(negative ? -units : units);
+        for (int k = std::min(fractionDigits, 4); k < 4; ++k) fraction *= 10;
+        if (units <= INT64_MAX / core::Currency::kScale - 1) {
+            std::int64_t raw = units * core::Currency::kScale + fraction;
+            return core::Variant(core::Currency::fromRaw(negative ? -raw : raw));
+        }
+    }
+    std::string copy(text);
+    for (char& c : copy)
+        if (c == ',') c = '.';
+    return core::Variant(std::strtod(copy.c_str(), nullptr));
+}
+
+// ---- connection ----
+
+OdbcConnection::OdbcConnection(const std::string& connectionString) {
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
+        throw core::DatabaseError(0, "ODBC: sem memória para a conexão");
+    dbc_ = dbc;
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
+    SQLSMALLINT outLength = 0;
+    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())),
+                                    SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        // The refusal's own text; the connection string (with its password) is never shown.
+        core::DatabaseError e = error(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        dbc_ = nullptr;
+        throw e;
+    }
+}
+
+OdbcConnection::~OdbcConnection() {
+    clearStatementCache();
+    *alive_ = false;
+    if (!dbc_) return;
+    SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
+    // A transaction left open is the server's to discard: closing rolls it back.
+    if (inTransaction_ && !lost_) SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+}
+
+core::DatabaseError OdbcConnection::error(short handleType, void* handle) {
+    SQLCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    std::string text;
+    std::string firstState;
+    SQLINTEGER firstNative = 0;
+    for (SQLSMALLINT record = 1; record <= 4; ++record) {
+        SQLCHAR message[2048];
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRec(handleType, handle, record, state, &native, message, sizeof message, &length);
+        if (!SQL_SUCCEEDED(rc)) break;
+        std::string part = withoutLayers(std::string(reinterpret_cast<char*>(message),
+                                                     std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), sizeof message - 1)));
+        if (record == 1) {
+            firstState = reinterpret_cast<char*>(state);
+            firstNative = native;
+            text = part;
+        }
+    }
+    if (text.empty()) text = "erro sem descrição do driver ODBC";
+
+    bool dead = firstState.rfind("08", 0) == 0 || firstState == "57P01" || firstState == "57P02" || firstState == "57P03";
+    if (!dead && dbc_ && handleType != SQL_HANDLE_ENV) {
+        SQLUINTEGER state = SQL_CD_FALSE;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(static_cast<SQLHDBC>(dbc_), SQL_ATTR_CONNECTION_DEAD, &state, 0, nullptr)))
+            dead = state == SQL_CD_TRUE;
+    }
+    size_t at = 0;
+    int ora = oraCode(text, at);
+    if (ora == 3113 || ora == 3114 || ora == 3135 || ora == 28) dead = true;
+    if (dead && dbc_) {
+        lost_ = true;
+        inTransaction_ = false;
+        return oraError(3113, "conexão com o servidor de banco de dados perdida; nada foi gravado desde o último commit (" + text + ")");
+    }
+    const bool interrupted = firstState == "HY008" || firstState == "HYT00" || firstState == "HYT01" || firstState == "57014";
+    if (interrupted && cancelled_.load()) return oraError(1013, "user requested cancel of current operation");
+    if (interrupted && timeLimit_.count() > 0) return oraError(2393, "exceeded call limit on CPU usage");
+    if (ora) return core::DatabaseError(ora, text.substr(at));
+    if (!firstState.empty() && firstState != "HY000") text += " (SQLSTATE " + firstState + ")";
+    return core::DatabaseError(firstNative, text);
+}
+
+void OdbcConnection::checkAlive() const {
+    if (lost_) throw oraError(3113, "conexão com o servidor de banco de dados perdida; conecte de novo");
+}
+
+void OdbcConnection::setAutoCommit(bool on) {
+    SQLRETURN rc = SQLSetConnectAttr(static_cast<SQLHDBC>(dbc_), SQL_ATTR_AUTOCOMMIT,
+                                     reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)), 0);
+    if (!SQL_SUCCEEDED(rc)) throw error(SQL_HANDLE_DBC, dbc_);
+}
+
+void OdbcConnection::begin() {
+    checkAlive();
+    if (inTransaction_) throw core::DatabaseError(0, "Transaction already active");
+    setAutoCommit(false);
+    inTransaction_ = true;
+}
+
+void OdbcConnection::commit() {
+    checkAlive();
+    if (!inTransaction_) return;
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_), SQL_COMMIT);
+    if (!SQL_SUCCEEDED(rc)) {
+        core::DatabaseError e = error(SQL_HANDLE_DBC, dbc_);
+        // A commit the server refused took the transaction with it.
+        if (!lost_) {
+            SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_), SQL_ROLLBACK);
+            inTransaction_ = false;
+            setAutoCommit(true);
+        }
+        throw e;
+    }
+    inTransaction_ = false;
+    setAutoCommit(true);
+}
+
+void OdbcConnection::rollback() {
+    // On a lost connection the server has discarded the transaction already.
+    if (!inTransaction_ || lost_) {
+        inTransaction_ = false;
+        return;
+    }
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_), SQL_ROLLBACK);
+    if (!SQL_SUCCEEDED(rc)) {
+        core::DatabaseError e = error(SQL_HANDLE_DBC, dbc_);
+        if (lost_) return;
+        throw e;
+    }
+    inTransaction_ = false;
+    setAutoCommit(true);
+}
+
+void OdbcConnection::startRunning(void* stmt) {
+    std::lock_guard lock(runningMutex_);
+    running_ = stmt;
+    cancelled_ = false;
+}
+
+void OdbcConnection::stopRunning() {
+    std::lock_guard lock(runningMutex_);
+    running_ = nullptr;
+}
+
+void OdbcConnection::cancel() {
+    std::lock_guard lock(runningMutex_);
+    if (!running_) return;
+    cancelled_ = true;
+    SQLCancel(static_cast<SQLHSTMT>(running_));
+}
+
+std::string OdbcConnection::serverName() const {
+    char name[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(static_cast<SQLHDBC>(dbc_), SQL_DBMS_NAME, name, sizeof name, &length))) return "";
+    return name;
+}
+
+std::unique_ptr<Statement> OdbcConnection::createStatement(const std::string& sql) {
+    checkAlive();
+    return std::make_unique<OdbcStatement>(*this, sql);
+}
+
+// ---- statement ----
+
+OdbcStatement::OdbcStatement(OdbcConnection& connection, std::string sql)
+    : Statement(std::move(sql)), connection_(&connection), connectionAlive_(connection.alive_) {
+    names_ = ParseSqlParams(this->sql()).names;
+    serverSql_ = OdbcMarkers(this->sql(), names_, markers_);
+    for (int m : markers_)
+        if (m < 0) throw core::DatabaseError(0, "ODBC: parâmetro não reconhecido em " + this->sql());
+    values_.resize(names_.size());
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(connection.handle()), &stmt)))
+        throw connection.error(SQL_HANDLE_DBC, connection.handle());
+    stmt_ = stmt;
+    SQLRETURN rc = SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(serverSql_.data()), static_cast<SQLINTEGER>(serverSql_.size()));
+    if (!SQL_SUCCEEDED(rc)) {
+        core::DatabaseError e = connection.error(SQL_HANDLE_STMT, stmt);
+        freeStatement(stmt);
+        stmt_ = nullptr;
+        throw e;
+    }
+}
+
+OdbcStatement::~OdbcStatement() {
+    if (*connectionAlive_) freeStatement(static_cast<SQLHSTMT>(stmt_));
+}
+
+int OdbcStatement::indexOf(std::string_view name) const {
+    std::string_view bare = (!name.empty() && name[0] == ':') ? name.substr(1) : name;
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (SameText(names_[i], bare)) return static_cast<int>(i);
+    throw core::Exception("Parameter '" + std::string(bare) + "' not found in statement");
+}
+
+void OdbcStatement::bind(std::string_view name, const core::Variant& value) {
+    Value& v = values_[indexOf(name)];
+    v = Value{};
+    v.set = true;
+    using core::VarType;
+    switch (value.type()) {
+    case VarType::Empty:
+    case VarType::Null:
+        v.cType = SQL_C_CHAR;
+        v.sqlType = SQL_VARCHAR;
+        v.size = 1;
+        v.length = SQL_NULL_DATA;
+        break;
+    case VarType::Boolean:
+    case VarType::Integer:
+    case VarType::Int64:
+        v.cType = SQL_C_SBIGINT;
+        v.sqlType = SQL_BIGINT;
+        v.integer = value.type() == VarType::Boolean ? (value.toBool() ? 1 : 0) : value.toInt64();
+        v.size = 19;
+        v.length = sizeof v.integer;
+        break;
+    case VarType::Double:
+        v.cType = SQL_C_DOUBLE;
+        v.sqlType = SQL_DOUBLE;
+        v.real = value.toDouble();
+        v.size = 15;
+        v.length = sizeof v.real;
+        break;
+    case VarType::Currency:
+        // Exact: the decimal text, never a double.
+        v.cType = SQL_C_CHAR;
+        v.sqlType = SQL_DECIMAL;
+        v.bytes = decimalText(std::get<core::Currency>(value.raw()));
+        v.size = 19;
+        v.scale = 4;
+        v.length = static_cast<long>(v.bytes.size());
+        break;
+    case VarType::Date: {
+        core::DateTime d = value.toDateTime();
+        core::DateParts date = core::DecodeDate(d);
+        core::TimeParts time = core::DecodeTime(d);
+        SQL_TIMESTAMP_STRUCT ts{};
+        ts.year = static_cast<SQLSMALLINT>(date.year);
+        ts.month = static_cast<SQLUSMALLINT>(date.month);
+        ts.day = static_cast<SQLUSMALLINT>(date.day);
+        ts.hour = static_cast<SQLUSMALLINT>(time.hour);
+        ts.minute = static_cast<SQLUSMALLINT>(time.minute);
+        ts.second = static_cast<SQLUSMALLINT>(time.second);
+        ts.fraction = static_cast<SQLUINTEGER>(time.millisecond) * 1000000u;
+        std::memcpy(v.stamp, &ts, sizeof ts);
+        v.cType = SQL_C_TYPE_TIMESTAMP;
+        v.sqlType = SQL_TYPE_TIMESTAMP;
+        v.size = 23;
+        v.scale = 3;
+        v.length = sizeof ts;
+        break;
+    }
+    case VarType::String:
+        v.cType = SQL_C_CHAR;
+        v.bytes = std::get<std::string>(value.raw());
+        v.sqlType = v.bytes.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
+        v.size = std::max<std::uint64_t>(1, v.bytes.size());
+        v.length = static_cast<long>(v.bytes.size());
+        break;
+    }
+}
+
+void OdbcStatement::bindBlob(std::string_view name, std::string_view bytes) {
+    Value& v = values_[indexOf(name)];
+    v = Value{};
+    v.set = true;
+    v.cType = SQL_C_BINARY;
+    v.sqlType = SQL_LONGVARBINARY;
+    v.bytes.assign(bytes);
+    v.size = std::max<std::uint64_t>(1, v.bytes.size());
+    v.length = static_cast<long>(v.bytes.size());
+}
+
+void OdbcStatement::clearBindings() {
+    closeCursor();
+    for (Value& v : values_) v = Value{};
+}
+
+void OdbcStatement::closeCursor() {
+    if (cursorOpen_) SQLFreeStmt(static_cast<SQLHSTMT>(stmt_), SQL_CLOSE);
+    cursorOpen_ = false;
+}
+
+void OdbcStatement::fail(const char*) {
+    core::DatabaseError e = connection_->error(SQL_HANDLE_STMT, stmt_);
+    if (!connection_->lost()) SQLFreeStmt(static_cast<SQLHSTMT>(stmt_), SQL_CLOSE);
+    cursorOpen_ = false;
+    throw e;
+}
+
+void OdbcStatement::execute() {
+    connection_->checkAlive();
+    closeCursor();
+    rowsAffected_ = 0;
+    position_ = 0;
+    fetched_ = 0;
+    SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
+    static Value unbound = [] {
+        Value v;
+        v.cType = SQL_C_CHAR;
+        v.sqlType = SQL_VARCHAR;
+        v.size = 1;
+        v.length = SQL_NULL_DATA;
+        return v;
+    }();
+    for (size_t p = 0; p < markers_.size(); ++p) {
+        Value& v = values_[markers_[p]].set ? values_[markers_[p]] : unbound;
+        SQLPOINTER data = nullptr;
+        SQLLEN capacity = 0;
+        switch (v.cType) {
+        case SQL_C_SBIGINT: data = &v.integer; capacity = sizeof v.integer; break;
+        case SQL_C_DOUBLE: data = &v.real; capacity = sizeof v.real; break;
+        case SQL_C_TYPE_TIMESTAMP: data = v.stamp; capacity = sizeof(SQL_TIMESTAMP_STRUCT); break;
+        default: data = v.bytes.data(); capacity = static_cast<SQLLEN>(v.bytes.size()); break;
+        }
+        SQLRETURN rc = SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(p + 1), SQL_PARAM_INPUT, v.cType, v.sqlType,
+                                        v.size, v.scale, data, capacity, reinterpret_cast<SQLLEN*>(&v.length));
+        if (!SQL_SUCCEEDED(rc)) fail("bind");
+    }
+    auto limit = connection_->timeLimit();
+    long seconds = limit.count() > 0 ? static_cast<long>((limit.count() + 999) / 1000) : 0;
+    if (seconds != timeoutSet_) {
+        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+        timeoutSet_ = seconds;
+    }
+    connection_->startRunning(stmt);
+    SQLRETURN rc = SQLExecute(stmt);
+    connection_->stopRunning();
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) fail("execute");
+    SQLSMALLINT count = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(stmt, &count))) fail("describe");
+    if (count > 0) {
+        if (!described_ || static_cast<int>(columns_.size()) != count) describe();
+        cursorOpen_ = true;
+        return;
+    }
+    SQLLEN changed = 0;
+    if (SQL_SUCCEEDED(SQLRowCount(stmt, &changed)) && changed > 0) rowsAffected_ = changed;
+    SQLFreeStmt(stmt, SQL_CLOSE);
+}
+
+void OdbcStatement::describe() {
+    SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(stmt, &count);
+    columns_.assign(static_cast<size_t>(count), Column{});
+    row_.assign(static_cast<size_t>(count), core::Variant(core::Null));
+    for (SQLSMALLINT i = 0; i < count; ++i) {
+        SQLCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeCol(stmt, static_cast<SQLUSMALLINT>(i + 1), name, sizeof name, &nameLength, &type, &size, &digits, &nullable)))
+            fail("describe");
+        Column& c = columns_[static_cast<size_t>(i)];
+        c.name = reinterpret_cast<char*>(name);
+        c.sqlType = type;
+        c.size = size;
+        c.scale = digits;
+        const std::string length = "(" + std::to_string(size) + ")";
+        switch (type) {
+        case SQL_CHAR:
+        case SQL_WCHAR: c.decl = "CHAR" + length; c.readAs = SQL_C_CHAR; break;
+        case SQL_VARCHAR:
+        case SQL_WVARCHAR: c.decl = "VARCHAR2" + length; c.readAs = SQL_C_CHAR; break;
+        case SQL_LONGVARCHAR:
+        case SQL_WLONGVARCHAR: c.decl = "CLOB"; c.readAs = SQL_C_CHAR; break;
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+            if (size == 0) c.decl = "NUMBER";
+            else if (digits <= 0) c.decl = "NUMBER" + length;
+            else c.decl = "NUMBER(" + std::to_string(size) + "," + std::to_string(digits) + ")";
+            c.readAs = SQL_C_CHAR;
+            c.type = FieldTypeFromDecl(c.decl);
+            break;
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIGINT: c.decl = "INTEGER"; c.readAs = SQL_C_SBIGINT; break;
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE: c.decl = "FLOAT"; c.readAs = SQL_C_CHAR; break;
+        case SQL_TYPE_DATE:
+        case SQL_DATE: c.decl = "DATE"; c.readAs = SQL_C_TYPE_TIMESTAMP; break;
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_TIMESTAMP: c.decl = "TIMESTAMP"; c.readAs = SQL_C_TYPE_TIMESTAMP; break;
+        case SQL_BINARY:
+        case SQL_VARBINARY:
+        case SQL_LONGVARBINARY: c.decl = "BLOB"; c.readAs = SQL_C_BINARY; break;
+        case SQL_BIT: c.decl = "BOOLEAN"; c.readAs = SQL_C_SBIGINT; break;
+        default: c.decl = "VARCHAR2" + length; c.readAs = SQL_C_CHAR; break;
+        }
+        c.type = FieldTypeFromDecl(c.decl);
+    }
+    described_ = true;
+    bindColumns();
+}
+
+namespace {
+constexpr SQLULEN kBlockRows = 256;
+}
+
+void OdbcStatement::bindColumns() {
+    SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
+    SQLFreeStmt(stmt, SQL_UNBIND);
+    block_ = true;
+    for (Column& c : columns_) {
+        switch (c.readAs) {
+        case SQL_C_SBIGINT: c.width = sizeof(std::int64_t); break;
+        case SQL_C_TYPE_TIMESTAMP: c.width = sizeof(SQL_TIMESTAMP_STRUCT); break;
+        case SQL_C_CHAR:
+            // Room for the widest UTF-8 text of the declared length; long or unsized columns
+            // are read in pieces instead.
+            c.width = c.sqlType == SQL_LONGVARCHAR || c.sqlType == SQL_WLONGVARCHAR || c.size == 0 || c.size > 1000
+                          ? 0
+                          : static_cast<std::size_t>(c.size) * 4 + 8;
+            break;
+        default: c.width = 0; break;
+        }
+        c.width = (c.width + 7) / 8 * 8;
+        if (c.width == 0) block_ = false;
+    }
+    const SQLULEN rows = block_ ? kBlockRows : 1;
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_BIND_BY_COLUMN)), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, block_ ? &fetched_ : nullptr, 0);
+    if (!block_) return;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Column& c = columns_[i];
+        c.data.assign(c.width * kBlockRows, 0);
+        c.indicators.assign(kBlockRows, 0);
+        if (!SQL_SUCCEEDED(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), c.readAs, c.data.data(),
+                                      static_cast<SQLLEN>(c.width), reinterpret_cast<SQLLEN*>(c.indicators.data()))))
+            fail("bind");
+    }
+}
+
+void OdbcStatement::convert(const Column& c, const char* data, long indicator, core::Variant& out) const {
+    if (indicator == SQL_NULL_DATA) {
+        out.emplace<core::NullValue>();
+        return;
+    }
+    switch (c.readAs) {
+    case SQL_C_SBIGINT: {
+        std::int64_t value;
+        std::memcpy(&value, data, sizeof value);
+        if (c.sqlType == SQL_BIT) out.emplace<bool>(value != 0);
+        else out.emplace<std::int64_t>(value);
+        return;
+    }
+    case SQL_C_TYPE_TIMESTAMP: {
+        SQL_TIMESTAMP_STRUCT ts;
+        std::memcpy(&ts, data, sizeof ts);
+        core::DateTime date;
+        if (!core::TryEncodeDate(ts.year, ts.month, ts.day, date)) {
+            out.emplace<core::NullValue>();
+            return;
+        }
+        out.emplace<core::DateTime>(date.value + core::EncodeTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000u)).value);
+        return;
+    }
+    default: break;
+    }
+    std::string_view text(data, std::min<std::size_t>(static_cast<std::size_t>(indicator), c.width ? c.width - 1 : 0));
+    if (c.sqlType == SQL_NUMERIC || c.sqlType == SQL_DECIMAL || c.sqlType == SQL_REAL || c.sqlType == SQL_FLOAT || c.sqlType == SQL_DOUBLE)
+        out = OdbcDecimal(text);
+    else
+        out.emplace<std::string>(text);
+}
+
+void OdbcStatement::readColumn(int index, core::Variant& out) const {
+    if (!block_) {
+        out = row_.at(static_cast<size_t>(index));
+        return;
+    }
+    const Column& c = columns_.at(static_cast<size_t>(index));
+    convert(c, c.data.data() + c.width * position_, c.indicators[position_], out);
+}
+
+core::Variant OdbcStatement::column(int index) const {
+    core::Variant v;
+    readColumn(index, v);
+    return v;
+}
+
+bool OdbcStatement::columnIsNull(int index) const {
+    if (!block_) return row_.at(static_cast<size_t>(index)).isNull();
+    return columns_.at(static_cast<size_t>(index)).indicators[position_] == SQL_NULL_DATA;
+}
+
+bool OdbcStatement::next() {
+    if (!cursorOpen_) return false;
+    if (block_ && position_ + 1 < fetched_) {
+        ++position_;
+        return true;
+    }
+    position_ = 0;
+    fetched_ = 0;
+    SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
+    connection_->startRunning(stmt);
+    SQLRETURN rc = SQLFetch(stmt);
+    connection_->stopRunning();
+    if (rc == SQL_NO_DATA) {
+        closeCursor();
+        return false;
+    }
+    if (!SQL_SUCCEEDED(rc)) fail("fetch");
+    if (block_) return fetched_ > 0;
+    fetchRow();
+    return true;
+}
+
+void OdbcStatement::fetchRow() {
+    SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        core::Variant& out = row_[i];
+        const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
+        SQLLEN indicator = 0;
+        switch (c.readAs) {
+        case SQL_C_SBIGINT: {
+            std::int64_t value = 0;
+            if (!SQL_SUCCEEDED(SQLGetData(stmt, number, SQL_C_SBIGINT, &value, sizeof value, &indicator))) fail("fetch");
+            if (indicator == SQL_NULL_DATA) out.emplace<core::NullValue>();
+            else if (c.sqlType == SQL_BIT) out.emplace<bool>(value != 0);
+            else out.emplace<std::int64_t>(value);
+            continue;
+        }
+        case SQL_C_TYPE_TIMESTAMP: {
+            SQL_TIMESTAMP_STRUCT ts{};
+            if (!SQL_SUCCEEDED(SQLGetData(stmt, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator))) fail("fetch");
+            core::DateTime date;
+            if (indicator == SQL_NULL_DATA || !core::TryEncodeDate(ts.year, ts.month, ts.day, date)) {
+                out.emplace<core::NullValue>();
+                continue;
+            }
+            out.emplace<core::DateTime>(date.value + core::EncodeTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000u)).value);
+            continue;
+        }
+        default: break;
+        }
+        // Text, decimal text and bytes, in pieces when longer than the buffer.
+        const bool binary = c.readAs == SQL_C_BINARY;
+        if (buffer_.size() < 8192) buffer_.resize(8192);
+        std::string* text = nullptr;
+        for (;;) {
+            SQLRETURN rc = SQLGetData(stmt, number, c.readAs, buffer_.data(), static_cast<SQLLEN>(buffer_.size()), &indicator);
+            if (rc == SQL_NO_DATA) break;
+            if (!SQL_SUCCEEDED(rc)) fail("fetch");
+            if (indicator == SQL_NULL_DATA) break;
+            if (!text) {
+                out.emplace<std::string>();
+                text = &const_cast<std::string&>(std::get<std::string>(out.raw()));
+            }
+            const size_t room = buffer_.size() - (binary ? 0 : 1);
+            const bool whole = indicator != SQL_NO_TOTAL && static_cast<size_t>(indicator) <= room;
+            text->append(buffer_.data(), whole ? static_cast<size_t>(indicator) : room);
+            if (whole) break;
+        }
+        if (!text) {
+            out.emplace<core::NullValue>();
+            continue;
+        }
+        if (c.sqlType == SQL_NUMERIC || c.sqlType == SQL_DECIMAL || c.sqlType == SQL_REAL || c.sqlType == SQL_FLOAT ||
+            c.sqlType == SQL_DOUBLE)
+            out = OdbcDecimal(*text);
+    }
+}
+
+void OdbcStatement::readRow(core::Variant* out) const {
+    if (!block_) {
+        for (size_t i = 0; i < row_.size(); ++i) out[i] = row_[i];
+        return;
+    }
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        convert(c, c.data.data() + c.width * position_, c.indicators[position_], out[i]);
+    }
+}
+
+// ---- driver ----
+
+std::shared_ptr<Connection> OdbcDriver::connect(const ParamList& params) {
+    auto c = std::make_shared<OdbcConnection>(OdbcConnectionString(params));
+    if (auto user = FindParam(params, "USER NAME")) c->setAttribute("USER NAME", UpperCase(*user));
+    if (auto timeout = FindParam(params, "QUERY TIMEOUT")) {
+        int seconds = std::atoi(timeout->c_str());
+        if (seconds > 0) c->setTimeLimit(std::chrono::seconds(seconds));
+    }
+    return c;
+}
+
+}  // namespace db

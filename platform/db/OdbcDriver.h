@@ -1,0 +1,190 @@
+// The "odbc" driver: a company's database server through unixODBC and the server vendor's ODBC
+// driver. Statements go to the server as written (Oracle SQL and PL/SQL blocks, no
+// translation); only the layer's ":NAME" binds are turned into the positional markers ODBC
+// knows, once per prepared statement, each marker bound to its name's one value.
+//
+// Values: NUMBER travels as decimal text both ways, so no amount ever passes through a double;
+// DATE and TIMESTAMP carry the time of day; a column's type comes from the server's description
+// of the result. Errors become core::DatabaseError: the ORA code when the server's text holds
+// one (Oracle's driver reports "ORA-nnnnn: ..." with the code as its native error), else the
+// driver's native code with its text; a lost connection is ORA-03113 and stays lost.
+//
+// Connection parameters: "ODBC" (a connection string "DSN=...;..." or "Driver=...;...", or a
+// bare data source name), else "SERVER NAME"; "USER NAME" and "PASSWORD" are added as UID and
+// PWD when the string does not give them (the password is handed to the driver, never kept);
+// "QUERY TIMEOUT": the session's time limit in seconds.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Driver.h"
+#include "platform/db/SqlText.h"
+
+namespace db {
+
+class OdbcStatement;
+
+class OdbcConnection : public Connection {
+public:
+    // Connects with a full ODBC connection string; throws core::DatabaseError when the server
+    // or the driver refuses.
+    explicit OdbcConnection(const std::string& connectionString);
+    ~OdbcConnection() override;
+
+    std::string driverName() const override { return "odbc"; }
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return inTransaction_; }
+    // SQLCancel on the statement running now (callable from another thread); it fails with
+    // ORA-01013.
+    void cancel() override;
+
+    // The longest one statement may run (the server's query time-out, whole seconds, rounded
+    // up); past it the statement fails with ORA-02393. Zero: no limit.
+    void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+    std::chrono::milliseconds timeLimit() const { return timeLimit_; }
+
+    // The server's product name as the driver reports it ("PostgreSQL", "Oracle").
+    std::string serverName() const;
+    bool lost() const { return lost_; }
+
+    void* handle() const { return dbc_; }
+
+    // The error the last call on `handle` (of `handleType`) left, as described above; marks
+    // the connection lost when it is.
+    core::DatabaseError error(short handleType, void* handle);
+    // Throws when the connection was lost before: nothing more goes to the server then.
+    void checkAlive() const;
+
+protected:
+    std::unique_ptr<Statement> createStatement(const std::string& sql) override;
+
+private:
+    friend class OdbcStatement;
+    void setAutoCommit(bool on);
+    // The statement running now, for cancel(); guarded so it is not freed while cancelled.
+    void startRunning(void* stmt);
+    void stopRunning();
+
+    void* dbc_ = nullptr;
+    // False once the connection is gone: disconnecting freed its statements' handles, so a
+    // statement borrowed past that must not free its own again.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool inTransaction_ = false;
+    bool lost_ = false;
+    std::chrono::milliseconds timeLimit_{0};
+    std::mutex runningMutex_;
+    void* running_ = nullptr;
+    std::atomic<bool> cancelled_{false};
+    std::chrono::steady_clock::time_point started_{};
+};
+
+class OdbcStatement : public Statement {
+public:
+    OdbcStatement(OdbcConnection& connection, std::string sql);
+    ~OdbcStatement() override;
+
+    const std::vector<std::string>& paramNames() const override { return names_; }
+    void bind(std::string_view name, const core::Variant& value) override;
+    void bindBlob(std::string_view name, std::string_view bytes) override;
+    void clearBindings() override;
+    void execute() override;
+    bool next() override;
+    std::int64_t rowsAffected() const override { return rowsAffected_; }
+    int columnCount() const override { return static_cast<int>(columns_.size()); }
+    std::string columnName(int index) const override { return columns_.at(index).name; }
+    std::string columnDeclType(int index) const override { return columns_.at(index).decl; }
+    FieldType columnType(int index) const override { return columns_.at(index).type; }
+    core::Variant column(int index) const override;
+    void readColumn(int index, core::Variant& out) const override;
+    void readRow(core::Variant* out) const override;
+    bool columnIsNull(int index) const override;
+    std::optional<core::Variant> outValue(std::string_view) const override { return std::nullopt; }
+
+    // The text sent to the server: each bind replaced by "?".
+    const std::string& serverSql() const { return serverSql_; }
+
+    struct Column {
+        std::string name;
+        std::string decl;  // as the server describes it, in Oracle's words ("NUMBER(15,2)")
+        FieldType type = FieldType::Unknown;
+        short sqlType = 0;
+        std::uint64_t size = 0;
+        short scale = 0;
+        short readAs = 0;  // the C type the cell is fetched as
+        // Bound buffers of a block fetch: `width` bytes a row, and each row's indicator.
+        std::size_t width = 0;
+        std::vector<char> data;
+        std::vector<long> indicators;
+    };
+
+    // One bind name's value, in the form the driver reads at execute.
+    struct Value {
+        short cType = 0;
+        short sqlType = 0;
+        std::uint64_t size = 0;
+        short scale = 0;
+        std::int64_t integer = 0;
+        double real = 0;
+        std::string bytes;                  // text, decimal text or blob
+        alignas(8) unsigned char stamp[16] = {};  // SQL_TIMESTAMP_STRUCT
+        long length = 0;                    // the SQLLEN indicator
+        bool set = false;
+    };
+
+private:
+    int indexOf(std::string_view name) const;
+    void closeCursor();
+    void describe();
+    void fetchRow();
+    void bindColumns();
+    void convert(const Column& c, const char* data, long indicator, core::Variant& out) const;
+    [[noreturn]] void fail(const char* what);
+
+    OdbcConnection* connection_;
+    std::shared_ptr<bool> connectionAlive_;
+    void* stmt_ = nullptr;
+    std::vector<std::string> names_;
+    std::string serverSql_;
+    std::vector<int> markers_;
+    std::vector<Value> values_;
+    std::vector<Column> columns_;
+    std::vector<core::Variant> row_;  // the current row, when read cell by cell
+    // Results without long columns are fetched a block of rows at a time into bound buffers.
+    bool block_ = false;
+    unsigned long fetched_ = 0;  // rows in the block
+    unsigned long position_ = 0;  // the current row's index in it
+    std::string buffer_;
+    bool cursorOpen_ = false;
+    bool described_ = false;
+    std::int64_t rowsAffected_ = 0;
+    long timeoutSet_ = 0;  // the query time-out the statement handle carries, in seconds
+};
+
+class OdbcDriver : public Driver {
+public:
+    std::string name() const override { return "odbc"; }
+    std::shared_ptr<Connection> connect(const ParamList& params) override;
+};
+
+// The connection string the driver connects with: the data source ("DSN=name" for a bare
+// name), then UID and PWD from the user and password unless the string names them. Values
+// are braced so a ';' in a password cannot add a keyword.
+std::string OdbcConnectionString(const ParamList& params);
+
+// The text with "?" markers for the layer's binds (read as ParseSqlParams reads them: outside
+// quotes and comments, "::" a literal colon); markers receives each one's index in `names`
+// (ParseSqlParams' names of the same text) in order.
+std::string OdbcMarkers(std::string_view sql, const std::vector<std::string>& names, std::vector<int>& markers);
+
+// An exact decimal read from the server's text: an integer when it has no fraction (and fits),
+// else core::Currency when four decimals hold it, else a double.
+core::Variant OdbcDecimal(std::string_view text);
+
+}  // namespace db

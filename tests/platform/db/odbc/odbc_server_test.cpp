@@ -1,0 +1,365 @@
+// The ODBC driver against a real PostgreSQL server that the tests start themselves, through
+// Debian's psqlODBC driver. Statements are ones both PostgreSQL and Oracle accept.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
+#include "platform/db/OdbcDriver.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "support/PgServer.h"
+
+namespace {
+
+using testsupport::PgServer;
+
+class OdbcServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new PgServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        if (!server_->ok()) GTEST_SKIP() << "no PostgreSQL server could be started here: " << server_->problem();
+        admin_ = connect();
+        run(*admin_, "drop table if exists odbc_item");
+        run(*admin_, "create table odbc_item (id integer primary key, nome varchar(40), valor numeric(15,2), "
+                     "emissao timestamp, memo text, logo bytea, taxa double precision)");
+    }
+
+    static std::shared_ptr<db::Connection> connect(const PgServer& server = *server_) {
+        return db::FindDriver("odbc")->connect({{"ODBC", server.odbcConnectionString()}});
+    }
+    static std::int64_t run(db::Connection& c, const std::string& sql) {
+        auto s = c.prepare(sql);
+        s->execute();
+        return s->rowsAffected();
+    }
+    static core::Variant value(db::Connection& c, const std::string& sql) {
+        auto s = c.prepare(sql);
+        s->execute();
+        if (!s->next()) return core::Null;
+        return s->column(0);
+    }
+
+    static PgServer* server_;
+    std::shared_ptr<db::Connection> admin_;
+};
+
+PgServer* OdbcServer::server_ = nullptr;
+
+TEST_F(OdbcServer, ValuesOfEveryTypeGoAndComeBackAsTheyWere) {
+    const core::DateTime emissao = core::EncodeDateTime(2026, 12, 17, 14, 35, 21);
+    const std::string longText(100000, 'x');
+    const std::string logo("\x89PNG\0\r\n\x1a\n\xff\x00tail", 14);
+    auto ins = admin_->prepare(
+        "insert into odbc_item (id, nome, valor, emissao, memo, logo, taxa) values (:id, :nome, :valor, :emissao, :memo, :logo, :taxa)");
+    ins->bind("id", 1);
+    ins->bind("NOME", std::string("Açougue São João"));
+    ins->bind("valor", core::Currency::fromString("1234567890123.45"));
+    ins->bind("emissao", emissao);
+    ins->bind("memo", longText);
+    ins->bindBlob("logo", logo);
+    ins->bind("taxa", 0.125);
+    ins->execute();
+    EXPECT_EQ(ins->rowsAffected(), 1);
+    // NULL of every kind, and a boolean and a 64-bit integer into their columns.
+    ins->clearBindings();
+    ins->bind("id", std::int64_t{2});
+    ins->bind("nome", core::Null);
+    ins->bind("valor", core::Null);
+    ins->bind("emissao", core::Null);
+    ins->bind("memo", core::Null);
+    ins->bind("logo", core::Null);
+    ins->bind("taxa", core::Null);
+    ins->execute();
+
+    auto q = admin_->prepare("select id, nome, valor, emissao, memo, logo, taxa from odbc_item order by id");
+    q->execute();
+    ASSERT_EQ(q->columnCount(), 7);
+    EXPECT_EQ(q->columnName(1), "nome");
+    EXPECT_EQ(q->columnType(0), db::FieldType::Integer);
+    EXPECT_EQ(q->columnType(1), db::FieldType::String);
+    EXPECT_EQ(q->columnDeclType(2), "NUMBER(15,2)");
+    EXPECT_EQ(q->columnType(2), db::FieldTypeFromDecl("NUMBER(15,2)"));
+    EXPECT_EQ(q->columnType(3), db::FieldType::DateTime);
+    EXPECT_EQ(q->columnType(4), db::FieldType::Memo);
+    EXPECT_EQ(q->columnType(5), db::FieldType::Blob);
+    EXPECT_EQ(q->columnType(6), db::FieldType::Float);
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->column(0), core::Variant(std::int64_t{1}));
+    EXPECT_EQ(q->column(1).toString(), "Açougue São João");
+    ASSERT_EQ(q->column(2).type(), core::VarType::Currency);
+    EXPECT_EQ(q->column(2).toCurrency().raw(), 12345678901234500);
+    ASSERT_EQ(q->column(3).type(), core::VarType::Date);
+    EXPECT_EQ(q->column(3).toDateTime().value, emissao.value);
+    EXPECT_EQ(q->column(4).toString(), longText);
+    EXPECT_EQ(q->column(5).toString(), logo);
+    EXPECT_EQ(q->column(6).toDouble(), 0.125);
+    ASSERT_TRUE(q->next());
+    for (int c = 1; c < 7; ++c) EXPECT_TRUE(q->columnIsNull(c)) << c;
+    EXPECT_FALSE(q->next());
+}
+
+TEST_F(OdbcServer, OneNameUsedTwiceIsOneValue) {
+    auto q = admin_->prepare("select cast(:v as integer) + 1 as a, :\"Outro Nome\" as b, cast(:V as integer) * 2 as c");
+    EXPECT_EQ(q->paramNames(), (std::vector<std::string>{"V", "OUTRO NOME"}));
+    q->bind("v", 20);
+    q->bind("outro nome", std::string("x"));
+    q->execute();
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->column(0).toInt64(), 21);
+    EXPECT_EQ(q->column(1).toString(), "x");
+    EXPECT_EQ(q->column(2).toInt64(), 40);
+    EXPECT_THROW(q->bind("nada", 1), core::Exception);
+}
+
+TEST_F(OdbcServer, AmountsAreSummedAndComparedExactly) {
+    // A thousand ten-cent items: a double would drift off 100.00; the sum must equal the limit.
+    admin_->begin();
+    auto ins = admin_->prepare("insert into odbc_item (id, valor) values (:id, :valor)");
+    for (int i = 1; i <= 1000; ++i) {
+        ins->bind("id", i);
+        ins->bind("valor", core::Currency::fromString("0.10"));
+        ins->execute();
+    }
+    ins->bind("id", 1001);
+    ins->bind("valor", core::Currency::fromString("9999999999999.99"));
+    ins->execute();
+    admin_->commit();
+    auto sum = admin_->prepare("select sum(valor) from odbc_item where id <= 1000 having sum(valor) <= :limite");
+    sum->bind("limite", core::Currency::fromString("100.00"));
+    sum->execute();
+    ASSERT_TRUE(sum->next());
+    EXPECT_EQ(sum->column(0), core::Variant(core::Currency::fromString("100.00")));
+    sum->bind("limite", core::Currency::fromString("99.99"));
+    sum->execute();
+    EXPECT_FALSE(sum->next());
+    EXPECT_EQ(value(*admin_, "select valor from odbc_item where id = 1001").toCurrency().raw(), 99999999999999900);
+}
+
+TEST_F(OdbcServer, DatesKeepTheirTimeOfDayInBindsAndComparisons) {
+    auto ins = admin_->prepare("insert into odbc_item (id, emissao) values (:id, :emissao)");
+    ins->bind("id", 1);
+    ins->bind("emissao", core::EncodeDateTime(2026, 3, 1, 8, 0, 0));
+    ins->execute();
+    ins->bind("id", 2);
+    ins->bind("emissao", core::EncodeDateTime(2026, 3, 1, 23, 59, 59));
+    ins->execute();
+    auto q = admin_->prepare("select id from odbc_item where emissao > :desde order by id");
+    q->bind("desde", core::EncodeDateTime(2026, 3, 1, 12, 0, 0));
+    q->execute();
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->column(0).toInt64(), 2);
+    EXPECT_FALSE(q->next());
+}
+
+TEST_F(OdbcServer, TransactionsCommitAndRollBackAsTheLayerAsks) {
+    auto other = connect();
+    admin_->begin();
+    EXPECT_TRUE(admin_->inTransaction());
+    EXPECT_THROW(admin_->begin(), core::DatabaseError);
+    run(*admin_, "insert into odbc_item (id) values (1)");
+    EXPECT_EQ(value(*other, "select count(*) from odbc_item").toInt64(), 0);
+    admin_->rollback();
+    EXPECT_FALSE(admin_->inTransaction());
+    EXPECT_EQ(value(*admin_, "select count(*) from odbc_item").toInt64(), 0);
+    admin_->begin();
+    run(*admin_, "insert into odbc_item (id) values (2)");
+    admin_->commit();
+    EXPECT_EQ(value(*other, "select count(*) from odbc_item").toInt64(), 1);
+    // Outside a transaction each statement commits on its own.
+    run(*admin_, "insert into odbc_item (id) values (3)");
+    EXPECT_EQ(value(*other, "select count(*) from odbc_item").toInt64(), 2);
+}
+
+TEST_F(OdbcServer, ServerErrorsBecomeDatabaseErrorsWithCodeAndTextAndLeaveTheTransactionUsable) {
+    run(*admin_, "insert into odbc_item (id) values (1)");
+    admin_->begin();
+    run(*admin_, "insert into odbc_item (id) values (2)");
+    try {
+        run(*admin_, "insert into odbc_item (id) values (1)");
+        FAIL() << "a duplicate key must fail";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_NE(e.code(), 0);
+        EXPECT_NE(std::string(e.what()).find("duplicate key"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("23505"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("[unixODBC]"), std::string::npos) << e.what();
+    }
+    // Only the failed statement is undone, as on Oracle.
+    run(*admin_, "insert into odbc_item (id) values (3)");
+    admin_->commit();
+    EXPECT_EQ(value(*admin_, "select count(*) from odbc_item").toInt64(), 3);
+    EXPECT_THROW(run(*admin_, "select nada from tabela_que_nao_existe"), core::DatabaseError);
+}
+
+TEST_F(OdbcServer, ARowLockedByOneDeskGivesTheOtherTheLockErrorAtOnce) {
+    run(*admin_, "insert into odbc_item (id, valor) values (1, 10)");
+    auto other = connect();
+    admin_->begin();
+    EXPECT_EQ(value(*admin_, "select id from odbc_item where id = 1 for update nowait").toInt64(), 1);
+    other->begin();
+    try {
+        value(*other, "select id from odbc_item where id = 1 for update nowait");
+        FAIL() << "the row is locked by the other session";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("55P03"), std::string::npos) << e.what();
+    }
+    other->rollback();
+    admin_->commit();
+    other->begin();
+    EXPECT_EQ(value(*other, "select id from odbc_item where id = 1 for update nowait").toInt64(), 1);
+    other->rollback();
+}
+
+// Runs `sql` on `c` in a thread, calling `interrupt` until it ends; the error it ended with.
+std::string interrupted(db::Connection& c, const std::string& sql, const std::function<void()>& interrupt, int& code) {
+    std::atomic<bool> done{false};
+    std::string message;
+    std::thread worker([&] {
+        try {
+            auto s = c.prepare(sql);
+            s->execute();
+            while (s->next()) {}
+        } catch (const core::DatabaseError& e) {
+            message = e.what();
+            code = e.code();
+        }
+        done = true;
+    });
+    while (!done) {
+        if (interrupt) interrupt();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    worker.join();
+    return message;
+}
+
+TEST_F(OdbcServer, ALongStatementIsCancelledFromAnotherThread) {
+    int code = 0;
+    std::string message = interrupted(*admin_, "select pg_sleep(60)", [&] { admin_->cancel(); }, code);
+    EXPECT_EQ(code, 1013) << message;
+    EXPECT_EQ(message.rfind("ORA-01013", 0), 0u) << message;
+    // The session goes on.
+    EXPECT_EQ(value(*admin_, "select 1 + 1").toInt64(), 2);
+}
+
+TEST_F(OdbcServer, AStatementPastTheSessionsTimeLimitFails) {
+    auto& odbc = dynamic_cast<db::OdbcConnection&>(*admin_);
+    odbc.setTimeLimit(std::chrono::seconds(1));
+    int code = 0;
+    std::string message = interrupted(*admin_, "select pg_sleep(60)", nullptr, code);
+    EXPECT_EQ(code, 2393) << message;
+    odbc.setTimeLimit(std::chrono::milliseconds(0));
+    EXPECT_EQ(value(*admin_, "select 1 + 1").toInt64(), 2);
+}
+
+TEST_F(OdbcServer, QueriesOfTheLayerRunOnTheDriver) {
+    run(*admin_, "insert into odbc_item (id, nome, valor) values (7, 'Picanha', 59.90)");
+    db::Database base("Odbc_Base");
+    base.DriverName = "odbc";
+    base.Params.setValue("ODBC", server_->odbcConnectionString());
+    base.Open();
+    db::Query q("Odbc_Base");
+    q.SQL().add("select id, nome, valor from odbc_item where id = :id");
+    q.ParamByName("id").SetAsInteger(7);
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Picanha");
+    EXPECT_EQ(q.FieldByName("valor").AsCurrency(), core::Currency::fromString("59.90"));
+    q.Close();
+    base.StartTransaction();
+    db::Query u("Odbc_Base");
+    u.SQL().add("update odbc_item set valor = :valor where id = :id");
+    u.ParamByName("valor").SetAsCurrency(core::Currency::fromString("61.15"));
+    u.ParamByName("id").SetAsInteger(7);
+    u.ExecSQL();
+    EXPECT_EQ(u.RowsAffected(), 1);
+    base.Commit();
+    EXPECT_EQ(value(*admin_, "select valor from odbc_item where id = 7"), core::Variant(core::Currency::fromString("61.15")));
+}
+
+TEST_F(OdbcServer, CachedUpdatesOfOneDeskAreAppliedInOneTransactionAndSeenByTheOther) {
+    run(*admin_, "insert into odbc_item (id, nome, valor) values (1, 'Alcatra', 39.90)");
+    run(*admin_, "insert into odbc_item (id, nome, valor) values (2, 'Fraldinha', 29.90)");
+    db::Database desk("Odbc_Desk");
+    desk.DriverName = "odbc";
+    desk.Params.setValue("ODBC", server_->odbcConnectionString());
+    desk.Open();
+    db::Query q("Odbc_Desk");
+    db::UpdateSql upd;
+    q.SQL().add("select id, nome, valor from odbc_item order by id");
+    q.CachedUpdates = true;
+    q.UpdateObject = &upd;
+    upd.ModifySQL.setText("update odbc_item set nome = :nome, valor = :valor where id = :old_id");
+    upd.InsertSQL.setText("insert into odbc_item (id, nome, valor) values (:id, :nome, :valor)");
+    upd.DeleteSQL.setText("delete from odbc_item where id = :old_id");
+    q.Open();
+    q.Edit();
+    q.FieldByName("valor").SetAsCurrency(core::Currency::fromString("41.35"));
+    q.Post();
+    q.Append();
+    q.FieldByName("id").SetAsInteger(2);  // the key another row holds: the apply fails
+    q.FieldByName("nome").SetAsString("Cupim");
+    q.Post();
+    EXPECT_THROW(desk.ApplyUpdates({&q}), core::DatabaseError);
+    EXPECT_TRUE(q.UpdatesPending());
+    EXPECT_EQ(value(*admin_, "select valor from odbc_item where id = 1"), core::Variant(core::Currency::fromString("39.90")))
+        << "nothing of a failed apply is saved";
+    q.Edit();
+    q.FieldByName("id").SetAsInteger(3);
+    q.Post();
+    desk.ApplyUpdates({&q});
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(value(*admin_, "select valor from odbc_item where id = 1"), core::Variant(core::Currency::fromString("41.35")));
+    EXPECT_EQ(value(*admin_, "select nome from odbc_item where id = 3").toString(), "Cupim");
+}
+
+TEST_F(OdbcServer, AStatementBorrowedPastItsConnectionIsReleasedSafely) {
+    auto c = connect();
+    db::StatementPtr s = c->prepare("select id from odbc_item");
+    s->execute();
+    c.reset();  // the connection goes first; the statement's handle went with it
+    s.reset();
+    SUCCEED();
+}
+
+TEST(OdbcServerStopped, AServerGoneInTheMiddleIsAClearErrorAndNothingIsReportedSaved) {
+    PgServer server;
+    if (!server.ok()) GTEST_SKIP() << "no PostgreSQL server could be started here: " << server.problem();
+    auto c = db::FindDriver("odbc")->connect({{"ODBC", server.odbcConnectionString()}});
+    auto run = [&](const std::string& sql) {
+        auto s = c->prepare(sql);
+        s->execute();
+    };
+    run("create table parada (id integer)");
+    c->begin();
+    run("insert into parada values (1)");
+    ASSERT_TRUE(server.stop());
+    try {
+        run("insert into parada values (2)");
+        c->commit();
+        FAIL() << "nothing can be saved on a stopped server";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(e.code(), 3113) << e.what();
+        EXPECT_NE(std::string(e.what()).find("perdida"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_THROW(c->commit(), core::DatabaseError);
+    EXPECT_THROW(run("select 1"), core::DatabaseError);
+    c->rollback();  // nothing to undo, no failure on the way out
+    ASSERT_TRUE(server.start());
+    auto again = db::FindDriver("odbc")->connect({{"ODBC", server.odbcConnectionString()}});
+    auto count = again->prepare("select count(*) from parada");
+    count->execute();
+    ASSERT_TRUE(count->next());
+    EXPECT_EQ(count->column(0).toInt64(), 0);
+}
+
+}  // namespace
