@@ -186,7 +186,10 @@ core::DateTime ParseDate(std::string_view text, std::string_view model, const Nl
         else if (e == "MON") month = readName(pt ? kMonPt : kMonEn, 12) + 1;
         else if (e == "MONTH") month = readName(pt ? kMonthsPt : kMonthsEn, 12) + 1;
         else if (e == "DD") day = readInt(2);
-        else if (e == "HH" || e == "HH12" || e == "HH24") hour = readInt(2);
+        else if (e == "HH" || e == "HH12") {
+            hour = readInt(2);
+            if (hour < 1 || hour > 12) throw OraError(1849, "hour must be between 1 and 12");
+        } else if (e == "HH24") hour = readInt(2);
         else if (e == "MI") minute = readInt(2);
         else if (e == "SS") second = readInt(2);
         else if (e == "AM" || e == "PM" || e == "A.M." || e == "P.M.") {
@@ -327,13 +330,13 @@ std::string NumberText(double value, const Nls& nls) {
 double ParseNumber(std::string_view text, std::string_view model, const Nls& nls) {
     std::string s;
     bool withModel = !model.empty();
-    bool hasDecimal = text.find(nls.decimal) != std::string_view::npos;
     for (char c : text) {
         if (c == ' ' && s.empty()) continue;
         if (withModel && c == nls.group) continue;
         if (withModel && nls.currency.find(c) != std::string::npos) continue;
         if (c == nls.decimal) s += '.';
-        else if (c == '.' && !hasDecimal) s += '.';
+        else if (c == '.' || c == ',') throw OraError(1722, "invalid number");  // the other character of NLS_NUMERIC_CHARACTERS
+        else if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E') throw OraError(1722, "invalid number");
         else s += c;
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();

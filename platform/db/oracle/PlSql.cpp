@@ -289,7 +289,10 @@ private:
         if (acceptWord("COMMIT") || acceptWord("ROLLBACK")) {
             s.kind = k.is("COMMIT") ? StmtKind::Commit : StmtKind::Rollback;
             acceptWord("WORK");
-            if (peekTok().is("TO")) throw Unsupported("ROLLBACK TO SAVEPOINT", tag_);
+            if (s.kind == StmtKind::Rollback && acceptWord("TO")) {
+                acceptWord("SAVEPOINT");
+                s.var = name();
+            }
             expectSymbol(";");
             return s;
         }
@@ -321,8 +324,14 @@ private:
                 if (tk.is("RETURNING")) throw Unsupported("RETURNING INTO", tag_);
             return s;
         }
+        if (acceptWord("SAVEPOINT")) {
+            s.kind = StmtKind::Savepoint;
+            s.var = name();
+            expectSymbol(";");
+            return s;
+        }
         static const std::set<std::string> kUnsupported{"CASE", "GOTO", "EXECUTE", "OPEN", "FETCH", "CLOSE", "FORALL", "PIPE",
-                                                        "SAVEPOINT", "LOCK", "SET"};
+                                                        "LOCK", "SET"};
         if (k.kind == TokenKind::Word && kUnsupported.count(Upper(k.text)))
             throw Unsupported(Upper(k.text) + " statement in a block", tag_);
         // assignment or procedure call

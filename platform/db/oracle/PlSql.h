@@ -46,7 +46,7 @@ struct Block {
 
 enum class StmtKind {
     Null, Assign, If, ForQuery, ForRange, While, Loop, Exit, Continue, Sql, SelectInto, Raise, RaiseApplicationError,
-    Call, Commit, Rollback, SubBlock, Return,
+    Call, Commit, Rollback, SubBlock, Return, Savepoint,
 };
 
 struct Stmt {
@@ -57,7 +57,7 @@ struct Stmt {
     bool reverse = false;
     std::vector<std::pair<Expr, Stmts>> branches;  // IF/ELSIF (condition) and ELSE (empty)
     Stmts body;
-    std::string var;                               // loop variable, exception name, cursor name
+    std::string var;                               // loop variable, exception name, cursor name, savepoint
     std::vector<std::string> into;                 // SELECT INTO targets
     std::vector<Expr> args;                        // call arguments
     std::string name;                              // routine called, upper case

@@ -1430,12 +1430,6 @@ void convertComparedBinds(Tokens& t) {
     for (std::size_t i = t.size(); i-- > 0;) {
         if (t[i].kind != TokenKind::Bind && t[i].kind != TokenKind::String && t[i].kind != TokenKind::Number) continue;
         std::size_t p = PrevSig(t, i), n = NextSig(t, i + 1);
-        // '12' = 12: text against a number compares as numbers.
-        if (t[i].kind == TokenKind::String && ((isCmp(p) && t[PrevSig(t, p)].kind == TokenKind::Number) ||
-                                               (isCmp(n) && NextSig(t, n + 1) < t.size() && t[NextSig(t, n + 1)].kind == TokenKind::Number))) {
-            wrapBind(t, i, "NUMBER");
-            continue;
-        }
         std::size_t col = npos;
         if (isCmp(p)) col = columnEndingAt(PrevSig(t, p));
         else if (p != npos && t[p].is("BETWEEN")) col = columnEndingAt(PrevSig(t, p));
@@ -1518,6 +1512,195 @@ bool yieldsDate(const Tokens& t, const Item& it) {
     return true;
 }
 
+// ---- comparisons: each operand typed as a whole ---------------------------------------
+
+bool isComparison(const Token& k) {
+    return k.isSymbol("=") || k.isSymbol("<>") || k.isSymbol("!=") || k.isSymbol("<") || k.isSymbol("<=") || k.isSymbol(">") ||
+           k.isSymbol(">=");
+}
+
+// Words that end an operand of a comparison (it binds looser than arithmetic and ||).
+bool endsComparand(const Token& k) {
+    static const std::set<std::string, std::less<>> kWords{
+        "AND", "OR", "NOT", "WHERE", "ON", "WHEN", "HAVING", "SELECT", "THEN", "ELSE", "SET", "IS", "LIKE", "BETWEEN",
+        "IN", "EXISTS", "FROM", "BY", "DISTINCT", "ALL", "ANY", "SOME", "RETURN", "INTO", "VALUES", "ESCAPE", "ORDER",
+        "GROUP", "UNION", "EXCEPT", "INTERSECT", "LIMIT", "USING", "END", "CASE"};
+    if (k.kind == TokenKind::Word) return kWords.count(Upper(k.text)) > 0;
+    return k.isSymbol(",") || k.isSymbol(";") || isComparison(k);
+}
+
+// The operand before (dir -1) or after (dir +1) the comparison at `op`: its significant ends,
+// or npos when it runs into something that is no operand.
+std::optional<Item> comparand(const Tokens& t, std::size_t op, int dir) {
+    std::size_t k = dir < 0 ? PrevSig(t, op) : NextSig(t, op + 1);
+    std::size_t end = k;
+    int depth = 0;
+    while (k != npos && k < t.size()) {
+        const Token& x = t[k];
+        bool opens = dir < 0 ? (x.isSymbol(")") || x.is("END")) : (x.isSymbol("(") || x.is("CASE"));
+        bool closes = dir < 0 ? (x.isSymbol("(") || x.is("CASE")) : (x.isSymbol(")") || x.is("END"));
+        if (opens) ++depth;
+        else if (closes) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && endsComparand(x)) break;
+        end = k;
+        k = dir < 0 ? PrevSig(t, k) : NextSig(t, k + 1);
+    }
+    if (depth != 0 || end == npos || end >= t.size()) return std::nullopt;
+    if (dir < 0 ? end > PrevSig(t, op) : end < NextSig(t, op + 1)) return std::nullopt;
+    if (dir < 0) return Item{end, PrevSig(t, op)};
+    return Item{NextSig(t, op + 1), end};
+}
+
+// What an operand yields: 'D' date, 'N' number, 'S' text, 0 when the translation cannot tell
+// (binds, subqueries, CASE ...).
+char operandKind(const Tokens& t, Item it) {
+    static const std::set<std::string, std::less<>> kText{"ORA_CONCAT", "TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "LTRIM",
+                                                          "RTRIM", "TRIM", "LPAD", "RPAD", "REPLACE", "TRANSLATE", "CHR",
+                                                          "ORA_DATE_TEXT", "CONCAT"};
+    static const std::set<std::string, std::less<>> kNumber{"COUNT", "SUM", "AVG", "TO_NUMBER", "LENGTH", "INSTR", "MOD", "ABS",
+                                                            "CEIL", "FLOOR", "SIGN", "POWER", "ASCII", "MONTHS_BETWEEN",
+                                                            "ORA_AS_NUMBER", "ORA_NEXTVAL", "ORA_CURRVAL"};
+    while (t[it.first].isSymbol("(") && MatchClose(t, it.first) == it.last) {
+        std::size_t a = NextSig(t, it.first + 1), b = PrevSig(t, it.last);
+        if (a > b || t[a].is("SELECT")) return 0;
+        it = Item{a, b};
+    }
+    if (yieldsDate(t, it)) return 'D';
+    const Token& x = t[it.first];
+    if (it.first == it.last) {
+        if (x.kind == TokenKind::Number) return 'N';
+        if (x.kind == TokenKind::String) return 'S';
+    }
+    if (isName(x) && (it.first == it.last || (it.first + 2 == it.last && t[it.first + 1].isSymbol(".")))) {
+        StoreType st = storeType(columnTypeAt(t, it.first));
+        return st.kind == 'N' ? 'N' : st.kind == 'D' ? 'D' : st.kind == 'V' || st.kind == 'C' ? 'S' : 0;
+    }
+    int depth = 0;
+    char kind = 0;
+    for (std::size_t k = it.first; k <= it.last; ++k) {
+        if (t[k].isSymbol("(") || t[k].is("CASE")) ++depth;
+        else if (t[k].isSymbol(")") || t[k].is("END")) --depth;
+        else if (depth == 0 && t[k].isSymbol("||")) return 'S';
+        else if (depth == 0 && (t[k].isSymbol("+") || t[k].isSymbol("-") || t[k].isSymbol("*") || t[k].isSymbol("/")) &&
+                 isBinaryAt(t, k))
+            kind = 'N';
+    }
+    if (kind) return kind;
+    std::size_t open = NextSig(t, it.first + 1);
+    if (x.kind != TokenKind::Word || open > it.last || !t[open].isSymbol("(") || MatchClose(t, open) != it.last) return 0;
+    std::string fn = Upper(x.text);
+    if (kText.count(fn)) return 'S';
+    if (kNumber.count(fn)) return 'N';
+    if (fn == "NVL" || fn == "COALESCE" || fn == "GREATEST" || fn == "LEAST" || fn == "ROUND" || fn == "TRUNC") {
+        auto args = listItems(t, open + 1, it.last);
+        if (args.empty()) return 0;
+        std::size_t a = NextSig(t, args[0].first), b = PrevSig(t, args[0].second);
+        if (b == npos || a > b) return 0;
+        char inner = operandKind(t, Item{a, b});
+        if (fn == "ROUND" || fn == "TRUNC") return inner == 'D' ? 'D' : 'N';
+        return inner;
+    }
+    return 0;
+}
+
+void wrapRange(Tokens& t, Item it, const char* fn) {
+    t.insert(t.begin() + static_cast<long>(it.last) + 1, sym(")"));
+    t.insert(t.begin() + static_cast<long>(it.first), {word(fn), sym("(")});
+}
+
+// Oracle converts a text operand to the type of the other one, whatever either is made of
+// ('10' || 5 = '105' compares text; TRUNC(d) = '17/12/2026' compares dates; TRIM(v) = 7
+// numbers), and compares two text literals blank-padded (they are CHAR).
+void convertComparedOperands(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!isComparison(t[i])) continue;
+        auto left = comparand(t, i, -1), right = comparand(t, i, +1);
+        if (!left || !right) continue;
+        if (left->first == left->last && right->first == right->last && t[left->first].kind == TokenKind::String &&
+            t[right->first].kind == TokenKind::String) {
+            for (std::size_t k : {left->first, right->first}) {
+                std::string v = t[k].stringValue();
+                while (!v.empty() && v.back() == ' ') v.pop_back();
+                std::string text = "'";
+                for (char ch : v) text += ch == '\'' ? std::string("''") : std::string(1, ch);
+                t[k].text = v.empty() ? std::string("' '") : text + "'";  // blanks only: still not NULL
+            }
+            continue;
+        }
+        char l = operandKind(t, *left), r = operandKind(t, *right);
+        if (l == r || !l || !r || (l != 'S' && r != 'S')) continue;
+        Item text = l == 'S' ? *left : *right;
+        const char* fn = (l == 'S' ? r : l) == 'D' ? "ORA_AS_DATE" : "ORA_AS_NUMBER";
+        wrapRange(t, text, fn);
+    }
+}
+
+// ---- a scalar subquery of more than one row is ORA-01427 --------------------------------
+
+// Where a parenthesised SELECT is a value rather than a row source or a set.
+bool isScalarSubquery(const Tokens& t, std::size_t open) {
+    std::size_t p = PrevSig(t, open);
+    if (p == npos) return false;
+    static const std::set<std::string, std::less<>> kSets{"IN", "EXISTS", "FROM", "JOIN", "ANY", "ALL", "SOME", "AS", "UNION",
+                                                          "INTERSECT", "EXCEPT", "MINUS", "USING", "INTO", "TABLE"};
+    if (t[p].kind == TokenKind::Word && kSets.count(Upper(t[p].text))) return false;
+    // A comma in a FROM list: walk back over this level to its clause.
+    for (std::size_t k = p; k != npos; k = PrevSig(t, k)) {
+        if (t[k].isSymbol(")")) {
+            int depth = 0;
+            for (; k != npos; k = PrevSig(t, k)) {
+                if (t[k].isSymbol(")")) ++depth;
+                else if (t[k].isSymbol("(") && --depth == 0) break;
+            }
+            if (k == npos) return false;
+            continue;
+        }
+        if (t[k].isSymbol("(")) return true;
+        if (t[k].is("FROM") || t[k].is("JOIN") || t[k].is("INTO")) return false;
+        if (t[k].is("SELECT") || t[k].is("WHERE") || t[k].is("SET") || t[k].is("ON") || t[k].is("HAVING") || t[k].is("BY") ||
+            t[k].is("WHEN") || t[k].is("THEN") || t[k].is("ELSE") || t[k].is("AND") || t[k].is("OR"))
+            return true;
+    }
+    return false;
+}
+
+// (SELECT x FROM ...) -> (SELECT ORA_ONE_ROW(ORA_V_) FROM (SELECT x AS ORA_V_ FROM ...)).
+void checkScalarSubqueries(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].isSymbol("(")) continue;
+        std::size_t s = NextSig(t, i + 1);
+        if (s >= t.size() || !t[s].is("SELECT") || !isScalarSubquery(t, i)) continue;
+        std::size_t close = MatchClose(t, i);
+        std::size_t k = NextSig(t, s + 1);
+        if (k < close && (t[k].is("DISTINCT") || t[k].is("UNIQUE") || t[k].is("ALL"))) k = NextSig(t, k + 1);
+        std::size_t first = k, last = npos;
+        int depth = 0;
+        bool several = false;
+        for (; k < close; ++k) {
+            if (t[k].isTrivia()) continue;
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            if (depth == 0 && t[k].is("FROM")) break;
+            if (depth == 0 && t[k].isSymbol(",")) several = true;
+            last = k;
+        }
+        if (several || last == npos || k >= close || t[first].isSymbol("*") || t[last].isSymbol("*")) continue;
+        Item item{first, last};
+        if (hasAlias(t, item)) {
+            std::size_t a = PrevSig(t, last);
+            std::size_t cut = t[a].is("AS") ? a : last;
+            t.erase(t.begin() + static_cast<long>(cut), t.begin() + static_cast<long>(last) + 1);
+            last = PrevSig(t, cut);
+        }
+        t.insert(t.begin() + static_cast<long>(MatchClose(t, i)), sym(")"));
+        t.insert(t.begin() + static_cast<long>(last) + 1, {space(), word("AS"), space(), word("ORA_V_")});
+        t.insert(t.begin() + static_cast<long>(s), {word("SELECT"), space(), word("ORA_ONE_ROW"), sym("("), word("ORA_V_"), sym(")"),
+                                                   space(), word("FROM"), space(), sym("(")});
+    }
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -1596,9 +1779,11 @@ StatementKind Classify(const std::vector<Token>& t, std::string* verb) {
     if (v == "BEGIN" || v == "DECLARE") return StatementKind::Block;
     if (v == "COMMIT") return StatementKind::Commit;
     if (v == "ROLLBACK") return StatementKind::Rollback;
+    if (v == "SAVEPOINT") return StatementKind::Savepoint;
     if (v == "SET" && second == "ROLE") return StatementKind::SetRole;
     if (v == "ALTER" && second == "SESSION") return StatementKind::AlterSession;
     if (v == "CREATE" && second == "SEQUENCE") return StatementKind::CreateSequence;
+    if ((v == "CREATE" || v == "ALTER" || v == "DROP") && second == "USER") return StatementKind::User;
     if (v == "CREATE" || v == "DROP" || (v == "ALTER" && second == "TABLE")) return StatementKind::Ddl;
     throw OraError(900, "invalid SQL statement (" + v + ")");
 }
@@ -1643,6 +1828,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     } reset;
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
         convertComparedBinds(t);
+        convertComparedOperands(t);
         typeNvlDefaults(t);
     }
     rewriteDateText(t);
@@ -1654,7 +1840,10 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
             tr.columnBinds.push_back(c.bind);
         }
     }
-    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) rewriteArithmetic(t);
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
+        rewriteArithmetic(t);
+        checkScalarSubqueries(t);
+    }
     tr.sql = Join(t, 0, t.size());
     return tr;
 }

@@ -46,7 +46,9 @@ enum class StatementKind {
     CreateSequence,
     AlterSession,    // ALTER SESSION SET NLS_...
     Commit,
-    Rollback,
+    Rollback,        // also ROLLBACK TO [SAVEPOINT] name
+    Savepoint,
+    User,            // CREATE USER, ALTER USER, DROP USER
     SetRole,
 };
 
