@@ -350,6 +350,7 @@ private:
         case StmtKind::If:
             for (const auto& [cond, body] : s.branches)
                 if (cond.empty() || test(cond, scope)) return exec(body, scope);
+            if (s.name == "CASE") throw OraError(6592, "CASE not found while executing CASE statement");
             return Flow::Normal;
         case StmtKind::ForQuery: {
             Result r;
@@ -715,7 +716,11 @@ void checkMergeSet(const std::vector<Token>& t, std::size_t setFrom, std::size_t
         atColumn = false;
         std::string column = t[k].name();
         std::size_t d = NextSig(t, k + 1);
-        if (d < setTo && t[d].isSymbol(".")) column = t[NextSig(t, d + 1)].name();
+        if (d < setTo && t[d].isSymbol(".")) {
+            std::size_t c = NextSig(t, d + 1);
+            if (c >= setTo) break;  // an incomplete SET list fails where it runs
+            column = t[c].name();
+        }
         if (onColumns.count(column)) {
             std::string owner = targetAlias.empty() ? target : targetAlias;
             throw OraError(38104, "Columns referenced in the ON Clause cannot be updated: \"" + Upper(owner) + "\".\"" + column + "\"");

@@ -244,6 +244,35 @@ private:
             expectSymbol(";");
             return s;
         }
+        if (acceptWord("CASE")) {
+            // CASE [selector] WHEN ... THEN ... [ELSE ...] END CASE: an IF whose conditions
+            // compare the selector, failing with ORA-06592 when no branch is taken.
+            s.kind = StmtKind::If;
+            s.name = "CASE";
+            Expr selector;
+            if (!peekTok().is("WHEN")) selector = until({"WHEN"});
+            auto sym = [](const char* text) { return Token{TokenKind::Symbol, text, 0}; };
+            while (acceptWord("WHEN")) {
+                Expr c = until({"THEN"});
+                expectWord("THEN");
+                if (!selector.empty()) {
+                    Expr eq;
+                    eq.tokens.push_back(sym("("));
+                    eq.tokens.insert(eq.tokens.end(), selector.tokens.begin(), selector.tokens.end());
+                    eq.tokens.insert(eq.tokens.end(), {sym(")"), sym("="), sym("(")});
+                    eq.tokens.insert(eq.tokens.end(), c.tokens.begin(), c.tokens.end());
+                    eq.tokens.push_back(sym(")"));
+                    c = std::move(eq);
+                }
+                s.branches.emplace_back(std::move(c), statements());
+            }
+            if (s.branches.empty()) error(peekTok());
+            if (acceptWord("ELSE")) s.branches.emplace_back(Expr{}, statements());
+            expectWord("END");
+            expectWord("CASE");
+            expectSymbol(";");
+            return s;
+        }
         if (acceptWord("FOR")) {
             s.var = name();
             expectWord("IN");
@@ -330,7 +359,7 @@ private:
             expectSymbol(";");
             return s;
         }
-        static const std::set<std::string> kUnsupported{"CASE", "GOTO", "EXECUTE", "OPEN", "FETCH", "CLOSE", "FORALL", "PIPE",
+        static const std::set<std::string> kUnsupported{"GOTO", "EXECUTE", "OPEN", "FETCH", "CLOSE", "FORALL", "PIPE",
                                                         "LOCK", "SET"};
         if (k.kind == TokenKind::Word && kUnsupported.count(Upper(k.text)))
             throw Unsupported(Upper(k.text) + " statement in a block", tag_);

@@ -215,6 +215,7 @@ bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
         if (t[i].isSymbol("(+)")) { plus = i; break; }
     if (plus == npos) return false;
     auto fail = [&]() { return Unsupported("outer join operator (+) in this form", ctx.tag); };
+    auto orError = []() { return OraError(1719, "outer join operator (+) not allowed in operand of OR or IN"); };
     // The WHERE of this level, then its FROM, found walking back at the same depth.
     int depth = 0;
     std::size_t where = npos, from = npos;
@@ -226,7 +227,18 @@ bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
         } else if (depth == 0 && t[k].is("WHERE") && where == npos) where = k;
         else if (depth == 0 && t[k].is("FROM") && where != npos) { from = k; break; }
     }
-    if (where == npos || from == npos) throw fail();
+    if (where == npos || from == npos) {
+        // (a.x = b.y(+) OR ...): the operator inside an operand of OR.
+        std::size_t open = plus;
+        for (int d = 0; open-- > 0;) {
+            if (t[open].isSymbol(")")) ++d;
+            else if (t[open].isSymbol("(") && d-- == 0) break;
+        }
+        if (open != npos)
+            for (std::size_t k = open; k < t.size() && k <= MatchClose(t, open); ++k)
+                if (t[k].is("OR")) throw orError();
+        throw fail();
+    }
     std::size_t end = where + 1;
     depth = 0;
     for (; end < t.size(); ++end) {
@@ -244,7 +256,7 @@ bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
         for (std::size_t k = a; k < b; ++k) {
             if (t[k].isSymbol("(")) ++d;
             else if (t[k].isSymbol(")")) --d;
-            else if (d == 0 && byAnd && t[k].is("OR")) throw fail();
+            else if (d == 0 && byAnd && t[k].is("OR")) throw orError();
             else if (d == 0 && byAnd && t[k].is("BETWEEN")) {  // its AND is not a separator
                 for (++k; k < b && !t[k].is("AND"); ++k) {}
             } else if (d == 0 && (byAnd ? t[k].is("AND") : t[k].isSymbol(","))) {
@@ -277,11 +289,14 @@ bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
     std::vector<bool> moved(conds.size(), false);
     for (std::size_t c = 0; c < conds.size(); ++c) {
         std::string outer;
+        bool hasOr = false;
+        for (std::size_t k = conds[c].first; k < conds[c].second; ++k) hasOr = hasOr || t[k].is("OR") || t[k].is("IN");
         for (std::size_t k = conds[c].first; k < conds[c].second; ++k) {
             if (!t[k].isSymbol("(+)")) continue;
+            if (hasOr) throw orError();
             std::size_t col = PrevSig(t, k), dot = PrevSig(t, col), alias = PrevSig(t, dot);
             if (alias == npos || !t[dot].isSymbol(".")) throw fail();
-            if (!outer.empty() && outer != t[alias].name()) throw fail();
+            if (!outer.empty() && outer != t[alias].name()) throw OraError(1468, "a predicate may reference only one outer-joined table");
             outer = t[alias].name();
         }
         if (outer.empty()) continue;
@@ -842,6 +857,33 @@ void rewriteListagg(Tokens& t, const Ctx& ctx) {
         repl.insert(repl.end(), {sym(","), Token{TokenKind::Number, desc ? "1" : "0", 0}, sym(")")});
         t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(c2) + 1);
         t.insert(t.begin() + static_cast<long>(i), repl.begin(), repl.end());
+    }
+}
+
+// ---- RATIO_TO_REPORT(x) OVER (w) -> x / NULLIF(SUM(x) OVER (w), 0) -------------------------
+
+void rewriteRatioToReport(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].is("RATIO_TO_REPORT")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open);
+        std::size_t over = NextSig(t, close + 1);
+        if (over >= t.size() || !t[over].is("OVER")) continue;
+        std::size_t wOpen = NextSig(t, over + 1);
+        if (wOpen >= t.size() || !t[wOpen].isSymbol("(")) continue;
+        std::size_t wClose = MatchClose(t, wOpen);
+        Tokens arg(t.begin() + static_cast<long>(open), t.begin() + static_cast<long>(close) + 1);
+        Tokens window(t.begin() + static_cast<long>(over), t.begin() + static_cast<long>(wClose) + 1);
+        Tokens out{sym("(")};
+        out.insert(out.end(), arg.begin(), arg.end());
+        out.insert(out.end(), {space(), sym("/"), space(), word("NULLIF"), sym("("), word("SUM")});
+        out.insert(out.end(), arg.begin(), arg.end());
+        out.push_back(space());
+        out.insert(out.end(), window.begin(), window.end());
+        out.insert(out.end(), {sym(","), space(), Token{TokenKind::Number, "0", 0}, sym(")"), sym(")")});
+        t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(wClose) + 1);
+        t.insert(t.begin() + static_cast<long>(i), out.begin(), out.end());
     }
 }
 
@@ -1688,7 +1730,7 @@ void checkScalarSubqueries(Tokens& t) {
         }
         if (several || last == npos || k >= close || t[first].isSymbol("*") || t[last].isSymbol("*")) continue;
         Item item{first, last};
-        if (hasAlias(t, item)) {
+        if (!t[last].is("END") && hasAlias(t, item)) {  // CASE ... END ends in a word that is no alias
             std::size_t a = PrevSig(t, last);
             std::size_t cut = t[a].is("AS") ? a : last;
             t.erase(t.begin() + static_cast<long>(cut), t.begin() + static_cast<long>(last) + 1);
@@ -1818,6 +1860,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         enforceColumnTypes(t, catalog);
     }
     rewriteListagg(t, ctx);
+    rewriteRatioToReport(t);
     rewriteRownum(t, ctx);
     if (tr.kind != StatementKind::Ddl) addNullOrdering(t);
     DateContext dates{&catalog, {}};

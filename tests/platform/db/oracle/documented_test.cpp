@@ -5,6 +5,8 @@
 #include "platform/core/Clock.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/NlsFormat.h"
+#include "platform/db/oracle/OraError.h"
+#include "platform/db/oracle/Routines.h"
 #include "platform/db/Driver.h"
 #include "support/TempDir.h"
 
@@ -296,6 +298,94 @@ TEST_F(Documented, RegularExpressionsAndDayFunctions) {
         {"SELECT NEXT_DAY(SYSDATE, 'FRIDAY') FROM DUAL", "ORA-01846: not a valid day of the week", "another language's name"},
     };
     check(cases);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Documented, OuterJoinOperatorErrorsAsOracleWordsThem) {
+    engine_->run("CREATE TABLE ORVEK_VEN.PARCELA (ID NUMBER(10), CONTA NUMBER(10))");
+    engine_->run("INSERT INTO ORVEK_VEN.PARCELA VALUES (1, 1)");
+    const Case cases[] = {
+        {"SELECT COUNT(*) FROM ORVEK_VEN.CONTA C, ORVEK_VEN.PARCELA P WHERE C.ID = P.CONTA(+)", "2", "the outer join itself"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.CONTA C, ORVEK_VEN.PARCELA P WHERE C.ID = P.CONTA(+) OR C.ID = 1",
+         "ORA-01719: outer join operator (+) not allowed in operand of OR or IN", "OR at the top"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.CONTA C, ORVEK_VEN.PARCELA P WHERE (C.ID = P.CONTA(+) OR C.ID = 1)",
+         "ORA-01719: outer join operator (+) not allowed in operand of OR or IN", "OR in parentheses"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.CONTA C, ORVEK_VEN.PARCELA P WHERE P.CONTA(+) IN (1, 2)",
+         "ORA-01719: outer join operator (+) not allowed in operand of OR or IN", "IN"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.CONTA C, ORVEK_VEN.PARCELA P WHERE C.ID(+) = P.CONTA(+)",
+         "ORA-01468: a predicate may reference only one outer-joined table", "both sides"},
+    };
+    check(cases);
+}
+
+TEST_F(Documented, CaseStatement) {
+    EXPECT_EQ(block("DECLARE N NUMBER := 2; BEGIN CASE N WHEN 1 THEN :X := 'um'; WHEN 2 THEN :X := 'dois'; ELSE :X := 'outro'; END CASE; END;"),
+              "dois");
+    EXPECT_EQ(block("DECLARE N NUMBER := 7; BEGIN CASE WHEN N < 5 THEN :X := 'baixo'; WHEN N < 10 THEN :X := 'medio'; END CASE; END;"),
+              "medio");
+    EXPECT_EQ(block("DECLARE N NUMBER := 3; BEGIN CASE N WHEN 1 THEN :X := 'um'; END CASE; END;"),
+              "ORA-06592: CASE not found while executing CASE statement");
+    EXPECT_EQ(block("DECLARE N NUMBER; BEGIN CASE N WHEN NULL THEN :X := 'nulo'; ELSE :X := 'senao'; END CASE; END;"), "senao")
+        << "a simple CASE compares with =, NULL matches nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Documented, RatioToReport) {
+    const Case cases[] = {
+        {"SELECT ID, RATIO_TO_REPORT(VALOR) OVER () FROM ORVEK_VEN.CONTA ORDER BY ID", "1|0.33333333333333331", "10 of 30"},
+        {"SELECT 'R=' || RATIO_TO_REPORT(VALOR) OVER (PARTITION BY ID) FROM ORVEK_VEN.CONTA ORDER BY ID", "R=1", "inside an expression"},
+    };
+    check(cases);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Documented, WeekAndRomanMonthElements) {
+    const Case cases[] = {
+        {"SELECT TO_CHAR(TO_DATE('18/12/2026', 'DD/MM/YYYY'), 'W WW IW IYYY RM') FROM DUAL", "3 51 51 2026 XII ", "a Friday of December"},
+        {"SELECT TO_CHAR(TO_DATE('01/01/2027', 'DD/MM/YYYY'), 'IYYY-IW fmrm') FROM DUAL", "2026-53 i", "ISO year and week of 1 January"},
+        {"SELECT TO_CHAR(TO_DATE('18/12/2026', 'DD/MM/YYYY'), 'J') FROM DUAL", "2461393", "the Julian day"},
+    };
+    check(cases);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Documented, OutArgumentsOfAFailedCallAreNotCopiedBack) {
+    Routine falha;
+    falha.name = "ORVEK_VEN.PKG_DOCUMENTADO.FALHA";
+    falha.kind = RoutineKind::Procedure;
+    falha.minArgs = falha.maxArgs = 1;
+    falha.call = [](Engine&, Args& a) -> core::Variant {
+        a[0] = core::Variant(99);
+        throw OraError(20001, "falhou");
+    };
+    Routines::Instance().add(falha);
+    EXPECT_EQ(block("DECLARE V NUMBER := 1; BEGIN ORVEK_VEN.PKG_DOCUMENTADO.FALHA(V); EXCEPTION WHEN OTHERS THEN :X := V; END;"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// Inputs the fuzzing run found faults with; each gives an Oracle error now.
+TEST_F(Documented, FuzzFindings) {
+    engine_->run("CREATE TABLE ORVEK_VEN.T (ID NUMBER(10), VALOR NUMBER(15,2))");
+    const char* inputs[] = {
+        "MERGE INTO ORVKE_VEN.T T USING (SELECT 1 ID, 0 VALOR FROM DUAL) S ON (T.ID = S.ID) WHEN MATCHED THEN UPDATE SET T.VALOR = "
+        "S.VALORUSING (SELECT 1 ID, 0 VALOR FROM DUAL) S ON (T.ID = S.ID) WHEN MATCHED THEN UPDATE SET T.",
+    };
+    for (const char* sql : inputs) EXPECT_EQ(ask(sql).rfind("ORA-", 0), 0u) << sql;
 }
 
 }  // namespace
