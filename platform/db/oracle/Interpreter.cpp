@@ -20,6 +20,12 @@ struct Var {
     std::vector<std::string> fieldNames;  // records (FOR loop rows)
     std::vector<Variant> fields;
     const Expr* cursor = nullptr;
+    // An explicit cursor: its parameters, and once opened its rows and where FETCH is.
+    const std::vector<std::string>* params = nullptr;
+    bool open = false;
+    Rows rows;
+    std::size_t next = 0;
+    Variant found;  // NULL until the first FETCH
 };
 
 struct Scope {
@@ -134,6 +140,7 @@ private:
         if (d.type == "CURSOR") {
             v.type = "CURSOR";
             v.cursor = &d.init;
+            v.params = &d.params;
             scope.vars[d.name] = v;
             return;
         }
@@ -236,6 +243,18 @@ private:
                 continue;
             }
             Var* v = scope.find(n);
+            if (v && v->type == "CURSOR" && percentNext) {
+                std::size_t a = NextSig(t, nx + 1);
+                std::string attr = a < t.size() ? t[a].name() : "";
+                if (attr == "ISOPEN") text += bind(Variant(v->open ? 1 : 0));
+                else if (!v->open) throw OraError(1001, "invalid cursor");
+                else if (attr == "ROWCOUNT") text += bind(Variant(static_cast<std::int64_t>(v->next)));
+                else if (attr == "FOUND") text += bind(v->found);
+                else if (attr == "NOTFOUND") text += bind(v->found.isNull() ? Variant(core::Null) : Variant(v->found.toBool() ? 0 : 1));
+                else throw OraError(6550, "PLS-00208: identifier '" + attr + "' is not a legal cursor attribute" + where());
+                i = a;
+                continue;
+            }
             if (v && !v->fieldNames.empty() && dotNext) {
                 std::size_t f = NextSig(t, nx + 1);
                 std::string field = f < t.size() ? t[f].name() : "";
@@ -467,6 +486,45 @@ private:
                 }
             }
             return Flow::Normal;
+        case StmtKind::Open: {
+            Var* c = cursorNamed(s.var, scope);
+            if (c->open) throw OraError(6511, "PL/SQL: cursor already open");
+            if (s.args.size() > c->params->size())
+                throw OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + s.var + "'" + where());
+            // The query runs now, with the parameters as variables of its own scope.
+            Scope withParams;
+            withParams.parent = &scope;
+            for (std::size_t i = 0; i < c->params->size(); ++i)
+                withParams.vars[(*c->params)[i]].value = i < s.args.size() ? eval(s.args[i], scope) : Variant(core::Null);
+            Result r = runSql(c->cursor->tokens, withParams);
+            c->rows = std::move(r.rows);
+            c->next = 0;
+            c->found = Variant(core::Null);
+            c->open = true;
+            return Flow::Normal;
+        }
+        case StmtKind::Fetch: {
+            Var* c = cursorNamed(s.var, scope);
+            if (!c->open) throw OraError(1001, "invalid cursor");
+            if (c->next >= c->rows.size()) {
+                c->found = Variant(false);
+                return Flow::Normal;
+            }
+            const auto& row = c->rows[c->next];
+            if (row.size() != s.into.size())
+                throw OraError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement" + where());
+            for (std::size_t i = 0; i < s.into.size(); ++i) assign(s.into[i], row[i], scope);
+            ++c->next;
+            c->found = Variant(true);
+            return Flow::Normal;
+        }
+        case StmtKind::Close: {
+            Var* c = cursorNamed(s.var, scope);
+            if (!c->open) throw OraError(1001, "invalid cursor");
+            c->open = false;
+            c->rows.clear();
+            return Flow::Normal;
+        }
         case StmtKind::Savepoint:
             engine_.savepoint(s.var);
             ownSavepoints_.insert(s.var);
@@ -474,6 +532,12 @@ private:
         case StmtKind::SubBlock: return runBlock(*s.block, &scope);
         }
         return Flow::Normal;
+    }
+
+    Var* cursorNamed(const std::string& name, Scope& scope) {
+        Var* c = scope.find(name);
+        if (!c || c->type != "CURSOR") throw OraError(6550, "PLS-00201: identifier '" + name + "' must be declared" + where());
+        return c;
     }
 
     void call(const Stmt& s, Scope& scope) {

@@ -143,7 +143,14 @@ private:
             Decl d;
             if (acceptWord("CURSOR")) {
                 d.name = name();
-                if (peekTok().isSymbol("(")) throw Unsupported("cursor with parameters", tag_);
+                if (acceptSymbol("(")) {
+                    // (name [IN] type [:= default], ...): the names; the values come with OPEN.
+                    do {
+                        d.params.push_back(name());
+                        (void)upTo({",", ")"});
+                    } while (acceptSymbol(","));
+                    expectSymbol(")");
+                }
                 expectWord("IS");
                 d.type = "CURSOR";
                 d.init = until({";"});
@@ -353,13 +360,46 @@ private:
                 if (tk.is("RETURNING")) throw Unsupported("RETURNING INTO", tag_);
             return s;
         }
+        if (acceptWord("OPEN")) {
+            s.kind = StmtKind::Open;
+            s.var = name();
+            if (acceptSymbol("(")) {
+                do s.args.push_back(until({",", ")"}));
+                while (acceptSymbol(","));
+                expectSymbol(")");
+            }
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("FETCH")) {
+            s.kind = StmtKind::Fetch;
+            s.var = name();
+            expectWord("INTO");
+            do {
+                std::size_t at = NextSig(t_, i_);
+                if (at < t_.size() && t_[at].kind == TokenKind::Bind) {
+                    s.into.push_back(":" + t_[at].name());
+                    i_ = at + 1;
+                } else {
+                    s.into.push_back(name());
+                }
+            } while (acceptSymbol(","));
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("CLOSE")) {
+            s.kind = StmtKind::Close;
+            s.var = name();
+            expectSymbol(";");
+            return s;
+        }
         if (acceptWord("SAVEPOINT")) {
             s.kind = StmtKind::Savepoint;
             s.var = name();
             expectSymbol(";");
             return s;
         }
-        static const std::set<std::string> kUnsupported{"GOTO", "EXECUTE", "OPEN", "FETCH", "CLOSE", "FORALL", "PIPE",
+        static const std::set<std::string> kUnsupported{"GOTO", "EXECUTE", "FORALL", "PIPE",
                                                         "LOCK", "SET"};
         if (k.kind == TokenKind::Word && kUnsupported.count(Upper(k.text)))
             throw Unsupported(Upper(k.text) + " statement in a block", tag_);

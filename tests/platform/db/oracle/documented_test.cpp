@@ -389,3 +389,26 @@ TEST_F(Documented, FuzzFindings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Documented, ExplicitCursorsWithParameters) {
+    EXPECT_EQ(block("DECLARE CURSOR C (MINIMO NUMBER) IS SELECT ID, VALOR FROM ORVEK_VEN.CONTA WHERE VALOR >= MINIMO ORDER BY ID;"
+                    " V_ID NUMBER; V_VALOR NUMBER; S VARCHAR2(100);"
+                    " BEGIN S := CASE WHEN C%ISOPEN THEN 'aberto' ELSE 'fechado' END; OPEN C(15);"
+                    " LOOP FETCH C INTO V_ID, V_VALOR; EXIT WHEN C%NOTFOUND; S := S || ' ' || V_ID || '=' || V_VALOR; END LOOP;"
+                    " S := S || ' linhas=' || C%ROWCOUNT; CLOSE C; :X := S; END;"),
+              "fechado 2=20 linhas=1");
+    EXPECT_EQ(block("DECLARE CURSOR C IS SELECT ID FROM ORVEK_VEN.CONTA; BEGIN OPEN C; OPEN C; END;"),
+              "ORA-06511: PL/SQL: cursor already open");
+    EXPECT_EQ(block("DECLARE CURSOR C IS SELECT ID FROM ORVEK_VEN.CONTA; V NUMBER; BEGIN FETCH C INTO V; END;"), "ORA-01001: invalid cursor");
+    EXPECT_EQ(block("DECLARE CURSOR C IS SELECT ID FROM ORVEK_VEN.CONTA; BEGIN CLOSE C; END;"), "ORA-01001: invalid cursor");
+    EXPECT_EQ(block("DECLARE CURSOR C IS SELECT ID FROM ORVEK_VEN.CONTA; V NUMBER; BEGIN OPEN C; CLOSE C; IF C%FOUND THEN NULL; END IF; END;"),
+              "ORA-01001: invalid cursor");
+    EXPECT_EQ(block("DECLARE CURSOR C IS SELECT ID FROM ORVEK_VEN.CONTA WHERE 1 = 0; V NUMBER;"
+                    " BEGIN OPEN C; :X := CASE WHEN C%FOUND IS NULL THEN 'nulo' END; FETCH C INTO V;"
+                    " IF C%NOTFOUND THEN :X := :X || ' fim'; END IF; CLOSE C; END;"),
+              "nulo fim");
+}
+
+}  // namespace
