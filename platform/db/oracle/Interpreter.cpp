@@ -144,6 +144,26 @@ private:
             scope.vars[d.name] = v;
             return;
         }
+        if (d.type == "ROWTYPE") {
+            v.type = "RECORD";
+            if (Var* c = scope.find(d.typeOf); c && c->type == "CURSOR") {
+                // The cursor's columns, from its query run for no row.
+                Scope withParams;
+                withParams.parent = &scope;
+                for (const auto& p : *c->params) withParams.vars[p].value = Variant(core::Null);
+                std::vector<Token> t{Token{TokenKind::Word, "SELECT * FROM (", 0}};
+                t.insert(t.end(), c->cursor->tokens.begin(), c->cursor->tokens.end());
+                t.push_back(Token{TokenKind::Word, ") WHERE 1 = 0", 0});
+                v.fieldNames = runSql(t, withParams).columns;
+            } else {
+                v.fieldNames = engine_.columns(d.typeOf);
+            }
+            if (v.fieldNames.empty()) throw OraError(6550, "PLS-00201: identifier '" + d.typeOf + "' must be declared" + where());
+            for (auto& f : v.fieldNames) f = Upper(f);
+            v.fields.assign(v.fieldNames.size(), Variant(core::Null));
+            scope.vars[d.name] = v;
+            return;
+        }
         if (!d.typeOf.empty()) {
             if (Var* other = scope.find(d.typeOf)) {
                 v.type = other->type;
@@ -437,6 +457,11 @@ private:
             Result r = runSql(s.expr.tokens, scope);
             if (r.rows.empty()) throw OraError(1403, "no data found");
             if (r.rows.size() > 1) throw OraError(1422, "exact fetch returns more than requested number of rows");
+            if (Var* rec = intoRecord(s.into, scope)) {
+                fillRecord(*rec, r.rows[0]);
+                rowcount_ = 1;
+                return Flow::Normal;
+            }
             if (r.columns.size() != s.into.size()) throw OraError(6550, "PL/SQL: ORA-00947: not enough values" + where());
             for (std::size_t i = 0; i < s.into.size(); ++i) assign(s.into[i], r.rows[0][i], scope);
             rowcount_ = 1;
@@ -511,6 +536,12 @@ private:
                 return Flow::Normal;
             }
             const auto& row = c->rows[c->next];
+            if (Var* rec = intoRecord(s.into, scope)) {
+                fillRecord(*rec, row);
+                ++c->next;
+                c->found = Variant(true);
+                return Flow::Normal;
+            }
             if (row.size() != s.into.size())
                 throw OraError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement" + where());
             for (std::size_t i = 0; i < s.into.size(); ++i) assign(s.into[i], row[i], scope);
@@ -532,6 +563,18 @@ private:
         case StmtKind::SubBlock: return runBlock(*s.block, &scope);
         }
         return Flow::Normal;
+    }
+
+    // SELECT/FETCH ... INTO one %ROWTYPE record: its fields take the row's values in order.
+    Var* intoRecord(const std::vector<std::string>& into, Scope& scope) {
+        if (into.size() != 1 || into[0].empty() || into[0][0] == ':') return nullptr;
+        Var* v = scope.find(into[0]);
+        return v && v->type == "RECORD" ? v : nullptr;
+    }
+    void fillRecord(Var& rec, const std::vector<Variant>& row) {
+        if (row.size() != rec.fields.size())
+            throw OraError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement" + where());
+        for (std::size_t i = 0; i < row.size(); ++i) rec.fields[i] = row[i];
     }
 
     Var* cursorNamed(const std::string& name, Scope& scope) {

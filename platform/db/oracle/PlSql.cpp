@@ -168,7 +168,13 @@ private:
             }
             std::string type = name();
             if (acceptSymbol("%")) {
-                if (acceptWord("ROWTYPE")) throw Unsupported("%ROWTYPE", tag_);
+                if (acceptWord("ROWTYPE")) {
+                    d.type = "ROWTYPE";  // a record with the columns of a table or a cursor
+                    d.typeOf = type;
+                    expectSymbol(";");
+                    b.decls.push_back(std::move(d));
+                    continue;
+                }
                 expectWord("TYPE");
                 d.typeOf = type;
             } else {

@@ -412,3 +412,17 @@ TEST_F(Documented, ExplicitCursorsWithParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Documented, RowtypeRecords) {
+    EXPECT_EQ(block("DECLARE R ORVEK_VEN.CONTA%ROWTYPE; BEGIN SELECT * INTO R FROM ORVEK_VEN.CONTA WHERE ID = 2;"
+                    " R.VALOR := R.VALOR + 1; :X := R.ID || ':' || R.NOME || ':' || R.VALOR; END;"),
+              "2:8:21");
+    EXPECT_EQ(block("DECLARE CURSOR C (N NUMBER) IS SELECT ID, VALOR * 2 DOBRO FROM ORVEK_VEN.CONTA WHERE ID = N; R C%ROWTYPE;"
+                    " BEGIN OPEN C(1); FETCH C INTO R; CLOSE C; :X := R.ID || '/' || R.DOBRO; END;"),
+              "1/20");
+    EXPECT_EQ(block("DECLARE R ORVEK_VEN.NAO_HA%ROWTYPE; BEGIN NULL; END;").substr(0, 9), "ORA-06550");
+}
+
+}  // namespace
