@@ -212,6 +212,7 @@ public:
         return engine_.columnType(storedTable, column);
     }
     std::vector<std::string> columns(const std::string& storedTable) const override { return engine_.columns(storedTable); }
+    std::string userSchema() const override { return engine_.userSchema(); }
 
 private:
     Engine& engine_;

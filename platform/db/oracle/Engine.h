@@ -104,6 +104,8 @@ public:
     // reach of its SQL (ORA-00942), it changes only its own password (ALTER USER ... IDENTIFIED
     // BY) and creates or drops no user. The file owner's session (no user) and ORVEK administer.
     void protectCatalog();
+    // The logged-in user's schema (its name), empty for the file owner's session.
+    std::string userSchema() const { return catalogProtected_ ? session_->user : std::string(); }
     // A statement of the engine's own on its catalog (SQLite text), past the protection; never
     // cached, so no session's SQL reuses it.
     Result catalogRun(const std::string& sqliteSql, const Binds& binds);

@@ -57,7 +57,32 @@ bool needsBareAlias(const Tokens& in, std::size_t prev, std::size_t next) {
     return false;
 }
 
+// A name where a table goes: after FROM, JOIN, INTO, UPDATE, USING, TABLE, INDEX ... ON, or a
+// comma of a FROM list.
+bool isTablePosition(const Tokens& in, std::size_t prev) {
+    if (prev == npos) return false;
+    const Token& p = in[prev];
+    if (p.is("FROM") || p.is("JOIN") || p.is("INTO") || p.is("UPDATE") || p.is("USING") || p.is("TABLE")) return true;
+    if (p.is("ON")) {
+        std::size_t n = PrevSig(in, prev), idx = n == npos ? npos : PrevSig(in, n);
+        return idx != npos && in[idx].is("INDEX");
+    }
+    if (!p.isSymbol(",")) return false;
+    int depth = 0;
+    for (std::size_t k = prev; k-- > 0;) {
+        if (in[k].isSymbol(")")) ++depth;
+        else if (in[k].isSymbol("(")) {
+            if (depth == 0) return false;
+            --depth;
+        } else if (depth == 0 && (in[k].is("SELECT") || in[k].is("WHERE") || in[k].is("SET") || in[k].is("BY") || in[k].is("VALUES")))
+            return false;
+        else if (depth == 0 && in[k].is("FROM")) return true;
+    }
+    return false;
+}
+
 Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
+    const std::string userSchema = ctx.catalog.userSchema();
     Tokens out;
     std::set<std::size_t> drop;  // closing parentheses of TABLE( ... ) to leave out
     for (std::size_t i = 0; i < in.size(); ++i) {
@@ -172,6 +197,18 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
             out.insert(out.end(), {word("ORA_" + parts[0]), sym("("), sym(")")});
             if (inDefault) out.push_back(sym(")"));
             continue;
+        }
+        // A table named without a schema: the user's own first, as Oracle resolves it.
+        if (n == 1 && !userSchema.empty() && isTablePosition(in, p) && parts[0].rfind("ORA_", 0) != 0 &&
+            parts[0] != "DUAL") {
+            std::size_t pp = PrevSig(in, p);
+            bool creating = in[p].is("TABLE") && pp != npos && (in[pp].is("CREATE") || in[pp].is("TEMPORARY"));
+            std::string stored = StoredName(userSchema, parts[0]);
+            if (creating || !ctx.catalog.columns(stored).empty()) {
+                out.push_back(nameToken(stored, quoted[0]));
+                if (needsBareAlias(in, p, after)) out.insert(out.end(), {space(), nameToken(parts[0], quoted[0])});
+                continue;
+            }
         }
         for (std::size_t k2 = 0; k2 < n; ++k2) {
             if (k2) out.push_back(sym("."));

@@ -35,6 +35,10 @@ public:
         (void)storedTable;
         return {};
     }
+    // The schema of the session's user, where a table named without a schema is created and
+    // looked for first (then among the names every session sees); empty for the file owner's
+    // session, whose unqualified tables are those every session sees.
+    virtual std::string userSchema() const { return {}; }
 };
 
 enum class StatementKind {

@@ -426,3 +426,45 @@ TEST_F(Documented, RowtypeRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table created without a schema is the creating user's, and keeps its column types.
+TEST(DocumentedSchemas, UnqualifiedTablesLandInTheUsersSchema) {
+    testsupport::TempDir dir("oracle-schema");
+    const std::string path = dir.file("esquema.db");
+    {
+        EmbeddedConnection owner(path);
+        owner.engine().run("CREATE USER ORVEK IDENTIFIED BY orvek");
+        owner.engine().run("CREATE USER VENDAS IDENTIFIED BY vendas");
+    }
+    auto login = [&](const std::string& user, const std::string& password) {
+        return db::FindDriver("embedded")->connect({{"DATABASE NAME", path}, {"USER NAME", user}, {"PASSWORD", password}});
+    };
+    auto orvek = login("ORVEK", "orvek");
+    auto& e = dynamic_cast<EmbeddedConnection&>(*orvek).engine();
+    auto ask = [](Engine& engine, const std::string& sql) {
+        try {
+            Result r = engine.run(sql);
+            if (!r.isQuery) return std::to_string(r.rowsAffected) + " rows";
+            return r.rows.empty() ? std::string("no rows") : r.rows[0][0].toString();
+        } catch (const core::DatabaseError& err) {
+            return err.message();
+        }
+    };
+    EXPECT_EQ(ask(e, "CREATE TABLE T (ID NUMBER(5) PRIMARY KEY, SIGLA CHAR(3))"), "0 rows");
+    EXPECT_EQ(ask(e, "INSERT INTO T VALUES (1, 'AB')"), "1 rows");
+    EXPECT_EQ(ask(e, "SELECT COUNT(*) FROM ORVEK.T WHERE SIGLA = 'AB'"), "1") << "the same table as ORVEK.T, CHAR blank-padded";
+    EXPECT_EQ(ask(e, "SELECT T.ID FROM T WHERE T.SIGLA = 'AB'"), "1") << "named by its bare name";
+    EXPECT_EQ(ask(e, "SELECT COUNT(*) FROM T A, ORVEK.T B WHERE A.ID = B.ID"), "1");
+    EXPECT_EQ(ask(e, "INSERT INTO T VALUES (1, 'CD')"), "ORA-00001: unique constraint (ORVEK.PK_T) violated") << "the owner in the message";
+    auto vendas = login("VENDAS", "vendas");
+    auto& v = dynamic_cast<EmbeddedConnection&>(*vendas).engine();
+    EXPECT_EQ(ask(v, "SELECT COUNT(*) FROM T").substr(0, 9), "ORA-00942") << "another user's T is not this one's";
+    EXPECT_EQ(ask(v, "SELECT COUNT(*) FROM ORVEK.T"), "1");
+    EXPECT_EQ(ask(v, "CREATE TABLE T (X NUMBER)"), "0 rows") << "a T of its own";
+    EXPECT_EQ(ask(v, "SELECT COUNT(*) FROM T"), "0");
+    EXPECT_EQ(ask(v, "SELECT COUNT(*) FROM DUAL"), "1");
+}
+
+}  // namespace
