@@ -484,6 +484,16 @@ void TF_ConsultaEstoqueVendas::ckbProducao_DisponivelClick() {
 
 // ---- search ----
 
+namespace {
+// A line of the warehouse box as a warehouse code; the message names the box for the user.
+std::int64_t CodigoAlmoxarifado(const std::string& texto) {
+    std::int64_t codigo = 0;
+    if (!core::TryStrToInt(texto, codigo))
+        throw core::ConvertError("Código Almoxarifado: '" + texto + "' não é um número inteiro válido.");
+    return codigo;
+}
+}  // namespace
+
 void TF_ConsultaEstoqueVendas::CarregaAlmoxarifados(int chave) {
     LimpaClausulaIn(chave);
     if (Apara(Memo1->Text()).empty()) {
@@ -493,7 +503,7 @@ void TF_ConsultaEstoqueVendas::CarregaAlmoxarifados(int chave) {
     for (const std::string& linha : Memo1->Lines()) {
         const std::string texto = Apara(linha);
         if (texto.empty()) continue;
-        const std::int64_t codigo = core::StrToInt(texto);
+        const std::int64_t codigo = CodigoAlmoxarifado(texto);
         const core::Variant jaInserido =
             RetornaValorCampo("ORVEK.CLAUSULA_IN", "NUMERO", "NUMERO", core::Variant(codigo), "CHAVE = " + std::to_string(chave));
         if (!jaInserido.isNull()) continue;
@@ -587,7 +597,7 @@ void TF_ConsultaEstoqueVendas::b_AlmoxarifadoClick() {
     LimpaClausulaIn(3);
     for (const std::string& linha : Memo1->Lines()) {
         const std::string texto = Apara(linha);
-        if (!texto.empty()) InsereClausulaIn(3, core::Variant(static_cast<double>(core::StrToInt(texto))));
+        if (!texto.empty()) InsereClausulaIn(3, core::Variant(static_cast<double>(CodigoAlmoxarifado(texto))));
     }
     if (!F_PesquisaGlobal5Report) return;
     TParametrosPesquisa& p = F_PesquisaGlobal5Report->parametrosPesquisa;
@@ -658,8 +668,9 @@ void TF_ConsultaEstoqueVendas::cxDataEntregaExit() {
 
 void TF_ConsultaEstoqueVendas::QR_CampanhaFIFOBeforeOpen() {
     QR_CampanhaFIFO.ParamByName("codigo_empresa") = RetornaEmpresa();
-    const core::DateTime d = cxDataEntrega->Date();
-    QR_CampanhaFIFO.ParamByName("data_entrega") = d.value == 0 ? core::Variant(core::Null) : core::Variant(core::DateOf(d));
+    // Before the show gives the delivery date the list is due by today.
+    QR_CampanhaFIFO.ParamByName("data_entrega") =
+        cxDataEntrega->Empty() ? core::Variant(core::Null) : core::Variant(core::DateOf(cxDataEntrega->Date()));
 }
 
 // ---- product view ----
@@ -676,6 +687,9 @@ void TF_ConsultaEstoqueVendas::AtualizaTotaisProduto() {
         Q_AtualizaGrid.Close();
         Q_AtualizaGrid.ParamByName("data_entrega") = core::Variant(core::DateOf(cxDataEntrega->Date()));
         Q_AtualizaGrid.ParamByName("codigo_material") = Q_Consulta.FieldByName("CODIGO_MATERIAL").Value();
+        // The row is one product of one company: the material's other products are not its figures.
+        Q_AtualizaGrid.ParamByName("sequencial_produto") = Q_Consulta.FieldByName("SEQUENCIAL_PRODUTO").Value();
+        Q_AtualizaGrid.ParamByName("codigo_empresa") = Q_Consulta.FieldByName("CODIGO_EMPRESA").Value();
         Q_AtualizaGrid.Open();
         Q_Consulta.Edit();
         for (const char* f : {"ESTOQUE_PESO", "ESTOQUE_CAIXA", "PEDIDO_PESO", "PEDIDO_CAIXA", "PRODUCAO_DIA_PESO",
