@@ -126,7 +126,7 @@ std::shared_ptr<Database> Database::Create(const DatabaseOptions& options) {
         }
         // A user named only by the options is created with the next free id.
         for (const auto& [user, password] : db->passwords_) {
-            db::oracle::Binds b{{"U", user}, {"H", db::oracle::PasswordHash(password)}};
+            db::oracle::Binds b{{"U", user}, {"H", db::oracle::UserPasswordHash(password)}};
             if (engine.value("SELECT COUNT(*) FROM ORA_USER WHERE USERNAME = :U", b).toInt64() == 0)
                 engine.run("INSERT INTO ORA_USER (USERNAME, USER_ID, PASSWORD_HASH)"
                            " SELECT :U, COALESCE(MAX(USER_ID), 100) + 1, :H FROM ORA_USER",

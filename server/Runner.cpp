@@ -61,7 +61,7 @@ void printRows(const Result& r, const db::oracle::Nls& nls, std::ostream& out) {
 
 }  // namespace
 
-int RunScript(Engine& engine, std::string_view script, std::ostream& out, const std::atomic<bool>* stop) {
+int RunScript(Engine& engine, std::string_view script, std::ostream& out, const std::atomic<bool>* stop, bool transactional) {
     int failures = 0;
     std::vector<db::oracle::ScriptStatement> statements;
     try {
@@ -73,10 +73,19 @@ int RunScript(Engine& engine, std::string_view script, std::ostream& out, const 
     for (const auto& st : statements) {
         if (stop && stop->load()) break;
         try {
+            if (transactional) {
+                using Kind = db::oracle::StatementKind;
+                Kind k = engine.translate(st.text)->kind;
+                if (k == Kind::Ddl || k == Kind::CreateSequence) engine.commit();
+                else if (k == Kind::Dml || k == Kind::Merge || k == Kind::Block) engine.begin();
+            }
             Result r = engine.run(st.text);
             auto kind = engine.translate(st.text)->kind;
             if (r.isQuery) printRows(r, engine.session().nls, out);
             else if (kind == db::oracle::StatementKind::Block) out << "PL/SQL procedure successfully completed.\n\n";
+            else if (kind == db::oracle::StatementKind::Commit) out << "Commit complete.\n\n";
+            else if (kind == db::oracle::StatementKind::Rollback) out << "Rollback complete.\n\n";
+            else if (kind == db::oracle::StatementKind::Savepoint) out << "Savepoint created.\n\n";
             else if (kind == db::oracle::StatementKind::Dml || kind == db::oracle::StatementKind::Merge)
                 out << r.rowsAffected << (r.rowsAffected == 1 ? " row affected.\n\n" : " rows affected.\n\n");
             else out << "Statement processed.\n\n";

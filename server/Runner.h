@@ -11,7 +11,10 @@
 namespace server {
 
 // Returns the number of statements that failed. When `stop` turns true (Ctrl+C cancelled the
-// running statement) the statements after it are left out.
-int RunScript(db::oracle::Engine& engine, std::string_view script, std::ostream& out, const std::atomic<bool>* stop = nullptr);
+// running statement) the statements after it are left out. `transactional`: what a statement
+// changes stays uncommitted until a COMMIT (or goes with a ROLLBACK), as in a DBA's console;
+// DDL commits first, as Oracle does. Otherwise each statement commits by itself.
+int RunScript(db::oracle::Engine& engine, std::string_view script, std::ostream& out, const std::atomic<bool>* stop = nullptr,
+              bool transactional = false);
 
 }  // namespace server

@@ -5,6 +5,8 @@
 #include "FrameworkFixture.h"
 #include "framework/U_ExpedicaoLogin.h"
 #include "framework/U_Login_Confirmacao.h"
+#include "platform/db/Driver.h"
+#include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/ui/Input.h"
 #include "support/DialogScript.h"
 
@@ -108,8 +110,9 @@ TEST_F(LoginTest, ShippingLoginReportsTheUserItProved) {
     dialog->ShowModal();
     EXPECT_TRUE(dialog->Conectou);
     EXPECT_EQ(dialog->Current_User, "CONSULTA");
+    // The catalog is the file owner's to read.
     EXPECT_EQ(dialog->Codigo_User,
-              scalar("SELECT USER_ID FROM ORA_USER WHERE USERNAME = 'CONSULTA'").toInt())
+              db::oracle::EmbeddedConnection(path).engine().value("SELECT USER_ID FROM ORA_USER WHERE USERNAME = 'CONSULTA'").toInt())
         << "the proved user's id, not the session's";
     EXPECT_FALSE(hasPassword(*dialog->Database_Login));
     dialog->Free();
@@ -130,9 +133,9 @@ TEST_F(LoginTest, EnterInThePasswordTriesIt) {
 
 TEST_F(LoginTest, BothDialogsRefuseWhatTheDatabaseCannotProve) {
     {
-        // A database user that was never given a password.
-        auto dono = server->connect("ORVEK");
-        dono->engine().run("INSERT INTO ORA_USER (USERNAME, USER_ID) VALUES ('SEMSENHA', 900)");
+        // A database user that was never given a password (written by the file's owner).
+        db::oracle::EmbeddedConnection dono(path);
+        dono.engine().run("INSERT INTO ORA_USER (USERNAME, USER_ID) VALUES ('SEMSENHA', 900)");
     }
     struct {
         const char* usuario;
@@ -194,4 +197,35 @@ TEST_F(LoginTest, TheConfirmationOpensTheHostsDatabaseFromTheParametersDBSyncLef
     EXPECT_TRUE(dialog->conectou) << "the right one proves CONSULTA on the host's database";
     EXPECT_EQ(dialog->current_user, "CONSULTA");
     dialog->Free();
+}
+
+// A password set with capitals: the dialogs send it in lower case, the host's login as typed;
+// both log in.
+TEST_F(LoginTest, AMixedCasePasswordLogsInThroughEveryDialog) {
+    {
+        db::oracle::EmbeddedConnection owner(path);
+        owner.engine().run("ALTER USER ORVEK IDENTIFIED BY OrVek9");
+    }
+    EXPECT_NO_THROW(db::FindDriver("embedded")->connect({{"DATABASE NAME", path}, {"USER NAME", "ORVEK"}, {"PASSWORD", "OrVek9"}}));
+    auto* confirmacao = ui::CreateForm<TF_Login_Confirmacao>(&app);
+    auto* expedicao = ui::CreateForm<TF_ExpedicaoLogin>(&app);
+    testsupport::DialogScript script;
+    for (auto [nome, usuario, senha, ok] :
+         {std::tuple{"F_Login_Confirmacao", confirmacao->Usuario, confirmacao->Senha, confirmacao->B_OK},
+          std::tuple{"F_ExpedicaoLogin", expedicao->Usuario, expedicao->Senha, expedicao->B_OK}}) {
+        script.Modal(nome, [&, usuario = usuario, senha = senha, ok = ok](ui::Form&) {
+            typeInto(usuario, "orvek");
+            typeInto(senha, "OrVek9");
+            EXPECT_EQ(senha->Text(), "orvek9");
+            userClick(ok);
+            return ui::mrNone;
+        });
+    }
+    confirmacao->ShowModal();
+    expedicao->ShowModal();
+    EXPECT_TRUE(confirmacao->conectou);
+    EXPECT_TRUE(expedicao->Conectou);
+    EXPECT_TRUE(script.Shown().size() == 2u) << "no refusal shown";
+    confirmacao->Free();
+    expedicao->Free();
 }

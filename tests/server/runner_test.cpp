@@ -5,6 +5,7 @@
 #include "server/Database.h"
 #include "server/Runner.h"
 #include "platform/db/oracle/Script.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -62,6 +63,45 @@ TEST(Runner, LongScriptsSplitInOnePass) {
     ASSERT_EQ(parts.size(), 200000u);
     EXPECT_EQ(parts.back().line, 200000);
     EXPECT_EQ(parts.back().text, "INSERT INTO ORVEK.T (A) VALUES (199999)");
+}
+
+}  // namespace
+
+namespace {
+
+// A DBA's console: DELETE; ROLLBACK; undoes the delete, ROLLBACK TO a savepoint undoes only what
+// followed it, and what is left uncommitted is not seen by another session until COMMIT.
+TEST(Runner, TransactionalScriptsCommitOnlyWhenTold) {
+    testsupport::TempDir dir("runner-tx");
+    server::DatabaseOptions o;
+    o.demoData = false;
+    o.path = dir.file("tx.db");
+    o.userPasswords = {{"ORVEK", "orvek"}};
+    auto database = server::Database::Create(o);
+    auto session = database->connect("ORVEK");
+    auto other = database->connect("ORVEK");
+    auto& engine = session->engine();
+    engine.run("CREATE TABLE ORVEK.T (A NUMBER(5))");
+    engine.run("INSERT INTO ORVEK.T VALUES (1)");
+    std::ostringstream out;
+    EXPECT_EQ(server::RunScript(engine, "DELETE FROM ORVEK.T;\nROLLBACK;\nSELECT COUNT(*) N FROM ORVEK.T;\n", out, nullptr, true), 0);
+    EXPECT_EQ(out.str(), "1 row affected.\n\nRollback complete.\n\nN\n-\n1\n\n1 row selected.\n\n");
+    out.str("");
+    EXPECT_EQ(server::RunScript(engine,
+                                "INSERT INTO ORVEK.T VALUES (2);\nSAVEPOINT S;\nINSERT INTO ORVEK.T VALUES (3);\nROLLBACK TO S;\n"
+                                "ROLLBACK TO NENHUM;\n",
+                                out, nullptr, true),
+              1);
+    EXPECT_EQ(out.str(), "1 row affected.\n\nSavepoint created.\n\n1 row affected.\n\nRollback complete.\n\n"
+                         "ORA-01086: savepoint 'NENHUM' never established in this session or is invalid\n\n");
+    EXPECT_TRUE(engine.inTransaction());
+    EXPECT_EQ(other->engine().value("SELECT COUNT(*) FROM ORVEK.T").toInt64(), 1) << "not committed yet";
+    out.str("");
+    EXPECT_EQ(server::RunScript(engine, "COMMIT;\n", out, nullptr, true), 0);
+    EXPECT_EQ(other->engine().value("SELECT SUM(A) FROM ORVEK.T").toInt64(), 3) << "2 committed, 3 rolled back";
+    // Without a transaction of its own each statement commits.
+    EXPECT_EQ(server::RunScript(engine, "DELETE FROM ORVEK.T WHERE A = 2;\nROLLBACK;\n", out), 0);
+    EXPECT_EQ(other->engine().value("SELECT SUM(A) FROM ORVEK.T").toInt64(), 1);
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
 // oracle-run: try statements against the embedded database the way a DBA would.
 //
 //   oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now "YYYY-MM-DD HH:MM:SS"]
-//              [--pedidos N] [SCRIPT ...]
+//              [--pedidos N] [--autocommit] [--dono] [SCRIPT ...]
 //
 // --pedidos N fills the database with N generated orders and about five items each (a year of
 // orders before the server date, for load tests and benchmarks) before the scripts run.
 // --demo (the default) builds a fresh in-memory demo database, --new FILE builds one into FILE,
 // --db FILE opens an existing one. --user sets the session's Oracle user (on a file opened with
-// --db, its password comes from CORVANTA_SENHA, as the host takes it), --now fixes the server
+// --db, its password comes from CORVANTA_SENHA, as the host takes it; --dono opens it as the
+// file's owner instead, who administers its users), --now fixes the server
 // clock. Scripts are read in order, standard input when none is given. The exit status
 // is 1 when any statement failed. Ctrl+C cancels the running statement (ORA-01013) and leaves
 // out the rest (exit status 130); a second Ctrl+C ends the program at once.
+//
+// Transactions are as in SQL*Plus: what the statements change stays uncommitted until COMMIT
+// (ROLLBACK and ROLLBACK TO SAVEPOINT undo it), DDL commits first, and at the end of the
+// input the open transaction is committed; after Ctrl+C it is rolled back. --autocommit
+// commits each statement by itself.
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -35,7 +41,11 @@ extern "C" void onInterrupt(int) {
 }
 
 int usage() {
-    std::cerr << "usage: oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now \"YYYY-MM-DD HH:MM:SS\"] [--pedidos N] [SCRIPT ...]\n";
+    std::cerr << "usage: oracle-run [--demo | --new FILE | --db FILE] [--user NAME] [--now \"YYYY-MM-DD HH:MM:SS\"] [--pedidos N]\n"
+                 "                  [--autocommit] [--dono] [SCRIPT ...]\n"
+                 "Statements run in a transaction until COMMIT or ROLLBACK; DDL commits first. At the end of the\n"
+                 "input the open transaction is committed (rolled back after Ctrl+C). --autocommit commits each\n"
+                 "statement by itself.\n";
     return 2;
 }
 
@@ -44,11 +54,14 @@ int usage() {
 int main(int argc, char** argv) {
     std::string newFile, openFile, user = "ORVEK", now;
     long long pedidos = 0;
+    bool autocommit = false, owner = false;
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--demo") continue;
+        if (a == "--autocommit") { autocommit = true; continue; }
+        if (a == "--dono") { owner = true; continue; }
         if (a == "--new") newFile = value();
         else if (a == "--db") openFile = value();
         else if (a == "--user") user = value();
@@ -77,8 +90,9 @@ int main(int argc, char** argv) {
         if (!openFile.empty()) {
             server::InstallPackages();
             const char* senha = std::getenv("CORVANTA_SENHA");
-            auto c = db::FindDriver("embedded")->connect(
-                {{"DATABASE NAME", openFile}, {"USER NAME", user}, {"PASSWORD", senha ? senha : ""}});
+            db::ParamList params{{"DATABASE NAME", openFile}};
+            if (!owner) params.insert(params.end(), {{"USER NAME", user}, {"PASSWORD", senha ? senha : ""}});
+            auto c = db::FindDriver("embedded")->connect(params);
             session = std::dynamic_pointer_cast<db::oracle::EmbeddedConnection>(c);
         } else {
             server::DatabaseOptions o;
@@ -92,7 +106,7 @@ int main(int argc, char** argv) {
         if (scripts.empty()) {
             std::stringstream in;
             in << std::cin.rdbuf();
-            failures += server::RunScript(session->engine(), in.str(), std::cout, &gInterrupted);
+            failures += server::RunScript(session->engine(), in.str(), std::cout, &gInterrupted, !autocommit);
         }
         for (const auto& path : scripts) {
             std::ifstream f(path);
@@ -102,10 +116,12 @@ int main(int argc, char** argv) {
             }
             std::stringstream in;
             in << f.rdbuf();
-            failures += server::RunScript(session->engine(), in.str(), std::cout, &gInterrupted);
+            failures += server::RunScript(session->engine(), in.str(), std::cout, &gInterrupted, !autocommit);
         }
         std::signal(SIGINT, SIG_DFL);
         gRunning = nullptr;
+        if (gInterrupted.load()) session->engine().rollback();
+        else session->engine().commit();
         session.reset();
         if (gInterrupted.load()) return 130;
         return failures ? 1 : 0;

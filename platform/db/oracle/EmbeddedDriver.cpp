@@ -232,12 +232,13 @@ std::shared_ptr<Connection> EmbeddedDriver::connect(const ParamList& params) {
         const std::string name = UpperCase(*user);
         const std::string password = FindParam(params, "PASSWORD").value_or("");
         Binds b{{"U", name}};
-        Result r = c->engine().run("SELECT USER_ID, PASSWORD_HASH FROM ORA_USER WHERE USERNAME = :U", b);
-        if (name.empty() || r.rows.empty() || r.rows[0][1].isNull() || r.rows[0][1].toString() != PasswordHash(password))
+        Result r = c->engine().catalogRun("SELECT USER_ID, PASSWORD_HASH FROM ORA_USER WHERE USERNAME = :U", b);
+        if (name.empty() || r.rows.empty() || r.rows[0][1].isNull() || !UserPasswordMatches(r.rows[0][1].toString(), password))
             throw OraError(1017, "invalid username/password; logon denied");
         c->session().uid = r.rows[0][0].toInt64();
         c->setAttribute("USER NAME", name);
         c->session().user = name;
+        c->engine().protectCatalog();
     }
     return c;
 }

@@ -1,7 +1,11 @@
 #include "platform/db/oracle/Engine.h"
 
 #include <sqlite3.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <QCryptographicHash>
+#include <QString>
 #include "platform/db/oracle/Functions.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/Pipelined.h"
@@ -31,8 +35,59 @@ void callRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void freeFunctionData(void* p) { delete static_cast<FunctionData*>(p); }
 
+// PBKDF2-HMAC-SHA256 with a salt of its own per password, written
+// "PBKDF2-SHA256$iterations$salt$hash" (hex); the iteration count travels with the hash so it
+// can grow without invalidating stored ones.
+constexpr int kPbkdf2Iterations = 120000;
+constexpr const char* kPbkdf2Tag = "PBKDF2-SHA256";
+
+std::string hex(const unsigned char* p, std::size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out += digits[p[i] >> 4];
+        out += digits[p[i] & 15];
+    }
+    return out;
+}
+
+std::string derive(const std::string& password, const std::string& saltHex, int iterations) {
+    QByteArray salt = QByteArray::fromHex(QByteArray::fromStdString(saltHex));
+    unsigned char out[32];
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(), sizeof out, out) != 1)
+        throw OraError(600, "internal error code, arguments: [PBKDF2]");
+    return hex(out, sizeof out);
+}
+
 std::string passwordHash(const std::string& password) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(password), QCryptographicHash::Sha256).toHex().toStdString();
+    unsigned char salt[16];
+    if (RAND_bytes(salt, sizeof salt) != 1) throw OraError(600, "internal error code, arguments: [RAND_bytes]");
+    std::string saltHex = hex(salt, sizeof salt);
+    return std::string(kPbkdf2Tag) + "$" + std::to_string(kPbkdf2Iterations) + "$" + saltHex + "$" +
+           derive(password, saltHex, kPbkdf2Iterations);
+}
+
+bool sameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool passwordMatches(const std::string& stored, const std::string& password) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = stored.find('$', from)) != std::string::npos; from = at + 1) parts.push_back(stored.substr(from, at - from));
+    parts.push_back(stored.substr(from));
+    if (parts.size() == 4 && parts[0] == kPbkdf2Tag) {
+        char* end = nullptr;
+        long iterations = std::strtol(parts[1].c_str(), &end, 10);
+        if (*end || iterations < 1 || iterations > 10000000 || parts[2].empty()) return false;
+        return sameText(derive(password, parts[2], static_cast<int>(iterations)), parts[3]);
+    }
+    // Files written before salted hashes: an unsalted SHA-256.
+    if (stored.size() == 64)
+        return sameText(QCryptographicHash::hash(QByteArray::fromStdString(password), QCryptographicHash::Sha256).toHex().toStdString(),
+                        stored);
+    return false;
 }
 
 }  // namespace
@@ -160,6 +215,7 @@ public:
         return engine_.columnType(storedTable, column);
     }
     std::vector<std::string> columns(const std::string& storedTable) const override { return engine_.columns(storedTable); }
+    std::string userSchema() const override { return engine_.userSchema(); }
 
 private:
     Engine& engine_;
@@ -309,6 +365,50 @@ void Engine::commit() {
 void Engine::rollback() {
     if (inTransaction()) exec("ROLLBACK");
 }
+void Engine::begin() {
+    if (!inTransaction()) exec("BEGIN");
+}
+
+namespace {
+
+std::string savepointName(const std::string& name) {
+    std::string q = "\"ORA_SP_";
+    for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+// The name after SAVEPOINT or after ROLLBACK [WORK] TO [SAVEPOINT]; empty for a plain ROLLBACK.
+std::string savepointOf(const std::string& sql) {
+    auto t = Tokenize(sql);
+    std::vector<const Token*> sig;
+    for (const auto& k : t)
+        if (!k.isTrivia() && !k.isSymbol(";")) sig.push_back(&k);
+    std::size_t i = 1;
+    if (!sig.empty() && sig[0]->is("ROLLBACK")) {
+        if (i < sig.size() && sig[i]->is("WORK")) ++i;
+        if (i >= sig.size()) return {};
+        if (!sig[i]->is("TO")) throw OraError(933, "SQL command not properly ended");
+        ++i;
+        if (i < sig.size() && sig[i]->is("SAVEPOINT") && i + 1 < sig.size()) ++i;
+    }
+    if (i + 1 != sig.size() || !(sig[i]->kind == TokenKind::Word || sig[i]->kind == TokenKind::Quoted))
+        throw OraError(933, "SQL command not properly ended");
+    return sig[i]->name();
+}
+
+}  // namespace
+
+void Engine::savepoint(const std::string& name) {
+    begin();
+    exec(("SAVEPOINT " + savepointName(name)).c_str());
+}
+
+void Engine::rollbackTo(const std::string& name) {
+    // SQLite keeps the savepoint after rolling back to it, as Oracle does; one the transaction
+    // never set (or that a COMMIT ended) is unknown to both.
+    if (!inTransaction() || sqlite3_exec(db_, ("ROLLBACK TO " + savepointName(name)).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw OraError(1086, "savepoint '" + name + "' never established in this session or is invalid");
+}
 
 Result Engine::run(const std::string& sql) {
     Binds none;
@@ -361,8 +461,15 @@ Result Engine::runStatement(const std::string& sql, Binds& binds) {
     case StatementKind::CreateSequence: createSequence(sql); return r;
     case StatementKind::AlterSession: alterSession(sql); return r;
     case StatementKind::Commit: commit(); return r;
-    case StatementKind::Rollback: rollback(); return r;
+    case StatementKind::Rollback: {
+        std::string to = savepointOf(sql);
+        if (to.empty()) rollback();
+        else rollbackTo(to);
+        return r;
+    }
+    case StatementKind::Savepoint: savepoint(savepointOf(sql)); return r;
     case StatementKind::SetRole: setRole(sql); return r;
+    case StatementKind::User: manageUser(sql); return r;
     }
     return r;
 }
@@ -453,12 +560,133 @@ void Engine::setRole(const std::string& sql) {
             for (std::size_t k = 5; k < sig.size(); ++k) password += sig[k].text;
     }
     Binds b{{"R", role}};
-    Result r = runQueryOrDml(*translate("SELECT PASSWORD_HASH FROM ORA_ROLE WHERE NAME = :R"), b);
+    Result r = catalogRun("SELECT PASSWORD_HASH FROM ORA_ROLE WHERE NAME = :R", b);
     if (r.rows.empty()) throw OraError(1919, "role '" + role + "' does not exist");
     const core::Variant& stored = r.rows[0][0];
-    if (!stored.isNull() && stored.toString() != passwordHash(password))
+    if (!stored.isNull() && !passwordMatches(stored.toString(), password))
         throw OraError(1979, "missing or invalid password for role '" + role + "'");
     session_->roleEnabled = true;
+}
+
+// ---- the protected catalog ------------------------------------------------------------------
+
+static bool isProtectedTable(const char* name) {
+    if (!name) return false;
+    std::string n = Upper(name);
+    return n == "ORA_USER" || n == "ORA_ROLE";
+}
+
+int authorizeCatalog(void* p, int action, const char* a, const char* b, const char*, const char*) {
+    auto* e = static_cast<Engine*>(p);
+    if (!e->catalogProtected_ || e->catalogAccess_ > 0) return SQLITE_OK;
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_UPDATE:
+    case SQLITE_INSERT:
+    case SQLITE_DELETE:
+    case SQLITE_DROP_TABLE:
+        return isProtectedTable(a) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_ALTER_TABLE:
+        return isProtectedTable(b) || (action == SQLITE_ALTER_TABLE && isProtectedTable(a)) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA:
+        // Writing the schema by hand would go round the rest.
+        return a && (Upper(a) == "WRITABLE_SCHEMA" || Upper(a) == "SCHEMA_VERSION") ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_ATTACH:
+        return SQLITE_DENY;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+void Engine::protectCatalog() {
+    catalogProtected_ = true;
+    sqlite3_set_authorizer(db_, authorizeCatalog, this);
+    // Statements compiled before were not checked.
+    for (auto& [text, c] : statements_)
+        if (!c.busy) sqlite3_finalize(c.stmt);
+    std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
+}
+
+Result Engine::catalogRun(const std::string& sqliteSql, const Binds& binds) {
+    ++catalogAccess_;
+    struct Leave {
+        int& n;
+        ~Leave() { --n; }
+    } leave{catalogAccess_};
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sqliteSql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        auto e = SqliteError(db_, sqlite3_errcode(db_), "");
+        sqlite3_finalize(st);
+        throw e;
+    }
+    BindAll(st, binds);
+    Result r;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<core::Variant> row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) row.push_back(FromSqlite(sqlite3_column_value(st, i)));
+        r.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        auto e = SqliteError(db_, rc, "");
+        sqlite3_finalize(st);
+        throw e;
+    }
+    r.rowsAffected = sqlite3_changes64(db_);
+    sqlite3_finalize(st);
+    return r;
+}
+
+// CREATE USER name IDENTIFIED BY password / ALTER USER name IDENTIFIED BY password
+// [REPLACE old] / DROP USER name [CASCADE]. The password is written as after BY (case is kept
+// on the way in and folded as the dialogs fold it); "quoted" when it holds blanks.
+void Engine::manageUser(const std::string& sql) {
+    auto t = Tokenize(sql);
+    std::vector<Token> sig;
+    for (auto& k : t)
+        if (!k.isTrivia() && !k.isSymbol(";")) sig.push_back(k);
+    if (sig.size() < 3 || !(sig[2].kind == TokenKind::Word || sig[2].kind == TokenKind::Quoted))
+        throw OraError(922, "missing or invalid option");
+    std::string verb = Upper(sig[0].text), user = sig[2].name();
+    // The file owner's session (no user) and ORVEK, the schema owner, administer users.
+    bool administrator = !catalogProtected_ || session_->user == "ORVEK";
+    if (verb != "ALTER" && !administrator) throw OraError(1031, "insufficient privileges");
+    if (verb == "ALTER" && !administrator && user != session_->user) throw OraError(1031, "insufficient privileges");
+    Binds b{{"U", user}};
+    bool exists = catalogRun("SELECT 1 FROM ORA_USER WHERE USERNAME = :U", b).rows.size() == 1;
+    if (verb == "DROP") {
+        if (!exists) throw OraError(1918, "user '" + user + "' does not exist");
+        if (sig.size() > 4 || (sig.size() == 4 && !sig[3].is("CASCADE"))) throw OraError(922, "missing or invalid option");
+        catalogRun("DELETE FROM ORA_USER WHERE USERNAME = :U", b);
+        return;
+    }
+    if (sig.size() < 6 || !sig[3].is("IDENTIFIED") || !sig[4].is("BY")) throw OraError(922, "missing or invalid option");
+    auto passwordAt = [&](std::size_t k) {
+        if (k >= sig.size()) throw OraError(988, "missing or invalid password(s)");
+        return sig[k].kind == TokenKind::Quoted ? sig[k].name() : sig[k].text;
+    };
+    std::string password = passwordAt(5);
+    if (password.empty()) throw OraError(988, "missing or invalid password(s)");
+    std::size_t next = 6;
+    if (verb == "ALTER" && next < sig.size() && sig[next].is("REPLACE")) {
+        Result r = catalogRun("SELECT PASSWORD_HASH FROM ORA_USER WHERE USERNAME = :U", b);
+        if (r.rows.empty() || r.rows[0][0].isNull() || !UserPasswordMatches(r.rows[0][0].toString(), passwordAt(next + 1)))
+            throw OraError(28008, "invalid old password");
+        next += 2;
+    }
+    if (next != sig.size()) throw OraError(922, "missing or invalid option");
+    b["H"] = UserPasswordHash(password);
+    if (verb == "CREATE") {
+        if (exists) throw OraError(1920, "user name '" + user + "' conflicts with another user or role name");
+        catalogRun("INSERT INTO ORA_USER (USERNAME, USER_ID, PASSWORD_HASH) SELECT :U, COALESCE(MAX(USER_ID), 100) + 1, :H FROM ORA_USER", b);
+        return;
+    }
+    if (!exists) throw OraError(1918, "user '" + user + "' does not exist");
+    catalogRun("UPDATE ORA_USER SET PASSWORD_HASH = :H WHERE USERNAME = :U", b);
 }
 
 std::string Engine::columnType(const std::string& table, const std::string& column) {
@@ -499,5 +727,12 @@ std::vector<std::string> Engine::columns(const std::string& table) {
 }
 
 std::string PasswordHash(const std::string& password) { return passwordHash(password); }
+bool PasswordMatches(const std::string& stored, const std::string& password) { return passwordMatches(stored, password); }
+
+std::string UserPassword(const std::string& typed) { return QString::fromStdString(typed).toLower().toStdString(); }
+std::string UserPasswordHash(const std::string& typed) { return passwordHash(UserPassword(typed)); }
+bool UserPasswordMatches(const std::string& stored, const std::string& typed) {
+    return passwordMatches(stored, UserPassword(typed)) || passwordMatches(stored, typed);
+}
 
 }  // namespace db::oracle

@@ -84,8 +84,12 @@ public:
 
     // Transactions as the session sees them.
     bool inTransaction() const;
+    void begin();  // a transaction until COMMIT or ROLLBACK, when none is open
     void commit();
     void rollback();
+    // SAVEPOINT name / ROLLBACK TO name: ORA-01086 when the transaction has no such savepoint.
+    void savepoint(const std::string& name);
+    void rollbackTo(const std::string& name);
 
     // Declared type of a column ("NUMBER(15,2)"), empty when unknown; for %TYPE and implicit
     // conversions. `table` in Oracle form ("ORVEK_VEN.PEDIDO").
@@ -96,6 +100,16 @@ public:
     // Creates the engine's own bookkeeping tables (sequences, roles, DUAL) when missing.
     static void InstallCatalog(sqlite3* db);
 
+    // From here on the session is an ordinary user's: the catalog of users and roles is out of
+    // reach of its SQL (ORA-00942), it changes only its own password (ALTER USER ... IDENTIFIED
+    // BY) and creates or drops no user. The file owner's session (no user) and ORVEK administer.
+    void protectCatalog();
+    // The logged-in user's schema (its name), empty for the file owner's session.
+    std::string userSchema() const { return catalogProtected_ ? session_->user : std::string(); }
+    // A statement of the engine's own on its catalog (SQLite text), past the protection; never
+    // cached, so no session's SQL reuses it.
+    Result catalogRun(const std::string& sqliteSql, const Binds& binds);
+
 private:
     friend class Interpreter;
     void registerRoutines();
@@ -105,6 +119,8 @@ private:
     void createSequence(const std::string& sql);
     void alterSession(const std::string& sql);
     void setRole(const std::string& sql);
+    void manageUser(const std::string& sql);
+    friend int authorizeCatalog(void*, int, const char*, const char*, const char*, const char*);
     void exec(const char* sql);
 
     sqlite3* db_;
@@ -126,10 +142,19 @@ private:
     std::chrono::milliseconds timeLimit_{0};
     std::chrono::steady_clock::time_point deadline_{};
     std::size_t translationBytes_ = 0;
+    bool catalogProtected_ = false;
+    int catalogAccess_ = 0;
 };
 
-// The stored form of a role or user password (ORA_ROLE, ORA_USER): never the secret itself.
+// The stored form of a role or user password (ORA_ROLE, ORA_USER): never the secret itself,
+// a salted, slow hash (PBKDF2-HMAC-SHA256).
 std::string PasswordHash(const std::string& password);
+bool PasswordMatches(const std::string& stored, const std::string& password);
+// A user's password as the login dialogs send it, in lower case: stored and compared so, a
+// password typed with capitals logs in through every dialog alike.
+std::string UserPassword(const std::string& typed);
+std::string UserPasswordHash(const std::string& typed);
+bool UserPasswordMatches(const std::string& stored, const std::string& typed);
 
 // Binds `binds` to `stmt` by name; binds the statement has no use for are ignored, a missing
 // one is NULL.

@@ -1,6 +1,7 @@
 #include "platform/db/oracle/Functions.h"
 
 #include <sqlite3.h>
+#include <QRegularExpression>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -93,7 +94,12 @@ void setNumber(sqlite3_context* ctx, const NumberValue& v);
 
 // ---- the functions ----
 
-void fnNvl(const Call& c) { c.result(c.null(0) ? c.arg(1) : c.arg(0)); }
+// NVL(number, text): Oracle converts the text to a number before it looks at the first.
+// Dates are REAL here too, so only an integer first argument is surely a number.
+void fnNvl(const Call& c) {
+    if (!c.null(0) && sqlite3_value_type(c.argv[0]) == SQLITE_INTEGER && c.isText(1)) (void)c.num(1);
+    c.result(c.null(0) ? c.arg(1) : c.arg(0));
+}
 void fnNvl2(const Call& c) { c.result(c.null(0) ? c.arg(2) : c.arg(1)); }
 
 // Oracle compares the expression with each search value in the type of the first search value
@@ -248,7 +254,8 @@ void fnInstr(const Call& c) {
     long n = static_cast<long>(starts.size());
     long pos = c.argc > 2 ? c.whole(2) : 1;
     long occ = c.argc > 3 ? c.whole(3) : 1;
-    if (pos == 0 || occ < 1) return c.resultNumber(0);
+    if (occ < 1) throw OraError(1428, "argument '" + std::to_string(occ) + "' is out of range");
+    if (pos == 0) return c.resultNumber(0);
     auto charIndex = [&](std::size_t byte) {
         return static_cast<long>(std::lower_bound(starts.begin(), starts.end(), byte) - starts.begin()) + 1;
     };
@@ -507,6 +514,138 @@ void fnConcat(const Call& c) {
     c.resultText(out);
 }
 
+// NEXT_DAY(d, day): the first such weekday after d, the day named in the session's language
+// (full or abbreviated), the time of day kept.
+void fnNextDay(const Call& c) {
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    core::DateTime d = c.date(0);
+    QString wanted = QString::fromStdString(c.text(1)).trimmed().toUpper();
+    for (int k = 1; k <= 7; ++k) {
+        core::DateTime candidate(d.value + k);
+        for (const char* model : {"FMDAY", "DY"})
+            if (QString::fromStdString(FormatDate(candidate, model, c.nls())).trimmed().toUpper() == wanted)
+                return c.resultDouble(candidate.value);
+    }
+    throw OraError(1846, "not a valid day of the week");
+}
+
+// ---- regular expressions (POSIX classes, Perl's shorthands, as Oracle reads them) ----
+
+QRegularExpression regexOf(const Call& c, int pattern, int matchParam) {
+    QRegularExpression::PatternOptions o = QRegularExpression::UseUnicodePropertiesOption;
+    if (matchParam < c.argc && !c.null(matchParam))
+        for (char m : c.text(matchParam)) {
+            if (m == 'i') o |= QRegularExpression::CaseInsensitiveOption;
+            else if (m == 'c') o &= ~QRegularExpression::CaseInsensitiveOption;
+            else if (m == 'n') o |= QRegularExpression::DotMatchesEverythingOption;
+            else if (m == 'm') o |= QRegularExpression::MultilineOption;
+            else if (m == 'x') o |= QRegularExpression::ExtendedPatternSyntaxOption;
+            else throw OraError(1760, "illegal argument for function");
+        }
+    QRegularExpression re(QString::fromStdString(c.text(pattern)), o);
+    if (!re.isValid()) throw OraError(12726, "unmatched bracket in regular expression");
+    return re;
+}
+
+void argsBetween(const Call& c, int least, int most) {
+    if (c.argc < least) throw OraError(938, "not enough arguments for function");
+    if (c.argc > most) throw OraError(939, "too many arguments for function");
+}
+
+long positive(const Call& c, int i, long fallback) {
+    if (i >= c.argc) return fallback;
+    long v = c.whole(i);
+    if (v < 1) throw OraError(1428, "argument '" + std::to_string(v) + "' is out of range");
+    return v;
+}
+
+// The occurrence-th match at or after position (1-based characters); invalid when none.
+QRegularExpressionMatch nthMatch(const QRegularExpression& re, const QString& s, long position, long occurrence) {
+    qsizetype at = static_cast<qsizetype>(position - 1);
+    QRegularExpressionMatch m;
+    if (at > s.size()) return m;
+    auto it = re.globalMatch(s, at);
+    for (long k = 0; it.hasNext();) {
+        m = it.next();
+        if (++k == occurrence) return m;
+    }
+    return QRegularExpressionMatch();
+}
+
+void fnRegexpLike(const Call& c) {
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    c.resultNumber(regexOf(c, 1, 2).match(QString::fromStdString(c.text(0))).hasMatch() ? 1 : 0);
+}
+
+void fnRegexpSubstr(const Call& c) {
+    argsBetween(c, 2, 6);
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    QRegularExpression re = regexOf(c, 1, 4);
+    long sub = c.argc > 5 ? c.whole(5) : 0;
+    if (sub < 0 || sub > 9) throw OraError(1428, "argument '" + std::to_string(sub) + "' is out of range");
+    auto m = nthMatch(re, QString::fromStdString(c.text(0)), positive(c, 2, 1), positive(c, 3, 1));
+    if (!m.hasMatch() || sub > m.lastCapturedIndex()) return c.resultNull();
+    c.resultText(m.captured(static_cast<int>(sub)).toStdString());
+}
+
+void fnRegexpInstr(const Call& c) {
+    argsBetween(c, 2, 7);
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    QRegularExpression re = regexOf(c, 1, 5);
+    long after = c.argc > 4 ? c.whole(4) : 0;
+    long sub = c.argc > 6 ? c.whole(6) : 0;
+    if (after < 0 || sub < 0 || sub > 9) throw OraError(1428, "argument is out of range");
+    auto m = nthMatch(re, QString::fromStdString(c.text(0)), positive(c, 2, 1), positive(c, 3, 1));
+    if (!m.hasMatch() || sub > m.lastCapturedIndex() || m.capturedStart(static_cast<int>(sub)) < 0) return c.resultNumber(0);
+    int i = static_cast<int>(sub);
+    c.resultNumber(static_cast<double>((after ? m.capturedEnd(i) : m.capturedStart(i)) + 1));
+}
+
+void fnRegexpReplace(const Call& c) {
+    argsBetween(c, 2, 6);
+    if (c.null(0)) return c.resultNull();
+    if (c.null(1)) return c.result(c.arg(0));
+    QRegularExpression re = regexOf(c, 1, 5);
+    QString s = QString::fromStdString(c.text(0));
+    QString with = c.argc > 2 && !c.null(2) ? QString::fromStdString(c.text(2)) : QString();
+    long position = positive(c, 3, 1);
+    long occurrence = c.argc > 4 ? c.whole(4) : 0;  // 0: every one
+    if (occurrence < 0) throw OraError(1428, "argument '" + std::to_string(occurrence) + "' is out of range");
+    QString out = s.left(static_cast<qsizetype>(std::min<long>(position - 1, static_cast<long>(s.size()))));
+    qsizetype copied = out.size();
+    long k = 0;
+    auto it = re.globalMatch(s, copied);
+    while (it.hasNext()) {
+        auto m = it.next();
+        if (occurrence && ++k != occurrence) continue;
+        out += s.mid(copied, m.capturedStart() - copied);
+        for (qsizetype j = 0; j < with.size(); ++j) {  // \1 .. \9 name a subexpression
+            if (with[j] == '\\' && j + 1 < with.size() && with[j + 1].isDigit()) {
+                out += m.captured(with[j + 1].digitValue());
+                ++j;
+            } else {
+                out += with[j];
+            }
+        }
+        copied = m.capturedEnd();
+        if (occurrence) break;
+    }
+    out += s.mid(copied);
+    c.resultText(out.toStdString());
+}
+
+void fnRegexpCount(const Call& c) {
+    argsBetween(c, 2, 4);
+    if (c.null(0) || c.null(1)) return c.resultNull();
+    QRegularExpression re = regexOf(c, 1, 3);
+    QString s = QString::fromStdString(c.text(0));
+    long position = positive(c, 2, 1);
+    if (position - 1 > s.size()) return c.resultNumber(0);
+    long n = 0;
+    for (auto it = re.globalMatch(s, static_cast<qsizetype>(position - 1)); it.hasNext(); it.next()) ++n;
+    c.resultNumber(static_cast<double>(n));
+}
+
 void fnSysdate(const Call& c) { c.resultDouble(c.session().sysdate().value); }
 void fnUser(const Call& c) { c.resultText(c.session().user); }
 void fnUid(const Call& c) { c.resultNumber(static_cast<double>(c.session().uid)); }
@@ -749,6 +888,33 @@ void sumValue(sqlite3_context* ctx) {
     }
 }
 
+// ORA_ONE_ROW(v): the value of a scalar subquery's only row, NULL without rows, ORA-01427
+// when it has more (SQLite would hand out the first).
+struct OneRowState {
+    sqlite3_value* value;
+    std::int64_t rows;
+};
+
+void oneRowStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* s = static_cast<OneRowState*>(sqlite3_aggregate_context(ctx, sizeof(OneRowState)));
+    if (!s) return sqlite3_result_error_nomem(ctx);
+    if (++s->rows > 1) {
+        std::string msg = OraError(1427, "single-row subquery returns more than one row").message();
+        return sqlite3_result_error(ctx, msg.c_str(), -1);
+    }
+    s->value = sqlite3_value_dup(argv[0]);
+    if (!s->value) sqlite3_result_error_nomem(ctx);
+}
+
+void oneRowFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<OneRowState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->value) return sqlite3_result_null(ctx);
+    if (s->rows == 1) sqlite3_result_value(ctx, s->value);
+    else sqlite3_result_error(ctx, OraError(1427, "single-row subquery returns more than one row").message().c_str(), -1);
+    sqlite3_value_free(s->value);
+    s->value = nullptr;
+}
+
 struct Builtin {
     const char* name;
     int args;  // -1: any number
@@ -813,6 +979,14 @@ const Builtin kBuiltins[] = {
     {"CHR", 1, trampoline<fnChr>, true},
     {"ASCII", 1, trampoline<fnAscii>, true},
     {"ORA_CONCAT", -1, trampoline<fnConcat>, true},
+    {"CONCAT", 2, trampoline<fnConcat>, true},
+    {"NEXT_DAY", 2, trampoline<fnNextDay>, true},
+    {"REGEXP_LIKE", 2, trampoline<fnRegexpLike>, true},
+    {"REGEXP_LIKE", 3, trampoline<fnRegexpLike>, true},
+    {"REGEXP_SUBSTR", -1, trampoline<fnRegexpSubstr>, true},
+    {"REGEXP_INSTR", -1, trampoline<fnRegexpInstr>, true},
+    {"REGEXP_REPLACE", -1, trampoline<fnRegexpReplace>, true},
+    {"REGEXP_COUNT", -1, trampoline<fnRegexpCount>, true},
     {"ORA_SYSDATE", 0, trampoline<fnSysdate>, false},
     {"ORA_USER", 0, trampoline<fnUser>, false},
     {"ORA_UID", 0, trampoline<fnUid>, false},
@@ -838,6 +1012,7 @@ void RegisterBuiltins(sqlite3* db, Session* session) {
                                    sumStep<true>, nullptr);
     sqlite3_create_window_function(db, "AVG", 1, SQLITE_UTF8, session, sumStep<false>, sumValue<true>, sumValue<true>,
                                    sumStep<true>, nullptr);
+    sqlite3_create_function_v2(db, "ORA_ONE_ROW", 1, SQLITE_UTF8, session, nullptr, oneRowStep, oneRowFinal, nullptr);
     sqlite3_create_function_v2(db, "ORA_LISTAGG", 4, SQLITE_UTF8, session, nullptr, listaggStep, listaggFinal, nullptr);
 }
 
@@ -942,6 +1117,9 @@ std::string ToText(const core::Variant& v, const Nls& nls) {
     case VarType::String: return std::get<std::string>(v.raw());
     case VarType::Boolean: return v.toBool() ? "1" : "0";
     case VarType::Date: return FormatDate(v.toDateTime(), nls.dateFormat, nls);
+    // An integer keeps every digit (a double would round past 15).
+    case VarType::Integer:
+    case VarType::Int64: return std::to_string(v.toInt64());
     default: return NumberText(v.toDouble(), nls);
     }
 }

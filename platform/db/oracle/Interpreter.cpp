@@ -1,6 +1,7 @@
 // Runs parsed anonymous blocks (PlSql.h) and MERGE statements on the engine.
 #include <sqlite3.h>
 #include <cmath>
+#include <set>
 #include "platform/db/oracle/Functions.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/PlSql.h"
@@ -19,6 +20,12 @@ struct Var {
     std::vector<std::string> fieldNames;  // records (FOR loop rows)
     std::vector<Variant> fields;
     const Expr* cursor = nullptr;
+    // An explicit cursor: its parameters, and once opened its rows and where FETCH is.
+    const std::vector<std::string>* params = nullptr;
+    bool open = false;
+    Rows rows;
+    std::size_t next = 0;
+    Variant found;  // NULL until the first FETCH
 };
 
 struct Scope {
@@ -88,9 +95,10 @@ private:
         } catch (const core::DatabaseError& e) {
             for (const auto& h : b.handlers) {
                 if (!handles(h, e, scope)) continue;
-                active_.push_back(e);
+                auto* user = dynamic_cast<const UserException*>(&e);
+                active_.push_back(user ? std::make_shared<UserException>(*user) : std::make_shared<core::DatabaseError>(e));
                 struct Pop {
-                    std::vector<core::DatabaseError>& s;
+                    std::vector<std::shared_ptr<core::DatabaseError>>& s;
                     ~Pop() { s.pop_back(); }
                 } pop{active_};
                 return exec(h.body, scope);
@@ -132,6 +140,27 @@ private:
         if (d.type == "CURSOR") {
             v.type = "CURSOR";
             v.cursor = &d.init;
+            v.params = &d.params;
+            scope.vars[d.name] = v;
+            return;
+        }
+        if (d.type == "ROWTYPE") {
+            v.type = "RECORD";
+            if (Var* c = scope.find(d.typeOf); c && c->type == "CURSOR") {
+                // The cursor's columns, from its query run for no row.
+                Scope withParams;
+                withParams.parent = &scope;
+                for (const auto& p : *c->params) withParams.vars[p].value = Variant(core::Null);
+                std::vector<Token> t{Token{TokenKind::Word, "SELECT * FROM (", 0}};
+                t.insert(t.end(), c->cursor->tokens.begin(), c->cursor->tokens.end());
+                t.push_back(Token{TokenKind::Word, ") WHERE 1 = 0", 0});
+                v.fieldNames = runSql(t, withParams).columns;
+            } else {
+                v.fieldNames = engine_.columns(d.typeOf);
+            }
+            if (v.fieldNames.empty()) throw OraError(6550, "PLS-00201: identifier '" + d.typeOf + "' must be declared" + where());
+            for (auto& f : v.fieldNames) f = Upper(f);
+            v.fields.assign(v.fieldNames.size(), Variant(core::Null));
             scope.vars[d.name] = v;
             return;
         }
@@ -234,6 +263,18 @@ private:
                 continue;
             }
             Var* v = scope.find(n);
+            if (v && v->type == "CURSOR" && percentNext) {
+                std::size_t a = NextSig(t, nx + 1);
+                std::string attr = a < t.size() ? t[a].name() : "";
+                if (attr == "ISOPEN") text += bind(Variant(v->open ? 1 : 0));
+                else if (!v->open) throw OraError(1001, "invalid cursor");
+                else if (attr == "ROWCOUNT") text += bind(Variant(static_cast<std::int64_t>(v->next)));
+                else if (attr == "FOUND") text += bind(v->found);
+                else if (attr == "NOTFOUND") text += bind(v->found.isNull() ? Variant(core::Null) : Variant(v->found.toBool() ? 0 : 1));
+                else throw OraError(6550, "PLS-00208: identifier '" + attr + "' is not a legal cursor attribute" + where());
+                i = a;
+                continue;
+            }
             if (v && !v->fieldNames.empty() && dotNext) {
                 std::size_t f = NextSig(t, nx + 1);
                 std::string field = f < t.size() ? t[f].name() : "";
@@ -251,9 +292,12 @@ private:
                 continue;
             }
             if (!v && (n == "SQLCODE" || n == "SQLERRM") && !active_.empty()) {
-                const auto& e = active_.back();
+                const auto& e = *active_.back();
                 bool user = dynamic_cast<const UserException*>(&e) != nullptr;
-                text += n == "SQLCODE" ? bind(Variant(user && e.code() == 6510 ? 1 : -e.code())) : bind(Variant(e.message()));
+                // Oracle's numbers: +100 for NO_DATA_FOUND, 1 for a user-defined exception.
+                bool userDefined = user && e.code() == 6510;
+                int code = userDefined ? 1 : e.code() == 1403 ? 100 : -e.code();
+                text += n == "SQLCODE" ? bind(Variant(code)) : bind(Variant(userDefined ? "User-Defined Exception" : e.message()));
                 continue;
             }
             if (!v && (n == "TRUE" || n == "FALSE")) {
@@ -281,7 +325,14 @@ private:
     }
 
     Variant eval(const Expr& e, Scope& scope) {
-        Result r = runWrapped("SELECT ", e, " FROM DUAL", scope);
+        Result r;
+        try {
+            r = runWrapped("SELECT ", e, " FROM DUAL", scope);
+        } catch (const core::DatabaseError& err) {
+            // A conversion in a PL/SQL expression is VALUE_ERROR; INVALID_NUMBER is SQL's.
+            if (err.code() == 1722) throw OraError(6502, "PL/SQL: numeric or value error: character to number conversion error");
+            throw;
+        }
         return r.rows.empty() ? Variant(core::Null) : r.rows[0][0];
     }
 
@@ -338,6 +389,7 @@ private:
         case StmtKind::If:
             for (const auto& [cond, body] : s.branches)
                 if (cond.empty() || test(cond, scope)) return exec(body, scope);
+            if (s.name == "CASE") throw OraError(6592, "CASE not found while executing CASE statement");
             return Flow::Normal;
         case StmtKind::ForQuery: {
             Result r;
@@ -405,6 +457,11 @@ private:
             Result r = runSql(s.expr.tokens, scope);
             if (r.rows.empty()) throw OraError(1403, "no data found");
             if (r.rows.size() > 1) throw OraError(1422, "exact fetch returns more than requested number of rows");
+            if (Var* rec = intoRecord(s.into, scope)) {
+                fillRecord(*rec, r.rows[0]);
+                rowcount_ = 1;
+                return Flow::Normal;
+            }
             if (r.columns.size() != s.into.size()) throw OraError(6550, "PL/SQL: ORA-00947: not enough values" + where());
             for (std::size_t i = 0; i < s.into.size(); ++i) assign(s.into[i], r.rows[0][i], scope);
             rowcount_ = 1;
@@ -413,9 +470,9 @@ private:
         case StmtKind::Raise: {
             if (s.var.empty()) {
                 if (active_.empty()) throw OraError(6550, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler" + where());
-                auto* user = dynamic_cast<const UserException*>(&active_.back());
+                auto* user = dynamic_cast<const UserException*>(active_.back().get());
                 if (user) throw UserException(*user);
-                throw core::DatabaseError(active_.back());
+                throw core::DatabaseError(*active_.back());
             }
             Var* v = scope.find(s.var);
             if (v && v->type == "EXCEPTION") {
@@ -442,10 +499,88 @@ private:
         }
         case StmtKind::Call: call(s, scope); return Flow::Normal;
         case StmtKind::Commit: commit(); return Flow::Normal;
-        case StmtKind::Rollback: rollback(); return Flow::Normal;
+        case StmtKind::Rollback:
+            if (s.var.empty()) rollback();
+            else {
+                engine_.rollbackTo(s.var);
+                // Back to a savepoint older than the block's own: that one went too, so the
+                // block's statement-level undo starts again from here.
+                if (!ownSavepoints_.count(s.var)) {
+                    engine_.exec(("SAVEPOINT " + savepoint_).c_str());
+                    ownSavepoints_.clear();
+                }
+            }
+            return Flow::Normal;
+        case StmtKind::Open: {
+            Var* c = cursorNamed(s.var, scope);
+            if (c->open) throw OraError(6511, "PL/SQL: cursor already open");
+            if (s.args.size() > c->params->size())
+                throw OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + s.var + "'" + where());
+            // The query runs now, with the parameters as variables of its own scope.
+            Scope withParams;
+            withParams.parent = &scope;
+            for (std::size_t i = 0; i < c->params->size(); ++i)
+                withParams.vars[(*c->params)[i]].value = i < s.args.size() ? eval(s.args[i], scope) : Variant(core::Null);
+            Result r = runSql(c->cursor->tokens, withParams);
+            c->rows = std::move(r.rows);
+            c->next = 0;
+            c->found = Variant(core::Null);
+            c->open = true;
+            return Flow::Normal;
+        }
+        case StmtKind::Fetch: {
+            Var* c = cursorNamed(s.var, scope);
+            if (!c->open) throw OraError(1001, "invalid cursor");
+            if (c->next >= c->rows.size()) {
+                c->found = Variant(false);
+                return Flow::Normal;
+            }
+            const auto& row = c->rows[c->next];
+            if (Var* rec = intoRecord(s.into, scope)) {
+                fillRecord(*rec, row);
+                ++c->next;
+                c->found = Variant(true);
+                return Flow::Normal;
+            }
+            if (row.size() != s.into.size())
+                throw OraError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement" + where());
+            for (std::size_t i = 0; i < s.into.size(); ++i) assign(s.into[i], row[i], scope);
+            ++c->next;
+            c->found = Variant(true);
+            return Flow::Normal;
+        }
+        case StmtKind::Close: {
+            Var* c = cursorNamed(s.var, scope);
+            if (!c->open) throw OraError(1001, "invalid cursor");
+            c->open = false;
+            c->rows.clear();
+            return Flow::Normal;
+        }
+        case StmtKind::Savepoint:
+            engine_.savepoint(s.var);
+            ownSavepoints_.insert(s.var);
+            return Flow::Normal;
         case StmtKind::SubBlock: return runBlock(*s.block, &scope);
         }
         return Flow::Normal;
+    }
+
+    // SELECT/FETCH ... INTO one %ROWTYPE record: its fields take the row's values in order.
+    Var* intoRecord(const std::vector<std::string>& into, Scope& scope) {
+        if (into.size() != 1 || into[0].empty() || into[0][0] == ':') return nullptr;
+        Var* v = scope.find(into[0]);
+        return v && v->type == "RECORD" ? v : nullptr;
+    }
+    void fillRecord(Var& rec, const std::vector<Variant>& row) {
+        if (row.size() != rec.fields.size())
+            throw OraError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement" + where());
+        for (std::size_t i = 0; i < row.size(); ++i) rec.fields[i] = row[i];
+    }
+
+    Var* cursorNamed(const std::string& name, Scope& scope) {
+        Var* c = scope.find(name);
+        if (!c || c->type != "CURSOR") throw OraError(6550, "PLS-00201: identifier '" + name + "' must be declared" + where());
+        return c;
     }
 
     void call(const Stmt& s, Scope& scope) {
@@ -503,6 +638,7 @@ private:
         restart();
     }
     void restart() {
+        ownSavepoints_.clear();
         if (explicitTx_) engine_.exec("BEGIN");
         engine_.exec(("SAVEPOINT " + savepoint_).c_str());
     }
@@ -513,7 +649,9 @@ private:
     std::string savepoint_;
     bool explicitTx_;
     std::int64_t rowcount_ = 0;
-    std::vector<core::DatabaseError> active_;
+    std::set<std::string> ownSavepoints_;  // set by this block since its own savepoint
+    // The exceptions being handled, innermost last (a user-defined one keeps its name).
+    std::vector<std::shared_ptr<core::DatabaseError>> active_;
 };
 
 // ---- compiling a block: the objects it names must exist before it runs -------------------
@@ -622,7 +760,8 @@ std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds&
         throw;
     }
     --blockDepth_;
-    exec(("RELEASE " + sp).c_str());
+    // A ROLLBACK TO a savepoint set before the block took the block's own savepoint with it.
+    sqlite3_exec(db_, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
     return in.rowcount();
 }
 
@@ -656,6 +795,45 @@ std::string withRow(const std::vector<Token>& t, std::size_t a, std::size_t b, c
 }
 
 }  // namespace
+
+// ORA-38104: a column the ON clause reads cannot be set by the MERGE.
+void checkMergeSet(const std::vector<Token>& t, std::size_t setFrom, std::size_t setTo, std::size_t onOpen, std::size_t onClose,
+                   const std::string& targetAlias, const std::string& sourceAlias, const std::string& target) {
+    std::set<std::string> onColumns;
+    for (std::size_t k = onOpen; k < onClose; ++k) {
+        if (t[k].kind != TokenKind::Word && t[k].kind != TokenKind::Quoted) continue;
+        std::size_t d = NextSig(t, k + 1);
+        if (d < onClose && t[d].isSymbol(".")) {
+            std::size_t c = NextSig(t, d + 1);
+            if (c < onClose && (t[k].name() == targetAlias || (targetAlias.empty() && t[k].name() != sourceAlias)))
+                onColumns.insert(t[c].name());
+            k = c;
+            continue;
+        }
+        onColumns.insert(t[k].name());  // a bare name reads the target's column when it has one
+    }
+    int depth = 0;
+    bool atColumn = true;
+    for (std::size_t k = setFrom; k < setTo; ++k) {
+        if (t[k].isTrivia()) continue;
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && t[k].isSymbol(",")) { atColumn = true; continue; }
+        if (!atColumn || depth != 0) continue;
+        atColumn = false;
+        std::string column = t[k].name();
+        std::size_t d = NextSig(t, k + 1);
+        if (d < setTo && t[d].isSymbol(".")) {
+            std::size_t c = NextSig(t, d + 1);
+            if (c >= setTo) break;  // an incomplete SET list fails where it runs
+            column = t[c].name();
+        }
+        if (onColumns.count(column)) {
+            std::string owner = targetAlias.empty() ? target : targetAlias;
+            throw OraError(38104, "Columns referenced in the ON Clause cannot be updated: \"" + Upper(owner) + "\".\"" + column + "\"");
+        }
+    }
+}
 
 std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::string& tag, Binds& binds) {
     auto sig = [&](std::size_t i) { return NextSig(t, i); };
@@ -695,7 +873,7 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
     std::size_t onOpen = n, onClose = MatchClose(t, n);
     n = sig(onClose + 1);
     struct Range { std::size_t a = 0, b = 0; bool set = false; };
-    Range setList, matchedWhere, cols, vals, insertWhere;
+    Range setList, matchedWhere, deleteWhere, cols, vals, insertWhere;
     bool hasMatched = false, hasInsert = false;
     auto clauseEnd = [&](std::size_t from) {
         int depth = 0;
@@ -720,7 +898,12 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
             setList = {n + 1, clauseEnd(n + 1), true};
             n = setList.b;
             if (n < t.size() && at(n).is("WHERE")) { matchedWhere = {n + 1, clauseEnd(n + 1), true}; n = matchedWhere.b; }
-            if (n < t.size() && at(n).is("DELETE")) throw Unsupported("MERGE ... DELETE WHERE", tag);
+            if (n < t.size() && at(n).is("DELETE")) {
+                n = sig(n + 1);
+                if (!at(n).is("WHERE")) throw bad();
+                deleteWhere = {n + 1, clauseEnd(n + 1), true};
+                n = deleteWhere.b;
+            }
         } else {
             if (!at(n).is("INSERT")) throw bad();
             hasInsert = true;
@@ -739,19 +922,35 @@ std::int64_t RunMerge(Engine& engine, const std::vector<Token>& t, const std::st
     }
     if (n < t.size() && !at(n).isSymbol(";")) throw bad();
 
+    if (hasMatched) checkMergeSet(t, setList.a, setList.b, onOpen, onClose, targetAlias, sourceAlias, target);
+
     Result src = engine.run(source, binds);
     std::string aliasAs = targetAlias.empty() ? "" : " " + targetAlias;
     std::int64_t count = 0;
+    std::set<std::int64_t> updated;  // target rows this statement changed, by ROWID
     for (const auto& row : src.rows) {
         Binds b = binds;
         std::string cond = withRow(t, onOpen, onClose + 1, sourceAlias, src.columns, row, b);
-        Variant exists = engine.value("SELECT COUNT(*) FROM " + target + aliasAs + " WHERE " + cond, b);
-        if (exists.toInt64() > 0) {
+        Result matching = engine.run("SELECT ROWID FROM " + target + aliasAs + " WHERE " + cond, b);
+        if (!matching.rows.empty()) {
             if (!hasMatched) continue;
+            if (matchedWhere.set)
+                cond += " AND (" + withRow(t, matchedWhere.a, matchedWhere.b, sourceAlias, src.columns, row, b) + ")";
+            Result rows = matchedWhere.set ? engine.run("SELECT ROWID FROM " + target + aliasAs + " WHERE " + cond, b) : matching;
+            if (rows.rows.empty()) continue;
+            std::string ids;
+            for (const auto& r : rows.rows) {
+                // Two source rows for one target row: which one wins would depend on their order.
+                if (!updated.insert(r[0].toInt64()).second) throw OraError(30926, "unable to get a stable set of rows in the source tables");
+                ids += (ids.empty() ? "" : ", ") + std::to_string(r[0].toInt64());
+            }
             std::string sql = "UPDATE " + target + aliasAs + " SET " + withRow(t, setList.a, setList.b, sourceAlias, src.columns, row, b) +
-                              " WHERE " + cond;
-            if (matchedWhere.set) sql += " AND (" + withRow(t, matchedWhere.a, matchedWhere.b, sourceAlias, src.columns, row, b) + ")";
+                              " WHERE ROWID IN (" + ids + ")";
             count += engine.run(sql, b).rowsAffected;
+            if (deleteWhere.set)
+                engine.run("DELETE FROM " + target + aliasAs + " WHERE ROWID IN (" + ids + ") AND (" +
+                               withRow(t, deleteWhere.a, deleteWhere.b, sourceAlias, src.columns, row, b) + ")",
+                           b);
         } else if (hasInsert) {
             if (insertWhere.set &&
                 engine.value("SELECT CASE WHEN " + withRow(t, insertWhere.a, insertWhere.b, sourceAlias, src.columns, row, b) +

@@ -46,7 +46,7 @@ bool startsWithCI(std::string_view s, std::size_t at, std::string_view word) {
 // Date model elements, longest first so "MONTH" wins over "MON" and "MM".
 const char* const kElements[] = {"SSSSS", "MONTH", "RRRR", "YYYY", "HH24", "HH12", "A.M.", "P.M.", "YYY", "MON", "DDD", "DAY",
                                  "YY",    "RR",    "MM",   "DD",   "HH",   "MI",   "SS",   "DY",   "AM",  "PM",  "FM",  "FF",
-                                 "Y",     "D",     "Q",    "J"};
+                                 "IYYY",  "IW",    "WW",   "RM",   "Y",    "D",    "Q",   "J",   "W"};
 
 // The model element that starts at `at` (any case), or nullptr.
 const char* elementAt(std::string_view model, std::size_t at) {
@@ -117,6 +117,21 @@ std::string FormatDate(core::DateTime d, std::string_view model, const Nls& nls)
         else if (e == "AM" || e == "PM") out += caseLike(asWritten, tp.hour < 12 ? "AM" : "PM");
         else if (e == "A.M." || e == "P.M.") out += caseLike(asWritten, tp.hour < 12 ? "A.M." : "P.M.");
         else if (e == "FF") out += pad(tp.millisecond, 3, true);
+        else if (e == "W") out += pad((dp.day - 1) / 7 + 1, 1, fill);
+        else if (e == "WW") out += pad(static_cast<long>(core::DateOf(d) - core::EncodeDate(dp.year, 1, 1)) / 7 + 1, 2, fill);
+        else if (e == "IW" || e == "IYYY") {
+            // ISO weeks start on Monday; week 1 holds the year's first Thursday.
+            int iso = (dow + 6) % 7 + 1;  // Monday 1 .. Sunday 7
+            core::DateTime thursday(std::floor(core::DateOf(d).value) - iso + 4);
+            auto tpd = core::DecodeDate(thursday);
+            if (e == "IYYY") out += pad(tpd.year, 4, fill);
+            else out += pad(static_cast<long>(thursday - core::EncodeDate(tpd.year, 1, 1)) / 7 + 1, 2, fill);
+        } else if (e == "RM") {
+            static const char* const kRoman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+            std::string r = caseLike(asWritten, kRoman[dp.month - 1]);
+            if (fill) r.resize(std::max<std::size_t>(r.size(), 4), ' ');
+            out += r;
+        }
     }
     return out;
 }
@@ -186,7 +201,10 @@ core::DateTime ParseDate(std::string_view text, std::string_view model, const Nl
         else if (e == "MON") month = readName(pt ? kMonPt : kMonEn, 12) + 1;
         else if (e == "MONTH") month = readName(pt ? kMonthsPt : kMonthsEn, 12) + 1;
         else if (e == "DD") day = readInt(2);
-        else if (e == "HH" || e == "HH12" || e == "HH24") hour = readInt(2);
+        else if (e == "HH" || e == "HH12") {
+            hour = readInt(2);
+            if (hour < 1 || hour > 12) throw OraError(1849, "hour must be between 1 and 12");
+        } else if (e == "HH24") hour = readInt(2);
         else if (e == "MI") minute = readInt(2);
         else if (e == "SS") second = readInt(2);
         else if (e == "AM" || e == "PM" || e == "A.M." || e == "P.M.") {
@@ -327,13 +345,13 @@ std::string NumberText(double value, const Nls& nls) {
 double ParseNumber(std::string_view text, std::string_view model, const Nls& nls) {
     std::string s;
     bool withModel = !model.empty();
-    bool hasDecimal = text.find(nls.decimal) != std::string_view::npos;
     for (char c : text) {
         if (c == ' ' && s.empty()) continue;
         if (withModel && c == nls.group) continue;
         if (withModel && nls.currency.find(c) != std::string::npos) continue;
         if (c == nls.decimal) s += '.';
-        else if (c == '.' && !hasDecimal) s += '.';
+        else if (c == '.' || c == ',') throw OraError(1722, "invalid number");  // the other character of NLS_NUMERIC_CHARACTERS
+        else if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E') throw OraError(1722, "invalid number");
         else s += c;
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();

@@ -110,6 +110,8 @@ core::DatabaseError mapped(int ext, const std::string& msg, std::string_view ver
     default:
         break;
     }
+    // The catalog is out of an ordinary session's reach: to it, it does not exist.
+    if ((ext & 0xff) == SQLITE_AUTH) return OraError(942, "table or view does not exist");
     if ((ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED)
         return OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
     if (startsWith(msg, "no such table: ")) return OraError(942, "table or view does not exist (" + OracleName(after("no such table: ")) + ")");

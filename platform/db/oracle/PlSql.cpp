@@ -143,7 +143,14 @@ private:
             Decl d;
             if (acceptWord("CURSOR")) {
                 d.name = name();
-                if (peekTok().isSymbol("(")) throw Unsupported("cursor with parameters", tag_);
+                if (acceptSymbol("(")) {
+                    // (name [IN] type [:= default], ...): the names; the values come with OPEN.
+                    do {
+                        d.params.push_back(name());
+                        (void)upTo({",", ")"});
+                    } while (acceptSymbol(","));
+                    expectSymbol(")");
+                }
                 expectWord("IS");
                 d.type = "CURSOR";
                 d.init = until({";"});
@@ -161,7 +168,13 @@ private:
             }
             std::string type = name();
             if (acceptSymbol("%")) {
-                if (acceptWord("ROWTYPE")) throw Unsupported("%ROWTYPE", tag_);
+                if (acceptWord("ROWTYPE")) {
+                    d.type = "ROWTYPE";  // a record with the columns of a table or a cursor
+                    d.typeOf = type;
+                    expectSymbol(";");
+                    b.decls.push_back(std::move(d));
+                    continue;
+                }
                 expectWord("TYPE");
                 d.typeOf = type;
             } else {
@@ -244,6 +257,35 @@ private:
             expectSymbol(";");
             return s;
         }
+        if (acceptWord("CASE")) {
+            // CASE [selector] WHEN ... THEN ... [ELSE ...] END CASE: an IF whose conditions
+            // compare the selector, failing with ORA-06592 when no branch is taken.
+            s.kind = StmtKind::If;
+            s.name = "CASE";
+            Expr selector;
+            if (!peekTok().is("WHEN")) selector = until({"WHEN"});
+            auto sym = [](const char* text) { return Token{TokenKind::Symbol, text, 0}; };
+            while (acceptWord("WHEN")) {
+                Expr c = until({"THEN"});
+                expectWord("THEN");
+                if (!selector.empty()) {
+                    Expr eq;
+                    eq.tokens.push_back(sym("("));
+                    eq.tokens.insert(eq.tokens.end(), selector.tokens.begin(), selector.tokens.end());
+                    eq.tokens.insert(eq.tokens.end(), {sym(")"), sym("="), sym("(")});
+                    eq.tokens.insert(eq.tokens.end(), c.tokens.begin(), c.tokens.end());
+                    eq.tokens.push_back(sym(")"));
+                    c = std::move(eq);
+                }
+                s.branches.emplace_back(std::move(c), statements());
+            }
+            if (s.branches.empty()) error(peekTok());
+            if (acceptWord("ELSE")) s.branches.emplace_back(Expr{}, statements());
+            expectWord("END");
+            expectWord("CASE");
+            expectSymbol(";");
+            return s;
+        }
         if (acceptWord("FOR")) {
             s.var = name();
             expectWord("IN");
@@ -289,7 +331,10 @@ private:
         if (acceptWord("COMMIT") || acceptWord("ROLLBACK")) {
             s.kind = k.is("COMMIT") ? StmtKind::Commit : StmtKind::Rollback;
             acceptWord("WORK");
-            if (peekTok().is("TO")) throw Unsupported("ROLLBACK TO SAVEPOINT", tag_);
+            if (s.kind == StmtKind::Rollback && acceptWord("TO")) {
+                acceptWord("SAVEPOINT");
+                s.var = name();
+            }
             expectSymbol(";");
             return s;
         }
@@ -321,8 +366,47 @@ private:
                 if (tk.is("RETURNING")) throw Unsupported("RETURNING INTO", tag_);
             return s;
         }
-        static const std::set<std::string> kUnsupported{"CASE", "GOTO", "EXECUTE", "OPEN", "FETCH", "CLOSE", "FORALL", "PIPE",
-                                                        "SAVEPOINT", "LOCK", "SET"};
+        if (acceptWord("OPEN")) {
+            s.kind = StmtKind::Open;
+            s.var = name();
+            if (acceptSymbol("(")) {
+                do s.args.push_back(until({",", ")"}));
+                while (acceptSymbol(","));
+                expectSymbol(")");
+            }
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("FETCH")) {
+            s.kind = StmtKind::Fetch;
+            s.var = name();
+            expectWord("INTO");
+            do {
+                std::size_t at = NextSig(t_, i_);
+                if (at < t_.size() && t_[at].kind == TokenKind::Bind) {
+                    s.into.push_back(":" + t_[at].name());
+                    i_ = at + 1;
+                } else {
+                    s.into.push_back(name());
+                }
+            } while (acceptSymbol(","));
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("CLOSE")) {
+            s.kind = StmtKind::Close;
+            s.var = name();
+            expectSymbol(";");
+            return s;
+        }
+        if (acceptWord("SAVEPOINT")) {
+            s.kind = StmtKind::Savepoint;
+            s.var = name();
+            expectSymbol(";");
+            return s;
+        }
+        static const std::set<std::string> kUnsupported{"GOTO", "EXECUTE", "FORALL", "PIPE",
+                                                        "LOCK", "SET"};
         if (k.kind == TokenKind::Word && kUnsupported.count(Upper(k.text)))
             throw Unsupported(Upper(k.text) + " statement in a block", tag_);
         // assignment or procedure call

@@ -31,6 +31,7 @@ struct Decl {
     Expr init;               // := or DEFAULT; the cursor's query for CURSOR
     std::string typeOf;      // "ORVEK_VEN.PEDIDO.CODIGO" for %TYPE
     int errorCode = 0;       // PRAGMA EXCEPTION_INIT
+    std::vector<std::string> params;  // a cursor's parameters, by name
 };
 
 struct Handler {
@@ -46,7 +47,7 @@ struct Block {
 
 enum class StmtKind {
     Null, Assign, If, ForQuery, ForRange, While, Loop, Exit, Continue, Sql, SelectInto, Raise, RaiseApplicationError,
-    Call, Commit, Rollback, SubBlock, Return,
+    Call, Commit, Rollback, SubBlock, Return, Savepoint, Open, Fetch, Close,
 };
 
 struct Stmt {
@@ -57,7 +58,7 @@ struct Stmt {
     bool reverse = false;
     std::vector<std::pair<Expr, Stmts>> branches;  // IF/ELSIF (condition) and ELSE (empty)
     Stmts body;
-    std::string var;                               // loop variable, exception name, cursor name
+    std::string var;                               // loop variable, exception name, cursor name, savepoint
     std::vector<std::string> into;                 // SELECT INTO targets
     std::vector<Expr> args;                        // call arguments
     std::string name;                              // routine called, upper case

@@ -57,7 +57,32 @@ bool needsBareAlias(const Tokens& in, std::size_t prev, std::size_t next) {
     return false;
 }
 
+// A name where a table goes: after FROM, JOIN, INTO, UPDATE, USING, TABLE, INDEX ... ON, or a
+// comma of a FROM list.
+bool isTablePosition(const Tokens& in, std::size_t prev) {
+    if (prev == npos) return false;
+    const Token& p = in[prev];
+    if (p.is("FROM") || p.is("JOIN") || p.is("INTO") || p.is("UPDATE") || p.is("USING") || p.is("TABLE")) return true;
+    if (p.is("ON")) {
+        std::size_t n = PrevSig(in, prev), idx = n == npos ? npos : PrevSig(in, n);
+        return idx != npos && in[idx].is("INDEX");
+    }
+    if (!p.isSymbol(",")) return false;
+    int depth = 0;
+    for (std::size_t k = prev; k-- > 0;) {
+        if (in[k].isSymbol(")")) ++depth;
+        else if (in[k].isSymbol("(")) {
+            if (depth == 0) return false;
+            --depth;
+        } else if (depth == 0 && (in[k].is("SELECT") || in[k].is("WHERE") || in[k].is("SET") || in[k].is("BY") || in[k].is("VALUES")))
+            return false;
+        else if (depth == 0 && in[k].is("FROM")) return true;
+    }
+    return false;
+}
+
 Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
+    const std::string userSchema = ctx.catalog.userSchema();
     Tokens out;
     std::set<std::size_t> drop;  // closing parentheses of TABLE( ... ) to leave out
     for (std::size_t i = 0; i < in.size(); ++i) {
@@ -173,6 +198,18 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
             if (inDefault) out.push_back(sym(")"));
             continue;
         }
+        // A table named without a schema: the user's own first, as Oracle resolves it.
+        if (n == 1 && !userSchema.empty() && isTablePosition(in, p) && parts[0].rfind("ORA_", 0) != 0 &&
+            parts[0] != "DUAL") {
+            std::size_t pp = PrevSig(in, p);
+            bool creating = in[p].is("TABLE") && pp != npos && (in[pp].is("CREATE") || in[pp].is("TEMPORARY"));
+            std::string stored = StoredName(userSchema, parts[0]);
+            if (creating || !ctx.catalog.columns(stored).empty()) {
+                out.push_back(nameToken(stored, quoted[0]));
+                if (needsBareAlias(in, p, after)) out.insert(out.end(), {space(), nameToken(parts[0], quoted[0])});
+                continue;
+            }
+        }
         for (std::size_t k2 = 0; k2 < n; ++k2) {
             if (k2) out.push_back(sym("."));
             out.push_back(nameToken(parts[k2], quoted[k2]));
@@ -215,6 +252,7 @@ bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
         if (t[i].isSymbol("(+)")) { plus = i; break; }
     if (plus == npos) return false;
     auto fail = [&]() { return Unsupported("outer join operator (+) in this form", ctx.tag); };
+    auto orError = []() { return OraError(1719, "outer join operator (+) not allowed in operand of OR or IN"); };
     // The WHERE of this level, then its FROM, found walking back at the same depth.
     int depth = 0;
     std::size_t where = npos, from = npos;
@@ -226,7 +264,18 @@ bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
         } else if (depth == 0 && t[k].is("WHERE") && where == npos) where = k;
         else if (depth == 0 && t[k].is("FROM") && where != npos) { from = k; break; }
     }
-    if (where == npos || from == npos) throw fail();
+    if (where == npos || from == npos) {
+        // (a.x = b.y(+) OR ...): the operator inside an operand of OR.
+        std::size_t open = plus;
+        for (int d = 0; open-- > 0;) {
+            if (t[open].isSymbol(")")) ++d;
+            else if (t[open].isSymbol("(") && d-- == 0) break;
+        }
+        if (open != npos)
+            for (std::size_t k = open; k < t.size() && k <= MatchClose(t, open); ++k)
+                if (t[k].is("OR")) throw orError();
+        throw fail();
+    }
     std::size_t end = where + 1;
     depth = 0;
     for (; end < t.size(); ++end) {
@@ -244,7 +293,7 @@ bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
         for (std::size_t k = a; k < b; ++k) {
             if (t[k].isSymbol("(")) ++d;
             else if (t[k].isSymbol(")")) --d;
-            else if (d == 0 && byAnd && t[k].is("OR")) throw fail();
+            else if (d == 0 && byAnd && t[k].is("OR")) throw orError();
             else if (d == 0 && byAnd && t[k].is("BETWEEN")) {  // its AND is not a separator
                 for (++k; k < b && !t[k].is("AND"); ++k) {}
             } else if (d == 0 && (byAnd ? t[k].is("AND") : t[k].isSymbol(","))) {
@@ -277,11 +326,14 @@ bool rewriteOneOuterJoin(Tokens& t, const Ctx& ctx) {
     std::vector<bool> moved(conds.size(), false);
     for (std::size_t c = 0; c < conds.size(); ++c) {
         std::string outer;
+        bool hasOr = false;
+        for (std::size_t k = conds[c].first; k < conds[c].second; ++k) hasOr = hasOr || t[k].is("OR") || t[k].is("IN");
         for (std::size_t k = conds[c].first; k < conds[c].second; ++k) {
             if (!t[k].isSymbol("(+)")) continue;
+            if (hasOr) throw orError();
             std::size_t col = PrevSig(t, k), dot = PrevSig(t, col), alias = PrevSig(t, dot);
             if (alias == npos || !t[dot].isSymbol(".")) throw fail();
-            if (!outer.empty() && outer != t[alias].name()) throw fail();
+            if (!outer.empty() && outer != t[alias].name()) throw OraError(1468, "a predicate may reference only one outer-joined table");
             outer = t[alias].name();
         }
         if (outer.empty()) continue;
@@ -842,6 +894,33 @@ void rewriteListagg(Tokens& t, const Ctx& ctx) {
         repl.insert(repl.end(), {sym(","), Token{TokenKind::Number, desc ? "1" : "0", 0}, sym(")")});
         t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(c2) + 1);
         t.insert(t.begin() + static_cast<long>(i), repl.begin(), repl.end());
+    }
+}
+
+// ---- RATIO_TO_REPORT(x) OVER (w) -> x / NULLIF(SUM(x) OVER (w), 0) -------------------------
+
+void rewriteRatioToReport(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].is("RATIO_TO_REPORT")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open);
+        std::size_t over = NextSig(t, close + 1);
+        if (over >= t.size() || !t[over].is("OVER")) continue;
+        std::size_t wOpen = NextSig(t, over + 1);
+        if (wOpen >= t.size() || !t[wOpen].isSymbol("(")) continue;
+        std::size_t wClose = MatchClose(t, wOpen);
+        Tokens arg(t.begin() + static_cast<long>(open), t.begin() + static_cast<long>(close) + 1);
+        Tokens window(t.begin() + static_cast<long>(over), t.begin() + static_cast<long>(wClose) + 1);
+        Tokens out{sym("(")};
+        out.insert(out.end(), arg.begin(), arg.end());
+        out.insert(out.end(), {space(), sym("/"), space(), word("NULLIF"), sym("("), word("SUM")});
+        out.insert(out.end(), arg.begin(), arg.end());
+        out.push_back(space());
+        out.insert(out.end(), window.begin(), window.end());
+        out.insert(out.end(), {sym(","), space(), Token{TokenKind::Number, "0", 0}, sym(")"), sym(")")});
+        t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(wClose) + 1);
+        t.insert(t.begin() + static_cast<long>(i), out.begin(), out.end());
     }
 }
 
@@ -1430,12 +1509,6 @@ void convertComparedBinds(Tokens& t) {
     for (std::size_t i = t.size(); i-- > 0;) {
         if (t[i].kind != TokenKind::Bind && t[i].kind != TokenKind::String && t[i].kind != TokenKind::Number) continue;
         std::size_t p = PrevSig(t, i), n = NextSig(t, i + 1);
-        // '12' = 12: text against a number compares as numbers.
-        if (t[i].kind == TokenKind::String && ((isCmp(p) && t[PrevSig(t, p)].kind == TokenKind::Number) ||
-                                               (isCmp(n) && NextSig(t, n + 1) < t.size() && t[NextSig(t, n + 1)].kind == TokenKind::Number))) {
-            wrapBind(t, i, "NUMBER");
-            continue;
-        }
         std::size_t col = npos;
         if (isCmp(p)) col = columnEndingAt(PrevSig(t, p));
         else if (p != npos && t[p].is("BETWEEN")) col = columnEndingAt(PrevSig(t, p));
@@ -1518,6 +1591,195 @@ bool yieldsDate(const Tokens& t, const Item& it) {
     return true;
 }
 
+// ---- comparisons: each operand typed as a whole ---------------------------------------
+
+bool isComparison(const Token& k) {
+    return k.isSymbol("=") || k.isSymbol("<>") || k.isSymbol("!=") || k.isSymbol("<") || k.isSymbol("<=") || k.isSymbol(">") ||
+           k.isSymbol(">=");
+}
+
+// Words that end an operand of a comparison (it binds looser than arithmetic and ||).
+bool endsComparand(const Token& k) {
+    static const std::set<std::string, std::less<>> kWords{
+        "AND", "OR", "NOT", "WHERE", "ON", "WHEN", "HAVING", "SELECT", "THEN", "ELSE", "SET", "IS", "LIKE", "BETWEEN",
+        "IN", "EXISTS", "FROM", "BY", "DISTINCT", "ALL", "ANY", "SOME", "RETURN", "INTO", "VALUES", "ESCAPE", "ORDER",
+        "GROUP", "UNION", "EXCEPT", "INTERSECT", "LIMIT", "USING", "END", "CASE"};
+    if (k.kind == TokenKind::Word) return kWords.count(Upper(k.text)) > 0;
+    return k.isSymbol(",") || k.isSymbol(";") || isComparison(k);
+}
+
+// The operand before (dir -1) or after (dir +1) the comparison at `op`: its significant ends,
+// or npos when it runs into something that is no operand.
+std::optional<Item> comparand(const Tokens& t, std::size_t op, int dir) {
+    std::size_t k = dir < 0 ? PrevSig(t, op) : NextSig(t, op + 1);
+    std::size_t end = k;
+    int depth = 0;
+    while (k != npos && k < t.size()) {
+        const Token& x = t[k];
+        bool opens = dir < 0 ? (x.isSymbol(")") || x.is("END")) : (x.isSymbol("(") || x.is("CASE"));
+        bool closes = dir < 0 ? (x.isSymbol("(") || x.is("CASE")) : (x.isSymbol(")") || x.is("END"));
+        if (opens) ++depth;
+        else if (closes) {
+            if (depth == 0) break;
+            --depth;
+        } else if (depth == 0 && endsComparand(x)) break;
+        end = k;
+        k = dir < 0 ? PrevSig(t, k) : NextSig(t, k + 1);
+    }
+    if (depth != 0 || end == npos || end >= t.size()) return std::nullopt;
+    if (dir < 0 ? end > PrevSig(t, op) : end < NextSig(t, op + 1)) return std::nullopt;
+    if (dir < 0) return Item{end, PrevSig(t, op)};
+    return Item{NextSig(t, op + 1), end};
+}
+
+// What an operand yields: 'D' date, 'N' number, 'S' text, 0 when the translation cannot tell
+// (binds, subqueries, CASE ...).
+char operandKind(const Tokens& t, Item it) {
+    static const std::set<std::string, std::less<>> kText{"ORA_CONCAT", "TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "LTRIM",
+                                                          "RTRIM", "TRIM", "LPAD", "RPAD", "REPLACE", "TRANSLATE", "CHR",
+                                                          "ORA_DATE_TEXT", "CONCAT"};
+    static const std::set<std::string, std::less<>> kNumber{"COUNT", "SUM", "AVG", "TO_NUMBER", "LENGTH", "INSTR", "MOD", "ABS",
+                                                            "CEIL", "FLOOR", "SIGN", "POWER", "ASCII", "MONTHS_BETWEEN",
+                                                            "ORA_AS_NUMBER", "ORA_NEXTVAL", "ORA_CURRVAL"};
+    while (t[it.first].isSymbol("(") && MatchClose(t, it.first) == it.last) {
+        std::size_t a = NextSig(t, it.first + 1), b = PrevSig(t, it.last);
+        if (a > b || t[a].is("SELECT")) return 0;
+        it = Item{a, b};
+    }
+    if (yieldsDate(t, it)) return 'D';
+    const Token& x = t[it.first];
+    if (it.first == it.last) {
+        if (x.kind == TokenKind::Number) return 'N';
+        if (x.kind == TokenKind::String) return 'S';
+    }
+    if (isName(x) && (it.first == it.last || (it.first + 2 == it.last && t[it.first + 1].isSymbol(".")))) {
+        StoreType st = storeType(columnTypeAt(t, it.first));
+        return st.kind == 'N' ? 'N' : st.kind == 'D' ? 'D' : st.kind == 'V' || st.kind == 'C' ? 'S' : 0;
+    }
+    int depth = 0;
+    char kind = 0;
+    for (std::size_t k = it.first; k <= it.last; ++k) {
+        if (t[k].isSymbol("(") || t[k].is("CASE")) ++depth;
+        else if (t[k].isSymbol(")") || t[k].is("END")) --depth;
+        else if (depth == 0 && t[k].isSymbol("||")) return 'S';
+        else if (depth == 0 && (t[k].isSymbol("+") || t[k].isSymbol("-") || t[k].isSymbol("*") || t[k].isSymbol("/")) &&
+                 isBinaryAt(t, k))
+            kind = 'N';
+    }
+    if (kind) return kind;
+    std::size_t open = NextSig(t, it.first + 1);
+    if (x.kind != TokenKind::Word || open > it.last || !t[open].isSymbol("(") || MatchClose(t, open) != it.last) return 0;
+    std::string fn = Upper(x.text);
+    if (kText.count(fn)) return 'S';
+    if (kNumber.count(fn)) return 'N';
+    if (fn == "NVL" || fn == "COALESCE" || fn == "GREATEST" || fn == "LEAST" || fn == "ROUND" || fn == "TRUNC") {
+        auto args = listItems(t, open + 1, it.last);
+        if (args.empty()) return 0;
+        std::size_t a = NextSig(t, args[0].first), b = PrevSig(t, args[0].second);
+        if (b == npos || a > b) return 0;
+        char inner = operandKind(t, Item{a, b});
+        if (fn == "ROUND" || fn == "TRUNC") return inner == 'D' ? 'D' : 'N';
+        return inner;
+    }
+    return 0;
+}
+
+void wrapRange(Tokens& t, Item it, const char* fn) {
+    t.insert(t.begin() + static_cast<long>(it.last) + 1, sym(")"));
+    t.insert(t.begin() + static_cast<long>(it.first), {word(fn), sym("(")});
+}
+
+// Oracle converts a text operand to the type of the other one, whatever either is made of
+// ('10' || 5 = '105' compares text; TRUNC(d) = '17/12/2026' compares dates; TRIM(v) = 7
+// numbers), and compares two text literals blank-padded (they are CHAR).
+void convertComparedOperands(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!isComparison(t[i])) continue;
+        auto left = comparand(t, i, -1), right = comparand(t, i, +1);
+        if (!left || !right) continue;
+        if (left->first == left->last && right->first == right->last && t[left->first].kind == TokenKind::String &&
+            t[right->first].kind == TokenKind::String) {
+            for (std::size_t k : {left->first, right->first}) {
+                std::string v = t[k].stringValue();
+                while (!v.empty() && v.back() == ' ') v.pop_back();
+                std::string text = "'";
+                for (char ch : v) text += ch == '\'' ? std::string("''") : std::string(1, ch);
+                t[k].text = v.empty() ? std::string("' '") : text + "'";  // blanks only: still not NULL
+            }
+            continue;
+        }
+        char l = operandKind(t, *left), r = operandKind(t, *right);
+        if (l == r || !l || !r || (l != 'S' && r != 'S')) continue;
+        Item text = l == 'S' ? *left : *right;
+        const char* fn = (l == 'S' ? r : l) == 'D' ? "ORA_AS_DATE" : "ORA_AS_NUMBER";
+        wrapRange(t, text, fn);
+    }
+}
+
+// ---- a scalar subquery of more than one row is ORA-01427 --------------------------------
+
+// Where a parenthesised SELECT is a value rather than a row source or a set.
+bool isScalarSubquery(const Tokens& t, std::size_t open) {
+    std::size_t p = PrevSig(t, open);
+    if (p == npos) return false;
+    static const std::set<std::string, std::less<>> kSets{"IN", "EXISTS", "FROM", "JOIN", "ANY", "ALL", "SOME", "AS", "UNION",
+                                                          "INTERSECT", "EXCEPT", "MINUS", "USING", "INTO", "TABLE"};
+    if (t[p].kind == TokenKind::Word && kSets.count(Upper(t[p].text))) return false;
+    // A comma in a FROM list: walk back over this level to its clause.
+    for (std::size_t k = p; k != npos; k = PrevSig(t, k)) {
+        if (t[k].isSymbol(")")) {
+            int depth = 0;
+            for (; k != npos; k = PrevSig(t, k)) {
+                if (t[k].isSymbol(")")) ++depth;
+                else if (t[k].isSymbol("(") && --depth == 0) break;
+            }
+            if (k == npos) return false;
+            continue;
+        }
+        if (t[k].isSymbol("(")) return true;
+        if (t[k].is("FROM") || t[k].is("JOIN") || t[k].is("INTO")) return false;
+        if (t[k].is("SELECT") || t[k].is("WHERE") || t[k].is("SET") || t[k].is("ON") || t[k].is("HAVING") || t[k].is("BY") ||
+            t[k].is("WHEN") || t[k].is("THEN") || t[k].is("ELSE") || t[k].is("AND") || t[k].is("OR"))
+            return true;
+    }
+    return false;
+}
+
+// (SELECT x FROM ...) -> (SELECT ORA_ONE_ROW(ORA_V_) FROM (SELECT x AS ORA_V_ FROM ...)).
+void checkScalarSubqueries(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].isSymbol("(")) continue;
+        std::size_t s = NextSig(t, i + 1);
+        if (s >= t.size() || !t[s].is("SELECT") || !isScalarSubquery(t, i)) continue;
+        std::size_t close = MatchClose(t, i);
+        std::size_t k = NextSig(t, s + 1);
+        if (k < close && (t[k].is("DISTINCT") || t[k].is("UNIQUE") || t[k].is("ALL"))) k = NextSig(t, k + 1);
+        std::size_t first = k, last = npos;
+        int depth = 0;
+        bool several = false;
+        for (; k < close; ++k) {
+            if (t[k].isTrivia()) continue;
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            if (depth == 0 && t[k].is("FROM")) break;
+            if (depth == 0 && t[k].isSymbol(",")) several = true;
+            last = k;
+        }
+        if (several || last == npos || k >= close || t[first].isSymbol("*") || t[last].isSymbol("*")) continue;
+        Item item{first, last};
+        if (!t[last].is("END") && hasAlias(t, item)) {  // CASE ... END ends in a word that is no alias
+            std::size_t a = PrevSig(t, last);
+            std::size_t cut = t[a].is("AS") ? a : last;
+            t.erase(t.begin() + static_cast<long>(cut), t.begin() + static_cast<long>(last) + 1);
+            last = PrevSig(t, cut);
+        }
+        t.insert(t.begin() + static_cast<long>(MatchClose(t, i)), sym(")"));
+        t.insert(t.begin() + static_cast<long>(last) + 1, {space(), word("AS"), space(), word("ORA_V_")});
+        t.insert(t.begin() + static_cast<long>(s), {word("SELECT"), space(), word("ORA_ONE_ROW"), sym("("), word("ORA_V_"), sym(")"),
+                                                   space(), word("FROM"), space(), sym("(")});
+    }
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -1596,9 +1858,11 @@ StatementKind Classify(const std::vector<Token>& t, std::string* verb) {
     if (v == "BEGIN" || v == "DECLARE") return StatementKind::Block;
     if (v == "COMMIT") return StatementKind::Commit;
     if (v == "ROLLBACK") return StatementKind::Rollback;
+    if (v == "SAVEPOINT") return StatementKind::Savepoint;
     if (v == "SET" && second == "ROLE") return StatementKind::SetRole;
     if (v == "ALTER" && second == "SESSION") return StatementKind::AlterSession;
     if (v == "CREATE" && second == "SEQUENCE") return StatementKind::CreateSequence;
+    if ((v == "CREATE" || v == "ALTER" || v == "DROP") && second == "USER") return StatementKind::User;
     if (v == "CREATE" || v == "DROP" || (v == "ALTER" && second == "TABLE")) return StatementKind::Ddl;
     throw OraError(900, "invalid SQL statement (" + v + ")");
 }
@@ -1633,6 +1897,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         enforceColumnTypes(t, catalog);
     }
     rewriteListagg(t, ctx);
+    rewriteRatioToReport(t);
     rewriteRownum(t, ctx);
     if (tr.kind != StatementKind::Ddl) addNullOrdering(t);
     DateContext dates{&catalog, {}};
@@ -1643,6 +1908,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     } reset;
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
         convertComparedBinds(t);
+        convertComparedOperands(t);
         typeNvlDefaults(t);
     }
     rewriteDateText(t);
@@ -1654,7 +1920,10 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
             tr.columnBinds.push_back(c.bind);
         }
     }
-    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) rewriteArithmetic(t);
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
+        rewriteArithmetic(t);
+        checkScalarSubqueries(t);
+    }
     tr.sql = Join(t, 0, t.size());
     return tr;
 }

@@ -35,6 +35,10 @@ public:
         (void)storedTable;
         return {};
     }
+    // The schema of the session's user, where a table named without a schema is created and
+    // looked for first (then among the names every session sees); empty for the file owner's
+    // session, whose unqualified tables are those every session sees.
+    virtual std::string userSchema() const { return {}; }
 };
 
 enum class StatementKind {
@@ -46,7 +50,9 @@ enum class StatementKind {
     CreateSequence,
     AlterSession,    // ALTER SESSION SET NLS_...
     Commit,
-    Rollback,
+    Rollback,        // also ROLLBACK TO [SAVEPOINT] name
+    Savepoint,
+    User,            // CREATE USER, ALTER USER, DROP USER
     SetRole,
 };
 

@@ -23,6 +23,21 @@ db::oracle::EmbeddedConnection& connection() {
     return *c;
 }
 
+// An ordinary user's session on a database of its own: the catalog's protection and the
+// statements it refuses.
+db::oracle::EmbeddedConnection& ordinary() {
+    static auto* c = [] {
+        auto* conn = new db::oracle::EmbeddedConnection(":memory:");
+        auto& e = conn->engine();
+        e.run("CREATE TABLE ORVEK_VEN.T (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(10), VALOR NUMBER(15,2), SIGLA CHAR(3), D DATE)");
+        e.run("INSERT INTO ORVEK_VEN.T VALUES (1, 'um', 1.5, 'A', SYSDATE)");
+        e.session().user = "VENDAS";
+        e.protectCatalog();
+        return conn;
+    }();
+    return *c;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,5 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const core::DatabaseError&) {
     }
     if (engine.inTransaction()) engine.rollback();
+    auto& user = ordinary().engine();
+    try {
+        db::oracle::Binds binds{{"A", core::Variant(1)}};
+        user.run(text, binds);
+    } catch (const core::DatabaseError&) {
+    }
+    if (user.inTransaction()) user.rollback();
     return 0;
 }

@@ -149,8 +149,10 @@ TEST_F(Oracle, StatementsAnswerAsOracleDoes) {
         {"SELECT CODIGO FROM ORVEK_VEN.CLIENTE WHERE ROWNUM > 1", "no rows", "ROWNUM > 1 never matches"},
         {"SELECT /*PRG# 0263*/ COUNT(*), COUNT(B.SEQUENCIAL_PEDIDO) FROM ORVEK_VEN.CLIENTE A, ORVEK_VEN.PEDIDO B"
          " WHERE A.CODIGO = B.CODIGO_CLIENTE(+)", "4|3", "Oracle's outer join"},
-        {"SELECT /*PRG# 0263*/ COUNT(*) FROM ORVEK_VEN.CLIENTE A, ORVEK_VEN.PEDIDO B WHERE A.CODIGO = B.CODIGO_CLIENTE(+) OR A.CODIGO = 1",
+        {"SELECT /*PRG# 0263*/ COUNT(B.CODIGO_CLIENTE(+)) FROM ORVEK_VEN.CLIENTE A, ORVEK_VEN.PEDIDO B WHERE A.CODIGO = B.CODIGO_CLIENTE",
          "ORA-03001: unimplemented feature: outer join operator (+) in this form in PRG# 0263", "unsupported construct names the tag"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.CLIENTE A, ORVEK_VEN.PEDIDO B WHERE A.CODIGO = B.CODIGO_CLIENTE(+) OR A.CODIGO = 1",
+         "ORA-01719: outer join operator (+) not allowed in operand of OR or IN", "(+) in an operand of OR"},
         {"SELECT ORVEK_VEN.SQ_PEDIDO.NEXTVAL, SQ_PEDIDO.CURRVAL FROM DUAL", "100|100", "sequences with and without schema"},
         {"SELECT ORVEK_VEN.SQ_NADA.NEXTVAL FROM DUAL", "ORA-02289: sequence does not exist (ORVEK_VEN.SQ_NADA)", "unknown sequence"},
         {"SELECT NOME FROM ORVEK_VEN.CLIENTE WHERE CODIGO = :COD", "Mercado Beta", "named bind"},

@@ -529,7 +529,8 @@ TEST_F(Semantics, NvlAndAnalyticFunctionsInExpressions) {
         {"SELECT NVL(NOME, 0) FROM ORVEK_VEN.TITULO WHERE ID = 1", "0", "NVL of text with a number"},
         {"SELECT MAX(S) FROM (SELECT SUM(VALOR) OVER () - VALOR S FROM ORVEK_VEN.TITULO)", "50", "an analytic function in arithmetic"},
         {"SELECT MAX(N) FROM (SELECT ROWNUM - 1 N FROM ORVEK_VEN.TITULO ORDER BY ID)", "2", "a zero-based line number"},
-        {"SELECT ROUND(100 * RATIO_TO_REPORT(VALOR) OVER (), 2) FROM ORVEK_VEN.TITULO WHERE ID = 1", "ORA-00904", "unknown function"},
+        {"SELECT ROUND(100 * RATIO_TO_REPORT(VALOR) OVER (), 2) FROM ORVEK_VEN.TITULO WHERE ID = 1", "100", "an analytic function in an expression"},
+        {"SELECT NAO_EXISTE(VALOR) FROM ORVEK_VEN.TITULO WHERE ID = 1", "ORA-00904", "unknown function"},
     };
     for (const auto& c : cases) EXPECT_EQ(ask(c.sql).substr(0, std::string(c.expected).size()), c.expected) << c.why;
 }

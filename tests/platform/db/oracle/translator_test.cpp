@@ -71,8 +71,10 @@ TEST(Translator, RewritesOnlyWhatSqliteWouldReadDifferently) {
 
 TEST(Translator, UnsupportedConstructsNameThemselvesAndTheTag) {
     const Case cases[] = {
+        {"SELECT /*PRG# 6111*/ U.X(+) FROM T, U WHERE T.X = U.X",
+         "ORA-03001: unimplemented feature: outer join operator (+) in this form in PRG# 6111", "outer join operator in the select list"},
         {"SELECT /*PRG# 6111*/ A FROM T, U WHERE T.X = U.X(+) OR T.Y = 1",
-         "ORA-03001: unimplemented feature: outer join operator (+) in this form in PRG# 6111", "outer join under OR"},
+         "ORA-01719: outer join operator (+) not allowed in operand of OR or IN", "outer join under OR"},
         {"SELECT A FROM T START WITH A = 1 CONNECT BY PRIOR A = B",
          "ORA-03001: unimplemented feature: hierarchical query (CONNECT) (statement without program tag)", "hierarchy"},
         {"GRANT SELECT ON T TO U", "ORA-00900: invalid SQL statement (GRANT)", "not a statement the engine runs"},
