@@ -701,8 +701,12 @@ void TF_DigitacaoPedido::MainTableAfterOpen() {
     if (auto* f = MainTable.FindField("DESCONTO_PROMOCIONAL")) f->DisplayFormat = ",0.000000";
     for (const char* n : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
         if (auto* f = MainTable.FindField(n)) f->DisplayFormat = ",0.00";
-    // A tick in "Imprime" is posted at once without the header's posting rules.
-    if (auto* f = MainTable.FindField("SELECIONA")) f->OnChange = [this](db::Field&) { vSelecao = 1; };
+    // A tick in "Imprime" is posted at once without the header's posting rules; it picks
+    // orders to print and is never written, so no later save rewrites the ticked orders.
+    if (auto* f = MainTable.FindField("SELECIONA")) {
+        f->ViewState = true;
+        f->OnChange = [this](db::Field&) { vSelecao = 1; };
+    }
     CarregaItensPedidos();
 }
 

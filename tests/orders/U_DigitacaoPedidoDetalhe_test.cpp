@@ -242,6 +242,33 @@ TEST_F(EditorTest, LeavingBelowTheMinimumWithCancelDeletesTheItemsAndWhatHangsOn
     EXPECT_EQ(Coluna(1001, "SEQUENCIAL_PEDIDO").toInt(), 1001) << "the header stays";
 }
 
+// Unsaved header edits are asked about on every way out, also when the minimum-value check
+// runs to its end (the order is above its minimum).
+TEST_F(EditorTest, UnsavedHeaderEditsAreAskedAboutOnEveryWayOut) {
+    exec("UPDATE ORVEK_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 1 WHERE CODIGO_REPRESENTANTE = 1 AND ID_ESPECIE_COBRANCA = 1");
+    const std::string antes = Coluna(1001, "PEDIDO_CLIENTE").toString();
+    for (const std::string forma : {"Sair", "Esc", "janela"}) {
+        SCOPED_TRACE(forma);
+        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+            lista->MainTable.FieldByName("PEDIDO_CLIENTE") = "OC-7777";
+            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
+            if (forma == "Sair") userClick(e.B_Sair);
+            else if (forma == "Esc") ui::PressKey(&e, ui::VK_ESCAPE);
+            else e.Close();
+            return ui::mrNone;
+        });
+        EXPECT_EQ(Coluna(1001, "PEDIDO_CLIENTE").toString(), antes) << "answered no: nothing saved";
+    }
+    // Answered yes, the edit is saved.
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        lista->MainTable.FieldByName("PEDIDO_CLIENTE") = "OC-8888";
+        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrYes);
+        userClick(e.B_Sair);
+        return ui::mrNone;
+    });
+    EXPECT_EQ(Coluna(1001, "PEDIDO_CLIENTE").toString(), "OC-8888");
+}
+
 TEST_F(EditorTest, ACustomerRequiringItsOrderNumberCannotSaveWithoutIt) {
     exec("UPDATE ORVEK_FIN.CLIENTE SET EXIGE_INF_PEDIDO_COMPRA_XML = 1 WHERE CODIGO_CLIENTE = 2");
     exec("UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 0, SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 1002");
