@@ -80,6 +80,28 @@ TEST_F(RomaneioTest, BuildsOrdersAndSendsALoadList) {
     EXPECT_TRUE(errors.empty());
 }
 
+// Another desk sent the load list meanwhile: this desk's send is refused, never reported as
+// done, and the loading order is not inverted a second time.
+TEST_F(RomaneioTest, ALoadListAnotherDeskSentIsNotSentAgain) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4005, 4001});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    ASSERT_FALSE(romaneio.empty());
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET UTILIZA_ORDEM_ENTREGA = 1 WHERE CODIGO_EMPRESA = 1");
+    OutraSessao("UPDATE ORVEK_VEN.ROMANEIO SET EXPEDIDO = 1, OBSERVACOES = 'outra mesa' WHERE SEQUENCIAL_ROMANEIO = " + romaneio);
+    script->Answer("O romaneio " + romaneio + " já foi enviado para a expedição por outro usuário.", ui::mrOk);
+    tela->edtObservacoes->SetText("Carga seca");
+    tela->b_enviar->Click();
+    EXPECT_EQ(linhas("SELECT EXPEDIDO, OBSERVACOES FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "1 outra mesa");
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio +
+                     " ORDER BY 1"),
+              "4001 1,4005 2")
+        << "the loading order is inverted once, by the desk that sent it";
+    EXPECT_EQ(tela->sequencial_romaneio, romaneio) << "the screen does not report it sent";
+}
+
 TEST_F(RomaneioTest, AnOrderAnotherSessionTookIsSkippedAndReported) {
     AbreMontagem();
     // Another user puts 4005 on load list 40 after this screen read the candidates.

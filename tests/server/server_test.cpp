@@ -249,3 +249,26 @@ TEST_F(Server, CancelRefusesAnOrderInvoicedAfterTheListWasRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box or pallet is reserved once, by whichever desk comes first: the database's own key
+// refuses the second, also where the first is another session's and not yet visible.
+TEST_F(Server, ABoxOrPalletIsReservedOnlyOnce) {
+    auto outra = database_->connect("ORVEK");
+    outra->engine().run("INSERT INTO ORVEK_VEN.ITEM_RESERVA_CAIXA (ID_ITEM_RESERVA_CAIXA, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA)"
+                        " VALUES (90001, 10001, 777)");
+    outra->engine().run("INSERT INTO ORVEK_VEN.ITEM_RESERVA_PALLET (ID_ITEM_RESERVA_PALLET, SEQUENCIAL_ITEM_PEDIDO, ID_PALLET)"
+                        " VALUES (90001, 10001, 888)");
+    EXPECT_EQ(ask("INSERT INTO ORVEK_VEN.ITEM_RESERVA_CAIXA (ID_ITEM_RESERVA_CAIXA, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA)"
+                  " VALUES (90002, 10002, 777)")
+                  .rfind("ORA-00001", 0),
+              0u);
+    EXPECT_EQ(ask("INSERT INTO ORVEK_VEN.ITEM_RESERVA_PALLET (ID_ITEM_RESERVA_PALLET, SEQUENCIAL_ITEM_PEDIDO, ID_PALLET)"
+                  " VALUES (90002, 10002, 888)")
+                  .rfind("ORA-00001", 0),
+              0u);
+    EXPECT_EQ(ask("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_RESERVA_CAIXA WHERE ID_LOTE_ENTRADA = 777"), "1");
+}
+
+}  // namespace
