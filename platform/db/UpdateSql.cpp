@@ -205,7 +205,8 @@ void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string
         found = true;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             core::Variant now = s->column(static_cast<int>(i));
-            if (sameValue(*fields[i], fields[i]->OldValue(), now)) continue;
+            // Unchanged since read, or already what this modify writes: nothing is lost.
+            if (sameValue(*fields[i], fields[i]->OldValue(), now) || sameValue(*fields[i], fields[i]->NewValue(), now)) continue;
             throw core::DatabaseError(
                 kRowChanged, describe(dataSet, table, condition) + " foi alterado por outro usuário depois de lido (" +
                                  UpperCase(columns[i]) +
