@@ -491,12 +491,15 @@ Result Engine::runStatement(const std::string& sql, Binds& binds) {
     case StatementKind::Dml: lockFor(*tr, sql); return runQueryOrDml(*tr, binds);
     case StatementKind::Merge: {
         exec("SAVEPOINT ORA_MERGE");
+        ++blockDepth_;  // a savepoint is open: the transaction must not be ended under it
         try {
             r.rowsAffected = RunMerge(*this, Tokenize(sql), tr->tag, binds);
         } catch (...) {
+            --blockDepth_;
             exec("ROLLBACK TO ORA_MERGE; RELEASE ORA_MERGE");
             throw;
         }
+        --blockDepth_;
         exec("RELEASE ORA_MERGE");
         return r;
     }
