@@ -85,7 +85,8 @@ constexpr const char* Q_VerificaRoteirizacao = R"SQL(SELECT /*PRG# 0231*/
 constexpr const char* Q_RomaneiosUsuario = R"SQL(SELECT /*PRG# 0231*/ SEQUENCIAL_ROMANEIO "Romaneio", DATA "Data"
   FROM ORVEK_VEN.ROMANEIO
  WHERE USUARIO_VISTO = USER
-   AND EXPEDIDO = 0)SQL";
+   AND EXPEDIDO = 0
+   AND CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL";
 
 constexpr const char* Q_Inverte_Ordem = R"SQL(DECLARE
   v_ordem NUMBER ::= 0;
@@ -769,7 +770,9 @@ void TF_AdicionaPedidoRomaneio::ReposicionaRegistro() {
 
 void TF_AdicionaPedidoRomaneio::b_RomaneioClick() {
     core::Variant numero;
-    F_PesquisaGlobal5->Open(Q_RomaneiosUsuario, 1, numero, "", pgWordSearch, 1, 1);
+    // Only the company's load lists: another company's would take its orders across.
+    F_PesquisaGlobal5->Open(Q_RomaneiosUsuario, {{"CODIGO_EMPRESA", core::Variant(F_DigitacaoPedido->EmpresaSelecionada())}}, 1, numero,
+                            "", pgWordSearch, 1, 1);
     if (numero.isNullOrEmpty()) return;
     const std::string romaneio = Chave(numero.toDouble());
     if (!ValidaRomaneioRoteirizado(romaneio)) throw core::Abort();
