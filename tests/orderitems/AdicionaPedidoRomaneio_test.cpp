@@ -419,3 +419,22 @@ TEST_F(RomaneioTest, TheMoveAndAddButtonsFollowTheRightToChangeARoutedLoadList) 
     EXPECT_EQ(tela->sequencial_romaneio, "40");
     for (auto* b : botoes) EXPECT_TRUE(b->Enabled()) << b->Name();
 }
+
+namespace {
+
+// The picker offers the user's unsent load lists of the company only.
+TEST_F(RomaneioTest, ThePickerOffersOnlyTheCompanysUnsentLoadLists) {
+    exec("UPDATE ORVEK_VEN.ROMANEIO SET CODIGO_EMPRESA = 2 WHERE SEQUENCIAL_ROMANEIO = 40");
+    AbreMontagem();
+    bool oferecido = true;
+    script->Modal("F_PesquisaGlobal5", [&](ui::Form& f) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
+        oferecido = p.Query.Locate("Romaneio", core::Variant(40));
+        return ui::mrCancel;
+    });
+    tela->b_RomaneioClick();
+    EXPECT_FALSE(oferecido) << "load list 40 belongs to company 2 now";
+    EXPECT_TRUE(tela->sequencial_romaneio.empty());
+}
+
+}  // namespace
