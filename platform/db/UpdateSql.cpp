@@ -165,8 +165,15 @@ void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string
     std::size_t set, where, end;
     std::vector<std::size_t> commas;
     if (!scanUpdate(sql, set, where, end, commas)) return;
-    std::size_t update = sql.find_first_not_of(" \t\r\n");
-    std::string table = trimmed(std::string_view(sql).substr(update + 6, set - update - 6));
+    std::size_t update = UpperCase(sql).find("UPDATE");
+    if (update == std::string::npos || update + 6 > set) return;
+    std::string table = std::string(std::string_view(sql).substr(update + 6, set - update - 6));
+    // The program tag and other comments are no part of the table's name.
+    for (auto open = table.find("/*"); open != std::string::npos; open = table.find("/*")) {
+        auto close = table.find("*/", open + 2);
+        table.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+    }
+    table = trimmed(table);
     std::string condition = trimmed(std::string_view(sql).substr(where + 5, end - where - 5));
     // Each "COLUMN = :FIELD" the statement writes is compared with what the row was read with;
     // other assignments (expressions, old values) write what they compute.
