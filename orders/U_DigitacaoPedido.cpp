@@ -156,6 +156,11 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     UPD_MainTable.InsertSQL.setText(sql::UPD_MainTable_Insert);
     UPD_MainTable.ModifySQL.setText(sql::UPD_MainTable_Modify);
     UPD_MainTable.DeleteSQL.setText(sql::UPD_MainTable_Delete);
+    // A save refused because another user changed the order names it as the user knows it.
+    UPD_MainTable.RecordName = [](db::DataSet& d) {
+        const db::Field* numero = d.FindField("NUMERO_PEDIDO");
+        return numero ? "O pedido " + numero->AsString() : std::string();
+    };
     MainTable.OnNewRecord = [this](db::DataSet&) { MainTableNewRecord(); };
     MainTable.AfterInsert = [this](db::DataSet&) { MainTableAfterInsert(); };
     MainTable.BeforeEdit = [this](db::DataSet&) { MainTableBeforeEdit(); };
