@@ -93,7 +93,7 @@ TEST_F(RomaneioTest, ALoadListAnotherDeskSentIsNotSentAgain) {
     OutraSessao("UPDATE ORVEK_VEN.ROMANEIO SET EXPEDIDO = 1, OBSERVACOES = 'outra mesa' WHERE SEQUENCIAL_ROMANEIO = " + romaneio);
     script->Answer("O romaneio " + romaneio + " já foi enviado para a expedição por outro usuário.", ui::mrOk);
     tela->edtObservacoes->SetText("Carga seca");
-    tela->b_enviar->Click();
+    EXPECT_THROW(tela->b_enviar->Click(), core::Abort);
     EXPECT_EQ(linhas("SELECT EXPEDIDO, OBSERVACOES FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "1 outra mesa");
     EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio +
                      " ORDER BY 1"),

@@ -12,6 +12,7 @@
 #include "orders/U_HistoricoTransacaoPagamento.h"
 #include "orders/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "server/Packages.h"
 #include "support/TempDir.h"
