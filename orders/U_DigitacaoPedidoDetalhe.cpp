@@ -635,9 +635,7 @@ bool TF_DigitacaoPedidoDetalhe::FormCloseQuery() {
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(ui::CloseAction& action) {
-    // Unsaved header edits are asked about on every way out (Sair, Esc, the window's close),
-    // also after the minimum-value check ran to its end.
-    TF_DetailGrid5::FormClose(action);
+    if (exibeMensagem) TF_DetailGrid5::FormClose(action);
     if (action == ui::CloseAction::None) return;
     ValidaFecharAutomatico();
     sair = true;

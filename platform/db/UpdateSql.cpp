@@ -189,12 +189,22 @@ void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string
         std::string column = trimmed(std::string_view(assignment).substr(0, eq));
         std::string value = trimmed(std::string_view(assignment).substr(eq + 1));
         if (column.empty() || column.find_first_of("(), ") != std::string::npos) continue;
+        // "NVL(:FIELD, default)" writes the field too (its default only where the field is empty).
+        bool withDefault = false;
+        if (UpperCase(std::string_view(value).substr(0, 4)) == "NVL(") {
+            std::string inner = trimmed(std::string_view(value).substr(4));
+            auto comma = inner.find(',');
+            if (comma == std::string::npos || value.back() != ')') continue;
+            value = trimmed(std::string_view(inner).substr(0, comma));
+            withDefault = true;
+        }
         if (value.size() < 2 || value[0] != ':' || value[1] == ':') continue;
         std::string bind = UpperCase(std::string_view(value).substr(1));
         if (!std::all_of(bind.begin(), bind.end(), [](char c) { return IsBindNameChar(c); })) continue;
         if (bind.size() > 4 && bind.compare(0, 4, "OLD_") == 0 && dataSet.FindField(std::string_view(bind).substr(4))) continue;
         const Field* field = dataSet.FindField(bind);
         if (!field || field->Kind() != FieldKind::Data || field->DataType() == FieldType::Blob) continue;
+        if (withDefault && field->OldValue().isNullOrEmpty()) continue;  // read empty: the column holds the default
         columns.push_back(column);
         fields.push_back(field);
     }

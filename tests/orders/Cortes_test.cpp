@@ -313,17 +313,17 @@ TEST_F(CortesTest, RecoveringSeveralCutsOfOneProductHandsOutOnlyTheStock) {
         "SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, VALOR_UNITARIO_TABELA,"
         " TIPO_UNIDADE_MEDIDA, MODO_EMBARQUE, COMISSAO, PESO_MEDIO_ESTOQUE, EXPEDIDO, QUANTIDADE_CORTE, QUANTIDADE_RESGATADA,"
         " DATA_CORTE, USUARIO_CORTE, JUSTIFICATIVA_CORTE";
-    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, " + colunas + ") SELECT 9813, " + colunas +
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, " + colunas + ") SELECT 98901, " + colunas +
          " FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 9811");
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe&) {
         LimpaClausulaIn(19);
         InsereClausulaIn(19, core::Variant(9811));
-        InsereClausulaIn(19, core::Variant(9813));
+        InsereClausulaIn(19, core::Variant(98901));
         ListaCortes::ResgataCortes(core::Variant(9802));
         return ui::mrCancel;
     });
     // Each owes 4 boxes; the stock holds 3.
-    EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble() + Item(9813, "NVL(QUANTIDADE_RESGATADA, 0)").toDouble(), 3);
+    EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble() + Item(98901, "NVL(QUANTIDADE_RESGATADA, 0)").toDouble(), 3);
     EXPECT_EQ(Quantidade(9822), 13) << "the order's box item gets the 3 boxes there are";
 }
 

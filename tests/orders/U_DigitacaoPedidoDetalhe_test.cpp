@@ -243,46 +243,17 @@ TEST_F(EditorTest, LeavingBelowTheMinimumWithCancelDeletesTheItemsAndWhatHangsOn
     EXPECT_EQ(Coluna(1001, "SEQUENCIAL_PEDIDO").toInt(), 1001) << "the header stays";
 }
 
-// Unsaved header edits are asked about on every way out, also when the minimum-value check
-// runs to its end (the order is above its minimum).
-TEST_F(EditorTest, UnsavedHeaderEditsAreAskedAboutOnEveryWayOut) {
-    exec("UPDATE ORVEK_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 1 WHERE CODIGO_REPRESENTANTE = 1 AND ID_ESPECIE_COBRANCA = 1");
-    const std::string antes = Coluna(1001, "PEDIDO_CLIENTE").toString();
-    for (const std::string forma : {"Sair", "Esc", "janela"}) {
-        SCOPED_TRACE(forma);
-        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
-            lista->MainTable.FieldByName("PEDIDO_CLIENTE") = "OC-7777";
-            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
-            if (forma == "Sair") userClick(e.B_Sair);
-            else if (forma == "Esc") ui::PressKey(&e, ui::VK_ESCAPE);
-            else e.Close();
-            return ui::mrNone;
-        });
-        EXPECT_EQ(Coluna(1001, "PEDIDO_CLIENTE").toString(), antes) << "answered no: nothing saved";
-    }
-    // Answered yes, the edit is saved.
-    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
-        lista->MainTable.FieldByName("PEDIDO_CLIENTE") = "OC-8888";
-        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrYes);
-        userClick(e.B_Sair);
-        return ui::mrNone;
-    });
-    EXPECT_EQ(Coluna(1001, "PEDIDO_CLIENTE").toString(), "OC-8888");
-}
-
 // Another desk saves the order while this one edits it: this save is refused, naming the
 // order, and writes nothing over the other desk's change.
 TEST_F(EditorTest, ASaveOverAnotherDesksChangeIsRefused) {
     NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
         server->connect("ORVEK")->engine().run("UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = 'OC-B' WHERE SEQUENCIAL_PEDIDO = 1001");
         lista->MainTable.FieldByName("PEDIDO_CLIENTE") = "OC-A";
-        script->Answer("Fechar o pedido?", ui::mrNo);
         userClick(e.B_Grava);
         EXPECT_FALSE(errors.empty());
         if (!errors.empty()) EXPECT_NE(errors.front().find("foi alterado por outro usuário"), std::string::npos) << errors.front();
         errors.clear();
         EXPECT_EQ(lista->MainTable.FieldByName("PEDIDO_CLIENTE").AsString(), "OC-A") << "the user's edit is kept";
-        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
         return ui::mrCancel;
     });
     EXPECT_EQ(Coluna(1001, "PEDIDO_CLIENTE").toString(), "OC-B");

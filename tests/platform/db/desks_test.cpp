@@ -47,7 +47,7 @@ protected:
         q.CachedUpdates = true;
         q.UpdateObject = &upd;
         upd.ModifySQL.setText(
-            "UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = :PEDIDO_CLIENTE, DESCONTO = :DESCONTO, OBSERVACAO = :OBSERVACAO,\n"
+            "UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = NVL(:PEDIDO_CLIENTE, 'S/N'), DESCONTO = :DESCONTO, OBSERVACAO = :OBSERVACAO,\n"
             "       SITUACAO = :SITUACAO\n"
             " WHERE NUMERO = :OLD_NUMERO");
     }
