@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame/U_ORVEK.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/db/Query.h"
 
@@ -62,7 +63,13 @@ bool Insere(const std::string& banco, const char* sql, const ValoresParametros& 
     db::Query q(banco);
     q.SQL().setText(sql);
     for (const auto& [nome, valor] : valores) q.ParamByName(nome) = valor;
-    q.ExecSQL();
+    try {
+        q.ExecSQL();
+    } catch (const core::DatabaseError& e) {
+        // The unique key of the box or pallet: another session reserved it first.
+        if (std::string(e.what()).rfind("ORA-00001", 0) == 0) return false;
+        throw;
+    }
     return q.RowsAffected() > 0;
 }
 

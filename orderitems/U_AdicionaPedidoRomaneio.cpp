@@ -86,7 +86,8 @@ constexpr const char* Q_VerificaRoteirizacao = R"SQL(SELECT /*PRG# 0231*/
 constexpr const char* Q_RomaneiosUsuario = R"SQL(SELECT /*PRG# 0231*/ SEQUENCIAL_ROMANEIO "Romaneio", DATA "Data"
   FROM ORVEK_VEN.ROMANEIO
  WHERE USUARIO_VISTO = USER
-   AND EXPEDIDO = 0)SQL";
+   AND EXPEDIDO = 0
+   AND CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL";
 
 constexpr const char* Q_Inverte_Ordem = R"SQL(DECLARE
   v_ordem NUMBER ::= 0;
@@ -774,7 +775,9 @@ void TF_AdicionaPedidoRomaneio::ReposicionaRegistro() {
 
 void TF_AdicionaPedidoRomaneio::b_RomaneioClick() {
     core::Variant numero;
-    F_PesquisaGlobal5->Open(Q_RomaneiosUsuario, 1, numero, "", pgWordSearch, 1, 1);
+    // Only the company's load lists: another company's would take its orders across.
+    F_PesquisaGlobal5->Open(Q_RomaneiosUsuario, {{"CODIGO_EMPRESA", core::Variant(F_DigitacaoPedido->EmpresaSelecionada())}}, 1, numero,
+                            "", pgWordSearch, 1, 1);
     if (numero.isNullOrEmpty()) return;
     const std::string romaneio = Chave(numero.toDouble());
     if (!ValidaRomaneioRoteirizado(romaneio)) throw core::Abort();
@@ -847,6 +850,25 @@ void TF_AdicionaPedidoRomaneio::EnviaRomaneio() {
 
 void TF_AdicionaPedidoRomaneio::PassosEnvio() {
     const core::Variant romaneio(std::stod(sequencial_romaneio));
+    // The load list is locked and read again in the transaction that sends it: another desk
+    // may have sent or deleted it since this screen read it, and its loading order must be
+    // inverted once only.
+    {
+        db::Query atual("Data_Base");
+        atual.SQL().setText("SELECT NVL(EXPEDIDO, 0) EXPEDIDO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R FOR UPDATE");
+        atual.ParamByName("R") = romaneio;
+        atual.Open();
+        if (atual.IsEmpty()) {
+            ui::MessageDlg("O romaneio " + sequencial_romaneio + " foi excluído por outro usuário e não foi enviado para a expedição.",
+                           ui::MsgDlgType::Warning, ui::mbOK);
+            throw core::Abort();
+        }
+        if (atual.FieldByName("EXPEDIDO").AsInteger() == 1) {
+            ui::MessageDlg("O romaneio " + sequencial_romaneio + " já foi enviado para a expedição por outro usuário.",
+                           ui::MsgDlgType::Warning, ui::mbOK);
+            throw core::Abort();
+        }
+    }
     db::Query p("Data_Base");
     p.SQL().setText("SELECT UTILIZA_ORDEM_ENTREGA FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
     p.ParamByName("CODIGO_EMPRESA") = core::Variant(F_DigitacaoPedido->EmpresaSelecionada());

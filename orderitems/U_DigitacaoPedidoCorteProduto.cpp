@@ -16,18 +16,25 @@ namespace {
 // The quantity goes first and outside the replication bracket; the cut's bookkeeping inside it.
 // The recovered quantity is kept: it counts what earlier cuts already gave back, and zeroing it
 // would offer those quantities for recovery a second time.
+// Both writes are relative to what the row holds now, and the first only while every cut
+// together stays within the original quantity: another desk's cut made after this dialog read
+// the item is added to, never overwritten.
 constexpr const char* kCortaItem = R"SQL(BEGIN
   UPDATE /*PRG #8960*/ ORVEK_VEN.ITEM_PEDIDO
-     SET QUANTIDADE = :QUANTIDADE
-   WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;
+     SET QUANTIDADE = CASE WHEN ROUND(QUANTIDADE - :CORTE, 3) < 0 THEN 0 ELSE ROUND(QUANTIDADE - :CORTE, 3) END
+   WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO
+     AND ROUND(NVL(QUANTIDADE_CORTE, 0) + :CORTE, 3) <= NVL(QUANTIDADE_ORIGINAL, 0);
+  IF SQL%ROWCOUNT = 0 THEN
+    RAISE_APPLICATION_ERROR(-20001, 'Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!');
+  END IF;
   ORVEK.PKG_RPL.ENABLE_REPLICATION_MODE;
   BEGIN
     UPDATE /*PRG #8960*/ ORVEK_VEN.ITEM_PEDIDO
        SET DATA_CORTE = SYSDATE,
            USUARIO_CORTE = USER,
-           QUANTIDADE_CORTE = :QUANTIDADE_CORTE,
+           QUANTIDADE_CORTE = ROUND(NVL(QUANTIDADE_CORTE, 0) + :CORTE, 3),
            JUSTIFICATIVA_CORTE = :JUSTIFICATIVA_CORTE,
-           EXPEDIDO = :EXPEDIDO
+           EXPEDIDO = CASE WHEN QUANTIDADE = 0 THEN 1 ELSE 0 END
      WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;
     ORVEK.PKG_RPL.DISABLE_REPLICATION_MODE;
   EXCEPTION
@@ -155,7 +162,6 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick() {
         memJustificativa->SetFocus();
         return;
     }
-    const double quantidade = item.FieldByName("QUANTIDADE").AsFloat();
     const double original = item.FieldByName("QUANTIDADE_ORIGINAL").AsFloat();
     const double jaCortado = item.FieldByName("QUANTIDADE_CORTE").AsFloat();
     // Quantities carry 3 decimals: compare them there, not in binary fractions.
@@ -164,13 +170,8 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick() {
                        ui::MsgDlgType::Warning, ui::mbOK);
         return;
     }
-    double novaQuantidade = ArredondaDecimais(3, quantidade - corte);
-    if (novaQuantidade < 0) novaQuantidade = 0;
-    const double novoCorte = ArredondaDecimais(3, jaCortado + corte);
-    ExecutaComando(kCortaItem, {{"QUANTIDADE", core::Variant(novaQuantidade)},
-                                {"QUANTIDADE_CORTE", core::Variant(novoCorte)},
+    ExecutaComando(kCortaItem, {{"CORTE", core::Variant(ArredondaDecimais(3, corte))},
                                 {"JUSTIFICATIVA_CORTE", core::Variant(justificativa)},
-                                {"EXPEDIDO", core::Variant(novaQuantidade == 0 ? 1 : 0)},
                                 {"SEQUENCIAL_ITEM_PEDIDO", item.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value()}});
     Close();
 }

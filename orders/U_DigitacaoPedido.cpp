@@ -156,6 +156,11 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     UPD_MainTable.InsertSQL.setText(sql::UPD_MainTable_Insert);
     UPD_MainTable.ModifySQL.setText(sql::UPD_MainTable_Modify);
     UPD_MainTable.DeleteSQL.setText(sql::UPD_MainTable_Delete);
+    // A save refused because another user changed the order names it as the user knows it.
+    UPD_MainTable.RecordName = [](db::DataSet& d) {
+        const db::Field* numero = d.FindField("NUMERO_PEDIDO");
+        return numero ? "O pedido " + numero->AsString() : std::string();
+    };
     MainTable.OnNewRecord = [this](db::DataSet&) { MainTableNewRecord(); };
     MainTable.AfterInsert = [this](db::DataSet&) { MainTableAfterInsert(); };
     MainTable.BeforeEdit = [this](db::DataSet&) { MainTableBeforeEdit(); };
@@ -709,8 +714,12 @@ void TF_DigitacaoPedido::MainTableAfterOpen() {
     if (auto* f = MainTable.FindField("DESCONTO_PROMOCIONAL")) f->DisplayFormat = ",0.000000";
     for (const char* n : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
         if (auto* f = MainTable.FindField(n)) f->DisplayFormat = ",0.00";
-    // A tick in "Imprime" is posted at once without the header's posting rules.
-    if (auto* f = MainTable.FindField("SELECIONA")) f->OnChange = [this](db::Field&) { vSelecao = 1; };
+    // A tick in "Imprime" is posted at once without the header's posting rules; it picks
+    // orders to print and is never written, so no later save rewrites the ticked orders.
+    if (auto* f = MainTable.FindField("SELECIONA")) {
+        f->ViewState = true;
+        f->OnChange = [this](db::Field&) { vSelecao = 1; };
+    }
     CarregaItensPedidos();
 }
 

@@ -267,6 +267,10 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
     UpdQ_Item_Pedido.SetDataSet(&Q_Item_Pedido);
     UpdQ_Item_Pedido.InsertSQL.setText(kUpdQ_Item_Pedido_Insert);
     UpdQ_Item_Pedido.ModifySQL.setText(kUpdQ_Item_Pedido_Modify);
+    // The item query reads figures (weights) the posting rules rewrite in the save's own
+    // transaction before this modify runs: compared with what was read they would always
+    // differ. The order's header, saved first in the same transaction, is the one checked.
+    UpdQ_Item_Pedido.CheckChanges = false;
     UpdQ_Item_Pedido.DeleteSQL.setText(kUpdQ_Item_Pedido_Delete);
     Q_UpdateItemPedido.Name = "Q_UpdateItemPedido";
     Q_UpdateItemPedido.SQL().setText(kQ_UpdateItemPedido);

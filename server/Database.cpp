@@ -1,5 +1,7 @@
 #include "server/Database.h"
 
+#include "platform/db/oracle/Sequences.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +52,7 @@ constexpr std::pair<const char*, const char*> kDemoPasswords[] = {
 void removeDatabaseFiles(const std::string& path) {
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
+    db::oracle::SequenceStore::RemoveFiles(path);
 }
 
 constexpr const char* kMemoryPrefix = "corvanta-";

@@ -22,11 +22,15 @@ using db::oracle::RoutineKind;
 // PKG_PEDIDO.CANCELAR(order, date, reason): cancels an order that exists and is not cancelled
 // yet: SITUACAO 'C', the cancellation date, reason and user. Raises ORA-20001 otherwise.
 // The caller's block commits.
+// The order is locked and its state read again here, in the transaction that cancels it: the
+// list may show it as it was minutes ago, before another desk invoiced or cancelled it.
 Variant cancelar(Engine& e, Args& a) {
     Binds b{{"P", a[0]}};
-    Variant situacao = e.value("SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", b);
+    Variant situacao = e.value("SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P FOR UPDATE", b);
     if (situacao.isNull()) throw OraError(20001, "Pedido " + a[0].toString() + " não encontrado!");
     if (situacao.toString() == "C") throw OraError(20001, "Pedido " + a[0].toString() + " já está cancelado!");
+    if (e.value("SELECT COUNT(*) FROM ORVEK_MAT.NOTA_SAIDA WHERE SEQUENCIAL_PEDIDO = :P AND SITUACAO <> 'C'", b).toInt64() > 0)
+        throw OraError(20001, "É necessário cancelar a(s) nota(s) referente(s) a este pedido! ");
     Binds u{{"P", a[0]}, {"D", a[1]}, {"M", a[2]}};
     e.run("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = :D, SEQUENCIAL_MOTIVO_CANCELAMENTO = :M,"
           " USUARIO_CANCELAMENTO = USER WHERE SEQUENCIAL_PEDIDO = :P",
@@ -40,7 +44,9 @@ Variant cancelar(Engine& e, Args& a) {
 // unknown or the order's own company, and an order on a load list or already cancelled.
 Variant moverPedidoEmpresa(Engine& e, Args& a) {
     Binds b{{"P", a[0]}};
-    auto r = e.run("SELECT CODIGO_EMPRESA, SITUACAO, NVL(SEQUENCIAL_ROMANEIO, 0) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", b);
+    auto r = e.run("SELECT CODIGO_EMPRESA, SITUACAO, NVL(SEQUENCIAL_ROMANEIO, 0) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P"
+                   " FOR UPDATE",
+                   b);
     if (r.rows.empty()) throw OraError(20001, "Pedido " + a[0].toString() + " não encontrado!");
     const Variant origem = r.rows[0][0];
     if (r.rows[0][1].toString() == "C") throw OraError(20001, "Pedido " + a[0].toString() + " está cancelado!");

@@ -139,6 +139,13 @@ bool PedidoAlterado(TF_ConsultaEstoqueVendas& form, db::Query& detalhe) {
         }
     }
     q.Open();
+    // Rows of the order the view shows that the re-reading lacks (the order cancelled, a
+    // reservation deleted in the editor) are a change as well as new or different ones.
+    const db::Field& chavePedido = detalhe.FieldByName("SEQUENCIAL_PEDIDO");
+    int mostradas = 0;
+    for (int r = 0; r < detalhe.RecordCount(); ++r)
+        if (MesmoValor(detalhe.ValueAt(r, chavePedido), pedido)) ++mostradas;
+    if (q.RecordCount() != mostradas) return true;
     for (; !q.Eof(); q.Next()) {
         const std::vector<core::Variant> chave{q.FieldByName("SEQUENCIAL_PEDIDO").Value(), q.FieldByName("SEQUENCIAL_PRODUTO").Value()};
         if (!detalhe.Locate("SEQUENCIAL_PEDIDO;SEQUENCIAL_PRODUTO", chave, {false, true})) return true;

@@ -490,6 +490,19 @@ void DataSet::Post() {
         current_ = insertAt_;
     } else {
         Record& row = *rows_[current_];
+        if (row.status == UpdateStatus::Unmodified && !edited(row, edit_)) {
+            // Nothing the row is written with changed: it stays as read, and no save writes it.
+            edit_.status = UpdateStatus::Unmodified;
+            edit_.original.reset();
+            edit_.changeSeq = 0;
+            row = std::move(edit_);
+            edit_ = Record{};
+            modified_ = false;
+            setState(DataSetState::Browse);
+            notify(DataEvent::DataSetChange);
+            if (AfterPost) AfterPost(*this);
+            return;
+        }
         if (row.status == UpdateStatus::Unmodified) {
             edit_.original = std::make_shared<const Values>(row.values);
             edit_.status = UpdateStatus::Modified;
@@ -506,6 +519,19 @@ void DataSet::Post() {
     setState(DataSetState::Browse);
     notify(DataEvent::DataSetChange);
     if (AfterPost) AfterPost(*this);
+}
+
+bool DataSet::edited(const Record& before, const Record& after) const {
+    for (const auto& f : fields_) {
+        if (f->kind_ != FieldKind::Data || f->ViewState) continue;
+        auto i = static_cast<std::size_t>(f->index_);
+        if (i < blobModified_.size() && blobModified_[i]) return true;
+        const core::Variant& a = before.values[i];
+        const core::Variant& b = after.values[i];
+        if (a.isNullOrEmpty() && b.isNullOrEmpty()) continue;
+        if (!(a == b) || a.type() != b.type()) return true;
+    }
+    return false;
 }
 
 // Without cached updates a change is written at once; the row keeps no old values after.

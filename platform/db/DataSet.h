@@ -218,6 +218,8 @@ private:
     int findMatch(std::string_view keyFields, const std::vector<core::Variant>& values,
                   LocateOptions options) const;
     void applyNow(UpdateKind kind, Record& record);
+    // Whether a posted row differs from its stored one in a field that is written.
+    bool edited(const Record& before, const Record& after) const;
     void notify(DataEvent event, Field* field = nullptr);
     void attachSource(DataSource* source);
     void detachSource(DataSource* source);

@@ -152,6 +152,11 @@ public:
     // Drops every idle cached statement (after schema changes, before closing).
     void clearStatementCache();
 
+    // What ends a SELECT that locks the rows it reads until the transaction ends (" FOR
+    // UPDATE"); empty where the database has no such clause (plain SQLite, whose writer locks
+    // the whole file anyway).
+    virtual std::string lockRowsClause() const { return " FOR UPDATE"; }
+
     virtual void begin() = 0;     // throws when a transaction is already active
     virtual void commit() = 0;
     virtual void rollback() = 0;

@@ -85,6 +85,9 @@ public:
     bool Required = false;
     bool ReadOnly = false;
     bool Visible = true;
+    // What the user sees but never writes (a tick that picks rows to print): changing it
+    // alone leaves the row unchanged, so no save writes it.
+    bool ViewState = false;
 
     // Lookup fields: the value of LookupResultField in the row of LookupDataSet whose
     // LookupKeyFields equal this dataset's KeyFields (lists separated by ';').

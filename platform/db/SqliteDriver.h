@@ -18,6 +18,7 @@ public:
     ~SqliteConnection() override;
 
     std::string driverName() const override { return "sqlite"; }
+    std::string lockRowsClause() const override { return ""; }
     void begin() override;
     void commit() override;
     void rollback() override;

@@ -1,6 +1,8 @@
 #include "platform/db/UpdateSql.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
@@ -32,7 +34,206 @@ bool isPlainDml(const std::string& sql) {
     return word == "UPDATE" || word == "DELETE";
 }
 
+// Where each top-level word of an UPDATE starts: quotes, comments and parentheses are skipped.
+struct Piece {
+    std::size_t begin, end;
+};
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return std::string(s);
+}
+
+// Splits `sql` at top level: the positions of the words SET, WHERE and RETURNING and of the
+// commas between SET and WHERE. False for text this reading does not understand.
+bool scanUpdate(const std::string& sql, std::size_t& set, std::size_t& where, std::size_t& end, std::vector<std::size_t>& commas) {
+    set = where = std::string::npos;
+    end = sql.size();
+    int depth = 0;
+    for (std::size_t i = 0; i < sql.size();) {
+        char c = sql[i];
+        if (c == '\'' || c == '"') {
+            auto close = sql.find(c, i + 1);
+            if (close == std::string::npos) return false;
+            i = close + 1;
+        } else if (sql.compare(i, 2, "--") == 0) {
+            auto nl = sql.find('\n', i);
+            i = nl == std::string::npos ? sql.size() : nl + 1;
+        } else if (sql.compare(i, 2, "/*") == 0) {
+            auto close = sql.find("*/", i + 2);
+            if (close == std::string::npos) return false;
+            i = close + 2;
+        } else if (c == '(') {
+            ++depth, ++i;
+        } else if (c == ')') {
+            --depth, ++i;
+        } else if (c == ',' && depth == 0) {
+            if (set != std::string::npos && where == std::string::npos) commas.push_back(i);
+            ++i;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':') {
+            std::size_t j = i + 1;
+            while (j < sql.size() && IsBindNameChar(sql[j])) ++j;
+            if (depth == 0 && c != ':') {
+                std::string word = UpperCase(std::string_view(sql).substr(i, j - i));
+                if (word == "SET" && set == std::string::npos) set = i;
+                else if (word == "WHERE" && set != std::string::npos && where == std::string::npos) where = i;
+                else if (word == "RETURNING" && where != std::string::npos) {
+                    end = i;
+                    break;
+                }
+            }
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return set != std::string::npos && where != std::string::npos;
+}
+
+// Two readings of one column agree. A query may read NULL as zero or empty (NVL), and money
+// fields hold four decimals of what the column keeps.
+bool sameValue(const Field& field, const core::Variant& read, const core::Variant& now) {
+    if (read.isNullOrEmpty() || now.isNullOrEmpty()) {
+        auto blank = [](const core::Variant& v) {
+            if (v.isNullOrEmpty()) return true;
+            if (v.isString()) return std::get<std::string>(v.raw()).empty();
+            try {
+                return v.isNumeric() && v.toDouble() == 0;
+            } catch (const core::ConvertError&) {
+                return false;
+            }
+        };
+        return blank(read) && blank(now);
+    }
+    try {
+        if (read.isNumeric() || field.DataType() == FieldType::DateTime || read.type() == core::VarType::Date) {
+            if (now.isString() && !read.isString() && field.DataType() != FieldType::DateTime) return now.toString() == read.toString();
+            double a = field.DataType() == FieldType::DateTime ? read.toDateTime().value : read.toDouble();
+            double b = field.DataType() == FieldType::DateTime ? now.toDateTime().value : now.toDouble();
+            if (field.DataType() == FieldType::Currency) return std::llround(a * 10000) == std::llround(b * 10000);
+            if (field.DataType() == FieldType::DateTime) return std::fabs(a - b) < 0.5 / 86400;
+            return a == b || std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
+        }
+    } catch (const core::ConvertError&) {
+    }
+    return read.toString() == now.toString();
+}
+
+void bindRow(Statement& s, DataSet& dataSet) {
+    for (const std::string& name : s.paramNames()) {
+        // OLD_ first, as the original reads it; a field really named OLD_X still binds.
+        const Field* field = nullptr;
+        bool old = false;
+        if (name.size() > 4 && name.compare(0, 4, "OLD_") == 0) {
+            field = dataSet.FindField(std::string_view(name).substr(4));
+            old = field != nullptr;
+        }
+        if (!field) field = &dataSet.FieldByName(name);
+        core::Variant v = old ? field->OldValue() : field->NewValue();
+        if (v.isString() && std::get<std::string>(v.raw()).empty()) v = core::Null;
+        if (field->DataType() == FieldType::Blob && v.isString())
+            s.bindBlob(name, std::get<std::string>(v.raw()));
+        else
+            s.bind(name, v);
+    }
+}
+
 }  // namespace
+
+std::string UpdateSql::describe(DataSet& dataSet, const std::string& table, const std::string& where) const {
+    if (RecordName) {
+        std::string name = RecordName(dataSet);
+        if (!name.empty()) return name;
+    }
+    // The key as the statement finds the row: "ORVEK_VEN.PEDIDO (NUMERO = 1010)".
+    std::string keys;
+    ParsedSql binds = ParseSqlParams(where);
+    for (const std::string& name : binds.names) {
+        const Field* field = nullptr;
+        if (name.size() > 4 && name.compare(0, 4, "OLD_") == 0) field = dataSet.FindField(std::string_view(name).substr(4));
+        if (!field) field = dataSet.FindField(name);
+        if (!field) continue;
+        core::Variant v = field->OldValue();
+        if (!keys.empty()) keys += ", ";
+        keys += field->FieldName() + " = " + (v.isNullOrEmpty() ? std::string("NULL") : v.toString());
+    }
+    return "O registro " + table + (keys.empty() ? "" : " (" + keys + ")");
+}
+
+void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string& sql) {
+    std::size_t set, where, end;
+    std::vector<std::size_t> commas;
+    if (!scanUpdate(sql, set, where, end, commas)) return;
+    std::size_t update = UpperCase(sql).find("UPDATE");
+    if (update == std::string::npos || update + 6 > set) return;
+    std::string table = std::string(std::string_view(sql).substr(update + 6, set - update - 6));
+    // The program tag and other comments are no part of the table's name.
+    for (auto open = table.find("/*"); open != std::string::npos; open = table.find("/*")) {
+        auto close = table.find("*/", open + 2);
+        table.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+    }
+    table = trimmed(table);
+    std::string condition = trimmed(std::string_view(sql).substr(where + 5, end - where - 5));
+    // Each "COLUMN = :FIELD" the statement writes is compared with what the row was read with;
+    // other assignments (expressions, old values) write what they compute.
+    std::vector<std::string> columns;
+    std::vector<const Field*> fields;
+    commas.push_back(where);
+    std::size_t from = set + 3;
+    for (std::size_t comma : commas) {
+        std::string assignment = trimmed(std::string_view(sql).substr(from, comma - from));
+        from = comma + 1;
+        auto eq = assignment.find('=');
+        if (eq == std::string::npos) continue;
+        std::string column = trimmed(std::string_view(assignment).substr(0, eq));
+        std::string value = trimmed(std::string_view(assignment).substr(eq + 1));
+        if (column.empty() || column.find_first_of("(), ") != std::string::npos) continue;
+        // "NVL(:FIELD, default)" writes the field too (its default only where the field is empty).
+        bool withDefault = false;
+        if (UpperCase(std::string_view(value).substr(0, 4)) == "NVL(") {
+            std::string inner = trimmed(std::string_view(value).substr(4));
+            auto comma = inner.find(',');
+            if (comma == std::string::npos || value.back() != ')') continue;
+            value = trimmed(std::string_view(inner).substr(0, comma));
+            withDefault = true;
+        }
+        if (value.size() < 2 || value[0] != ':' || value[1] == ':') continue;
+        std::string bind = UpperCase(std::string_view(value).substr(1));
+        if (!std::all_of(bind.begin(), bind.end(), [](char c) { return IsBindNameChar(c); })) continue;
+        if (bind.size() > 4 && bind.compare(0, 4, "OLD_") == 0 && dataSet.FindField(std::string_view(bind).substr(4))) continue;
+        const Field* field = dataSet.FindField(bind);
+        if (!field || field->Kind() != FieldKind::Data || field->DataType() == FieldType::Blob) continue;
+        if (withDefault && field->OldValue().isNullOrEmpty()) continue;  // read empty: the column holds the default
+        columns.push_back(column);
+        fields.push_back(field);
+    }
+    if (columns.empty()) return;
+    std::string select = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i) select += (i ? ", " : "") + columns[i];
+    // FOR UPDATE holds the row until the save ends, so nobody writes it between this reading
+    // and the modify (the wait is the database's lock wait, not a failure at first sight).
+    select += " FROM " + table + " WHERE " + condition + db.Handle()->lockRowsClause();
+    StatementPtr s = db.Handle()->prepare(select);
+    bindRow(*s, dataSet);
+    s->execute();
+    bool found = false;
+    while (s->next()) {
+        found = true;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            core::Variant now = s->column(static_cast<int>(i));
+            // Unchanged since read, or already what this modify writes: nothing is lost.
+            if (sameValue(*fields[i], fields[i]->OldValue(), now) || sameValue(*fields[i], fields[i]->NewValue(), now)) continue;
+            throw core::DatabaseError(
+                kRowChanged, describe(dataSet, table, condition) + " foi alterado por outro usuário depois de lido (" +
+                                 UpperCase(columns[i]) +
+                                 "). Nada foi gravado e as suas alterações continuam na tela; recarregue o registro para "
+                                 "ver o que foi gravado.");
+        }
+    }
+    if (!found)
+        throw core::DatabaseError(kNoRowAffected, "Registro alterado ou excluído por outro usuário: nenhuma linha foi gravada.");
+}
 
 Lines& UpdateSql::SQL(UpdateKind kind) {
     switch (kind) {
@@ -55,27 +256,14 @@ void UpdateSql::Apply(UpdateKind kind, DataSet& dataSet) {
     if (!query) dataSet.Error("Update object needs a query on a database");
     Database& db = query->GetDatabase();
     db.Open();
+    bool dml = isPlainDml(sql);
+    if (kind == UpdateKind::Modify && dml && CheckChanges) checkUnchanged(dataSet, db, sql);
     StatementPtr s = db.Handle()->prepare(sql);
-    for (const std::string& name : s->paramNames()) {
-        // OLD_ first, as the original reads it; a field really named OLD_X still binds.
-        const Field* field = nullptr;
-        bool old = false;
-        if (name.size() > 4 && name.compare(0, 4, "OLD_") == 0) {
-            field = dataSet.FindField(std::string_view(name).substr(4));
-            old = field != nullptr;
-        }
-        if (!field) field = &dataSet.FieldByName(name);
-        core::Variant v = old ? field->OldValue() : field->NewValue();
-        if (v.isString() && std::get<std::string>(v.raw()).empty()) v = core::Null;
-        if (field->DataType() == FieldType::Blob && v.isString())
-            s->bindBlob(name, std::get<std::string>(v.raw()));
-        else
-            s->bind(name, v);
-    }
+    bindRow(*s, dataSet);
     s->execute();
     // A modify or delete that found no row lost the edit (another session deleted or changed
     // the key meanwhile): that is a failure, so the save rolls back instead of reporting it done.
-    if ((kind == UpdateKind::Modify || kind == UpdateKind::Delete) && s->rowsAffected() == 0 && isPlainDml(sql))
+    if ((kind == UpdateKind::Modify || kind == UpdateKind::Delete) && s->rowsAffected() == 0 && dml)
         throw core::DatabaseError(kNoRowAffected, "Registro alterado ou excluído por outro usuário: nenhuma linha foi gravada.");
 }
 

@@ -80,6 +80,28 @@ TEST_F(RomaneioTest, BuildsOrdersAndSendsALoadList) {
     EXPECT_TRUE(errors.empty());
 }
 
+// Another desk sent the load list meanwhile: this desk's send is refused, never reported as
+// done, and the loading order is not inverted a second time.
+TEST_F(RomaneioTest, ALoadListAnotherDeskSentIsNotSentAgain) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4005, 4001});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    ASSERT_FALSE(romaneio.empty());
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET UTILIZA_ORDEM_ENTREGA = 1 WHERE CODIGO_EMPRESA = 1");
+    OutraSessao("UPDATE ORVEK_VEN.ROMANEIO SET EXPEDIDO = 1, OBSERVACOES = 'outra mesa' WHERE SEQUENCIAL_ROMANEIO = " + romaneio);
+    script->Answer("O romaneio " + romaneio + " já foi enviado para a expedição por outro usuário.", ui::mrOk);
+    tela->edtObservacoes->SetText("Carga seca");
+    EXPECT_THROW(tela->b_enviar->Click(), core::Abort);
+    EXPECT_EQ(linhas("SELECT EXPEDIDO, OBSERVACOES FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "1 outra mesa");
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio +
+                     " ORDER BY 1"),
+              "4001 1,4005 2")
+        << "the loading order is inverted once, by the desk that sent it";
+    EXPECT_EQ(tela->sequencial_romaneio, romaneio) << "the screen does not report it sent";
+}
+
 TEST_F(RomaneioTest, AnOrderAnotherSessionTookIsSkippedAndReported) {
     AbreMontagem();
     // Another user puts 4005 on load list 40 after this screen read the candidates.
@@ -399,6 +421,21 @@ TEST_F(RomaneioTest, TheMoveAndAddButtonsFollowTheRightToChangeARoutedLoadList) 
 }
 
 namespace {
+
+// The picker offers the user's unsent load lists of the company only.
+TEST_F(RomaneioTest, ThePickerOffersOnlyTheCompanysUnsentLoadLists) {
+    exec("UPDATE ORVEK_VEN.ROMANEIO SET CODIGO_EMPRESA = 2 WHERE SEQUENCIAL_ROMANEIO = 40");
+    AbreMontagem();
+    bool oferecido = true;
+    script->Modal("F_PesquisaGlobal5", [&](ui::Form& f) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
+        oferecido = p.Query.Locate("Romaneio", core::Variant(40));
+        return ui::mrCancel;
+    });
+    tela->b_RomaneioClick();
+    EXPECT_FALSE(oferecido) << "load list 40 belongs to company 2 now";
+    EXPECT_TRUE(tela->sequencial_romaneio.empty());
+}
 
 // The builder as a plug-in runs it: its "Data_Base" belongs to the plug-in's own session, and
 // the process's default session (the host's) has none.

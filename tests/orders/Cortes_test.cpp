@@ -38,6 +38,8 @@ protected:
         exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE_CORTE = NULL WHERE SEQUENCIAL_ITEM_PEDIDO NOT BETWEEN 9800 AND 9899");
     }
     static bool Fechado(ui::Form& f) { return f.ModalResult() != ui::mrNone; }
+    // A statement of another desk: a session of its own on the same database, committed.
+    void OutraMesa(const std::string& sql) { server->connect("ORVEK")->engine().run(sql); }
     core::Variant Item(int item, const std::string& coluna) {
         return scalar("SELECT " + coluna + " FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(item));
     }
@@ -134,6 +136,30 @@ TEST_F(CortesTest, CuttingWritesTheItemAndKeepsWhatWasRecovered) {
     EXPECT_EQ(scalar("SELECT NVL(SUM(QUANTIDADE), 0) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9802").toDouble(), 58);
     EXPECT_EQ(scalar("SELECT ORVEK.PKG_RPL.GET_REPLICATION_MODE FROM DUAL").toInt(), 0) << "replication mode is left off";
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+// Another desk cuts the same item after this dialog read it: this cut adds to that one and is
+// refused when both together would pass the original quantity; the other cut is never lost.
+TEST_F(CortesTest, AnotherDesksCutIsAddedToAndNeverOverwritten) {
+    NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
+        NoCorte(e, 9822, [&](Corte& d) {
+            EXPECT_EQ(d.dbQuantidadeCortada->Text(), "8");
+            // The other desk cuts 1 more (10 ordered, 8 cut before and recovered).
+            OutraMesa("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 9, QUANTIDADE_CORTE = 9 WHERE SEQUENCIAL_ITEM_PEDIDO = 9822");
+            Digita(d, "2", "Falta de contrafilé");
+            userClick(d.btnCortarProduto);
+            EXPECT_FALSE(Fechado(d)) << "the cut past the original quantity is refused";
+            EXPECT_FALSE(errors.empty());
+            errors.clear();
+            Digita(d, "1", "Falta de contrafilé");
+            userClick(d.btnCortarProduto);
+            EXPECT_TRUE(Fechado(d));
+            return ui::mrNone;
+        });
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(Quantidade(9822), 8) << "9 left by the other desk, less 1";
+    EXPECT_EQ(Item(9822, "QUANTIDADE_CORTE").toDouble(), 10) << "8 before, 1 of the other desk, 1 of this one";
 }
 
 TEST_F(CortesTest, CuttingAWeightItemEntirelyShipsNothingOfIt) {
@@ -278,6 +304,27 @@ TEST_F(CortesTest, TheListShowsPendingAndDiscardedCutsOfTheCustomer) {
     });
     EXPECT_EQ(Quantidade(9811), 6) << "closing the dialog without cutting changes nothing";
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+// Two cuts of one product in one selection share its stock: together they get no more than
+// the stock holds.
+TEST_F(CortesTest, RecoveringSeveralCutsOfOneProductHandsOutOnlyTheStock) {
+    const std::string colunas =
+        "SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, VALOR_UNITARIO_TABELA,"
+        " TIPO_UNIDADE_MEDIDA, MODO_EMBARQUE, COMISSAO, PESO_MEDIO_ESTOQUE, EXPEDIDO, QUANTIDADE_CORTE, QUANTIDADE_RESGATADA,"
+        " DATA_CORTE, USUARIO_CORTE, JUSTIFICATIVA_CORTE";
+    exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, " + colunas + ") SELECT 98901, " + colunas +
+         " FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 9811");
+    NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe&) {
+        LimpaClausulaIn(19);
+        InsereClausulaIn(19, core::Variant(9811));
+        InsereClausulaIn(19, core::Variant(98901));
+        ListaCortes::ResgataCortes(core::Variant(9802));
+        return ui::mrCancel;
+    });
+    // Each owes 4 boxes; the stock holds 3.
+    EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble() + Item(98901, "NVL(QUANTIDADE_RESGATADA, 0)").toDouble(), 3);
+    EXPECT_EQ(Quantidade(9822), 13) << "the order's box item gets the 3 boxes there are";
 }
 
 TEST_F(CortesTest, RecoveringTwiceAddsOnlyWhatTheCutStillOwes) {

@@ -229,3 +229,46 @@ TEST(ServerDemo, InMemoryDatabaseIsAPrivateFileCleanedUpAfterACrash) {
     EXPECT_FALSE(std::filesystem::exists(orphan));
     EXPECT_FALSE(std::filesystem::exists(orphan + "-wal"));
 }
+
+namespace {
+
+// Two desks: the list of one still shows order 1001 open while the other invoices it; the
+// cancel reads the order again when it writes and refuses it.
+TEST_F(Server, CancelRefusesAnOrderInvoicedAfterTheListWasRead) {
+    auto outra = database_->connect("ORVEK");
+    EXPECT_EQ(ask("SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001"), "A");
+    outra->engine().run("INSERT INTO ORVEK_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO)"
+                        " VALUES (99001, 99001, 1, 1001)");
+    EXPECT_EQ(ask("BEGIN ORVEK_VEN.PKG_PEDIDO.CANCELAR(1001, SYSDATE, 2); COMMIT; END;"),
+              "ORA-20001: É necessário cancelar a(s) nota(s) referente(s) a este pedido! ");
+    EXPECT_EQ(ask("SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001"), "A");
+    // Once the invoice is cancelled, so may the order be.
+    outra->engine().run("UPDATE ORVEK_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_SAIDA = 99001");
+    EXPECT_EQ(ask("BEGIN ORVEK_VEN.PKG_PEDIDO.CANCELAR(1001, SYSDATE, 2); COMMIT; END;"), "0 rows");
+    EXPECT_EQ(ask("SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001"), "C");
+}
+
+}  // namespace
+
+namespace {
+
+// A box or pallet is reserved once, by whichever desk comes first: the database's own key
+// refuses the second, also where the first is another session's and not yet visible.
+TEST_F(Server, ABoxOrPalletIsReservedOnlyOnce) {
+    auto outra = database_->connect("ORVEK");
+    outra->engine().run("INSERT INTO ORVEK_VEN.ITEM_RESERVA_CAIXA (ID_ITEM_RESERVA_CAIXA, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA)"
+                        " VALUES (90001, 10001, 777)");
+    outra->engine().run("INSERT INTO ORVEK_VEN.ITEM_RESERVA_PALLET (ID_ITEM_RESERVA_PALLET, SEQUENCIAL_ITEM_PEDIDO, ID_PALLET)"
+                        " VALUES (90001, 10001, 888)");
+    EXPECT_EQ(ask("INSERT INTO ORVEK_VEN.ITEM_RESERVA_CAIXA (ID_ITEM_RESERVA_CAIXA, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA)"
+                  " VALUES (90002, 10002, 777)")
+                  .rfind("ORA-00001", 0),
+              0u);
+    EXPECT_EQ(ask("INSERT INTO ORVEK_VEN.ITEM_RESERVA_PALLET (ID_ITEM_RESERVA_PALLET, SEQUENCIAL_ITEM_PEDIDO, ID_PALLET)"
+                  " VALUES (90002, 10002, 888)")
+                  .rfind("ORA-00001", 0),
+              0u);
+    EXPECT_EQ(ask("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_RESERVA_CAIXA WHERE ID_LOTE_ENTRADA = 777"), "1");
+}
+
+}  // namespace

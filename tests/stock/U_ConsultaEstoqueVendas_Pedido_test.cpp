@@ -191,3 +191,18 @@ TEST_F(Salto, ARefusedOrderNamesTheSalesTeam) {
 }
 
 }  // namespace
+
+namespace {
+
+// An order cancelled in the editor drops out of the view's query: that is a change too, and
+// the view is read again without it.
+TEST_F(Salto, AnOrderCancelledInTheEditorCountsAsChanged) {
+    TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+    ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
+    run("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 1001");
+    run("DELETE FROM ORVEK_VEN.ESTOQUE_RESERVADO WHERE SEQUENCIAL_ITEM_PEDIDO IN"
+        " (SELECT SEQUENCIAL_ITEM_PEDIDO FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001)");
+    EXPECT_TRUE(PedidoAlterado(f, f.Q_ConsultaDetalhe));
+}
+
+}  // namespace

@@ -34,12 +34,14 @@ public:
     // cancelled and has the session's time limit. Nothing is added per row.
     void execute() override {
         finish();
+        engine_.lockFor(*tr_, sql());
         engine_.beginStatement();
         active_ = true;
         try {
             SqliteStatement::execute();
         } catch (const core::DatabaseError& e) {
             finish();
+            if ((e.code() & 0xff) == 5 /* SQLITE_BUSY */ && e.code() != 517 /* BUSY_SNAPSHOT */) throw engine_.lockTimeout(*tr_, sql());
             throw SqliteError(e.code(), e.message(), tr_->verb);
         }
     }
@@ -193,6 +195,7 @@ void EmbeddedConnection::commit() {
     if (!inTransaction()) return;
     try {
         SqliteConnection::commit();
+        engine_->clearTemporaryRows();
     } catch (const core::DatabaseError& e) {
         throw SqliteError(e.code(), e.message(), "COMMIT");
     }
@@ -201,6 +204,7 @@ void EmbeddedConnection::commit() {
 void EmbeddedConnection::rollback() {
     try {
         SqliteConnection::rollback();
+        engine_->clearTemporaryRows();
     } catch (const core::DatabaseError& e) {
         throw SqliteError(e.code(), e.message(), "ROLLBACK");
     }
@@ -225,6 +229,14 @@ std::shared_ptr<Connection> EmbeddedDriver::connect(const ParamList& params) {
     for (const char* name : {"PATH", "SERVER NAME", "DATABASE NAME"})
         if (auto value = FindParam(params, name); value && !value->empty()) path = *value;
     auto c = std::make_shared<EmbeddedConnection>(path);
+    // How long a writer waits for another session's lock: a setting of the connection.
+    if (auto wait = FindParam(params, "LOCK WAIT"); wait && !wait->empty()) {
+        try {
+            c->engine().setLockWait(static_cast<int>(std::stod(*wait) * 1000));
+        } catch (const std::exception&) {
+            throw OraError(2097, "parameter cannot be modified because specified value is invalid (LOCK WAIT)");
+        }
+    }
     // A session that names a user must prove it: an empty or unknown name, a user without a
     // stored password and a wrong password are refused alike, as Oracle does. Without a user
     // name the session is the file owner's (building the database, maintenance tools).

@@ -13,6 +13,7 @@ public:
     ~EmbeddedConnection() override;
 
     std::string driverName() const override { return "embedded"; }
+    std::string lockRowsClause() const override { return " FOR UPDATE"; }
     Engine& engine() { return *engine_; }
     Session& session() { return engine_->session(); }
     // Failures of the transaction statements read as Oracle's errors too.

@@ -1,5 +1,8 @@
 #include "platform/db/oracle/Engine.h"
 
+#include <optional>
+#include "platform/db/oracle/Sequences.h"
+
 #include <sqlite3.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -113,7 +116,7 @@ void Engine::InstallCatalog(sqlite3* db) {
     if (present == 4) return;
     const char* ddl =
         "CREATE TABLE IF NOT EXISTS ORA_SEQUENCE (NAME TEXT PRIMARY KEY, LAST_VALUE INTEGER NOT NULL,"
-        " INCREMENT_BY INTEGER NOT NULL DEFAULT 1);"
+        " INCREMENT_BY INTEGER NOT NULL DEFAULT 1, MIN_VALUE INTEGER, MAX_VALUE INTEGER, CYCLE_FLAG INTEGER DEFAULT 0);"
         "CREATE TABLE IF NOT EXISTS ORA_ROLE (NAME TEXT PRIMARY KEY, PASSWORD_HASH TEXT);"
         "CREATE TABLE IF NOT EXISTS ORA_USER (USERNAME TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL, PASSWORD_HASH TEXT);"
         "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1));"
@@ -182,11 +185,13 @@ Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     sqlite3_progress_handler(db_, 1000, progress, this);
     // Oracle's LIKE tells upper from lower case; SQLite's does not unless asked.
     sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    if (!session_->sequences) session_->sequences = SequenceStore::For(db_);
     // Pages are read through a memory map rather than copied in by a system call each: a search
     // that walks the same indexes per product rereads them thousands of times.
     sqlite3_exec(db_, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
     registerRoutines();
+    installTemporaryTables();
 }
 
 Engine::~Engine() {
@@ -359,11 +364,86 @@ void Engine::exec(const char* sql) {
 }
 
 bool Engine::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+namespace {
+
+// The table a statement writes or locks, as its text names it (for the lock-wait message).
+std::string lockedTable(const std::string& oracleSql) {
+    auto t = Tokenize(oracleSql);
+    std::string verb;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].isTrivia()) continue;
+        if (verb.empty()) verb = Upper(t[i].text);
+        bool before = (verb == "UPDATE" && t[i].is("UPDATE")) || t[i].is("INTO") || t[i].is("FROM");
+        if (!before) continue;
+        std::string name;
+        for (std::size_t k = i + 1; k < t.size(); ++k) {
+            if (t[k].isTrivia()) {
+                if (!name.empty()) break;
+                continue;
+            }
+            if (t[k].kind == TokenKind::Word || t[k].kind == TokenKind::Quoted || t[k].isSymbol(".")) name += t[k].kind == TokenKind::Quoted ? t[k].name() : Upper(t[k].text);
+            else break;
+        }
+        if (!name.empty()) return name;
+    }
+    return verb;
+}
+
+}  // namespace
+
+void Engine::setLockWait(int milliseconds) {
+    session_->lockWaitMs = std::max(0, milliseconds);
+    sqlite3_busy_timeout(db_, session_->lockWaitMs);
+}
+
+void Engine::lockFor(const Translation& tr, const std::string& oracleSql) {
+    bool locking = tr.kind == StatementKind::Query && tr.lockWait != Translation::kNoLock;
+    if (!locking && tr.kind != StatementKind::Dml) return;
+    bool inside = inTransaction();
+    // Outside a transaction a DML statement is its own transaction and waits as any writer.
+    if (!locking && !inside) return;
+    if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE) return;
+    int waitMs = !locking || tr.lockWait == Translation::kLockWaitSetting ? session_->lockWaitMs : tr.lockWait * 1000;
+    sqlite3_busy_timeout(db_, waitMs);
+    int rc = SQLITE_OK;
+    if (!inside) {
+        // The lock of a statement outside a transaction ends with it: only whether it can be had.
+        rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    } else {
+        // Any write statement takes the write lock when it starts, whether it changes a row.
+        rc = sqlite3_exec(db_, "DELETE FROM DUAL WHERE 0 = 1", nullptr, nullptr, nullptr);
+        // A transaction that has only read keeps the data as it was when it began; Oracle's
+        // statements each see the last commit, so a reading transaction may move on to it.
+        if (rc == SQLITE_BUSY_SNAPSHOT && openStatements_.load() == 0 && blockDepth_ == 0 &&
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    sqlite3_busy_timeout(db_, session_->lockWaitMs);
+    if (rc == SQLITE_OK) return;
+    if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) throw SqliteError(db_, rc, tr.verb);
+    if (rc == SQLITE_BUSY_SNAPSHOT)
+        throw OraError(8177, "can't serialize access for this transaction (" + lockedTable(oracleSql) + " foi gravada por outra sessão)");
+    throw lockTimeout(tr, oracleSql, waitMs);
+}
+
+core::DatabaseError Engine::lockTimeout(const Translation& tr, const std::string& oracleSql, int waitMs) const {
+    if (waitMs < 0) waitMs = session_->lockWaitMs;
+    std::string what = lockedTable(oracleSql);
+    std::string waited = waitMs == 0 ? "sem esperar" : "esperou " + std::to_string(waitMs / 1000) + (waitMs % 1000 ? "," + std::to_string(waitMs % 1000 / 100) : "") + " s";
+    std::string text = what + " bloqueada por outra sessão; " + waited;
+    if (tr.kind == StatementKind::Query && tr.lockWaitGiven && waitMs > 0) return OraError(30006, "resource busy; acquire with WAIT timeout expired (" + text + ")");
+    return OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired (" + text + ")");
+}
+
 void Engine::commit() {
     if (inTransaction()) exec("COMMIT");
+    clearTemporaryRows();
 }
 void Engine::rollback() {
     if (inTransaction()) exec("ROLLBACK");
+    clearTemporaryRows();
 }
 void Engine::begin() {
     if (!inTransaction()) exec("BEGIN");
@@ -439,20 +519,90 @@ Result Engine::run(const std::string& sql, Binds& binds) {
     }
 }
 
+// CREATE GLOBAL TEMPORARY TABLE t (...) [ON COMMIT {PRESERVE | DELETE} ROWS]: the table's
+// definition is the database's, its rows each session's own. The definition is kept in
+// ORA_TEMP_TABLE and every session makes its private copy (a SQLite TEMP table, which the
+// table's name finds before any other) when it starts.
+bool Engine::createTemporaryTable(const std::string& sql) {
+    auto t = Tokenize(sql);
+    std::vector<std::size_t> sig;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!t[i].isTrivia()) sig.push_back(i);
+    if (sig.size() < 5 || !t[sig[0]].is("CREATE") || !t[sig[1]].is("GLOBAL") || !t[sig[2]].is("TEMPORARY") || !t[sig[3]].is("TABLE"))
+        return false;
+    bool deleteRows = true;  // Oracle's default
+    std::size_t end = t.size();
+    for (std::size_t k = 0; k + 3 < sig.size(); ++k)
+        if (t[sig[k]].is("ON") && t[sig[k + 1]].is("COMMIT") && t[sig[k + 3]].is("ROWS")) {
+            deleteRows = t[sig[k + 2]].is("DELETE");
+            end = sig[k];
+            break;
+        }
+    std::string plain = "CREATE TABLE";
+    for (std::size_t i = sig[3] + 1; i < end; ++i) plain += t[i].text;
+    auto tr = translate(plain);
+    std::string ddl = tr->sql;
+    auto at = Upper(ddl).find("CREATE TABLE");
+    if (at == std::string::npos) throw OraError(900, "invalid SQL statement");
+    ddl.replace(at, 12, "CREATE TEMP TABLE IF NOT EXISTS");
+    std::string name = t[sig[4]].name();
+    if (sig.size() > 6 && t[sig[5]].isSymbol(".")) name = StoredName(name, t[sig[6]].name());
+    exec("CREATE TABLE IF NOT EXISTS ORA_TEMP_TABLE (NAME TEXT PRIMARY KEY, DDL TEXT NOT NULL, DELETE_ROWS INTEGER NOT NULL)");
+    Binds b{{"N", name}, {"D", ddl}, {"R", deleteRows ? 1 : 0}};
+    sqlite3_stmt* st = acquire("INSERT INTO ORA_TEMP_TABLE (NAME, DDL, DELETE_ROWS) VALUES (:N, :D, :R)");
+    BindAll(st, b);
+    int rc = sqlite3_step(st);
+    release(st);
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) throw OraError(955, "name is already used by an existing object");
+    if (rc != SQLITE_DONE) throw SqliteError(db_, rc, "CREATE");
+    for (auto& [text, c] : statements_)
+        if (!c.busy) sqlite3_finalize(c.stmt);
+    std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
+    columnTypes_.clear();
+    columns_.clear();
+    exec(ddl.c_str());
+    translations_.clear();
+    if (deleteRows) deleteOnCommit_.push_back(name);
+    return true;
+}
+
+void Engine::installTemporaryTables() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT NAME, DDL, DELETE_ROWS FROM ORA_TEMP_TABLE", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return;  // a database without temporary tables
+    }
+    std::vector<std::string> ddls;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ddls.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        if (sqlite3_column_int(st, 2)) deleteOnCommit_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    for (const auto& ddl : ddls) exec(ddl.c_str());
+}
+
+void Engine::clearTemporaryRows() {
+    for (const auto& name : deleteOnCommit_) sqlite3_exec(db_, ("DELETE FROM temp.\"" + name + "\"").c_str(), nullptr, nullptr, nullptr);
+}
+
 Result Engine::runStatement(const std::string& sql, Binds& binds) {
+    if (createTemporaryTable(sql)) return {};
     auto tr = translate(sql);
     Result r;
     switch (tr->kind) {
     case StatementKind::Query:
-    case StatementKind::Dml: return runQueryOrDml(*tr, binds);
+    case StatementKind::Dml: lockFor(*tr, sql); return runQueryOrDml(*tr, binds);
     case StatementKind::Merge: {
         exec("SAVEPOINT ORA_MERGE");
+        ++blockDepth_;  // a savepoint is open: the transaction must not be ended under it
         try {
             r.rowsAffected = RunMerge(*this, Tokenize(sql), tr->tag, binds);
         } catch (...) {
+            --blockDepth_;
             exec("ROLLBACK TO ORA_MERGE; RELEASE ORA_MERGE");
             throw;
         }
+        --blockDepth_;
         exec("RELEASE ORA_MERGE");
         return r;
     }
@@ -497,7 +647,8 @@ void Engine::createSequence(const std::string& sql) {
     std::vector<Token> sig;
     for (auto& k : t)
         if (!k.isTrivia() && !k.isSymbol(";")) sig.push_back(k);
-    // CREATE SEQUENCE [schema.]name [START WITH n] [INCREMENT BY n] [other options ignored]
+    // CREATE SEQUENCE [schema.]name [START WITH n] [INCREMENT BY n] [MAXVALUE n | NOMAXVALUE]
+    // [MINVALUE n | NOMINVALUE] [CYCLE | NOCYCLE] [other options ignored]
     if (sig.size() < 3 || !(sig[2].kind == TokenKind::Word || sig[2].kind == TokenKind::Quoted)) throw OraError(2277, "invalid sequence name");
     std::string name = sig[2].name();
     std::size_t i = 3;
@@ -505,7 +656,9 @@ void Engine::createSequence(const std::string& sql) {
         name = StoredName(name, sig[i + 1].name());
         i += 2;
     }
-    std::int64_t start = 1, increment = 1;
+    std::optional<std::int64_t> start, minValue, maxValue;
+    std::int64_t increment = 1;
+    bool cycle = false;
     for (; i < sig.size(); ++i) {
         auto number = [&](std::size_t k) {
             bool neg = k < sig.size() && sig[k].isSymbol("-");
@@ -515,14 +668,38 @@ void Engine::createSequence(const std::string& sql) {
         };
         if (sig[i].is("START") && i + 2 < sig.size()) start = number(i + 2);
         if (sig[i].is("INCREMENT") && i + 2 < sig.size()) increment = number(i + 2);
+        if (sig[i].is("MAXVALUE")) maxValue = number(i + 1);
+        if (sig[i].is("MINVALUE")) minValue = number(i + 1);
+        if (sig[i].is("CYCLE")) cycle = true;
+        if (sig[i].is("NOCYCLE")) cycle = false;
     }
-    Binds b{{"N", name}, {"V", start - increment}, {"I", increment}};
-    sqlite3_stmt* st = acquire("INSERT INTO ORA_SEQUENCE (NAME, LAST_VALUE, INCREMENT_BY) VALUES (:N, :V, :I)");
+    if (increment == 0) throw OraError(4002, "INCREMENT must be a non-zero integer");
+    if (minValue && maxValue && *minValue >= *maxValue) throw OraError(4004, "MINVALUE must be less than MAXVALUE");
+    // Oracle starts an ascending sequence at its MINVALUE, a descending one at its MAXVALUE.
+    std::int64_t first = start ? *start : increment > 0 ? minValue.value_or(1) : maxValue.value_or(-1);
+    if (minValue && first < *minValue) throw OraError(4006, "START WITH cannot be less than MINVALUE");
+    if (maxValue && first > *maxValue) throw OraError(4008, "START WITH cannot be more than MAXVALUE");
+    auto optional = [](const std::optional<std::int64_t>& v) { return v ? core::Variant(*v) : core::Variant(core::Null); };
+    Binds b{{"N", name}, {"V", first - increment}, {"I", increment}, {"MN", optional(minValue)}, {"MX", optional(maxValue)},
+            {"C", cycle ? 1 : 0}};
+    const char* insert = "INSERT INTO ORA_SEQUENCE (NAME, LAST_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE_FLAG)"
+                         " VALUES (:N, :V, :I, :MN, :MX, :C)";
+    sqlite3_stmt* st = nullptr;
+    try {
+        st = acquire(insert);
+    } catch (const core::DatabaseError&) {
+        // A database made before sequences had limits gets their columns.
+        exec("ALTER TABLE ORA_SEQUENCE ADD COLUMN MIN_VALUE INTEGER; ALTER TABLE ORA_SEQUENCE ADD COLUMN MAX_VALUE INTEGER;"
+             " ALTER TABLE ORA_SEQUENCE ADD COLUMN CYCLE_FLAG INTEGER DEFAULT 0");
+        st = acquire(insert);
+    }
     BindAll(st, b);
     int rc = sqlite3_step(st);
     release(st);
     if (rc == SQLITE_CONSTRAINT || (rc & 0xff) == SQLITE_CONSTRAINT) throw OraError(955, "name is already used by an existing object");
     if (rc != SQLITE_DONE) throw SqliteError(db_, rc, "INSERT");
+    // Numbers drawn under this name before (a sequence dropped with its database) do not count.
+    if (session_->sequences) session_->sequences->forget(name);
 }
 
 void Engine::alterSession(const std::string& sql) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include "platform/core/Exceptions.h"
 #include "platform/core/Variant.h"
 #include "platform/db/oracle/Routines.h"
 #include "platform/db/oracle/Session.h"
@@ -82,6 +83,18 @@ public:
     void beginStatement();
     void endStatement();
 
+    // Takes the write lock before a statement that writes or locks rows (DML, SELECT ... FOR
+    // UPDATE) inside a transaction, waiting as the statement says or the session's lock wait;
+    // an error names the table waited for. `oracleSql` is the statement as written.
+    void lockFor(const Translation& tr, const std::string& oracleSql);
+    // The error of a statement that waited `waitMs` (negative: the session's wait) in vain.
+    core::DatabaseError lockTimeout(const Translation& tr, const std::string& oracleSql, int waitMs = -1) const;
+    // The lock wait: the session's setting, applied to the connection.
+    void setLockWait(int milliseconds);
+
+    // Empties the session's temporary tables of ON COMMIT DELETE ROWS (after a commit or rollback).
+    void clearTemporaryRows();
+
     // Transactions as the session sees them.
     bool inTransaction() const;
     void begin();  // a transaction until COMMIT or ROLLBACK, when none is open
@@ -117,6 +130,8 @@ private:
     Result runQueryOrDml(const Translation& tr, const Binds& binds);
     Result runDdl(const Translation& tr, const std::string& sql);
     void createSequence(const std::string& sql);
+    bool createTemporaryTable(const std::string& sql);
+    void installTemporaryTables();
     void alterSession(const std::string& sql);
     void setRole(const std::string& sql);
     void manageUser(const std::string& sql);
@@ -135,6 +150,7 @@ private:
     std::map<std::string, std::string> columnTypes_;
     std::map<std::string, std::vector<std::string>> columns_;
     int blockDepth_ = 0;
+    std::vector<std::string> deleteOnCommit_;  // temporary tables ON COMMIT DELETE ROWS
     void startFresh();
     std::atomic<int> callDepth_{0};
     std::atomic<int> openStatements_{0};

@@ -1,5 +1,7 @@
 #include "platform/db/oracle/Functions.h"
 
+#include "platform/db/oracle/Sequences.h"
+
 #include <sqlite3.h>
 #include <QRegularExpression>
 #include <QString>
@@ -666,23 +668,52 @@ std::string resolveSequence(sqlite3* db, const std::string& name) {
     return found[0];
 }
 
+// The definition of a sequence and its last value in ORA_SEQUENCE.
+SequenceDef readSequence(sqlite3* db, const std::string& name) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT * FROM ORA_SEQUENCE WHERE NAME = ?1", -1, &st, nullptr);
+    if (rc != SQLITE_OK) throw SqliteError(db, rc, "SELECT");
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    SequenceDef def;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+            std::string column = sqlite3_column_name(st, i);
+            bool null = sqlite3_column_type(st, i) == SQLITE_NULL;
+            std::int64_t v = sqlite3_column_int64(st, i);
+            if (column == "LAST_VALUE") def.lastValue = v;
+            else if (column == "INCREMENT_BY") def.increment = v;
+            else if (column == "MIN_VALUE" && !null) def.minValue = v;
+            else if (column == "MAX_VALUE" && !null) def.maxValue = v;
+            else if (column == "CYCLE_FLAG") def.cycle = v != 0;
+        }
+    }
+    sqlite3_finalize(st);
+    return def;
+}
+
 void fnNextval(const Call& c) {
     sqlite3* db = sqlite3_context_db_handle(c.ctx);
     std::string name = resolveSequence(db, c.text(0));
-    sqlite3_stmt* st = nullptr;
-    const char* sql = "UPDATE ORA_SEQUENCE SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE";
-    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (rc != SQLITE_OK) throw SqliteError(db, rc, "UPDATE");
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) {
-        auto err = SqliteError(db, rc, "UPDATE");
+    SequenceDef def = readSequence(db, name);
+    std::int64_t v;
+    if (auto& store = c.session().sequences) {
+        // Drawn outside the caller's transaction: a rollback does not give the number back.
+        v = store->next(name, def);
+    } else {
+        v = NextSequenceValue(name, def.lastValue, def);
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "UPDATE ORA_SEQUENCE SET LAST_VALUE = ?2 WHERE NAME = ?1", -1, &st, nullptr);
+        if (rc != SQLITE_OK) throw SqliteError(db, rc, "UPDATE");
+        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, v);
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            auto err = SqliteError(db, rc, "UPDATE");
+            sqlite3_finalize(st);
+            throw err;
+        }
         sqlite3_finalize(st);
-        throw err;
     }
-    sqlite3_int64 v = sqlite3_column_int64(st, 0);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
     c.session().currval[name] = v;
     sqlite3_result_int64(c.ctx, v);
 }

@@ -714,7 +714,9 @@ private:
             if (parts[1].rfind("PKG", 0) == 0) {
                 fail(at, "PLS-00201: identifier '" + qualified + (parts.size() >= 3 ? "." + parts[2] : "") + "' must be declared");
             }
-            if (!exists("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = :N", StoredName(parts[0], parts[1])))
+            if (!exists("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = :N"
+                        " UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = :N",
+                        StoredName(parts[0], parts[1])))
                 fail(at, "PL/SQL: ORA-00942: table or view does not exist");
         }
     }

@@ -11,6 +11,8 @@
 
 namespace db::oracle {
 
+class SequenceStore;
+
 struct Nls {
     std::string dateFormat = "DD/MM/RRRR";  // NLS_DATE_FORMAT
     char decimal = ',';                     // NLS_NUMERIC_CHARACTERS, first character
@@ -29,7 +31,12 @@ struct Session {
     bool roleEnabled = false;       // SET ROLE ORVEK_USER done
     std::shared_ptr<core::Clock> clock;  // the server clock; null: the process clock
     std::map<std::string, std::int64_t> currval;  // sequence -> last NEXTVAL of this session
-    std::map<std::string, core::Variant> attributes;  // anything a server package keeps per session
+    std::map<std::string, core::Variant> attributes;
+    // How long a writer waits for another session's lock before ORA-00054 (the connection's
+    // "LOCK WAIT" parameter, in seconds).
+    int lockWaitMs = 5000;
+    // Where NEXTVAL draws (null: in ORA_SEQUENCE, for a database without a file).
+    std::shared_ptr<SequenceStore> sequences;  // anything a server package keeps per session
 
     // SYSDATE: the clock's time to the whole second, as Oracle's DATE holds it.
     core::DateTime sysdate() const;

@@ -842,8 +842,10 @@ void primaryKeysNotNull(Tokens& t) {
 
 // ---- FOR UPDATE ------------------------------------------------------------------------
 
-// SQLite locks the whole file for a writer, so row locks have nothing to add.
-void dropForUpdate(Tokens& t) {
+// SQLite locks the whole file for a writer: the clause goes, and the translation says how the
+// statement waits for the lock the engine takes before it runs (one writer at a time).
+// FOR UPDATE [OF columns] [NOWAIT | WAIT n | SKIP LOCKED].
+void takeForUpdate(Tokens& t, Translation& tr) {
     int depth = 0;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i].isSymbol("(")) ++depth;
@@ -851,8 +853,18 @@ void dropForUpdate(Tokens& t) {
         else if (depth == 0 && t[i].is("FOR")) {
             std::size_t n = NextSig(t, i + 1);
             if (n < t.size() && t[n].is("UPDATE")) {
+                tr.lockWait = Translation::kLockWaitSetting;
                 std::size_t end = i;
-                while (end < t.size() && !t[end].isSymbol(";")) ++end;
+                while (end < t.size() && !t[end].isSymbol(";")) {
+                    if (t[end].is("NOWAIT")) tr.lockWait = 0;
+                    if (t[end].is("WAIT")) {
+                        std::size_t k = NextSig(t, end + 1);
+                        if (k >= t.size() || t[k].kind != TokenKind::Number) throw OraError(30005, "missing or invalid WAIT interval");
+                        tr.lockWait = std::max(0, std::atoi(t[k].text.c_str()));
+                        tr.lockWaitGiven = true;
+                    }
+                    ++end;
+                }
                 t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(end));
                 return;
             }
@@ -1879,7 +1891,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     Ctx ctx{catalog, tr.tag};
     checkLimits(tokens, ctx);
     if (tr.kind == StatementKind::Query) {
-        dropForUpdate(tokens);
+        takeForUpdate(tokens, tr);
         addColumnAliases(tokens);
     }
     Tokens t = rewriteNames(tokens, ctx);

@@ -68,6 +68,12 @@ struct Translation {
     // unknown; and the bind a column selects alone (its type is the bound value's).
     std::vector<char> columnKinds;
     std::vector<std::string> columnBinds;
+    // SELECT ... FOR UPDATE: how long the statement waits for the write lock, in seconds (0
+    // NOWAIT); kLockWaitSetting: the session's lock wait; kNoLock: no FOR UPDATE.
+    static constexpr int kNoLock = -2;
+    static constexpr int kLockWaitSetting = -1;
+    int lockWait = kNoLock;
+    bool lockWaitGiven = false;  // WAIT n (ORA-30006 when it runs out)
 };
 
 bool IsSchema(std::string_view upperName);

@@ -1,0 +1,105 @@
+// Saving an order of 300 items whose every item was edited (a price change over the whole
+// order): the header's and the items' cached modifies applied in one transaction on the
+// embedded engine. The order editor checks the header (locked, compared with what was read)
+// and writes the items unchecked; that save against the same save with no check at all.
+// Goal: within 1.2x. Also printed, for information: every item checked as well.
+// Plain program: build with -DCORVANTA_BENCH=ON and run build/bench/order_save [items].
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteDriver.h"
+#include "platform/db/UpdateSql.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Save(db::Database& base, int items, bool checkHeader, bool checkItems, int round) {
+    db::Query h(base.DatabaseName);
+    db::UpdateSql updHeader;
+    updHeader.CheckChanges = checkHeader;
+    h.SQL().setText("SELECT SEQUENCIAL_PEDIDO, PEDIDO_CLIENTE, VALOR_TOTAL, OBSERVACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1");
+    h.CachedUpdates = true;
+    h.UpdateObject = &updHeader;
+    updHeader.ModifySQL.setText("UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = NVL(:PEDIDO_CLIENTE, 'S/N'), VALOR_TOTAL = :VALOR_TOTAL,"
+                                " OBSERVACAO = :OBSERVACAO WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
+    h.Open();
+    h.Edit();
+    h.FieldByName("OBSERVACAO") = "rodada " + std::to_string(round);
+    h.Post();
+    db::Query q(base.DatabaseName);
+    db::UpdateSql upd;
+    upd.CheckChanges = checkItems;
+    q.SQL().setText("SELECT SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, CODIGO_PRODUTO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL,"
+                    " OBSERVACAO FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1 ORDER BY SEQUENCIAL_ITEM_PEDIDO");
+    q.CachedUpdates = true;
+    q.UpdateObject = &upd;
+    upd.ModifySQL.setText(
+        "UPDATE ORVEK_VEN.ITEM_PEDIDO SET CODIGO_PRODUTO = :CODIGO_PRODUTO, QUANTIDADE = :QUANTIDADE,"
+        " VALOR_UNITARIO = :VALOR_UNITARIO, VALOR_TOTAL = :VALOR_TOTAL, OBSERVACAO = :OBSERVACAO"
+        " WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO");
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        q.Edit();
+        q.FieldByName("VALOR_UNITARIO") = core::Variant(10.0 + round % 7);
+        q.FieldByName("VALOR_TOTAL") = core::Variant((10.0 + round % 7) * q.FieldByName("QUANTIDADE").AsFloat());
+        q.Post();
+    }
+    auto start = Clock::now();
+    base.StartTransaction();
+    h.ApplyUpdates();
+    q.ApplyUpdates();
+    base.Commit();
+    h.CommitUpdates();
+    q.CommitUpdates();
+    (void)items;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int items = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    std::string path = (std::filesystem::temp_directory_path() / ("corvanta-order-save-" + std::to_string(::getpid()) + ".db")).string();
+    {
+        db::SqliteConnection keeper(path);
+        keeper.executeScript("PRAGMA journal_mode=WAL");
+    }
+    double plain = 1e300, checked = 1e300, everyRow = 1e300;
+    {
+        db::Database base("Bench_Save");
+        base.DriverName = "embedded";
+        base.Params.add("DATABASE NAME=" + path);
+        base.Open();
+        base.Execute("CREATE TABLE ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(10) PRIMARY KEY, SEQUENCIAL_PEDIDO NUMBER(10),"
+                     " CODIGO_PRODUTO NUMBER(10), QUANTIDADE NUMBER(15,3), VALOR_UNITARIO NUMBER(15,4), VALOR_TOTAL NUMBER(15,2),"
+                     " OBSERVACAO VARCHAR2(100))");
+        base.Execute("CREATE TABLE ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(10) PRIMARY KEY, PEDIDO_CLIENTE VARCHAR2(20),"
+                     " VALOR_TOTAL NUMBER(15,2), OBSERVACAO VARCHAR2(100))");
+        base.Execute("INSERT INTO ORVEK_VEN.PEDIDO VALUES (1, 'OC-1', 0, NULL)");
+        base.StartTransaction();
+        for (int i = 1; i <= items; ++i)
+            base.Execute("INSERT INTO ORVEK_VEN.ITEM_PEDIDO VALUES (" + std::to_string(i) + ", 1, " + std::to_string(100 + i) + ", " +
+                         std::to_string(i % 40 + 1) + ".5, 9, 0, 'item " + std::to_string(i) + "')");
+        base.Commit();
+        // The best of several rounds each, alternating, so neither side has the warm cache alone.
+        for (int round = 0; round < 15; ++round) {
+            plain = std::min(plain, Save(base, items, false, false, round * 3));
+            checked = std::min(checked, Save(base, items, true, false, round * 3 + 1));
+            everyRow = std::min(everyRow, Save(base, items, true, true, round * 3 + 2));
+        }
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"}) std::filesystem::remove(path + suffix);
+    std::printf("order save, %d items edited: without the check %.2f ms, with the header checked %.2f ms; ratio %.2fx"
+                " (goal: at most 1.20x)\n",
+                items, plain, checked, checked / plain);
+    std::printf("  every item checked too: %.2f ms; ratio %.2fx (for information)\n", everyRow, everyRow / plain);
+    return 0;
+}

@@ -1,0 +1,194 @@
+// Two desks on one database file through the data layer: a save never overwrites what the
+// other desk committed after the row was read, and rows nobody edited are never written.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include "platform/core/Exceptions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqliteDriver.h"
+#include "platform/db/UpdateSql.h"
+#include "support/TempDir.h"
+
+using namespace db;
+
+namespace {
+
+class Desks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.file("desks.db");
+        {
+            SqliteConnection keeper(path);
+            keeper.executeScript("PRAGMA journal_mode=WAL");
+        }
+        a = open("Desk_A");
+        b = open("Desk_B");
+        a->Execute("CREATE TABLE ORVEK_VEN.PEDIDO (NUMERO NUMBER(10) PRIMARY KEY, PEDIDO_CLIENTE VARCHAR2(20),"
+                   " DESCONTO NUMBER(15,2), OBSERVACAO VARCHAR2(100), SITUACAO VARCHAR2(2))");
+        a->Execute("INSERT INTO ORVEK_VEN.PEDIDO VALUES (1010, 'PC-1', NULL, 'primeira', 'AB')");
+        a->Execute("INSERT INTO ORVEK_VEN.PEDIDO VALUES (1011, 'PC-2', 5, 'segunda', 'FA')");
+    }
+
+    std::unique_ptr<Database> open(const std::string& name) {
+        auto d = std::make_unique<Database>(name);
+        d->DriverName = "embedded";
+        d->Params.add("DATABASE NAME=" + path);
+        d->Open();
+        return d;
+    }
+
+    // The order list of a desk: the header rows with cached updates, the screens' way.
+    void makeList(Query& q, UpdateSql& upd) {
+        q.Name = "MainTable";
+        q.SQL().setText("SELECT NUMERO, PEDIDO_CLIENTE, NVL(DESCONTO, 0) DESCONTO, OBSERVACAO, SITUACAO, 0 SELECIONA"
+                        " FROM ORVEK_VEN.PEDIDO ORDER BY NUMERO");
+        q.CachedUpdates = true;
+        q.UpdateObject = &upd;
+        upd.ModifySQL.setText(
+            "UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = NVL(:PEDIDO_CLIENTE, 'S/N'), DESCONTO = :DESCONTO, OBSERVACAO = :OBSERVACAO,\n"
+            "       SITUACAO = :SITUACAO\n"
+            " WHERE NUMERO = :OLD_NUMERO");
+    }
+
+    // The editor's save: apply and commit in one transaction, roll back on any error.
+    static void Grava(Database& base, Query& q) {
+        base.StartTransaction();
+        try {
+            q.ApplyUpdates();
+            base.Commit();
+        } catch (...) {
+            base.Rollback();
+            throw;
+        }
+        q.CommitUpdates();
+    }
+
+    std::string read(const std::string& column, int numero) {
+        Query q(b->DatabaseName);
+        q.SQL().setText("SELECT " + column + " FROM ORVEK_VEN.PEDIDO WHERE NUMERO = " + std::to_string(numero));
+        q.Open();
+        return q.Fields(0).AsString();
+    }
+
+    testsupport::TempDir dir{"corvanta-desks"};
+    std::string path;
+    std::unique_ptr<Database> a, b;
+};
+
+TEST_F(Desks, SaveRefusesRowAnotherDeskChangedAfterItWasRead) {
+    Query list(a->DatabaseName);
+    UpdateSql upd;
+    makeList(list, upd);
+    list.Open();
+    // Desk B changes the customer's order number of 1010 and commits.
+    b->Execute("UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = 'PC-9' WHERE NUMERO = 1010");
+    // Desk A, on its older reading, edits the note of the same order and saves.
+    ASSERT_TRUE(list.Locate("NUMERO", core::Variant(1010)));
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "urgente";
+    list.Post();
+    try {
+        Grava(*a, list);
+        FAIL() << "the save went through over the other desk's change";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(e.code(), kRowChanged);
+        std::string text = e.what();
+        EXPECT_NE(text.find("NUMERO = 1010"), std::string::npos) << text;
+        EXPECT_NE(text.find("foi alterado por outro usuário"), std::string::npos) << text;
+        EXPECT_NE(text.find("PEDIDO_CLIENTE"), std::string::npos) << text;
+    }
+    EXPECT_EQ(read("PEDIDO_CLIENTE", 1010), "PC-9") << "the other desk's change stays";
+    EXPECT_EQ(read("OBSERVACAO", 1010), "primeira") << "nothing was written";
+    // The user's edit is kept, still to be saved.
+    EXPECT_TRUE(list.UpdatesPending());
+    EXPECT_EQ(list.FieldByName("OBSERVACAO").AsString(), "urgente");
+    // After reloading, the same edit saves.
+    list.CancelUpdates();
+    list.Close();
+    list.Open();
+    ASSERT_TRUE(list.Locate("NUMERO", core::Variant(1010)));
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "urgente";
+    list.Post();
+    Grava(*a, list);
+    EXPECT_EQ(read("PEDIDO_CLIENTE || '/' || OBSERVACAO", 1010), "PC-9/urgente");
+}
+
+TEST_F(Desks, NamedRecordAndUnchangedRowSaves) {
+    Query list(a->DatabaseName);
+    UpdateSql upd;
+    upd.RecordName = [](DataSet& d) { return "O pedido " + d.FieldByName("NUMERO").AsString(); };
+    makeList(list, upd);
+    list.Open();
+    // Desk B changes another order: desk A's save of 1010 is not its business. NULL read as 0
+    // by NVL counts as unchanged.
+    b->Execute("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'CA' WHERE NUMERO = 1011");
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "ok";
+    list.Post();
+    Grava(*a, list);
+    EXPECT_EQ(read("OBSERVACAO", 1010), "ok");
+    // Now B cancels 1010 and A tries again on its reading.
+    b->Execute("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'CA' WHERE NUMERO = 1010");
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "de novo";
+    list.Post();
+    try {
+        Grava(*a, list);
+        FAIL() << "saved over a cancellation";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("O pedido 1010 foi alterado por outro usuário", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(read("SITUACAO || OBSERVACAO", 1010), "CAok");
+}
+
+TEST_F(Desks, DeletedRowStillFails) {
+    Query list(a->DatabaseName);
+    UpdateSql upd;
+    makeList(list, upd);
+    list.Open();
+    b->Execute("DELETE FROM ORVEK_VEN.PEDIDO WHERE NUMERO = 1010");
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "x";
+    list.Post();
+    try {
+        Grava(*a, list);
+        FAIL() << "a save of a deleted row reported done";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(e.code(), kNoRowAffected);
+    }
+}
+
+TEST_F(Desks, TickedButUneditedRowsAreNeverWritten) {
+    Query list(a->DatabaseName);
+    UpdateSql upd;
+    makeList(list, upd);
+    list.Open();
+    list.FieldByName("SELECIONA").ViewState = true;
+    // Desk A ticks both orders to print them.
+    for (list.First(); !list.Eof(); list.Next()) {
+        list.Edit();
+        list.FieldByName("SELECIONA") = core::Variant(1);
+        list.Post();
+    }
+    EXPECT_FALSE(list.UpdatesPending()) << "a tick is not an edit";
+    EXPECT_EQ(list.FieldByName("SELECIONA").AsInteger(), 1) << "the tick is still shown";
+    // Desk B changes 1010 meanwhile; an Edit/Post that changes nothing is no edit either.
+    b->Execute("UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = 'PC-9', SITUACAO = 'FA' WHERE NUMERO = 1010");
+    ASSERT_TRUE(list.Locate("NUMERO", core::Variant(1010)));
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "primeira";
+    list.Post();
+    // Desk A saves an edit of order 1011 only.
+    ASSERT_TRUE(list.Locate("NUMERO", core::Variant(1011)));
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "alterada";
+    list.Post();
+    Grava(*a, list);
+    EXPECT_EQ(read("PEDIDO_CLIENTE || SITUACAO", 1010), "PC-9FA") << "the unedited order was rewritten";
+    EXPECT_EQ(read("OBSERVACAO", 1011), "alterada");
+}
+
+}  // namespace
