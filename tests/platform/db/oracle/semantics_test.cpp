@@ -241,7 +241,7 @@ TEST_F(Semantics, ColumnTypesSurviveWrappersAndBinds) {
         {"SELECT * FROM (SELECT NOME, VALOR, VENCIMENTO, VENCIMENTO - 1 ANTES FROM ORVEK_VEN.TITULO) WHERE 1 = 0",
          {db::FieldType::String, db::FieldType::Float, db::FieldType::DateTime, db::FieldType::DateTime}, "no rows"},
         {"SELECT * FROM (SELECT NULL || 'x' T, COUNT(*) + 0 N, UPPER(NOME) U FROM ORVEK_VEN.TITULO WHERE ID = 99 GROUP BY NOME)",
-         {db::FieldType::String, db::FieldType::Float, db::FieldType::String}, "expressions without values"},
+         {db::FieldType::String, db::FieldType::Integer, db::FieldType::String}, "expressions without values: a count is whole"},
     };
     for (const auto& c : typed) {
         auto st = connection_->prepare(c.sql);
