@@ -237,9 +237,6 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
     Q_Item_Pedido.SQL().setText(kQ_Item_Pedido);
     // Without an index the totals keep their own currency (the comparison is never true).
     Q_Item_Pedido.ParamByName("V_INDICE_DOLAR") = core::Variant();
-    // The engine types computed numbers itself, but not a package function's result: the factor
-    // must not become an integer field because the first row's factor is whole.
-    Q_Item_Pedido.AddField("QUANTIDADE_ITEM_FATOR", db::FieldType::Float);
     Q_Item_Pedido.CachedUpdates = true;
     Q_Item_Pedido.UpdateObject = &UpdQ_Item_Pedido;
     UpdQ_Item_Pedido.SetDataSet(&Q_Item_Pedido);
