@@ -239,7 +239,13 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
         }
     }
     // 18. Credit limits, for a new item or a dearer one.
-    const double vDif = alterando ? r2(i("VALOR_TOTAL").AsFloat() - i("VALOR_TOTAL").OldValue().toDouble()) : r2(i("VALOR_TOTAL").AsFloat());
+    // The change is taken between the exact totals before it is rounded: two binary totals
+    // would leave a residue that the rounding could push across a half.
+    const core::Currency totalItem = i("VALOR_TOTAL").AsCurrency();
+    const core::Variant totalAnterior = i("VALOR_TOTAL").OldValue();
+    const double vDif = r2((alterando ? totalItem - (totalAnterior.isNullOrEmpty() ? core::Currency() : totalAnterior.toCurrency())
+                                      : totalItem)
+                               .toDouble());
     if (novo || (alterando && vDif > 0)) {
         Q_Credito_Cliente.Close();
         Q_Cliente.Close();
@@ -449,7 +455,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
     if (tipo == "UN") i("TIPO_UNIDADE_MEDIDA") = "U";
     // 19. Every check passed: the order's total takes the item's change.
     if (p.State() == db::DataSetState::Browse) p.Edit();
-    o("VALOR_TOTAL") = o("VALOR_TOTAL").AsFloat() + vDif;
+    o("VALOR_TOTAL") = core::Variant((o("VALOR_TOTAL").AsCurrency() + core::Currency::fromDouble(vDif)).toDouble());
 }
 
 void TF_DigitacaoPedidoDetalhe::ValidaPrecoMaximo(double preco, double, double precoLiberado, double precoMaximo) {

@@ -410,7 +410,7 @@ void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost() {
         if (porDia && UltrapassouLimiteDia(pendente)) recusa("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
     }
     if (p.State() == db::DataSetState::Browse) p.Edit();
-    p.FieldByName("VALOR_TOTAL") = core::Variant(p.FieldByName("VALOR_TOTAL").AsFloat() + pendente);
+    p.FieldByName("VALOR_TOTAL") = core::Variant((p.FieldByName("VALOR_TOTAL").AsCurrency() + core::Currency::fromDouble(pendente)).toDouble());
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoAfterPost() {
