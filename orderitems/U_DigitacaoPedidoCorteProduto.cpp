@@ -155,18 +155,20 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick() {
         memJustificativa->SetFocus();
         return;
     }
-    const double quantidade = item.FieldByName("QUANTIDADE").AsFloat();
-    const double original = item.FieldByName("QUANTIDADE_ORIGINAL").AsFloat();
-    const double jaCortado = item.FieldByName("QUANTIDADE_CORTE").AsFloat();
-    // Quantities carry 3 decimals: compare them there, not in binary fractions.
-    if (ArredondaDecimais(3, corte) > ArredondaDecimais(3, original - jaCortado)) {
+    // Quantities carry 3 decimals: they are compared and written back as exact decimals, not
+    // as binary fractions.
+    const core::Currency quantidade = item.FieldByName("QUANTIDADE").AsCurrency();
+    const core::Currency original = item.FieldByName("QUANTIDADE_ORIGINAL").AsCurrency();
+    const core::Currency jaCortado = item.FieldByName("QUANTIDADE_CORTE").AsCurrency();
+    const core::Currency cortado = core::Currency::fromDouble(ArredondaDecimais(3, corte));
+    if (cortado > original - jaCortado) {
         ui::MessageDlg("Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!",
                        ui::MsgDlgType::Warning, ui::mbOK);
         return;
     }
-    double novaQuantidade = ArredondaDecimais(3, quantidade - corte);
-    if (novaQuantidade < 0) novaQuantidade = 0;
-    const double novoCorte = ArredondaDecimais(3, jaCortado + corte);
+    const core::Currency restante = quantidade - cortado;
+    const double novaQuantidade = restante < core::Currency() ? 0 : restante.toDouble();
+    const double novoCorte = (jaCortado + cortado).toDouble();
     ExecutaComando(kCortaItem, {{"QUANTIDADE", core::Variant(novaQuantidade)},
                                 {"QUANTIDADE_CORTE", core::Variant(novoCorte)},
                                 {"JUSTIFICATIVA_CORTE", core::Variant(justificativa)},

@@ -3,6 +3,8 @@
 // occurrence.
 #include <QByteArray>
 #include <QPixmap>
+#include <cmath>
+#include <initializer_list>
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
@@ -56,6 +58,23 @@ const char* const kValidaBotaoSolicitaCredito =
 
 const QColor kMarinho(0, 0, 0x80);
 
+// Money as the checks compare it: exact to the fourth decimal. A figure past any NUMBER(15,2)
+// (a quantity typed beyond its column, which the database refuses when the item is written)
+// has no exact form and is compared as it is.
+constexpr double kMaiorValor = 1e14;
+
+bool Acima(std::initializer_list<double> parcelas, core::Currency limite) {
+    core::Currency soma;
+    double binario = 0;
+    bool exato = true;
+    for (double p : parcelas) {
+        binario += p;
+        if (!(std::fabs(p) < kMaiorValor)) exato = false;
+        if (exato) soma += core::Currency::fromDouble(p);
+    }
+    return exato ? soma > limite : binario > limite.toDouble();
+}
+
 }  // namespace
 
 double TF_DigitacaoPedidoDetalhe::FiguraCredito(const char* coluna) {
@@ -100,7 +119,7 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteCredito(bool atualizaItem, doub
     categoria.Open();
     const bool categoriaBloqueia = !categoria.IsEmpty() && categoria.FieldByName("BLOQUEIO_POR_LIMITE").AsInteger() == 1;
     const bool clienteBloqueado = FiguraCredito("BLOQUEIO_LIMITE_CLIENTE") == 1;
-    return categoriaBloqueia && clienteBloqueado && core::Currency::fromDouble(valorPendente) > disponivel;
+    return categoriaBloqueia && clienteBloqueado && Acima({valorPendente}, disponivel);
 }
 
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
@@ -109,8 +128,7 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
     if (!Q_Credito_Cliente.Active()) CarregaCreditoCliente();
     // A failing read passes on: the save that asked stops with it.
     const core::Currency limite = LimitePorPedido();
-    return limite > core::Currency() &&
-           p.FieldByName("VALOR_TOTAL").AsCurrency() + core::Currency::fromDouble(valorPendente) > limite;
+    return limite > core::Currency() && Acima({p.FieldByName("VALOR_TOTAL").AsFloat(), valorPendente}, limite);
 }
 
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
@@ -129,9 +147,8 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
     Q_Pedidos_Dia.Open();
     // The per-order limit stands for the day as well.
     const core::Currency limite = LimitePorPedido();
-    const core::Currency outros = Q_Pedidos_Dia.FieldByName("VALOR_TOTAL").AsCurrency();
-    return limite > core::Currency() &&
-           outros + p.FieldByName("VALOR_TOTAL").AsCurrency() + core::Currency::fromDouble(valorPendente) > limite;
+    const double outros = Q_Pedidos_Dia.FieldByName("VALOR_TOTAL").AsFloat();
+    return limite > core::Currency() && Acima({outros, p.FieldByName("VALOR_TOTAL").AsFloat(), valorPendente}, limite);
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen() {
