@@ -286,7 +286,7 @@ ColumnInfo itemInfo(const Tokens& t, std::size_t first, std::size_t last, const 
     static const std::set<std::string, std::less<>> kLikeArgument{"SUM", "ABS", "CEIL", "FLOOR", "MOD", "REMAINDER", "ROUND", "TRUNC"};
     ColumnInfo info;
     if (first > last || last >= t.size()) return info;
-    if (depth > kMaxQueryDepth) throw Unsupported("expression nesting deeper than " + std::to_string(kMaxQueryDepth) + " levels", "");
+    if (depth > kMaxQueryDepth) return info;  // too deep to tell: typed as an unknown expression is
     if (yieldsDate(t, Item{first, last})) {
         info.kind = 'D';
         return info;
