@@ -7,6 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Grid.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -36,6 +37,18 @@ TcxStyleSheet WindowsStandard() {
 }
 
 }  // namespace
+
+void AplicaEstiloWindowsStandard(ui::Grid& grade, bool bandada) {
+    if (!DataModule_Library || !DataModule_Library->Main_StyleRepository) return;
+    const TcxStyleRepository& r = *DataModule_Library->Main_StyleRepository;
+    const TcxStyleSheet& s = bandada ? r.Default2 : r.Default;
+    grade.ContentColor = s.Content.fundo;
+    grade.ContentFontColor = s.Content.texto;
+    grade.AlternateColor = s.ContentOdd.fundo;
+    grade.SelectionColor = s.Selection.fundo;
+    grade.SelectionFontColor = s.Selection.texto;
+    grade.Invalidate();
+}
 
 TcxStyleRepository::TcxStyleRepository(ui::Component* owner, std::string name)
     : ui::Component(owner, std::move(name)), Default(WindowsStandard()), Default2(WindowsStandard()) {}

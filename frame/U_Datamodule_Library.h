@@ -11,6 +11,10 @@
 #include "platform/ui/GridLocalizer.h"
 #include "platform/ui/Translation.h"
 
+namespace ui {
+class Grid;
+}
+
 // One cell style of the grids.
 struct TcxStyle {
     std::string fonte;
@@ -36,6 +40,10 @@ public:
     TcxStyleSheet Default;
     TcxStyleSheet Default2;
 };
+
+// A grid takes the library's "Windows Standard" sheet: Default2 for a banded view, Default for
+// the others. Without the library's data module the grid keeps its own colours.
+void AplicaEstiloWindowsStandard(ui::Grid& grade, bool bandada);
 
 class TDataModule_Library : public ui::Component {
 public:

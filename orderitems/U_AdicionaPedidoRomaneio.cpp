@@ -813,7 +813,8 @@ bool TF_AdicionaPedidoRomaneio::ValidaEnvio() {
 void TF_AdicionaPedidoRomaneio::EnviaRomaneio() {
     if (sequencial_romaneio.empty()) return;
     ValidaEnvio();
-    db::Database& base = db::Session::Default().DatabaseByName("Data_Base");
+    // The plug-in's own "Data_Base": the process's default session is the host's.
+    db::Database& base = db::ModuleSession().DatabaseByName("Data_Base");
     // Only a transaction the send started is committed or rolled back here: work the host
     // left pending stays the host's.
     const bool propria = !base.InTransaction();

@@ -159,18 +159,6 @@ END;)SQL";
 
 constexpr int kChaveCortes = 19;
 
-// The banded style sheet of the data module, when the library has one.
-void AplicaEstilo(ui::Grid& grade) {
-    if (!DataModule_Library || !DataModule_Library->Main_StyleRepository) return;
-    const TcxStyleSheet& s = DataModule_Library->Main_StyleRepository->Default2;
-    grade.ContentColor = s.Content.fundo;
-    grade.ContentFontColor = s.Content.texto;
-    grade.AlternateColor = s.ContentOdd.fundo;
-    grade.SelectionColor = s.Selection.fundo;
-    grade.SelectionFontColor = s.Selection.texto;
-    grade.Invalidate();
-}
-
 // The grid's display stays suspended while a walk over the rows runs, and comes back on every
 // way out.
 class Suspensa {
@@ -325,8 +313,8 @@ TF_DigitacaoPedidoListaCortesProdutos::~TF_DigitacaoPedidoListaCortesProdutos() 
 }
 
 void TF_DigitacaoPedidoListaCortesProdutos::FormShow() {
-    AplicaEstilo(*cxGridPendentes);
-    AplicaEstilo(*cxGridDescartados);
+    AplicaEstiloWindowsStandard(*cxGridPendentes, true);
+    AplicaEstiloWindowsStandard(*cxGridDescartados, true);
     pgcCortes->SetActivePage(tsPendentes);
     Q_Pendentes.Close();
     Q_Pendentes.Open();

@@ -1,5 +1,6 @@
 #include "orderitems/U_LiberacaoPreco.h"
 
+#include "frame/U_Datamodule_Library.h"
 #include "frame/U_ORVEK.h"
 #include "orderitems/LiberacaoPrecoRegras.h"
 #include "orderitems/U_LiberacaoPrecoDetalhe.h"
@@ -158,6 +159,7 @@ TCF_LiberacaoPreco::TCF_LiberacaoPreco(ui::Component* owner, std::string name) :
     DBGrid1->SetBounds(4, 72, 952, 444);
     DBGrid1->SetReadOnly(true);
     DBGrid1->SetDataSource(DS_MainTable);
+    AplicaEstiloWindowsStandard(*DBGrid1, false);
     const struct {
         const char* nome;
         const char* campo;

@@ -109,7 +109,8 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     B_Grava->OnClick = [this] { B_GravaClick(); };
     B_ProcuraCliente->OnClick = [this] { B_ProcuraClienteClick(); };
     DBE_Codigo->OnExit = [this] { DBE_CodigoExit(); };
-    edtValorSolicitado->OnExit = [this] { GravaCamposNaLinha(); };
+    // Leaving the edit keeps a text that is no number for the user to mend; saving refuses it.
+    edtValorSolicitado->OnExit = [this] { GravaCamposNaLinha(false); };
     Q_Situacao_Cliente.AfterOpen = [this](db::DataSet&) { Q_Situacao_ClienteAfterOpen(); };
 }
 
@@ -149,8 +150,9 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormShow() {
         B_ProcuraCliente->SetEnabled(false);
         B_Novo->SetEnabled(false);
         Novo1->SetEnabled(false);
-        // An approved request is shown as it was approved.
-        if (q.FieldByName("SITUACAO").AsString() == "A") HabilitaEdicao(false);
+        // A decided request (approved or refused) is shown as it was decided.
+        const std::string situacao = q.FieldByName("SITUACAO").AsString();
+        if (situacao == "A" || situacao == "C") HabilitaEdicao(false);
     }
     Q_Situacao_Cliente.ParamByName("CODIGO_CLIENTE") = q.FieldByName("CODIGO_CLIENTE").Value();
     Q_Situacao_Cliente.ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO") = core::Variant();
@@ -259,7 +261,7 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::LeCamposDaLinha() {
 }
 
 // What was typed goes into the row being edited; the reason is kept to its 128 characters.
-void TF_Solicita_Alteracao_Limite_Credito_Detalhe::GravaCamposNaLinha() {
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::GravaCamposNaLinha(bool recusaTextoInvalido) {
     db::Query& q = Linha();
     if (!q.Active() || !Editando(q) || !mmoMotivo->isEnabled()) return;
     const std::string motivo = QString::fromStdString(mmoMotivo->Text()).left(128).toStdString();
@@ -271,7 +273,14 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::GravaCamposNaLinha() {
     double valor = 0;
     if (texto.empty()) {
         if (!q.FieldByName("VALOR_SOLICITADO").IsNull()) q.FieldByName("VALOR_SOLICITADO").SetValue(core::Variant());
-    } else if (core::TryStrToFloat(semMilhar, valor) && (q.FieldByName("VALOR_SOLICITADO").IsNull() || q.FieldByName("VALOR_SOLICITADO").AsFloat() != valor)) {
+    } else if (!core::TryStrToFloat(semMilhar, valor)) {
+        if (!recusaTextoInvalido) return;
+        // Keeping the old value would save a request the user did not make.
+        ui::MessageDlg("O Limite Solicitado \"" + texto + "\" não é um valor válido. Informe um número, por exemplo 150.000,00.",
+                       ui::MsgDlgType::Warning, ui::mbOK);
+        if (edtValorSolicitado->CanFocus()) SetActiveControl(edtValorSolicitado);
+        throw core::Abort();
+    } else if (q.FieldByName("VALOR_SOLICITADO").IsNull() || q.FieldByName("VALOR_SOLICITADO").AsFloat() != valor) {
         q.FieldByName("VALOR_SOLICITADO").SetValue(core::Variant(valor));
     }
 }

@@ -59,7 +59,7 @@ public:
 private:
     db::Query& Linha();
     void LeCamposDaLinha();
-    void GravaCamposNaLinha();
+    void GravaCamposNaLinha(bool recusaTextoInvalido = true);
     void HabilitaEdicao(bool habilitado);
 
     TF_Solicita_Alteracao_Limite_Credito& lista_;

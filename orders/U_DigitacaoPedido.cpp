@@ -441,8 +441,7 @@ void TF_DigitacaoPedido::FormCreate() {
     ComboEmpresa->Reload();
     ComboEmpresa->SetKeyValue(RetornaEmpresa());
     Q_Empresa.Locate("CODIGO_EMPRESA", RetornaEmpresa());
-    if (Q_Empresa.FieldByName("TIPO_NOME_CLIENTE").AsString() == "R")
-        view_Pedido->ColumnByFieldName("NOME_CLIENTE")->SetCaption("Razão Social");
+    AjustaTituloNomeCliente();
     ProcessoSimplificadoExpedicaoManual = static_cast<int>(Q_Empresa.FieldByName("EXPEDICAO_MANUAL_SIMPLIFICADA").AsInteger());
     MainTableOriginal = MainTable.SQL().text();
     validarGravacaoPedido = 1;
@@ -644,8 +643,17 @@ void TF_DigitacaoPedido::ComboEmpresaCloseUp() {
     Q_Parametros.Close();
     Q_Parametros.ParamByName("CODIGO_EMPRESA") = core::Variant(EmpresaSelecionada());
     Q_Parametros.Open();
+    // The filter mode and the name column belong to the chosen company: the posting rules of a
+    // company in region mode would otherwise clear the sales team of one in team mode.
+    vFiltro_digitacao_pedido = Q_Parametros.FieldByName("FILTRO_DIGITACAO_PEDIDO").AsString();
     Q_Empresa.Locate("CODIGO_EMPRESA", core::Variant(EmpresaSelecionada()));
     ProcessoSimplificadoExpedicaoManual = static_cast<int>(Q_Empresa.FieldByName("EXPEDICAO_MANUAL_SIMPLIFICADA").AsInteger());
+    AjustaTituloNomeCliente();
+}
+
+void TF_DigitacaoPedido::AjustaTituloNomeCliente() {
+    view_Pedido->ColumnByFieldName("NOME_CLIENTE")
+        ->SetCaption(Q_Empresa.FieldByName("TIPO_NOME_CLIENTE").AsString() == "R" ? "Razão Social" : "Nome Fantasia");
 }
 
 void TF_DigitacaoPedido::ComboPeriodoCloseUp() {
@@ -735,9 +743,8 @@ void TF_DigitacaoPedido::view_PedidoCustomDrawCell(ui::GridCell& cell) {
 
 // A double click opens the order only when "&Altera" may: an order under contract, or one the
 // user may not change, is not opened behind the button's back.
-void TF_DigitacaoPedido::view_PedidoCellDblClick() {
-    if (B_Altera->Enabled()) B_Altera->Click();
-}
+// The double click opens an order under contract too, whose B_Altera stays disabled.
+void TF_DigitacaoPedido::view_PedidoCellDblClick() { B_Altera->Click(); }
 
 void TF_DigitacaoPedido::RodaEditor(bool novoPedido) {
     novo = novoPedido ? 1 : 0;

@@ -147,6 +147,7 @@ public:
     void FormDestroy();
     void B_LocalizaClick();
     void ComboEmpresaCloseUp();
+    void AjustaTituloNomeCliente();
     void ComboPeriodoCloseUp();
     void ComboCampoChange();
     void Word_SearchKeyDown(int key);

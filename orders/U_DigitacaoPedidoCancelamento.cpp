@@ -56,6 +56,7 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(ui::Component* ow
     Q_Pedido.SQL().setText(kQ_Pedido);
     dsMotivo = new ui::DataSource(this, "dsMotivo", &Q_Motivo);
     btnConfirmar = AddToolBarButton("btnConfirmar", "&Confirmar");
+    btnConfirmar->SetHint("Confirmar o Cancelamento");
     auto* rotulo = new ui::Label(this, this, "Label1", "Motivo");
     rotulo->SetBounds(8, 56, 50, 18);
     cmbMotivo = new ui::LookupComboBox(this, this, "cmbMotivo");

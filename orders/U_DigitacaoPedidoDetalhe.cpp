@@ -8,6 +8,7 @@
 #include "frame/U_ORVEK.h"
 #include "orderitems/U_DigitacaoPedidoCorteProduto.h"
 #include "orderitems/U_DigitacaoPedidoListaCortesProdutos.h"
+#include "orders/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
@@ -462,6 +463,16 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     CarregaCreditoCliente();
     PreparaCabecalho();
     AtualizaDescricoes();
+    // The proposals above (customer, category, table) must not unlock the commercial fields of a
+    // closed, invoiced or cancelled order: they stay locked with the rest of its header.
+    // Read-only rather than disabled: disabling the focused edit would run its exit.
+    if (!PedidoAberto())
+        for (auto [edit, botao] : {std::pair<ui::DBEdit*, ui::Control*>{DBEdit3, B_Categoria}, {DBEdit5, B_TabelaPreco},
+                                   {DBEdit6, B_CondicaoPagamento}, {DBEdit11, B_EspeciePagamento}}) {
+            edit->SetReadOnly(true);
+            edit->SetColor(detalhe_apoio::kMenu);
+            botao->SetEnabled(false);
+        }
     PageControl1->SetActivePage(tsEntrega);
     PageControl1->SetActivePage(tsProdutos);
 }

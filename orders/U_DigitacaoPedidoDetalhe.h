@@ -169,6 +169,8 @@ public:
     void atualizaSituacao();
     void atualizaCorSituacaoPedido();
     void AjustaEdicaoPedido();
+    // Neither closed, invoiced, cancelled nor re-invoiced: the header may be edited.
+    bool PedidoAberto();
 
     // Header fields
     void DBEdit4Enter();
@@ -377,6 +379,10 @@ public:
     ui::Panel* gbAdicionaItensBO;
     ui::SpeedButton* B_AdicionaItens;
     ui::SpeedButton* b_Composicao;
+    ui::MenuItem* IncluirProdutoBoletim2 = nullptr;  // the item menu's re-invoicing entries
+    ui::MenuItem* IncluirProdutoComposicao2 = nullptr;
+    // Shows or hides the mode's buttons and item-menu entries together.
+    void MostraModoRefaturamento(bool mostra);
     db::Query Q_boletim_ocorrencia_dev_item{"Data_Base"};
     db::Query Q_IncluirItemRefaturamento{"Data_Base"};
     db::UpdateSql UpdQ_Item_Refaturado;

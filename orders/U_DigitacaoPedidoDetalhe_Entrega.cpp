@@ -70,14 +70,15 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1PropertiesChange() {
     if (p.State() == db::DataSetState::Edit && RegistroAlterado(&p)) GravaEEdita();
 }
 
-// The fiscal documents of this database are all outgoing invoices, keyed by the invoice.
+// Until an outgoing invoice (document type 1) of the order is authorised.
 bool TF_DigitacaoPedidoDetalhe::PermiteGravarPedidoCliente() {
     db::Query& p = Pedido();
     if (p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull()) return false;
     db::Query q("Data_Base");
     q.SQL().setText(
         "SELECT /*PRG#270*/ COUNT(*) FROM ORVEK_NFE.NOTA_FISCAL NF"
-        " WHERE NF.SEQUENCIAL_NOTA_SAIDA IN (SELECT NS.SEQUENCIAL_NOTA_SAIDA FROM ORVEK_MAT.NOTA_SAIDA NS WHERE NS.SEQUENCIAL_PEDIDO = :P)"
+        " WHERE NF.SEQUENCIAL_NOTA IN (SELECT NS.SEQUENCIAL_NOTA_SAIDA FROM ORVEK_MAT.NOTA_SAIDA NS WHERE NS.SEQUENCIAL_PEDIDO = :P)"
+        "   AND NF.TIPO_DOCUMENTO = 1"
         "   AND NF.SITUACAO = 'A'");
     q.ParamByName("P") = p.FieldByName("SEQUENCIAL_PEDIDO").Value();
     q.Open();

@@ -142,12 +142,19 @@ void TF_DigitacaoPedidoDetalhe::FecharPedido() {
     if (editando()) {
         if (!CheckBox1->Checked()) p.FieldByName("DATA_ENTREGA") = core::Variant(core::Null);
         GravaEEdita();
+        // A null remittance customer reads as 0 here, so it is refused too.
+        if (tabRemessaContaOrdem->TabVisible() && p.FieldByName("CODIGO_CLIENTE_REMESSA").AsInteger() <= 0) {
+            ui::MessageDlg("Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. Por favor verifique.",
+                           ui::MsgDlgType::Warning, ui::mbOK);
+            throw core::Abort();
+        }
         if (!Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty()) AbreItens();
         if (Q_Item_Pedido.IsEmpty()) {
             ui::MessageDlg("Atenção! É Necessário informar os itens do pedido.", ui::MsgDlgType::Warning, ui::mbOK);
             throw core::Abort();
         }
         if (lista_.vExibirQtdeNegociadaMixProduto != 0) {
+            edtQuantidadePrevistaExit();
             core::Currency total;  // quantities of three decimals, summed exactly
             for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next()) total += Q_Item_Pedido.FieldByName("QUANTIDADE").AsCurrency();
             Q_Item_Pedido.First();
@@ -272,13 +279,20 @@ void TF_DigitacaoPedidoDetalhe::atualizaCorSituacaoPedido() {
         if (s == c.situacao) txtSituacaoPedido->SetFontColor(c.cor);
 }
 
+bool TF_DigitacaoPedidoDetalhe::PedidoAberto() {
+    db::Query& p = Pedido();
+    const std::string condicao = p.FieldByName("CONDICAO_PEDIDO").AsString();
+    return p.FieldByName("FECHADO").AsInteger() != 1 && condicao != "FATURADO" && condicao != "CANCELADO" &&
+           p.FieldByName("PEDIDO_REFATURADO").AsInteger() != 1;
+}
+
 void TF_DigitacaoPedidoDetalhe::AjustaEdicaoPedido() {
     try {
         db::Query& p = Pedido();
         const bool fechado = p.FieldByName("FECHADO").AsInteger() == 1;
         const std::string condicao = p.FieldByName("CONDICAO_PEDIDO").AsString();
         const bool origem = !p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull();
-        if (!fechado && condicao != "FATURADO" && condicao != "CANCELADO" && p.FieldByName("PEDIDO_REFATURADO").AsInteger() != 1) {
+        if (PedidoAberto()) {
             B_FecharPedido->SetCaption("&Fechar");
             if (!origem) HabilitaControles(this, true);
             DBEdit9->SetEnabled(inserindo());
@@ -313,7 +327,7 @@ void TF_DigitacaoPedidoDetalhe::AjustaEdicaoPedido() {
                 !((condicao == "CANCELADO" && p.FieldByName("DISTRIBUICAO_REDE").AsInteger() != 1) || condicao == "FATURADO"));
             exibeMensagem = false;
             const bool notaDenegada =
-                ValorConsulta("SELECT COUNT(*) FROM ORVEK_MAT.NOTA_SAIDA NS JOIN ORVEK_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA"
+                ValorConsulta("SELECT COUNT(*) FROM ORVEK_MAT.NOTA_SAIDA NS JOIN ORVEK_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = NS.SEQUENCIAL_NOTA_SAIDA"
                       " WHERE NS.SEQUENCIAL_PEDIDO = :P AND NF.SITUACAO = 'D'",
                       {{"P", p.FieldByName("SEQUENCIAL_PEDIDO").Value()}})
                     .toInt64() > 0;

@@ -321,6 +321,8 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
     cxGridItens->SetDataSource(DS_Item_Pedido);
     cxGridItens->OnCustomDrawCell = [this](ui::GridCell& cell) { cxGridItensDBTVCustomDrawCell(cell); };
     cxGridItens->OnDblClick = [this] { cxGridItensDBTVDblClick(); };
+    cxGridItens->OnMouseMove = [this](int row, ui::GridColumn* column) { cxGridItensDBTVMouseMove(row, column); };
+    cxGridItens->OnMouseLeave = [this] { cxGridItensDBTVMouseLeave(); };
 
     Panel2 = new ui::Panel(this, tsProdutos, "Panel2");
     Panel2->SetBounds(940, 28, 36, 200);
@@ -705,9 +707,11 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVMouseMove(int row, ui::GridColumn
     if (row == hintLinha_) return;
     hintLinha_ = row;
     hintItens_ = "Base de calculo para variação de preços por unidade vendida";
+    cxGridItens->ShowHint(hintItens_);
 }
 
 void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVMouseLeave() {
+    if (hintLinha_ >= 0) cxGridItens->ShowHint({});
     hintLinha_ = -1;
     hintItens_.clear();
 }

@@ -382,7 +382,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
                 "SELECT /*PRG #270*/ COUNT(*) TEM_DISTRIBUICAO, COUNT(NF.SEQUENCIAL_NOTA_SAIDA) TEM_NOTA"
                 "  FROM ORVEK_VEN.DISTRIBUICAO_PEDIDO D"
                 "  JOIN ORVEK_VEN.ITEM_DISTRIBUICAO_PEDIDO ID ON ID.ID_DISTRIBUICAO_PEDIDO = D.ID_DISTRIBUICAO_PEDIDO"
-                "  LEFT JOIN ORVEK_MAT.NOTA_SAIDA NF ON NF.SEQUENCIAL_PEDIDO = D.SEQUENCIAL_PEDIDO_AGRUPADO AND NVL(NF.SITUACAO, 'X') <> 'C'"
+                "  LEFT JOIN ORVEK_MAT.NOTA_SAIDA NF ON NF.SEQUENCIAL_PEDIDO = D.SEQUENCIAL_PEDIDO AND NVL(NF.SITUACAO, 'X') <> 'C'"
                 " WHERE ID.SEQUENCIAL_PEDIDO = :P");
             q.ParamByName("P") = pedido;
             q.Open();
@@ -390,7 +390,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
                 Erro("Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!");
                 Aborta();
             }
-        } else if (ValorConsulta("SELECT /*PRG #270*/ COUNT(*) FROM ORVEK_VEN.DISTRIBUICAO_PEDIDO WHERE SEQUENCIAL_PEDIDO_AGRUPADO = :P", {{"P", pedido}})
+        } else if (ValorConsulta("SELECT /*PRG #270*/ COUNT(*) FROM ORVEK_VEN.DISTRIBUICAO_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", pedido}})
                        .toInt64() > 0) {
             Erro("Alteração não permitida! Este Pedido foi gerado pelo Agrupamento de Pedidos. É necessário Desfazer o Agrupamento para "
                  "efetuar a alteração!");

@@ -87,7 +87,46 @@ void EmTransacao(db::Database& base, const std::string& prefixo, F passo) {
     }
 }
 
+// A block that commits itself; a failure leaves nothing of it and passes on with `prefixo`
+// before its text.
+void BlocoComPrefixo(const std::string& prefixo, const char* bloco, const ValoresParametros& valores) {
+    try {
+        ExecutaComando(bloco, valores);
+    } catch (const core::Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw core::Exception(prefixo + Texto(e));
+    }
+}
+
 }  // namespace
+
+// The report's row on this load list follows the order; a first one is inserted.
+constexpr const char* kRelacionaPedidoBoletim = R"SQL(BEGIN
+  UPDATE /*PRG# 8339*/ ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO
+     SET SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+   WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV
+     AND SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO;
+  IF SQL%ROWCOUNT = 0 THEN
+    INSERT /*PRG# 8339*/ INTO ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_PEDIDO_REFATURADO, ID_BOLETIM_OCORRENCIA_DEV,
+           SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO)
+    VALUES (ORVEK_VEN.SQ_BOLETIM_PEDIDO_REFATURADO.NEXTVAL, :ID_BOLETIM_OCORRENCIA_DEV, :SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);
+  END IF;
+  COMMIT;
+END;)SQL";
+
+constexpr const char* kExcluiPedidoRefaturamento = R"SQL(BEGIN
+  IF :PERMANECE_PENDENTE = 0 THEN
+    UPDATE ORVEK_VEN.BOLETIM_OCORRENCIA_DEV SET PENDENTE_REFATURAMENTO = 0
+     WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV;
+  END IF;
+  DELETE /*PRG# 8321*/ FROM ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
+  UPDATE ORVEK_VEN.ITEM_PEDIDO SET EXPEDIDO = 0, QUANTIDADE_EXPEDIDO = 0, QUANTIDADE_PESO = 0
+   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
+  DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
+  DELETE FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
+  COMMIT;
+END;)SQL";
 
 void TF_DigitacaoPedidoDetalhe::MontaRefaturamento() {
     gbAdicionaItensBO = new ui::Panel(this, tsProdutos, "gbAdicionaItensBO");
@@ -103,7 +142,11 @@ void TF_DigitacaoPedidoDetalhe::MontaRefaturamento() {
     b_Composicao->SetBounds(2, 32, 26, 26);
     b_Composicao->SetEnabled(false);
     b_Composicao->OnClick = [this] { b_ComposicaoClick(); };
-    gbAdicionaItensBO->SetVisible(false);
+    IncluirProdutoBoletim2 = new ui::MenuItem(PopupMenu5, "IncluirProdutoBoletim2", "Incluir Produto do Boletim Ocorrência");
+    IncluirProdutoBoletim2->OnClick = [this] { B_AdicionaItensClick(); };
+    IncluirProdutoComposicao2 = new ui::MenuItem(PopupMenu5, "IncluirProdutoComposicao2", "Incluir Produto Composição");
+    IncluirProdutoComposicao2->OnClick = [this] { b_ComposicaoClick(); };
+    MostraModoRefaturamento(false);
 
     Q_boletim_ocorrencia_dev_item.Name = "Q_boletim_ocorrencia_dev_item";
     Q_boletim_ocorrencia_dev_item.SQL().setText(kBoletimItens);
@@ -178,41 +221,24 @@ void TF_DigitacaoPedidoDetalhe::GeraRomaneioRefaturamento(TBoletimRefaturamento&
     }
 }
 
+void TF_DigitacaoPedidoDetalhe::MostraModoRefaturamento(bool mostra) {
+    gbAdicionaItensBO->SetVisible(mostra);
+    IncluirProdutoBoletim2->SetVisible(mostra);
+    IncluirProdutoComposicao2->SetVisible(mostra);
+}
+
 void TF_DigitacaoPedidoDetalhe::RelacionaPedidoBoletim(double romaneio, double pedido, double idBoletim) {
-    EmTransacao(Pedido().GetDatabase(), "Problemas ao Relacionar o Pedido Refaturado ao Boletim de Ocorrência! \r", [&] {
-        // The report's row on this load list follows the order; a first one is inserted.
-        db::Query altera("Data_Base");
-        altera.SQL().setText(
-            "UPDATE /*PRG# 8339*/ ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO SET SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"
-            " WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV AND SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO");
-        altera.ParamByName("SEQUENCIAL_PEDIDO") = core::Variant(pedido);
-        altera.ParamByName("ID_BOLETIM_OCORRENCIA_DEV") = core::Variant(idBoletim);
-        altera.ParamByName("SEQUENCIAL_ROMANEIO") = core::Variant(romaneio);
-        altera.ExecSQL();
-        if (altera.RowsAffected() == 0)
-            ExecutaComando(
-                "INSERT /*PRG# 8339*/ INTO ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_PEDIDO_REFATURADO, ID_BOLETIM_OCORRENCIA_DEV,"
-                " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO)"
-                " VALUES (ORVEK_VEN.SQ_BOLETIM_PEDIDO_REFATURADO.NEXTVAL, :ID_BOLETIM_OCORRENCIA_DEV, :SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO)",
-                {{"ID_BOLETIM_OCORRENCIA_DEV", core::Variant(idBoletim)},
-                 {"SEQUENCIAL_ROMANEIO", core::Variant(romaneio)},
-                 {"SEQUENCIAL_PEDIDO", core::Variant(pedido)}});
-    });
+    BlocoComPrefixo("Problemas ao Relacionar o Pedido Refaturado ao Boletim de Ocorrência! \r", kRelacionaPedidoBoletim,
+                    {{"ID_BOLETIM_OCORRENCIA_DEV", core::Variant(idBoletim)},
+                     {"SEQUENCIAL_ROMANEIO", core::Variant(romaneio)},
+                     {"SEQUENCIAL_PEDIDO", core::Variant(pedido)}});
 }
 
 void TF_DigitacaoPedidoDetalhe::ExcluiPedidoRefaturamento(TBoletimRefaturamento& boletim, double pedido) {
-    EmTransacao(Pedido().GetDatabase(), "", [&] {
-        const ValoresParametros v{{"SEQUENCIAL_PEDIDO", core::Variant(pedido)}};
-        if (!boletim.permanecePendente)
-            ExecutaComando("UPDATE ORVEK_VEN.BOLETIM_OCORRENCIA_DEV SET PENDENTE_REFATURAMENTO = 0 WHERE ID_BOLETIM_OCORRENCIA_DEV = :B",
-                           {{"B", core::Variant(boletim.idBoletim)}});
-        ExecutaComando("DELETE /*PRG# 8321*/ FROM ORVEK_VEN.BOLETIM_PEDIDO_REFATURADO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO", v);
-        ExecutaComando(
-            "UPDATE ORVEK_VEN.ITEM_PEDIDO SET EXPEDIDO = 0, QUANTIDADE_EXPEDIDO = 0, QUANTIDADE_PESO = 0 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-            v);
-        ExecutaComando("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO", v);
-        ExecutaComando("DELETE FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO", v);
-    });
+    BlocoComPrefixo("", kExcluiPedidoRefaturamento,
+                    {{"SEQUENCIAL_PEDIDO", core::Variant(pedido)},
+                     {"ID_BOLETIM_OCORRENCIA_DEV", core::Variant(boletim.idBoletim)},
+                     {"PERMANECE_PENDENTE", core::Variant(boletim.permanecePendente ? 1 : 0)}});
     AtualizaSituacaoBoletim(boletim);
 }
 

@@ -522,7 +522,7 @@ void TF_DigitacaoPedido::MainTableBeforePost() {
         if (Existe("SELECT 1 FROM ORVEK_VEN.ITEM_DISTRIBUICAO_PEDIDO WHERE SEQUENCIAL_PEDIDO = :P", {{"P", pedido}}) &&
             Valor("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_DISTRIBUICAO_PEDIDO I JOIN ORVEK_VEN.DISTRIBUICAO_PEDIDO D"
                   " ON D.ID_DISTRIBUICAO_PEDIDO = I.ID_DISTRIBUICAO_PEDIDO WHERE I.SEQUENCIAL_PEDIDO = :P"
-                  " AND NOT EXISTS (SELECT 1 FROM ORVEK_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = D.SEQUENCIAL_PEDIDO_AGRUPADO AND N.SITUACAO = 'C')",
+                  " AND NOT EXISTS (SELECT 1 FROM ORVEK_MAT.NOTA_SAIDA N WHERE N.SEQUENCIAL_PEDIDO = D.SEQUENCIAL_PEDIDO AND N.SITUACAO = 'C')",
                   {{"P", pedido}})
                     .toInt64() == 1)
             Recusa("Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!", ui::MsgDlgType::Error);
@@ -530,7 +530,7 @@ void TF_DigitacaoPedido::MainTableBeforePost() {
     if (editando && mudou("SITUACAO")) {
         db::Query q("Data_Base");
         Abre(q,
-             "SELECT NF.SITUACAO FROM ORVEK_MAT.NOTA_SAIDA N JOIN ORVEK_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA"
+             "SELECT NF.SITUACAO FROM ORVEK_MAT.NOTA_SAIDA N JOIN ORVEK_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = N.SEQUENCIAL_NOTA_SAIDA"
              " WHERE N.SEQUENCIAL_PEDIDO = :P ORDER BY N.SEQUENCIAL_NOTA_SAIDA",
              {{"P", v("SEQUENCIAL_PEDIDO")}});
         if (!q.IsEmpty() && f("SITUACAO").AsString() == "F" && q.FieldByName("SITUACAO").AsString() != "D")

@@ -658,8 +658,9 @@ void TF_ConsultaEstoqueVendas::cxDataEntregaExit() {
 
 void TF_ConsultaEstoqueVendas::QR_CampanhaFIFOBeforeOpen() {
     QR_CampanhaFIFO.ParamByName("codigo_empresa") = RetornaEmpresa();
-    const core::DateTime d = cxDataEntrega->Date();
-    QR_CampanhaFIFO.ParamByName("data_entrega") = d.value == 0 ? core::Variant(core::Null) : core::Variant(core::DateOf(d));
+    // Before the show gives the delivery date the list is due by today.
+    QR_CampanhaFIFO.ParamByName("data_entrega") =
+        cxDataEntrega->Empty() ? core::Variant(core::Null) : core::Variant(core::DateOf(cxDataEntrega->Date()));
 }
 
 // ---- product view ----
@@ -676,6 +677,9 @@ void TF_ConsultaEstoqueVendas::AtualizaTotaisProduto() {
         Q_AtualizaGrid.Close();
         Q_AtualizaGrid.ParamByName("data_entrega") = core::Variant(core::DateOf(cxDataEntrega->Date()));
         Q_AtualizaGrid.ParamByName("codigo_material") = Q_Consulta.FieldByName("CODIGO_MATERIAL").Value();
+        // The row is one product of one company: the material's other products are not its figures.
+        Q_AtualizaGrid.ParamByName("sequencial_produto") = Q_Consulta.FieldByName("SEQUENCIAL_PRODUTO").Value();
+        Q_AtualizaGrid.ParamByName("codigo_empresa") = Q_Consulta.FieldByName("CODIGO_EMPRESA").Value();
         Q_AtualizaGrid.Open();
         Q_Consulta.Edit();
         for (const char* f : {"ESTOQUE_PESO", "ESTOQUE_CAIXA", "PEDIDO_PESO", "PEDIDO_CAIXA", "PRODUCAO_DIA_PESO",

@@ -15,7 +15,10 @@ DateEdit::DateEdit(Component* owner, Control* parent, std::string name)
     : QDateEdit(ParentWidget(parent)), Control(owner, this, std::move(name)) {
     setDisplayFormat("dd/MM/yyyy");
     setCalendarPopup(true);
-    QObject::connect(this, &QDateEdit::dateChanged, [this] { Application::Dispatch(this, OnChange); });
+    QObject::connect(this, &QDateEdit::dateChanged, [this] {
+        empty_ = false;
+        Application::Dispatch(this, OnChange);
+    });
 }
 
 core::DateTime DateEdit::Date() const {
@@ -26,6 +29,7 @@ core::DateTime DateEdit::Date() const {
 void DateEdit::SetDate(core::DateTime date) {
     core::DateParts p = core::DecodeDate(date);
     setDate(QDate(p.year, p.month, p.day));
+    empty_ = false;
 }
 
 TimeEdit::TimeEdit(Component* owner, Control* parent, std::string name, bool seconds)

@@ -22,8 +22,13 @@ public:
     std::string ClassName() const override { return "TDateEdit"; }
     core::DateTime Date() const;
     void SetDate(core::DateTime date);
+    // No date given yet, by the program or the user (Date() then reads the edit's first day).
+    bool Empty() const { return empty_; }
     std::string Caption() const override { return text().toStdString(); }
     NotifyEvent OnChange;
+
+private:
+    bool empty_ = true;
 };
 
 class TimeEdit : public QTimeEdit, public Control {

@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <strings.h>
@@ -254,6 +256,23 @@ private:
     Grid* grid_;
 };
 
+// Mouse moves over the rows and the mouse leaving them, for hints.
+class GridMouse : public QObject {
+public:
+    explicit GridMouse(Grid* grid) : QObject(grid->View()->viewport()), grid_(grid) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove) {
+            grid_->MouseMovedTo(static_cast<QMouseEvent*>(e)->position().toPoint());
+        } else if (e->type() == QEvent::Leave && grid_->OnMouseLeave) {
+            grid_->OnMouseLeave();
+        }
+        return false;
+    }
+
+private:
+    Grid* grid_;
+};
+
 // ---- bands and columns
 
 GridBand::GridBand(Grid* grid, std::string name, const std::string& caption)
@@ -379,6 +398,8 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
     setFocusProxy(view_);
     setFocusPolicy(Qt::StrongFocus);
     view_->installEventFilter(new GridKeys(this));
+    view_->viewport()->setMouseTracking(true);
+    view_->viewport()->installEventFilter(new GridMouse(this));
     emptyNote_ = new QLabel(view_->viewport());
     emptyNote_->setAlignment(Qt::AlignCenter);
     emptyNote_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -1203,6 +1224,26 @@ GridSnapshot Grid::Snapshot() const {
 void Grid::ExportToFile(const std::string& path) const {
     if (!Exporter()) throw core::Exception("Nenhum gerador de planilhas instalado");
     Exporter()(Snapshot(), path);
+}
+
+void Grid::MouseMovedTo(const QPoint& viewportPos) {
+    if (!OnMouseMove) return;
+    const QModelIndex at = view_->indexAt(viewportPos);
+    const int row = at.isValid() ? at.row() : -1;
+    const bool dados = row >= 0 && row < static_cast<int>(rows_.size()) && rows_[static_cast<size_t>(row)].kind == GridRowKind::Data;
+    if (!dados || at.column() < 0 || at.column() >= ColumnCount()) {
+        OnMouseMove(-1, nullptr);
+        return;
+    }
+    OnMouseMove(rows_[static_cast<size_t>(row)].record, Columns(at.column()));
+}
+
+void Grid::ShowHint(const std::string& text) {
+    if (text.empty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(QCursor::pos(), QString::fromStdString(text), view_->viewport());
 }
 
 }  // namespace ui

@@ -283,6 +283,13 @@ public:
     NotifyEvent OnFocusedRecordChanged;
     NotifyEvent OnFocusedColumnChanged;
     NotifyEvent OnCellClick;
+    // The mouse over the rows: the data record and column under it (-1 and null elsewhere).
+    std::function<void(int record, GridColumn* column)> OnMouseMove;
+    NotifyEvent OnMouseLeave;
+    // What OnMouseMove reports for a point of the view's viewport.
+    void MouseMovedTo(const QPoint& viewportPos);
+    // Shows a hint at the mouse, as a hint style controller does; an empty text hides it.
+    void ShowHint(const std::string& text);
 
     bool EnterAsTab() override;
     bool WantsReturn() const override { return true; }
@@ -298,6 +305,7 @@ private:
     friend class GridDelegate;
     friend class GridStrip;
     friend class GridKeys;
+    friend class GridMouse;
     void layoutChanged();
     void dataEvent(db::DataEvent e, db::Field* field);
     void syncCurrent();

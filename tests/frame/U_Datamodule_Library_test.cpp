@@ -8,6 +8,8 @@
 #include "frame/U_ORVEK.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
 #include "server/Database.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -27,6 +29,23 @@ TEST_F(DataModule, WithoutATranslationFileTheLocalizerStaysInactive) {
     EXPECT_EQ(dm.siLangDispatcher_Main->ActiveLanguage(), ui::LangPortuguese);
     EXPECT_EQ(dm.Main_StyleRepository->Default.Caption, "Windows Standard");
     EXPECT_EQ(dm.Main_StyleRepository->Default2.Caption, "Windows Standard");
+}
+
+TEST_F(DataModule, GridsTakeTheWindowsStandardSheetOfTheLibrary) {
+    ui::Form form(&app, "F_Grade");
+    auto* tabela = new ui::Grid(&form, &form, "DBGrid1");
+    auto* bandada = new ui::Grid(&form, &form, "cxGrid1", ui::GridKind::BandedTableView);
+    AplicaEstiloWindowsStandard(*tabela, false);
+    EXPECT_FALSE(tabela->AlternateColor.isValid()) << "without the library's data module the grid keeps its colours";
+    TDataModule_Library dm(&app);
+    DataModule_Library = &dm;
+    dm.Main_StyleRepository->Default2.ContentOdd.fundo = QColor(0xE0, 0xE0, 0xFF);
+    AplicaEstiloWindowsStandard(*tabela, false);
+    AplicaEstiloWindowsStandard(*bandada, true);
+    DataModule_Library = nullptr;
+    EXPECT_EQ(tabela->AlternateColor, QColor(0xF0, 0xF0, 0xF0)) << "a table view takes Default";
+    EXPECT_EQ(bandada->AlternateColor, QColor(0xE0, 0xE0, 0xFF)) << "a banded view takes Default2";
+    EXPECT_EQ(tabela->SelectionColor, QColor(0x0A, 0x24, 0x6A));
 }
 
 TEST_F(DataModule, TheTranslationFileSelectsItsSecondLanguage) {

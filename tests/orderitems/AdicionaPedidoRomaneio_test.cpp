@@ -415,3 +415,34 @@ TEST_F(RomaneioTest, ComputedValuesKeepTheirDecimalsWhenTheFirstCandidateIsWhole
     EXPECT_EQ(q.FieldByName("VALOR_TOTAL").AsCurrency(), esperado);
     EXPECT_NE(esperado.raw() % core::Currency::kScale, 0) << "the case must hold cents";
 }
+
+namespace {
+
+// The builder as a plug-in runs it: its "Data_Base" belongs to the plug-in's own session, and
+// the process's default session (the host's) has none.
+class RomaneioNoModulo : public RomaneioTest {
+protected:
+    void SetUp() override {
+        db::SetModuleSession(&modulo);
+        RomaneioTest::SetUp();
+    }
+    void TearDown() override {
+        RomaneioTest::TearDown();
+        db::SetModuleSession(nullptr);
+    }
+    db::Session modulo{"Modulo"};
+};
+
+TEST_F(RomaneioNoModulo, TheSendUsesThePluginsOwnDatabase) {
+    ASSERT_EQ(db::Session::Default().FindDatabase("Data_Base"), nullptr);
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    tela->b_enviar->Click();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(linhas("SELECT EXPEDIDO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "1");
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "orderitems/U_Solicita_Alteracao_Limite_Credito.h"
 #include "orderitems/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/Database.h"
@@ -176,6 +177,43 @@ TEST_F(LimiteCreditoTest, AnApprovedRequestIsReadOnlyAndAPendingOneChangesOnlyRe
     EXPECT_EQ(scalar("SELECT ORIGEM FROM ORVEK_FIN.LIMITE_SOLICITACAO WHERE SITUACAO = 'P'").toString(), "PD");
     testsupport::TempDir pasta("limite-credito-lista");
     EXPECT_TRUE(lista->grab().toImage().save(QString::fromStdString(pasta.file("lista.png"))));
+}
+
+TEST_F(LimiteCreditoTest, TextThatIsNoNumberIsRefusedAndARefusedRequestIsReadOnly) {
+    lista = ui::CreateForm<Lista>(&app);
+    lista->edtDataInicial->SetDate(Hoje() - 30);
+    lista->edtDataFinal->SetDate(Hoje());
+    lista->Show();
+    auto* editor = F_Solicita_Alteracao_Limite_Credito_Detalhe;
+    ASSERT_TRUE(lista->MainTable.Locate("SITUACAO", core::Variant(std::string("P"))));
+    const double antes = scalar("SELECT VALOR_SOLICITADO FROM ORVEK_FIN.LIMITE_SOLICITACAO WHERE SITUACAO = 'P'").toDouble();
+    script->Modal("F_Solicita_Alteracao_Limite_Credito_Detalhe", [&](ui::Form& f) {
+        auto& e = dynamic_cast<Editor&>(f);
+        e.edtValorSolicitado->SetText("35 mil");
+        script->Answer("O Limite Solicitado \"35 mil\" não é um valor válido. Informe um número, por exemplo 150.000,00.", ui::mrOk);
+        EXPECT_THROW(e.B_Grava->Click(), core::Abort);
+        EXPECT_TRUE(script->Pending().empty()) << "the message was shown";
+        EXPECT_EQ(e.edtValorSolicitado->Text(), "35 mil") << "the typed text is kept for the user to mend";
+        e.edtValorSolicitado->SetText("");
+        script->Answer(ui::mrNo);  // leaving asks to save the cleared value: no
+        return ui::mrCancel;
+    });
+    editor->AlteraRegistro(lista->MainTable);
+    EXPECT_DOUBLE_EQ(scalar("SELECT VALOR_SOLICITADO FROM ORVEK_FIN.LIMITE_SOLICITACAO WHERE SITUACAO = 'P'").toDouble(), antes);
+
+    exec("UPDATE ORVEK_FIN.LIMITE_SOLICITACAO SET SITUACAO = 'C' WHERE SITUACAO = 'A'");
+    lista->B_Localiza->Click();
+    ASSERT_TRUE(lista->MainTable.Locate("SITUACAO", core::Variant(std::string("C"))));
+    bool valor = true, grava = true;
+    script->Modal("F_Solicita_Alteracao_Limite_Credito_Detalhe", [&](ui::Form& f) {
+        auto& e = dynamic_cast<Editor&>(f);
+        valor = e.edtValorSolicitado->Enabled();
+        grava = e.B_Grava->Enabled();
+        return ui::mrCancel;
+    });
+    editor->AlteraRegistro(lista->MainTable);
+    EXPECT_FALSE(valor);
+    EXPECT_FALSE(grava);
 }
 
 TEST_F(LimiteCreditoTest, TheListsClientFilterAndItsChecks) {

@@ -96,6 +96,7 @@ TEST_F(DialogosTest, CancelAsksTheRoutePlannerAndAReason) {
     script->Answer("O pedido que está tentando cancelar está vinculado ao roteirizador 77, deseja realmente cancelar o pedido?", ui::mrYes);
     script->Modal("F_DigitacaoPedidoCancelamento", [this](ui::Form& f) {
         auto& d = dynamic_cast<TF_DigitacaoPedidoCancelamento&>(f);
+        EXPECT_EQ(d.btnConfirmar->Hint(), "Confirmar o Cancelamento");
         EXPECT_FALSE(d.Q_Motivo.Locate("SEQUENCIAL_MOTIVO_CANCELAMENTO", core::Variant(1))) << "reason 1 is never offered";
         script->Answer("É Necessário Informar o Motivo de Cancelamento!", ui::mrOk);
         EXPECT_THROW(d.btnConfirmarClick(), core::Abort);

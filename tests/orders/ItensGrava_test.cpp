@@ -156,7 +156,7 @@ const CasoGrava kCasos[] = {
      [](TF_DigitacaoPedidoDetalhe&, db::Query& it) { Campo(it, "UNIDADE_MEDIDA_FATURAMENTO", "UN"); }, ""},
     {"an order made by grouping keeps its items",
      {"UPDATE ORVEK.CONFIG_ORVEK SET UTILIZA_PEDIDO_PLATAFORMA = '1'",
-      "INSERT INTO ORVEK_VEN.DISTRIBUICAO_PEDIDO (ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO_AGRUPADO) VALUES (9401, 9401)"},
+      "INSERT INTO ORVEK_VEN.DISTRIBUICAO_PEDIDO (ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (9401, 9401)"},
      {}, 9411,
      [](TF_DigitacaoPedidoDetalhe&, db::Query& it) {
          Campo(it, "QUANTIDADE", 8);

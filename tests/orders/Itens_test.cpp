@@ -1,6 +1,9 @@
 // The order editor's item area: the item query's computed columns, the grid, the buttons that
 // run the real item editor (header saved first, the item editor freed on every way out), the
 // store-network row of a new item, deletion, and the small item services.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTableView>
 #include <string>
 
 #include "EditorFixture.h"
@@ -284,6 +287,22 @@ TEST_F(ItensTest, TheItemsHintShowsOncePerRowOverTheUnitsColumn) {
         e.cxGridItensDBTVMouseMove(1, unidades);
         EXPECT_NE(e.HintItens(), "");
         e.cxGridItensDBTVMouseLeave();
+        EXPECT_EQ(e.HintItens(), "");
+
+        // The same through the mouse itself: a move over the cell, then out of the grid.
+        unidades->SetVisible(true);
+        QTableView* view = e.cxGridItens->View();
+        const QRect celula = view->visualRect(view->model()->index(0, unidades->Index()));
+        if (!celula.isValid()) {
+            ADD_FAILURE() << "the units cell is not on screen";
+            return ui::mrCancel;
+        }
+        QMouseEvent move(QEvent::MouseMove, QPointF(celula.center()), QPointF(view->viewport()->mapToGlobal(celula.center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        EXPECT_EQ(e.HintItens(), "Base de calculo para variação de preços por unidade vendida");
+        QEvent sai(QEvent::Leave);
+        QApplication::sendEvent(view->viewport(), &sai);
         EXPECT_EQ(e.HintItens(), "");
         return ui::mrCancel;
     });

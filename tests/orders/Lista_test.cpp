@@ -159,6 +159,43 @@ TEST_F(ListaTest, AnOrderNumberIgnoresPeriodAndSituationsAndOpensASingleHit) {
     EXPECT_FALSE(Contem(SqlTexto(), "DATA_EMISSAO), TRUNC"));
 }
 
+TEST_F(ListaTest, AWeightItemWhoseProductHasNoWeightDoesNotStopTheSearch) {
+    // Order 1001's item becomes a weight item of a product without net or average weight: its
+    // quantity cannot be turned into units, so it adds nothing to the mix remainder.
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'P', EXPEDIDO = 0 WHERE SEQUENCIAL_PEDIDO = 1001");
+    exec("UPDATE ORVEK_VEN.PRODUTO SET PESO_LIQUIDO = 0, PESO_MEDIO_ESTOQUE = NULL"
+         " WHERE SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001)");
+    exec("UPDATE ORVEK_VEN.PEDIDO SET ID_EQUIPE_VENDA = 1, QUANTIDADE_PREVISTA = 50 WHERE SEQUENCIAL_PEDIDO = 1001");
+    for (const char* modo : {"R", "E"}) {
+        SCOPED_TRACE(std::string("filter mode ") + modo);
+        exec(std::string("UPDATE ORVEK_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = '") + modo + "' WHERE CODIGO_EMPRESA = 1");
+        AbreLista();
+        Pesquisa("Número Pedido", "=", "1001");
+        ASSERT_EQ(Numeros(), Strings{"1001"});
+        EXPECT_EQ(lista->MainTable.FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 50.0);
+        lista->Free();
+        lista = nullptr;
+        F_DigitacaoPedido = nullptr;
+    }
+}
+
+TEST_F(ListaTest, TheFilterModeAndTheNameColumnFollowTheChosenCompany) {
+    exec("INSERT INTO ORVEK.EMPRESAS_PERMITIDAS (USERNAME, CODIGO_EMPRESA) VALUES ('VENDAS01', 2)");
+    AbreLista();
+    struct Caso {
+        int empresa;
+        const char* modo;
+        const char* titulo;
+    };
+    for (const Caso& c : {Caso{2, "E", "Razão Social"}, Caso{1, "R", "Nome Fantasia"}}) {
+        SCOPED_TRACE(c.empresa);
+        lista->ComboEmpresa->SetKeyValue(core::Variant(c.empresa));
+        lista->ComboEmpresaCloseUp();
+        EXPECT_EQ(lista->vFiltro_digitacao_pedido, c.modo);
+        EXPECT_EQ(lista->view_Pedido->ColumnByFieldName("NOME_CLIENTE")->Caption(), c.titulo);
+    }
+}
+
 TEST_F(ListaTest, ColoursFollowTheSituation) {
     AbreLista();
     Pesquisa("Número Pedido", "=", "", 0);
@@ -187,11 +224,21 @@ TEST_F(ListaTest, RightsDecideWhetherAnOrderOpens) {
     script->Answer("ATENÇÃO! Usuário sem permissão para alterar pedido Expedido! Verifique as permissões do funcionário!", ui::mrOk);
     lista->B_Altera->Click();
     EXPECT_FALSE(lista->B_Altera->Enabled());
-    // An order under contract: the button is disabled and a double click does not open it.
+}
+
+TEST_F(ListaTest, ADoubleClickOpensAnOrderUnderContractWhoseAlterButtonIsDisabled) {
+    exec("UPDATE ORVEK_RH.FUNCIONARIO SET ALTERA_PEDIDO_APROVADO = 1 WHERE USERNAME = 'VENDAS01'");
+    AbreLista();
     Pesquisa("Número Pedido", "=", "1012");
     lista->view_PedidoFocusedRecordChanged();
     EXPECT_FALSE(lista->B_Altera->Enabled());
+    bool aberto = false;
+    script->Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form&) {
+        aberto = lista->MainTable.FieldByName("NUMERO_PEDIDO").AsString() == "1012";
+        return ui::mrCancel;
+    });
     lista->view_PedidoCellDblClick();
+    EXPECT_TRUE(aberto) << "the double click opened order 1012";
 }
 
 TEST_F(ListaTest, RightsAreReadForTheUserNameExactlyAndTheCompanyListHoldsNoSecrets) {

@@ -27,7 +27,7 @@ TF_DigitacaoPedidoDetalhe::TBoletimRefaturamento Boletim() {
 void ModoRefaturamento(TF_DigitacaoPedidoDetalhe& e, TF_DigitacaoPedidoDetalhe::TBoletimRefaturamento& b) {
     e.Lista().origem = "BO";
     e.vBoletim = &b;
-    e.gbAdicionaItensBO->SetVisible(true);
+    e.MostraModoRefaturamento(true);
 }
 
 }  // namespace
@@ -35,10 +35,13 @@ void ModoRefaturamento(TF_DigitacaoPedidoDetalhe& e, TF_DigitacaoPedidoDetalhe::
 TEST_F(EditorTest, ReinvoicingCopiesWhatIsLeftOfTheReportAndPutsTheOrderOnALoadList) {
     auto boletim = Boletim();
     NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_FALSE(e.IncluirProdutoBoletim2->Visible()) << "the item menu shows the mode's entries only in the mode";
         ModoRefaturamento(e, boletim);
         EXPECT_EQ(e.B_AdicionaItens->Hint(), "Inclui Produto do Boletim de Ocorrência");
         EXPECT_FALSE(e.b_Composicao->Enabled());
-        e.B_AdicionaItens->Click();
+        EXPECT_TRUE(e.IncluirProdutoBoletim2->Visible());
+        EXPECT_TRUE(e.IncluirProdutoComposicao2->Visible());
+        e.IncluirProdutoBoletim2->Click();  // the item menu's entry runs the button's handler
         EXPECT_EQ(boletim.pedido, &e.Pedido()) << "the report editor gets the order row";
         e.Lista().origem = "CA";
         return ui::mrCancel;

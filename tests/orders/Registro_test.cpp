@@ -191,7 +191,7 @@ TEST_F(RegistroTest, EveryPostingRuleRefusesWithItsMessageAndKeepsTheRecord) {
          "1001", {}, {}, "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!"},
         {"invoiced and transmitted",
          {"INSERT INTO ORVEK_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, SITUACAO) VALUES (2, 1012, 1, 9, '1', 'F')",
-          "INSERT INTO ORVEK_NFE.NOTA_FISCAL VALUES (2, 2, 'I')"},
+          "INSERT INTO ORVEK_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, TIPO_DOCUMENTO, SITUACAO) VALUES (2, 2, 1, 'I')"},
          "1012", {{"SITUACAO", core::Variant("F")}}, {}, "Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!"},
         {"port of an indirect export", {"UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET VENDA_EXPORTACAO_INDIRETA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1"},
          nullptr, {{"SEQUENCIAL_PORTO", core::Variant(99)}},

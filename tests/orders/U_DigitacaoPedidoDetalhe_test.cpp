@@ -129,6 +129,21 @@ TEST_F(EditorTest, ClosingWithoutItemsIsRefused) {
     EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 0);
 }
 
+TEST_F(EditorTest, ClosingARemittanceOrderNeedsTheRemittanceCustomer) {
+    exec("UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET GERAR_NOTA_REMESSA = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO ="
+         " (SELECT SEQUENCIAL_CATEGORIA_PEDIDO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001)");
+    exec("UPDATE ORVEK_VEN.PEDIDO SET CODIGO_CLIENTE_REMESSA = NULL WHERE SEQUENCIAL_PEDIDO = 1001");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_TRUE(e.tabRemessaContaOrdem->TabVisible());
+        script->Answer("Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. Por favor verifique.", ui::mrOk);
+        userClick(e.B_FecharPedido);
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Fechar");
+        EXPECT_TRUE(script->Pending().empty()) << "the warning was shown";
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(Coluna(1001, "FECHADO").toInt(), 0);
+}
+
 TEST_F(EditorTest, ReopenRefusals) {
     struct Caso {
         std::string numero;
@@ -669,6 +684,24 @@ TEST_F(EditorTest, FreightPriceReleaseAndReturnInvoiceFollowTheSettings) {
     }
 }
 
+TEST_F(EditorTest, AClosedOrderLocksItsCommercialFieldsWithTheRestOfTheHeader) {
+    NoEditor("1002", [&](TF_DigitacaoPedidoDetalhe& e) {
+        EXPECT_EQ(e.B_FecharPedido->Caption(), "&Reabrir");
+        const std::pair<const char*, ui::Control*> campos[] = {
+            {"category", e.DBEdit3},           {"category button", e.B_Categoria},
+            {"price table", e.DBEdit5},        {"price table button", e.B_TabelaPreco},
+            {"payment condition", e.DBEdit6},  {"payment condition button", e.B_CondicaoPagamento},
+            {"charge species", e.DBEdit11},    {"charge species button", e.B_EspeciePagamento},
+        };
+        for (const auto& [nome, controle] : campos) {
+            const auto* edit = dynamic_cast<const ui::Edit*>(controle);
+            EXPECT_FALSE(controle->Enabled() && !(edit && edit->ReadOnly())) << nome << " takes typing";
+        }
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
 TEST_F(EditorTest, AlterarPedidoFollowsTheOrdersState) {
     struct Caso {
         std::string numero;
@@ -886,15 +919,16 @@ TEST_F(EditorTest, UncheckingTheDeliveryDateClearsIt) {
 TEST_F(EditorTest, CustomerOrderNumberOfAnOrderFromAnotherIsWrittenAtOnceUntilItsInvoiceIsAuthorised) {
     struct Caso {
         std::string origem;
-        std::string notaFiscal;  // situation of the order's fiscal document, empty: none
+        std::string notaFiscal;  // type and situation of the order's fiscal document, empty: none
         bool gravado;
         const char* why;
     };
     const Caso casos[] = {
         {"NULL", "", false, "an order of its own: the number waits for the editor's save"},
         {"1002", "", true, "generated from another order, not invoiced"},
-        {"1002", "'C'", true, "its fiscal document is not authorised"},
-        {"1002", "'A'", false, "its invoice is authorised"},
+        {"1002", "1, 'C'", true, "its fiscal document is not authorised"},
+        {"1002", "2, 'A'", true, "an authorised document of another type is no invoice"},
+        {"1002", "1, 'A'", false, "its invoice is authorised"},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -903,7 +937,7 @@ TEST_F(EditorTest, CustomerOrderNumberOfAnOrderFromAnotherIsWrittenAtOnceUntilIt
         exec("DELETE FROM ORVEK_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = 9901");
         if (!c.notaFiscal.empty()) {
             exec("INSERT INTO ORVEK_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO) VALUES (9901, 9901, 1, 1001)");
-            exec("INSERT INTO ORVEK_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA_SAIDA, SITUACAO) VALUES (9901, 9901, " + c.notaFiscal + ")");
+            exec("INSERT INTO ORVEK_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, TIPO_DOCUMENTO, SITUACAO) VALUES (9901, 9901, " + c.notaFiscal + ")");
         }
         exec("UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = 'OC-7781', SEQUENCIAL_PEDIDO_ORIGEM = " + c.origem + " WHERE SEQUENCIAL_PEDIDO = 1001");
         const std::string numero = "OC-" + std::to_string(++n) + "'; --";

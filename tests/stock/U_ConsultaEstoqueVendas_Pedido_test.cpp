@@ -167,10 +167,10 @@ TEST_F(Salto, ASavedChangeRereadsTheOrdersAndRunsTheStockJob) {
     EXPECT_FALSE(value("SELECT LAST_DATE FROM DBA_JOBS WHERE JOB = 41").isNull()) << "the stock job ran";
     ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
     EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("QUANTIDADE_PEDIDO_CAIXA").AsFloat(), 40) << "the order view was re-read";
-    // The row's totals no longer matched its orders, so they were re-read: for the whole
-    // material, which holds 3001 (40 + 50 boxes) and 3002 (60 boxes), as the re-read is meant.
-    EXPECT_EQ(f.Q_Consulta.FieldByName("PEDIDO_CAIXA").AsFloat(), 150) << "the product row's figures follow";
-    EXPECT_EQ(value("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE QUANTIDADE = 150").toInt64(), 0) << "nothing written back";
+    // The row's totals no longer matched its orders, so they were re-read for product 3001
+    // alone (40 + 50 boxes), not for its material's other product 3002 (60 boxes).
+    EXPECT_EQ(f.Q_Consulta.FieldByName("PEDIDO_CAIXA").AsFloat(), 90) << "the product row's figures follow";
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE QUANTIDADE = 90").toInt64(), 0) << "nothing written back";
     EXPECT_EQ(f.Q_Consulta.FieldByName("CODIGO_PRODUTO").AsString(), "3001") << "the focus stays on the product";
 }
 

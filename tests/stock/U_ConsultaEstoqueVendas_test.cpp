@@ -2,6 +2,7 @@
 #include "EstoqueFixture.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/core/DateTime.h"
@@ -119,6 +120,22 @@ TEST_F(Estoque, TheOrderViewFollowsTheFocusedProduct) {
     FocaProduto("3001");
     EXPECT_EQ(f.Q_ConsultaDetalhe.RecordCount(), 2);
     EXPECT_EQ(f.Q_Consulta.FieldByName("PEDIDO_CAIXA").AsFloat(), 80);
+}
+
+TEST_F(Estoque, AKeyReleaseRefreshesTheRowWithItsOwnProductsFigures) {
+    TF_ConsultaEstoqueVendas& f = Abre();
+    const char* campos[] = {"ESTOQUE_PESO", "ESTOQUE_CAIXA", "PEDIDO_PESO", "DISPONIVEL_PESO"};
+    FocaProduto("3001");
+    ASSERT_FALSE(f.Q_ConsultaDetalhe.IsEmpty());
+    std::vector<double> proprios;
+    for (const char* c : campos) proprios.push_back(f.Q_Consulta.FieldByName(c).AsFloat());
+    // A stale ordered figure makes the key release read the row's balances again.
+    f.Q_Consulta.Edit();
+    f.Q_Consulta.FieldByName("PEDIDO_CAIXA") = core::Variant(999);
+    f.Q_Consulta.Post();
+    f.DBTVConsultaKeyUp();
+    for (std::size_t i = 0; i < std::size(campos); ++i)
+        EXPECT_EQ(f.Q_Consulta.FieldByName(campos[i]).AsFloat(), proprios[i]) << campos[i] << " of product 3001 alone";
 }
 
 TEST_F(Estoque, BalancesAreColouredByTheirSign) {
@@ -399,6 +416,92 @@ TEST_F(Estoque, CampaignStockInForceIsTakenOffTheQuotaWhenTheCompanyAsks) {
         EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_CAIXA_CAMPANHA").AsFloat(), c.campanha) << c.porque;
         EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_PESO_CAMPANHA").AsFloat(), c.pesoCampanha) << c.porque;
         EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_CAIXA_DISPONIVEL").AsFloat(), c.saldo) << c.porque;
+        f.Free();
+        form_ = nullptr;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using estoquefixture::Estoque;
+
+TEST_F(Estoque, WithARegionChosenTheQuotaCountsOnlyThatRegionsSales) {
+    run("UPDATE ORVEK_VEN.PARAMETROS SET COTA_ESTOQUE_SEGMENTAR = 'R' WHERE CODIGO_EMPRESA = 1");
+    run("INSERT INTO ORVEK_VEN.DISPONIBILIDADE_REGIAO (ID_DISPONIBILIDADE_REGIAO, ID_DISPONIBILIDADE_PRODUTO, SEQUENCIAL_REGIAO_VENDA, "
+        "QUANTIDADE_INICIAL, QUANTIDADE_REALOCADA, VENDIDO) VALUES (901, 1, 1, 60, 0, 30)");
+    run("INSERT INTO ORVEK_VEN.DISPONIBILIDADE_REGIAO (ID_DISPONIBILIDADE_REGIAO, ID_DISPONIBILIDADE_PRODUTO, SEQUENCIAL_REGIAO_VENDA, "
+        "QUANTIDADE_INICIAL, QUANTIDADE_REALOCADA, VENDIDO) VALUES (902, 1, 2, 40, 0, 5)");
+    struct Caso {
+        double regiao, vendido, saldo;
+    };
+    for (const Caso& c : {Caso{0, 35, 65}, Caso{2, 5, 95}, Caso{1, 30, 70}}) {
+        SCOPED_TRACE(c.regiao);
+        TF_ConsultaEstoqueVendas& f = Abre();
+        f.RG_BaseEstoque->SetItemIndex(1);
+        f.NumEdit1->SetValue(c.regiao);
+        f.NumEdit1Exit();
+        f.B_Localiza->click();
+        FocaProduto("3001");
+        EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_CAIXA_VENDA").AsFloat(), c.vendido);
+        EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_CAIXA_DISPONIVEL").AsFloat(), c.saldo);
+        f.Free();
+        form_ = nullptr;
+    }
+}
+
+TEST_F(Estoque, AReservationWithoutAMainProductCountsUnderTheItemsProduct) {
+    run("UPDATE ORVEK_VEN.ESTOQUE_RESERVADO SET SEQUENCIAL_PRODUTO_PRINCIPAL = NULL WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
+    TF_ConsultaEstoqueVendas& f = Abre();
+    FocaProduto("3001");
+    EXPECT_EQ(f.Q_ConsultaDetalhe.RecordCount(), 2) << "order 1001's item is still listed under its own product";
+}
+
+TEST_F(Estoque, TodaysShippedItemsCountWhatWasShipped) {
+    // Order 1003 is of today: its item of product 101 is shipped with 850 kg against 50 boxes.
+    run("UPDATE ORVEK_VEN.PEDIDO SET DATA_EMISSAO = TRUNC(SYSDATE), SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 1003");
+    run("UPDATE ORVEK_VEN.ITEM_PEDIDO SET EXPEDIDO = 1, QUANTIDADE_PESO = 850, QUANTIDADE_EXPEDIDO = 48, QUANTIDADE_ORIGINAL = 50,"
+        " PESO_MEDIO_ESTOQUE = 18 WHERE SEQUENCIAL_ITEM_PEDIDO = 30003");
+    run("UPDATE ORVEK_VEN.PARAMETROS SET COTA_ESTOQUE_SEGMENTAR = 'R' WHERE CODIGO_EMPRESA = 1");
+    const double valor = value("SELECT VALOR_UNITARIO FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 30003").toDouble();
+    TF_ConsultaEstoqueVendas& f = Abre();
+    f.RG_BaseEstoque->SetItemIndex(1);
+    FocaProduto("3001");
+    const double outros = value("SELECT NVL(SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * NVL(I.PESO_MEDIO_ESTOQUE, 18) "
+                                "ELSE I.QUANTIDADE END), 0) FROM ORVEK_VEN.ITEM_PEDIDO I JOIN ORVEK_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO"
+                                " WHERE I.SEQUENCIAL_PRODUTO = 101 AND P.CODIGO_EMPRESA = 1 AND TRUNC(P.DATA_EMISSAO) = TRUNC(SYSDATE)"
+                                " AND P.SITUACAO <> 'C' AND I.SEQUENCIAL_ITEM_PEDIDO <> 30003")
+                              .toDouble();
+    EXPECT_EQ(f.Q_Consulta.FieldByName("COTA_PESO_VENDA").AsFloat(), outros + 50 * 18) << "the item's ordered boxes at the average weight";
+    if (outros == 0) EXPECT_NEAR(f.Q_Consulta.FieldByName("PRECO_MEDIO").AsFloat(), valor, 0.005) << "value and weight as shipped";
+}
+
+TEST_F(Estoque, ACampaignIsListedForAnInvoicedItemOnlyWhenItsTaxGroupMovesStock) {
+    run("INSERT INTO ORVEK_VEN.CAMPANHA_FIFO (ID_CAMPANHA_FIFO, ID_FAIXA_FIFO, CODIGO_EMPRESA, DESCRICAO, DATA_VIGENCIA_INICIAL, "
+        "DATA_VIGENCIA_FINAL) VALUES (8, 1, 1, 'Campanha encerrada', TRUNC(SYSDATE) - 30, TRUNC(SYSDATE) - 10)");
+    run("UPDATE ORVEK_VEN.ITEM_PEDIDO SET ID_CAMPANHA_FIFO = 8, MODO_EMBARQUE = 'B' WHERE SEQUENCIAL_ITEM_PEDIDO = 30003");
+    run("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 1003");
+    const std::string grupo =
+        "INSERT INTO ORVEK_VEN.ITEM_GRUPO_ICMS (ID_GRUPO_ICMS, DESTINO, SEQUENCIAL_CATEGORIA_PEDIDO, ALIQUOTA, GERA_SAIDA_ESTOQUE)"
+        " SELECT PR.ID_GRUPO_ICMS, ES.CODIGO_REGIAO_UF, PE.SEQUENCIAL_CATEGORIA_PEDIDO, 12, %d"
+        " FROM ORVEK_VEN.PEDIDO PE JOIN ORVEK_FIN.CLIENTE C ON C.CODIGO_CLIENTE = PE.CODIGO_CLIENTE"
+        " JOIN ORVEK_MAT.ESTADO ES ON ES.UF = C.UF JOIN ORVEK_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = 101"
+        " WHERE PE.SEQUENCIAL_PEDIDO = 1003";
+    run("UPDATE ORVEK_VEN.PRODUTO SET ID_GRUPO_ICMS = 901 WHERE SEQUENCIAL_PRODUTO = 101");
+    struct Caso {
+        int geraSaida;
+        int campanhas;
+        const char* porque;
+    };
+    for (const Caso& c : {Caso{0, 1, "a tax group that moves no stock"}, Caso{1, 2, "a tax group that moves stock"}}) {
+        SCOPED_TRACE(c.porque);
+        run("DELETE FROM ORVEK_VEN.ITEM_GRUPO_ICMS WHERE ID_GRUPO_ICMS = 901");
+        char sql[1024];
+        std::snprintf(sql, sizeof sql, grupo.c_str(), c.geraSaida);
+        run(sql);
+        TF_ConsultaEstoqueVendas& f = Abre();
+        EXPECT_EQ(f.QR_CampanhaFIFO.RecordCount(), c.campanhas);
         f.Free();
         form_ = nullptr;
     }
