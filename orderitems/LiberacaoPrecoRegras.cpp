@@ -125,7 +125,9 @@ PrecoTabela CalculaPrecoTabela(const LinhaPrecoTabela& l, double quantidade) {
     const int precisao = static_cast<int>(l.precisao);
     const double acrescimo = l.acrescimo == 0 ? 0 : RoundOracle(base * l.acrescimo / 100, precisao);
     const double limite = l.limiteDesconto == 0 ? 0 : RoundOracle(base * l.limiteDesconto / 100, precisao);
-    return {base + acrescimo - limite, Nvl(l.precoCusto), l.vendaLiberada};
+    // The decimal the sum stands for (its 15 significant digits), without the binary residue
+    // that would reach the reduction and its rounding.
+    return {core::RoundTo(base + acrescimo - limite, 10), Nvl(l.precoCusto), l.vendaLiberada};
 }
 
 std::optional<PrecoTabela> BuscaPrecoTabela(double tabela, double produto, const core::Variant& condicao, double quantidade) {
