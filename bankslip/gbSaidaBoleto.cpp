@@ -21,6 +21,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateDir.h"
+#include "platform/ui/Dialogs.h"
 
 namespace bankslip {
 
@@ -52,6 +53,7 @@ void ImprimirForm(const FormBoleto& form) {
 }
 
 void VisualizarForm(const FormBoleto& form) {
+    ui::RequireDisplay("preview of \"" + form.TituloRelatorio + "\"");
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setPageSize(QPageSize(QPageSize::A4));
     impressora.setFullPage(true);

@@ -76,9 +76,11 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32
 std::string Formatar(std::string_view texto, int largura, bool esquerda, char preenchimento) {
     if (largura <= 0) return {};
     char fill = IsAlnum(preenchimento) ? UpperAscii(preenchimento) : ' ';
-    // Upper case, fold and trim in one pass; the result is plain ASCII, one byte per character.
-    std::string t;
-    t.reserve(texto.size());
+    // Upper case and fold in one pass into a buffer kept per thread (a bank file formats
+    // millions of fields); the result is plain ASCII, one byte per character, and is the only
+    // string allocated.
+    thread_local std::string t;
+    t.clear();
     for (std::size_t i = 0; i < texto.size();) {
         char32_t c = Upper(NextCodePoint(texto, i));
         // Control characters count as blanks for trimming, as the platform's Trim does.
@@ -87,14 +89,22 @@ std::string Formatar(std::string_view texto, int largura, bool esquerda, char pr
     std::size_t b = 0, e = t.size();
     while (b < e && (t[b] == ' ' || t[b] == '\x01')) ++b;
     while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\x01')) --e;
-    t = t.substr(b, e - b);
-    for (char& c : t) {
-        if (c == '\x01') c = ' ';
+    const auto n = static_cast<std::size_t>(e - b);
+    const auto w = static_cast<std::size_t>(largura);
+    std::string out(w, fill);
+    // Too long: the left-aligned keeps its start, the right-aligned its end.
+    std::size_t de = b, para = 0, quantos = n;
+    if (n >= w) {
+        quantos = w;
+        if (!esquerda) de = e - w;
+    } else if (!esquerda) {
+        para = w - n;
     }
-    auto n = static_cast<int>(t.size());
-    if (n >= largura) return esquerda ? t.substr(0, largura) : t.substr(n - largura);
-    std::string pad(largura - n, fill);
-    return esquerda ? t + pad : pad + t;
+    for (std::size_t k = 0; k < quantos; ++k) {
+        const char c = t[de + k];
+        out[para + k] = c == '\x01' ? ' ' : c;
+    }
+    return out;
 }
 
 std::string FormatarMascara(std::string_view mascara, std::string_view texto) {

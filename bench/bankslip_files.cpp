@@ -1,6 +1,8 @@
 // Bank files at volume: a CNAB 400 remittance of 100,000 titles and a return file of 100,000
-// lines, each written or read in one run. Peak memory is the process's resident high-water mark.
+// lines, each written or read in one run. Goals: each in at most 0.2 s and at most 100 MB for the
+// whole process (what building the titles and writing or reading the file add, in a child process).
 #include <benchmark/benchmark.h>
+#include "bench/Goals.h"
 
 #include <QDir>
 #include <filesystem>
@@ -15,13 +17,8 @@ using namespace bankslip;
 
 namespace {
 
-constexpr int kTitulos = 100000;
+const int kTitulos = bench::Size(100000, 1000);
 
-double PicoMemoriaMB() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss / 1024.0;
-}
 
 std::string Arquivo(const char* nome) {
     return (std::filesystem::temp_directory_path() / (std::string("corvanta-bench-") + nome)).string();
@@ -53,8 +50,7 @@ void Preencher(TgbTitulo& t, int i) {
     t.ValorDocumento = core::Currency::fromRaw(1234500 + i * 100LL);
 }
 
-void BM_Remessa341_100000Titulos(benchmark::State& state) {
-    TgbCobranca cobranca;
+void Remessa(TgbCobranca& cobranca) {
     cobranca.DataArquivo = core::EncodeDate(2026, 12, 1);
     cobranca.NomeArquivo = Arquivo("remessa.txt");
     cobranca.Titulos.Reserve(kTitulos);
@@ -63,9 +59,20 @@ void BM_Remessa341_100000Titulos(benchmark::State& state) {
         Preencher(t, i);
         cobranca.Titulos.Add(t);
     }
+}
+
+void BM_Remessa341_100000Titulos(benchmark::State& state) {
+    // The whole process's share first, from a clean start: titles built and the file written.
+    const double pico = bench::PeakMB([] {
+        TgbCobranca cobranca;
+        Remessa(cobranca);
+        benchmark::DoNotOptimize(cobranca.GerarRemessa());
+    });
+    TgbCobranca cobranca;
+    Remessa(cobranca);
     for (auto _ : state) benchmark::DoNotOptimize(cobranca.GerarRemessa());
     state.counters["linhas"] = kTitulos + 2;
-    state.counters["pico_memoria_MB"] = PicoMemoriaMB();
+    state.counters["pico_memoria_MB"] = pico;
     std::filesystem::remove(cobranca.NomeArquivo);
 }
 BENCHMARK(BM_Remessa341_100000Titulos)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -93,17 +100,29 @@ void BM_Retorno341_100000Linhas(benchmark::State& state) {
             l.replace(324, 30, Formatar("JOSE DA CONCEICAO", 30, true, ' '));
             f << l << "\r\n";
         }
-        f << "9" << std::string(393, ' ') << "100000\r\n";
+        f << "9" << std::string(393, ' ') << Formatar(std::to_string(kTitulos), 6, false, '0') << "\r\n";
     }
+    const double pico = bench::PeakMB([&] {
+        TgbCobranca cobranca;
+        cobranca.NomeArquivo = caminho;
+        benchmark::DoNotOptimize(cobranca.LerRetorno());
+    });
     TgbCobranca cobranca;
     cobranca.NomeArquivo = caminho;
     for (auto _ : state) benchmark::DoNotOptimize(cobranca.LerRetorno());
     state.counters["titulos"] = cobranca.Titulos.Count();
-    state.counters["pico_memoria_MB"] = PicoMemoriaMB();
+    state.counters["pico_memoria_MB"] = pico;
     std::filesystem::remove(caminho);
 }
 BENCHMARK(BM_Retorno341_100000Linhas)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(
+        argc, argv,
+        {{"a remittance of 100,000 titles in at most 0.2 s", "BM_Remessa341_100000Titulos", "", "", 0.2},
+         {"a remittance of 100,000 titles in at most 100 MB", "BM_Remessa341_100000Titulos", "", "pico_memoria_MB", 100},
+         {"a return file of 100,000 lines read in at most 0.2 s", "BM_Retorno341_100000Linhas", "", "", 0.2},
+         {"a return file of 100,000 lines read in at most 100 MB", "BM_Retorno341_100000Linhas", "", "pico_memoria_MB", 100}});
+}

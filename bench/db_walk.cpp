@@ -1,6 +1,7 @@
 // Opening and walking a 100,000-row query through the data-access layer against the same walk
 // with raw sqlite3 calls on the same connection. Goal: the layer within 1.5x of raw.
 #include <benchmark/benchmark.h>
+#include "bench/Goals.h"
 #include <sqlite3.h>
 
 #include "platform/db/Database.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = bench::Size(100000, 2000);
 constexpr const char* kSelect = "select id, nome, valor, emissao from cliente order by id";
 
 db::Database& base() {
@@ -114,3 +115,7 @@ BENCHMARK(LayerOpenOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(DriverOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv, {{"walking 100,000 rows through the layer at most 1.5x raw sqlite3", "LayerWalk", "RawWalk", "", 1.5}});
+}

@@ -3,6 +3,7 @@
 // 100,000-row query through the engine against raw sqlite3 calls (goal 1.5x), and the cost of
 // exact decimals: SUM over 1,000,000 NUMBER(15,2) values against SQLite's own REAL sum.
 #include <benchmark/benchmark.h>
+#include "bench/Goals.h"
 #include <sqlite3.h>
 #include <filesystem>
 #include <unistd.h>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = bench::Size(100000, 2000);
 
 // Ten lines of the kind the screens run: schema-qualified names, a bind, NVL, DECODE, a join,
 // Oracle's NULL ordering and ROWNUM.
@@ -125,8 +126,10 @@ void WalkRawSqlite(benchmark::State& state) {
 
 // 1,000,000 amounts with two decimals, added by the engine's exact SUM and by raw SQLite.
 constexpr const char* kValores = "CREATE TABLE IF NOT EXISTS ORVEK_VEN__VALORES (ID INTEGER PRIMARY KEY, VALOR NUMBER(15,2))";
-constexpr const char* kFillValores =
-    "INSERT INTO ORVEK_VEN__VALORES WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000000)"
+const int kValoresLinhas = bench::Size(1000000, 5000);
+const std::string kFillValores =
+
+    "INSERT INTO ORVEK_VEN__VALORES WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " + std::to_string(kValoresLinhas) + ")"
     " SELECT I, (I % 100000) / 100.0 FROM N";
 
 sqlite3* rawValores() {
@@ -139,7 +142,7 @@ sqlite3* rawValores() {
         sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM ORVEK_VEN__VALORES", -1, &st, nullptr);
         bool empty = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
         sqlite3_finalize(st);
-        if (empty) sqlite3_exec(h, kFillValores, nullptr, nullptr, nullptr);
+        if (empty) sqlite3_exec(h, kFillValores.c_str(), nullptr, nullptr, nullptr);
         return h;
     }();
     return db;
@@ -149,7 +152,7 @@ void SumExactEmbedded(benchmark::State& state) {
     rawValores();
     auto& e = fixture().embedded->engine();
     for (auto _ : state) benchmark::DoNotOptimize(e.value("SELECT SUM(VALOR) FROM ORVEK_VEN.VALORES"));
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    state.SetItemsProcessed(state.iterations() * kValoresLinhas);
 }
 
 void SumRealRawSqlite(benchmark::State& state) {
@@ -161,7 +164,7 @@ void SumRealRawSqlite(benchmark::State& state) {
         benchmark::DoNotOptimize(sqlite3_column_double(st, 0));
         sqlite3_finalize(st);
     }
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    state.SetItemsProcessed(state.iterations() * kValoresLinhas);
 }
 
 BENCHMARK(TranslatedStatementEmbedded);
@@ -172,3 +175,12 @@ BENCHMARK(SumExactEmbedded)->Unit(benchmark::kMillisecond);
 BENCHMARK(SumRealRawSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(
+        argc, argv,
+        {{"a translated 10-line statement at most 1.2x the same text on the plain SQLite driver", "TranslatedStatementEmbedded",
+          "SameStatementSqliteDriver", "", 1.2},
+         {"walking 100,000 rows through the engine at most 1.5x raw sqlite3", "WalkEmbedded", "WalkRawSqlite", "", 1.5},
+         {"the exact decimal SUM over 1,000,000 amounts next to SQLite's REAL sum ", "SumExactEmbedded", "SumRealRawSqlite", "", 0}});
+}

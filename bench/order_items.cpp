@@ -2,7 +2,8 @@
 // (the item posting rules, the applied insert, the credit reload) to the item grid showing the
 // new totals (the item query reopened with its price lookups), next to the very statements that
 // run meanwhile (recorded from the connection, values bound) replayed on raw sqlite3.
-// Plain program: build with -DCORVANTA_BENCH=ON and run build/bench/order_items [items].
+// No goal is set for it: the ratio is a figure to compare with. Plain program: build with
+// -DCORVANTA_BENCH=ON and run build/bench/order_items [items].
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "bench/Goals.h"
 
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
@@ -77,7 +80,7 @@ double Replay(sqlite3* db, const std::vector<std::string>& comandos, double& pre
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int itens = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int itens = argc > 1 ? std::atoi(argv[1]) : bench::Size(300, 20);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qt(argc, argv);
     ui::Application app("bench");
@@ -87,6 +90,9 @@ int main(int argc, char** argv) {
         // An order of today (so the list's one-day search finds it) with `itens` items.
         auto c = servidor->connect("ORVEK");
         auto& e = c->engine();
+        // The order copies customer 1's, whose per-order limit the demo keeps at 40,000: an
+        // order of hundreds of items needs a limit that big orders pass.
+        e.run("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 100000000 WHERE CODIGO_CLIENTE = 1");
         e.run("INSERT INTO ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, SEQUENCIAL_CATEGORIA_PEDIDO,"
               " CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_REPRESENTANTE, COMISSAO, DATA_CHEGADA,"
               " PEDIDO_CLIENTE, USUARIO_DIGITACAO, ID_ESPECIE_COBRANCA, SITUACAO, SEQUENCIAL_REGIAO_VENDA, DATA_ENTREGA, SITUACAO_SINTEGRA, FECHADO)"
@@ -132,7 +138,7 @@ int main(int argc, char** argv) {
     double melhorCamada = 1e18, melhorBruto = 1e18, melhorPreparo = 1e18;
     size_t comandos = 0;
     std::string rodape;
-    for (int rodada = 0; rodada < 5; ++rodada) {
+    for (int rodada = 0; rodada < (bench::Smoke() ? 1 : 5); ++rodada) {
         it.Insert();
         const auto chave = it.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger();
         it.FieldByName("CODIGO_PRODUTO") = 9401;
@@ -158,7 +164,7 @@ int main(int argc, char** argv) {
         comandos = g.comandos.size();
     }
     std::printf("%-24s %9s %12s %14s %16s %8s\n", "caso", "comandos", "camada (ms)", "sqlite3 (ms)", "+ compilação (ms)", "razão");
-    std::printf("%-24s %9zu %12.1f %14.1f %16.1f %8.2f\n", "item novo em 300 itens", comandos, melhorCamada, melhorBruto,
+    std::printf("%-24s %9zu %12.1f %14.1f %16.1f %8.2f\n", ("item novo em " + std::to_string(itens) + " itens").c_str(), comandos, melhorCamada, melhorBruto,
                 melhorBruto + melhorPreparo, melhorCamada / melhorBruto);
     std::printf("Rodapé \"Total\" da grade: %s (%d itens)\n", rodape.c_str(), it.RecordCount());
     editor->Free();

@@ -2,7 +2,9 @@
 // one month and one year through the screen's own search (the data-access layer reading every
 // row into the list), next to the same translated statement stepped on raw sqlite3 in the same
 // run, and the query plan of the statement. Plain program: build with -DCORVANTA_BENCH=ON and
-// run build/bench/order_list [orders].
+// run build/bench/order_list [orders]. Goals: "Um ano" at 200,000 orders on screen within 2x the
+// statement's time on raw sqlite3 and in at most 500 MB; one day at 1,000,000 orders on screen
+// in less than 0.2 s.
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -11,6 +13,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "bench/Goals.h"
 
 #include "frame/U_ORVEK.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -67,7 +73,7 @@ void Plano(db::oracle::Engine& engine, const std::string& oracle) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long pedidos = argc > 1 ? std::atol(argv[1]) : 200000;
+    const long pedidos = argc > 1 ? std::atol(argv[1]) : bench::Size(200000, 2000);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qt(argc, argv);
     ui::Application app("bench");
@@ -103,35 +109,49 @@ int main(int argc, char** argv) {
     };
     const Caso casos[] = {{"um dia", 0, "", ""}, {"um mês", 4, "", ""}, {"um ano", 6, "19/03/2025", "18/03/2026"}};
     bool planoImpresso = false;
-    std::printf("%-8s %8s %12s %12s %8s %12s\n", "período", "linhas", "camada (ms)", "sqlite3 (ms)", "razão", "tela (ms)");
-    for (const auto& c : casos) {
-        lista->ComboPeriodo->SetItemIndex(c.periodo);
-        lista->Data->SetText(c.de);
-        lista->DataFinal->SetText(c.ate);
-        // The whole search as the user starts it: statement, list and item level.
-        auto a = Clock::now();
-        lista->B_Localiza->Click();
-        const double tela = Ms(a, Clock::now());
-        const std::string sql = lista->MainTable.SQL().text();
-        if (!planoImpresso) {
-            Plano(engine, sql);
-            planoImpresso = true;
-        }
-        double camada = 1e18, bruto = 1e18;
-        long linhas = 0, linhasBrutas = 0;
-        for (int rodada = 0; rodada < 3; ++rodada) {
+    // Three rounds, each case in turn within a round: the screen's whole search, the list
+    // statement alone through the layer, and the same statement on raw sqlite3.
+    const int rodadas = bench::Smoke() ? 1 : 3;
+    std::vector<double> telaDia, razaoAno, telaAno;
+    std::printf("%-6s %-8s %8s %12s %12s %8s %12s\n", "rodada", "período", "linhas", "camada (ms)", "sqlite3 (ms)", "razão", "tela (ms)");
+    for (int rodada = 1; rodada <= rodadas; ++rodada) {
+        for (const auto& c : casos) {
+            lista->ComboPeriodo->SetItemIndex(c.periodo);
+            lista->Data->SetText(c.de);
+            lista->DataFinal->SetText(c.ate);
+            // The whole search as the user starts it: statement, list and item level.
+            auto a = Clock::now();
+            lista->B_Localiza->Click();
+            const double tela = Ms(a, Clock::now());
+            const std::string sql = lista->MainTable.SQL().text();
+            if (!planoImpresso) {
+                Plano(engine, sql);
+                planoImpresso = true;
+            }
             lista->MainTable.Close();
             lista->MainTable.AfterOpen = nullptr;  // the list statement alone, without the item level
             a = Clock::now();
             lista->MainTable.Open();
-            camada = std::min(camada, Ms(a, Clock::now()));
-            linhas = lista->MainTable.RecordCount();
-            bruto = std::min(bruto, Bruto(engine, sql, lista->MainTable, linhasBrutas));
+            const double camada = Ms(a, Clock::now());
+            const long linhas = lista->MainTable.RecordCount();
+            long linhasBrutas = 0;
+            const double bruto = Bruto(engine, sql, lista->MainTable, linhasBrutas);
+            lista->MainTable.AfterOpen = [lista](db::DataSet&) { lista->MainTableAfterOpen(); };
+            std::printf("%-6d %-8s %8ld %12.1f %12.1f %8.2f %12.1f%s\n", rodada, c.nome, linhas, camada, bruto, camada / bruto, tela,
+                        linhas == linhasBrutas ? "" : "  (contagens diferentes!)");
+            if (c.periodo == 0) telaDia.push_back(tela / 1000);
+            if (c.periodo == 6) {
+                razaoAno.push_back(tela / bruto);
+                telaAno.push_back(tela);
+            }
         }
-        lista->MainTable.AfterOpen = [lista](db::DataSet&) { lista->MainTableAfterOpen(); };
-        std::printf("%-8s %8ld %12.1f %12.1f %8.2f %12.1f%s\n", c.nome, linhas, camada, bruto, camada / bruto, tela,
-                    linhas == linhasBrutas ? "" : "  (contagens diferentes!)");
     }
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    bench::PrintGoal("one year on screen (" + std::to_string(pedidos) + " orders) at most 2x the statement on raw sqlite3", razaoAno, 2.0, "x");
+    bench::PrintGoal("the whole run's peak memory at most 500 MB", {uso.ru_maxrss / 1024.0}, 500, " MB");
+    bench::PrintGoal("one day on screen at most 0.2 s (the goal is set at 1,000,000 orders; this run has " + std::to_string(pedidos) + ")",
+                     telaDia, 0.2, " s");
     lista->Free();
     return 0;
 }

@@ -1,6 +1,7 @@
 // A 10,000-row listing rendered to a PDF file: layout (prepare) and writing, with the file's
-// size as a counter.
+// size as a counter. Goal: the listing written to PDF in at most 0.5 s.
 #include <benchmark/benchmark.h>
+#include "bench/Goals.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,6 +18,7 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "bench_report_pdf";
     static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // a listing needs no display
     static QApplication app(argc, argv);
     return app;
 }
@@ -57,7 +59,7 @@ void BuildListing(Report& r) {
 
 void BM_Listing10kToPdf(benchmark::State& state) {
     App();
-    MemoryRowSource src = Rows(10000);
+    MemoryRowSource src = Rows(bench::Size(10000, 200));
     QTemporaryDir dir;
     const std::string path = dir.filePath("listagem.pdf").toStdString();
     int pages = 0;
@@ -76,7 +78,7 @@ BENCHMARK(BM_Listing10kToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_Listing10kLayoutOnly(benchmark::State& state) {
     App();
-    MemoryRowSource src = Rows(10000);
+    MemoryRowSource src = Rows(bench::Size(10000, 200));
     for (auto _ : state) {
         Report r;
         BuildListing(r);
@@ -87,3 +89,7 @@ void BM_Listing10kLayoutOnly(benchmark::State& state) {
 BENCHMARK(BM_Listing10kLayoutOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv, {{"a 10,000-row listing written to PDF in at most 0.5 s", "BM_Listing10kToPdf", "", "", 0.5}});
+}

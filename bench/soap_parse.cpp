@@ -1,8 +1,11 @@
 // Writing and reading a load message of 1,000 products with the SOAP runtime, next to
 // pugixml's bare parse of the same text (the floor any reader of that text pays); then answers
 // of 32 MB in the shapes an attacker or a broken peer would send, each read or refused with the
-// default limits (the first two with their limits raised, as a caller would).
+// default limits (the first two with their limits raised, as a caller would). Goals: reading an
+// answer at most 2x pugixml's bare parse of it, at a peak memory (the answer's bytes and what
+// reading them adds) at most 1.5x pugixml's.
 #include <benchmark/benchmark.h>
+#include "bench/Goals.h"
 
 #include <pugixml.hpp>
 
@@ -12,6 +15,7 @@
 namespace {
 
 constexpr int kItems = 1000;
+
 
 std::unique_ptr<tms::CargaIntegracao2> LoadMessage() {
     auto carga = std::make_unique<tms::CargaIntegracao2>();
@@ -86,7 +90,7 @@ BENCHMARK(BM_PugixmlBareParse);
 
 // ---------------------------------------------------------------- 32 MB answers of any shape
 
-constexpr size_t kBig = 32u << 20;
+const size_t kBig = bench::Smoke() ? (256u << 10) : (32u << 20);
 const std::string kCarga = "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga";
 const std::string kPedido = "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Pedido";
 
@@ -164,9 +168,36 @@ void BM_Read32MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
     state.SetLabel(outcome.substr(0, 60));
+    if (state.range(0) == 0)
+        state.counters["peak_MB"] = xml.size() / 1048576.0 + bench::PeakMB([&] { benchmark::DoNotOptimize(soap::ReadElement(xml, tms::types::CargaIntegracao2, options)); });
 }
+
+// The floor for the realistic 32 MB load: pugixml's parse of the same bytes.
+void BM_PugixmlBareParse32MB(benchmark::State& state) {
+    const std::string& xml = Shape(0);
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+    state.counters["peak_MB"] = xml.size() / 1048576.0 + bench::PeakMB([&] {
+        pugi::xml_document doc;
+        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+        benchmark::DoNotOptimize(doc.first_child());
+    });
+}
+BENCHMARK(BM_PugixmlBareParse32MB)->Unit(benchmark::kMillisecond)->Iterations(2);
 // 0 realistic load, 1 declarations and attributes, 2 one element's attributes, 3 empty items,
 // 4 a declaration per item, 5 one long text, 6 text cut by comments, 7 unknown elements
 BENCHMARK(BM_Read32MB)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(
+        argc, argv,
+        {{"reading the 1,000-product load at most 2x pugixml's bare parse", "BM_ReadLoad", "BM_PugixmlBareParse", "", 2.0},
+         {"reading the 32 MB load at most 2x pugixml's bare parse", "BM_Read32MB/0", "BM_PugixmlBareParse32MB", "", 2.0},
+         {"peak memory reading the 32 MB load at most 1.5x pugixml's", "BM_Read32MB/0", "BM_PugixmlBareParse32MB", "peak_MB", 1.5}});
+}

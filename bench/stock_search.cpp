@@ -1,8 +1,10 @@
 // The stock inquiry's search on a generated database of 5,000 products, 20 warehouses and
 // 200,000 order items: opening the product query and the order query of one product through
 // the data-access layer, against the same translated statements stepped with raw sqlite3 calls
-// on the same connection. Goal: the layer within 1.5x of raw.
+// on the same connection. Goals: one search (both queries) in at most 0.5 s, and the layer
+// within 1.5x of raw. The two sides run interleaved, so neither pays the other's warm-up.
 #include <benchmark/benchmark.h>
+#include "bench/Goals.h"
 #include <sqlite3.h>
 
 #include <cstring>
@@ -15,9 +17,9 @@
 
 namespace {
 
-constexpr int kProdutos = 5000;
+const int kProdutos = bench::Size(5000, 200);
 constexpr int kAlmoxarifados = 20;
-constexpr int kItens = 200000;
+const int kItens = bench::Size(200000, 2000);
 constexpr int kItensPorPedido = 5;
 
 struct Banco {
@@ -32,6 +34,7 @@ Banco& banco() {
         auto* b = new Banco;
         server::DatabaseOptions o;
         o.demoData = false;
+        o.userPasswords["ORVEK"] = "bench";
         b->servidor = server::Database::Create(o);
         b->conexao = b->servidor->connect("ORVEK");
         b->engine().session().company = 1;
@@ -155,3 +158,9 @@ BENCHMARK(LayerSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithGoals(argc, argv,
+                               {{"one stock search on 5,000 products at most 0.5 s", "LayerSearch", "", "", 0.5},
+                                {"the layer's search at most 1.5x the same statements on raw sqlite3", "LayerSearch", "RawSearch", "", 1.5}});
+}

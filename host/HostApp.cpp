@@ -196,6 +196,11 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
     s.idioma = options.idioma;
     s.empresa = options.empresa;
 
+    // Without a display nobody answers a message, from the first screen on: the host answers
+    // each with its most cautious button (the editor's walk below installs its own on top).
+    std::unique_ptr<DemoDialogs> respostasSemTela;
+    if (offscreen) respostasSemTela = std::make_unique<DemoDialogs>([](QWidget*) {});
+
     std::unique_ptr<HostSession> session;
     PluginLibrary lib;
     LibExitFn libexit = nullptr;

@@ -18,7 +18,9 @@ public:
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-    // Throws core::Exception "Não foi possível carregar a biblioteca <path>: <reason>".
+    // Throws core::Exception "Não foi possível carregar a biblioteca <path>: <reason>". The file is
+    // checked first to be a complete shared object of this machine, so a cut or foreign file is
+    // refused with a message rather than crash the loader.
     void Load(const std::string& path);
     bool Loaded() const { return handle_ != nullptr; }
     const std::string& Path() const { return path_; }

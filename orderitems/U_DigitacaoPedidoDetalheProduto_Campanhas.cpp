@@ -248,6 +248,9 @@ void Campanhas::FormaExpedicaoPadraoProduto(const std::string& tipoMaterial, con
         return;
     }
     const bool exportacaoIndireta = TabSheetExport->TabVisible() && GroupBoxExp->isVisibleTo(TabSheetExport);
+    // An ordinary product opens the choice again that a service material typed before it locked;
+    // the user's right decides next (HabilitaFormaExpedicao). Indirect export keeps it manual.
+    AdrockDBRadioGroup2->SetEnabled(!exportacaoIndireta);
     modo = core::Variant(std::string(exportacaoIndireta ? "B" : formaExpedicaoPadrao == "L" ? "L" : "B"));
 }
 

@@ -130,7 +130,9 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos() {
     if (suframaValida) {
         mostra({Label14, DBEdit2, Label34}, true);
         DBEdit2->SetEnabled(false);
-        escreve("DESCONTO_PROMOCIONAL", valor("aliquota_suframa").isNull() ? core::Variant() : core::Variant(num("aliquota_suframa")));
+        // No rate for the category and state: no discount, written as 0 (a null would reach
+        // the invoice as a missing discount).
+        escreve("DESCONTO_PROMOCIONAL", core::Variant(num("aliquota_suframa")));
     } else if (num("desconto_promocional") != 1) {
         mostra({Label14, DBEdit2, Label19}, false);
         escreve("DESCONTO_PROMOCIONAL", core::Variant(0.0));

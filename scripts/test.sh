@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: first the normal build (build/), then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, scripts/sanitize.sh).
-# Both must pass.
+# Builds everything and runs every test: first the normal build (build/, with a smoke run of every
+# benchmark among its tests), then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/, scripts/sanitize.sh). Both must pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh

@@ -229,7 +229,24 @@ double Centavos(const std::string& texto, const char* par) {
     double v = std::strtod(t.c_str(), &fim);
     if (t.empty() || *fim != '\0' || !std::isfinite(v))
         throw Falha{std::string("Retorno da API inválido: \"") + par + "\" não é um valor (" + texto + ")."};
+    if (v < 0) throw Falha{std::string("Retorno da API inválido: \"") + par + "\" negativo (" + texto + ")."};
     return v;
+}
+
+// A pair due as text: a string, or a number (gateways send codes both ways). An array, an object
+// or a Boolean fails the processing, and so does a required pair that is missing or empty.
+std::string Texto(const TJSONObject& objeto, const char* par, bool obrigatorio) {
+    auto it = objeto.find(par);
+    if (it == objeto.end() || it->is_null()) {
+        if (obrigatorio) throw Falha{std::string("Retorno da API inválido: \"") + par + "\" não encontrado."};
+        return {};
+    }
+    if (!it->is_string() && !it->is_number())
+        throw Falha{std::string("Retorno da API inválido: \"") + par + "\" não é um texto."};
+    std::string valor = it->is_string() ? it->get<std::string>() : JsonTexto(*it);
+    if (obrigatorio && Apara(valor).empty())
+        throw Falha{std::string("Retorno da API inválido: \"") + par + "\" vazio."};
+    return valor;
 }
 
 std::optional<core::DateTime> DataDoRetorno(const std::string& texto, const char* par) {
@@ -241,8 +258,10 @@ std::optional<core::DateTime> DataDoRetorno(const std::string& texto, const char
 
 TJSONObject LeObjeto(const std::string& texto) {
     if (Apara(texto).empty()) throw Falha{kRetornoVazio};
-    TJSONObject j = TJSONObject::parse(texto, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw Falha{"Retorno da API inválido: o texto não é um objeto JSON."};
+    std::string erro;
+    TJSONObject j = LeJsonExterno(texto, &erro);
+    if (j.is_discarded()) throw Falha{"Retorno da API inválido: " + erro};
+    if (!j.is_object()) throw Falha{"Retorno da API inválido: o texto não é um objeto JSON."};
     return j;
 }
 
@@ -348,12 +367,14 @@ void ObtemToken(TCorvantaCheckoutConn& conn, const std::string& idApi, const std
         const std::string r = gerador.RequestJson(idApi, "I", gerador.RetornaNomeServico(idApi, "Token"), "", chave,
                                                   &vazio, "", status, retorno, "I", TAutenticacao::BASIC, false, true);
         if (r != "OK" || status < 200 || status > 299) throw Falha{"Falha ao gerar o Token de Autenticação."};
-        TJSONObject resposta = TJSONObject::parse(retorno, nullptr, false);
+        const TJSONObject resposta = LeJsonExterno(retorno);
         if (resposta.is_discarded() || !resposta.is_object()) throw Falha{"Falha ao gerar o Token de Autenticação."};
-        const std::string token = ValorTexto(resposta, "access_token");
+        const auto acesso = resposta.find("access_token");
         const auto expira = resposta.find("expires_in");
-        if (token.empty() || expira == resposta.end() || !expira->is_number_integer())
+        if (acesso == resposta.end() || !acesso->is_string() || Apara(acesso->get<std::string>()).empty() ||
+            expira == resposta.end() || !expira->is_number_integer() || expira->get<std::int64_t>() <= 0)
             throw Falha{"Falha ao gerar o Token de Autenticação."};
+        const std::string token = acesso->get<std::string>();
         const core::DateTime validade = core::Now() + expira->get<std::int64_t>() / 86400.0;
         db::Query grava(conn.NomeConexao());
         grava.SQL().setText(U_Token);
@@ -376,10 +397,11 @@ void ProcessaRetornoLink(TCorvantaCheckoutConn& conn, const Pedido& p, char letr
     const bool exclusao = letra == 'D';
     if (!exclusao) {
         const TJSONObject j = LeObjeto(retorno);
-        id = ValorTexto(j, "id");
-        url = ValorTexto(j, "shortUrl");
-        valor = Centavos(ValorTexto(j, "price"), "price") / 100.0;
-        vigencia = DataDoRetorno(ValorTexto(j, "expirationDate"), "expirationDate");
+        // Without its id and address the link could never be shown nor deleted.
+        id = Texto(j, "id", true);
+        url = Texto(j, "shortUrl", true);
+        valor = Centavos(Texto(j, "price", true), "price") / 100.0;
+        vigencia = DataDoRetorno(Texto(j, "expirationDate", false), "expirationDate");
         if (!vigencia) vigencia = core::Now() + kHoras360;
         situacao = "E";
         cartao = "P";
@@ -420,10 +442,10 @@ void ProcessaRetornoPagamentos(TCorvantaCheckoutConn& conn, const Pedido& p, con
     if (!primeiro.is_object()) throw Falha{"Retorno da API inválido: pedido sem dados."};
     const TJSONObject* pagamento = Objeto(primeiro, "payment");
     if (!pagamento) throw Falha{"Retorno da API inválido: \"payment\" não encontrado."};
-    const std::string orderNumber = ValorTexto(primeiro, "orderNumber");
-    const auto criado = DataDoRetorno(ValorTexto(*pagamento, "createdDate"), "createdDate");
-    const int codigo = StatusCheckout(ValorTexto(*pagamento, "status"));
-    const double valor = Centavos(ValorTexto(*pagamento, "price"), "price") / 100.0;
+    const std::string orderNumber = Texto(primeiro, "orderNumber", false);
+    const auto criado = DataDoRetorno(Texto(*pagamento, "createdDate", false), "createdDate");
+    const int codigo = StatusCheckout(Texto(*pagamento, "status", false));
+    const double valor = Centavos(Texto(*pagamento, "price", true), "price") / 100.0;
     Letras l{};
     switch (codigo) {
         case 3: l = {"C", "R", "C"}; break;
@@ -453,9 +475,9 @@ void ProcessaRetornoPedidoCheckout(TCorvantaCheckoutConn& conn, const Pedido& p,
     const bool temItens = carrinho && itens != carrinho->end() && itens->is_array() && !itens->empty();
     const TJSONObject* pagamento = Objeto(j, "payment");
     if (!pagamento) throw Falha{"Retorno da API inválido: \"payment\" não encontrado."};
-    const auto criado = DataDoRetorno(ValorTexto(*pagamento, "createdDate"), "createdDate");
-    const auto finalizado = DataDoRetorno(ValorTexto(*pagamento, "finishedDate"), "finishedDate");
-    const int codigo = StatusCheckout(ValorTexto(*pagamento, "status"));
+    const auto criado = DataDoRetorno(Texto(*pagamento, "createdDate", false), "createdDate");
+    const auto finalizado = DataDoRetorno(Texto(*pagamento, "finishedDate", false), "finishedDate");
+    const int codigo = StatusCheckout(Texto(*pagamento, "status", false));
     Letras l{};
     switch (codigo) {
         case 3: l = {"", "R", "C"}; break;
@@ -466,7 +488,7 @@ void ProcessaRetornoPedidoCheckout(TCorvantaCheckoutConn& conn, const Pedido& p,
     // Without an item there is no price to record.
     if (!temItens) throw Falha{"Retorno da API inválido: o carrinho não tem itens."};
     const TJSONObject& item = (*itens)[0];
-    std::string preco = item.is_object() ? ValorTexto(item, "unitPrice") : "";
+    std::string preco = item.is_object() ? Texto(item, "unitPrice", false) : "";
     if (preco.empty()) preco = "0";
     const double valor = Centavos(preco, "unitPrice") / 100.0;
     db::Query q(conn.NomeConexao());
@@ -480,8 +502,10 @@ void ProcessaRetornoPedidoCheckout(TCorvantaCheckoutConn& conn, const Pedido& p,
     else q.ParamByName("VIGENCIA_AUTORIZACAO").SetValue(core::Variant());
     q.ParamByName("VALOR").SetAsFloat(valor);
     q.ParamByName("STATUS").SetAsInteger(codigo);
-    q.ParamByName("BANDEIRA").SetAsString(ValorTexto(*pagamento, "brand"));
-    q.ParamByName("CODIGO_AUTORIZACAO").SetAsString(ValorTexto(*pagamento, "authorizationCode"));
+    const std::string bandeira = Texto(*pagamento, "brand", false);
+    const std::string autorizacao = Texto(*pagamento, "authorizationCode", false);
+    q.ParamByName("BANDEIRA").SetAsString(bandeira);
+    q.ParamByName("CODIGO_AUTORIZACAO").SetAsString(autorizacao);
     q.ExecSQL();
 }
 
@@ -644,74 +668,5 @@ std::string TCieloCheckout::Executa(const Operacao& op, const std::string& AIdPe
         }
     } catch (const std::exception& e) {
         return e.what();
-    }
-}
-
-// ---- getCamposJsonString ----
-
-namespace {
-
-std::string MinusculasAparadas(const std::string& t) {
-    std::string r = Apara(t);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return r;
-}
-
-// Each character outside 7-bit ASCII (a whole UTF-8 sequence, or a stray byte) becomes "?".
-std::string SomenteAscii(const std::string& texto) {
-    std::string r;
-    r.reserve(texto.size());
-    for (size_t i = 0; i < texto.size();) {
-        unsigned char c = static_cast<unsigned char>(texto[i]);
-        if (c < 0x80) {
-            r += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        size_t k = 1;
-        while (k < n && i + k < texto.size() && (static_cast<unsigned char>(texto[i + k]) & 0xC0) == 0x80) ++k;
-        r += '?';
-        i += k;
-    }
-    return r;
-}
-
-enum class Busca { NaoAchou, Achou, Vazio };
-
-// Nesting deeper than this is not a gateway answer; it is refused rather than walked.
-constexpr int kProfundidadeMaxima = 200;
-
-Busca BuscaValorJson(const TJSONObject& objeto, const std::string& nome, std::string& valor, int profundidade) {
-    if (profundidade > kProfundidadeMaxima) return Busca::Vazio;
-    for (const auto& [chave, v] : objeto.items()) {
-        if (v.is_object()) {
-            Busca b = BuscaValorJson(v, nome, valor, profundidade + 1);
-            if (b != Busca::NaoAchou) return b;
-        } else if (v.is_array()) {
-            if (v.empty()) continue;
-            if (!v[0].is_object()) return Busca::Vazio;
-            Busca b = BuscaValorJson(v[0], nome, valor, profundidade + 1);
-            if (b != Busca::NaoAchou) return b;
-        } else if (MinusculasAparadas(chave) == nome) {
-            valor = v.is_string() ? v.get<std::string>() : v.is_null() ? std::string() : JsonTexto(v);
-            return Busca::Achou;
-        }
-    }
-    return Busca::NaoAchou;
-}
-
-}  // namespace
-
-std::string getCamposJsonString(const std::string& json, const std::string& value) {
-    try {
-        const TJSONObject j = TJSONObject::parse(SomenteAscii(json), nullptr, false);
-        if (j.is_discarded() || !j.is_object()) return {};
-        std::string valor;
-        if (BuscaValorJson(j, MinusculasAparadas(value), valor, 0) != Busca::Achou) return {};
-        return valor;
-    } catch (const std::exception&) {
-        return {};
     }
 }

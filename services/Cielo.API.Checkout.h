@@ -49,10 +49,3 @@ private:
 // The status word of the gateway as its code: 1 pending, 2 paid, 3 denied, 4 expired,
 // 5 cancelled/voided, 6 not finished, 7 authorised, 8 chargeback, 0 anything else.
 int StatusCheckout(const std::string& palavra);
-
-// The value, as text, of the first pair (depth first) whose trimmed name equals `value`
-// without regard to case; objects are searched where they stand, arrays through their first
-// element only (an array whose first element is not an object makes the result empty). The
-// text is reduced to 7-bit ASCII ("?" for every other character) before parsing. Empty when
-// nothing matches or the text is not a JSON object.
-std::string getCamposJsonString(const std::string& json, const std::string& value);

@@ -84,14 +84,36 @@ const Classificacao& Classifica(int status) {
     return kDesconhecido;
 }
 
+// A refused connection has a row of its own; every other transport failure is logged with its cause.
+constexpr Classificacao kRecusada{0, 0, "Conexão Recusada (Servidor não está online)", "Não Houve Integração", 1};
+
+// Why no answer arrived, as the user and the log read it.
+std::string CausaFalha(net::HttpFailure falha) {
+    switch (falha) {
+        case net::HttpFailure::Refused: return "conexão recusada";
+        case net::HttpFailure::Unreachable: return "servidor não encontrado";
+        case net::HttpFailure::TimedOut: return "tempo de espera esgotado";
+        case net::HttpFailure::CertificateUntrusted: return "certificado do servidor não confiável";
+        case net::HttpFailure::NameMismatch: return "o certificado do servidor não é do endereço chamado";
+        case net::HttpFailure::Tls: return "conexão segura recusada";
+        case net::HttpFailure::TooLarge: return "resposta maior que o limite";
+        case net::HttpFailure::Credentials: return "credenciais não são enviadas por http sem criptografia";
+        case net::HttpFailure::Invalid: return "requisição inválida";
+        case net::HttpFailure::Other: break;
+    }
+    return "falha de comunicação";
+}
+
 std::string NovoNomeConexao() {
     static std::atomic<int> contador{0};
     return "CorvantaCheckout_" + std::to_string(++contador);
 }
 
-// A step that fails the call with its own text.
+// A step that fails the call with its own text; `situacao` replaces the status's word in the log
+// when no answer arrived.
 struct Falha {
     std::string mensagem;
+    std::string situacao = {};
 };
 
 }  // namespace
@@ -214,8 +236,15 @@ std::string TCorvantaCheckoutConn::RequestJson(const std::string& AIdAPI, const 
                 resposta = r.body;
                 AJsonRetorno = r.body;
                 AStatusCode = static_cast<int>(r.status);
-            } catch (const std::exception&) {
-                throw Falha{"Erro ao executar " + resposta};
+            } catch (const net::HttpError& e) {
+                // No answer: the cause is what the user and the log need.
+                const std::string causa = CausaFalha(e.failure());
+                const std::string situacao = e.failure() == net::HttpFailure::Refused
+                                                 ? std::string(kRecusada.situacao)
+                                                 : "ERRO DE COMUNICAÇÃO (" + causa + ")";
+                throw Falha{"Erro ao executar - " + causa + " (" + e.what() + ")", situacao};
+            } catch (const std::exception& e) {
+                throw Falha{"Erro ao executar - " + std::string(e.what())};
             }
             if (AStatusCode > 299) {
                 const bool expirado =
@@ -228,7 +257,7 @@ std::string TCorvantaCheckoutConn::RequestJson(const std::string& AIdAPI, const 
             return "OK";
         } catch (const Falha& f) {
             const std::string erro = JsonErro(f.mensagem);
-            GravaLogIntegracao(AIdAPI, ARecurso, erro, corpo, Aid_integracao, AStatusCode, AMetodoLog);
+            GravaLogIntegracao(AIdAPI, ARecurso, erro, corpo, Aid_integracao, AStatusCode, AMetodoLog, f.situacao);
             return erro;
         } catch (const std::exception& e) {
             const std::string erro = JsonErro(e.what());
@@ -295,13 +324,14 @@ double TCorvantaCheckoutConn::ProximoSequencial(const std::string& sequencia) {
 
 void TCorvantaCheckoutConn::GravaLogIntegracao(const std::string& AIdAPI, const std::string& ARecurso,
                                                const std::string& retorno, const std::string& envio,
-                                               const std::string& chave, int status, const std::string& letra) {
+                                               const std::string& chave, int status, const std::string& letra,
+                                               const std::string& situacaoFalha) {
     // Logging never fails a call: a resource that is not configured logs nothing, and a
     // database error while logging is dropped.
     try {
         if (ARecurso.empty()) return;
         Conecta();
-        const Classificacao& c = Classifica(status);
+        const Classificacao& c = situacaoFalha == kRecusada.situacao ? kRecusada : Classifica(status);
         db::Query recurso(NomeConexao());
         recurso.SQL().setText(TIntegracaoRecurso);
         recurso.ParamByName("nome_recurso").SetAsString(ARecurso);
@@ -319,7 +349,7 @@ void TCorvantaCheckoutConn::GravaLogIntegracao(const std::string& AIdAPI, const 
         log.ParamByName("TIMESTAMP_LOG").SetAsDateTime(core::Now());
         log.ParamByName("IDENTIFICADOR").SetAsString(PalavraLog(letra));
         log.ParamByName("CHAVE").SetAsString(chave);
-        log.ParamByName("SITUACAO").SetAsString(c.situacao);
+        log.ParamByName("SITUACAO").SetAsString(situacaoFalha.empty() ? std::string(c.situacao) : situacaoFalha);
         log.ParamByName("RESOLVE_INTEGRACAO").SetAsInteger(c.resolve);
         log.ExecSQL();
 

@@ -55,7 +55,8 @@ public:
 
 private:
     void GravaLogIntegracao(const std::string& AIdAPI, const std::string& ARecurso, const std::string& retorno,
-                            const std::string& envio, const std::string& chave, int status, const std::string& letra);
+                            const std::string& envio, const std::string& chave, int status, const std::string& letra,
+                            const std::string& situacaoFalha = {});
     double ProximoSequencial(const std::string& sequencia);
 
     bool conectado_ = false;

@@ -1,5 +1,7 @@
 #include "services/U_CEP.h"
 
+#include <cctype>
+
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "platform/db/Query.h"
@@ -26,6 +28,33 @@ constexpr const char* Q_Info = R"(SELECT 'SR:' || SYS_CONTEXT('USERENV', 'SERVER
 
 // "74000000" -> "74000-000".
 std::string ComTraco(const std::string& cep) { return cep.size() > 5 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep; }
+
+size_t Caracteres(const std::string& t) {
+    size_t n = 0;
+    for (unsigned char c : t) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+bool SoDigitos(const std::string& t) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// What the tables take from an answer, checked before anything is written: the code of eight
+// digits, the state of two letters, a city, texts within their columns, the municipal code
+// empty or of seven digits. Empty when the address is fit; otherwise why it is not.
+std::string EnderecoInvalido(const CepStruct& e) {
+    const std::string& uf = e.uf.get();
+    if (e.cep.get().size() != 8 || !SoDigitos(e.cep.get())) return "cep";
+    if (uf.size() != 2 || !std::isupper(static_cast<unsigned char>(uf[0])) || !std::isupper(static_cast<unsigned char>(uf[1])))
+        return "uf";
+    if (e.nome_munic.get().find_first_not_of(' ') == std::string::npos || Caracteres(e.nome_munic.get()) > 100)
+        return "nome_munic";
+    if (Caracteres(e.endereco.get()) > 200) return "endereco";
+    if (Caracteres(e.bairro.get()) > 100) return "bairro";
+    if (!e.cod_munic.get().empty() && (e.cod_munic.get().size() != 7 || !SoDigitos(e.cod_munic.get())))
+        return "cod_munic";
+    return {};
+}
 
 }  // namespace
 
@@ -116,6 +145,8 @@ int TF_CEP::Consulta(const std::string& pCEP) {
         CepStructArray enderecos = servico->ConsultaCep(HashAutenticacaoCep(ChaveInstalacaoCep()), cep, InfoSessaoCep());
         if (enderecos.empty()) return -1;
         const CepStruct& e = *enderecos.front();
+        // A malformed answer is a failure of the service: nothing of it is written.
+        if (!EnderecoInvalido(e).empty()) return 9;
         Dados.CodigoMunicipio = e.cod_munic.get();
         Dados.CEP = ComTraco(e.cep.get());
         Dados.Endereco = e.endereco.get();

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "services/Configuracao.h"
+#include "services/RespostaCadastro.h"
 #include "services/U_CEP.h"
 
 TF_SEFAZ* F_SEFAZ = nullptr;
@@ -143,26 +144,10 @@ bool TF_SEFAZ::FindString(const std::string& sSubString, const std::string& sStr
 }
 
 std::string TF_SEFAZ::GetValueTag(const std::string& sTag, const std::string& sXML) {
-    const std::string abre = "<" + sTag + ">", fecha = "</" + sTag + ">";
-    const size_t i = sXML.find(abre);
-    const size_t f = sXML.find(fecha);
-    if (i == std::string::npos || f == std::string::npos || f < i + abre.size()) return {};
-    return sXML.substr(i + abre.size(), f - i - abre.size());
+    return ValorTagCadastro(sTag, sXML);
 }
 
-std::vector<std::string> TF_SEFAZ::BlocosCadastro(const std::string& sXML) {
-    std::vector<std::string> blocos;
-    size_t de = 0;
-    for (;;) {
-        const size_t abre = sXML.find("<infCad>", de);
-        if (abre == std::string::npos) break;
-        const size_t fecha = sXML.find("</infCad>", abre + 8);
-        if (fecha == std::string::npos) break;
-        blocos.push_back(sXML.substr(abre + 8, fecha - abre - 8));
-        de = fecha + 9;
-    }
-    return blocos;
-}
+std::vector<std::string> TF_SEFAZ::BlocosCadastro(const std::string& sXML) { return BlocosCadastroResposta(sXML); }
 
 void TF_SEFAZ::Progresso(const std::string& texto) {
     LProgresso->SetCaption(texto);
@@ -221,7 +206,7 @@ void TF_SEFAZ::ConsultaCadastroEDoc(const std::string& CNPJ, const std::string& 
         cache.Open();
         for (cache.First(); !cache.Eof() && resposta.empty(); cache.Next()) {
             const std::string xml = cache.Fields(0).AsString();
-            if (!GetValueTag("cStat", xml).empty()) resposta = xml;
+            if (RespostaDecisiva(xml)) resposta = xml;
         }
     }
     try {
@@ -246,8 +231,9 @@ void TF_SEFAZ::ConsultaCadastroEDoc(const std::string& CNPJ, const std::string& 
             if (r.status < 200 || r.status > 299)
                 throw core::Exception("HTTP/1.1 " + std::to_string(r.status) + " ao consultar o eDoc");
             resposta = r.body;
-            // 5. Only a complete, short answer is kept.
-            if (Caracteres(resposta) <= 4000 && !GetValueTag("cStat", resposta).empty()) {
+            // 5. Only a complete, short answer is kept: one that leaves the question open is
+            // asked again next time.
+            if (Caracteres(resposta) <= 4000 && RespostaDecisiva(resposta)) {
                 db::Query grava("Data_Base");
                 grava.SQL().setText(B_GravaCache);
                 grava.ParamByName("pCNPJ").SetAsString(CNPJ);
@@ -318,7 +304,8 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
         R_endereco1->SetCaption(XMLCadastro.Endereco + " " + XMLCadastro.Numero + " " + XMLCadastro.Bairro + " " +
                                 XMLCadastro.Cidade + "-" + XMLCadastro.UF);
         L_cep->SetCaption(XMLCadastro.CEP);
-        return XMLCadastro.SituacaoCadastro == "1" ? 0 : 1;
+        // Without the registration block or its situation the answer decides nothing.
+        return SituacaoCadastro(XMLCadastro.SituacaoCadastro);
     }
     // 4. Several: the first active one, or the customer's own; otherwise the last one seen.
     if (XMLCadastro.SituacaoRetorno == "112") {
@@ -332,6 +319,8 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
         }
         int resultado = kSemResposta;
         for (const std::string& bloco : BlocosCadastro(XMLCadastro.XML)) {
+            // A block without a definite situation says nothing about the customer.
+            if (SituacaoCadastro(GetValueTag("cSit", bloco)) == 9) continue;
             XMLCadastro.SituacaoCadastro = GetValueTag("cSit", bloco);
             XMLCadastro.Nome = net::UrlDecode(GetValueTag("xNome", bloco));
             XMLCadastro.Fantasia = net::UrlDecode(GetValueTag("xFant", bloco));
@@ -348,7 +337,7 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
                                         " " + XMLCadastro.Cidade + "-" + XMLCadastro.UF);
                 L_cep->SetCaption(XMLCadastro.CEP);
             }
-            resultado = XMLCadastro.SituacaoCadastro == "1" ? 0 : 1;
+            resultado = SituacaoCadastro(XMLCadastro.SituacaoCadastro);
             const bool doCliente = !inscricao.empty() && SomenteNumeros(XMLCadastro.IE) == inscricao;
             if (XMLCadastro.SituacaoCadastro == "1" || doCliente) break;
         }

@@ -484,6 +484,16 @@ void TF_ConsultaEstoqueVendas::ckbProducao_DisponivelClick() {
 
 // ---- search ----
 
+namespace {
+// A line of the warehouse box as a warehouse code; the message names the box for the user.
+std::int64_t CodigoAlmoxarifado(const std::string& texto) {
+    std::int64_t codigo = 0;
+    if (!core::TryStrToInt(texto, codigo))
+        throw core::ConvertError("Código Almoxarifado: '" + texto + "' não é um número inteiro válido.");
+    return codigo;
+}
+}  // namespace
+
 void TF_ConsultaEstoqueVendas::CarregaAlmoxarifados(int chave) {
     LimpaClausulaIn(chave);
     if (Apara(Memo1->Text()).empty()) {
@@ -493,7 +503,7 @@ void TF_ConsultaEstoqueVendas::CarregaAlmoxarifados(int chave) {
     for (const std::string& linha : Memo1->Lines()) {
         const std::string texto = Apara(linha);
         if (texto.empty()) continue;
-        const std::int64_t codigo = core::StrToInt(texto);
+        const std::int64_t codigo = CodigoAlmoxarifado(texto);
         const core::Variant jaInserido =
             RetornaValorCampo("ORVEK.CLAUSULA_IN", "NUMERO", "NUMERO", core::Variant(codigo), "CHAVE = " + std::to_string(chave));
         if (!jaInserido.isNull()) continue;
@@ -587,7 +597,7 @@ void TF_ConsultaEstoqueVendas::b_AlmoxarifadoClick() {
     LimpaClausulaIn(3);
     for (const std::string& linha : Memo1->Lines()) {
         const std::string texto = Apara(linha);
-        if (!texto.empty()) InsereClausulaIn(3, core::Variant(static_cast<double>(core::StrToInt(texto))));
+        if (!texto.empty()) InsereClausulaIn(3, core::Variant(static_cast<double>(CodigoAlmoxarifado(texto))));
     }
     if (!F_PesquisaGlobal5Report) return;
     TParametrosPesquisa& p = F_PesquisaGlobal5Report->parametrosPesquisa;

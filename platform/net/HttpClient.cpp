@@ -81,16 +81,87 @@ bool CoversAddress(const std::string& allowed, const std::string& url) {
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+HttpFailure Classify(CURLcode rc, const std::string& detail) {
+    switch (rc) {
+        case CURLE_COULDNT_CONNECT: return HttpFailure::Refused;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return HttpFailure::Unreachable;
+        case CURLE_OPERATION_TIMEDOUT: return HttpFailure::TimedOut;
+        case CURLE_PEER_FAILED_VERIFICATION: {
+            const std::string d = Lower(detail);
+            if (d.find("subject name") != std::string::npos || d.find("does not match") != std::string::npos ||
+                d.find("hostname mismatch") != std::string::npos)
+                return HttpFailure::NameMismatch;
+            return HttpFailure::CertificateUntrusted;
+        }
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_ENGINE_INITFAILED: return HttpFailure::Tls;
+        default: return HttpFailure::Other;
+    }
+}
+
+// libcurl names the full address in some texts; only the host part may show.
+std::string WithoutAddress(std::string detail, const std::string& url) {
+    if (url.empty()) return detail;
+    const std::string shown = AddressForMessages(url);
+    for (size_t at; (at = detail.find(url)) != std::string::npos;) detail.replace(at, url.size(), shown);
+    return detail;
+}
+
 }  // namespace
+
+std::string AddressForMessages(std::string_view url) {
+    std::string out(url.substr(0, url.find_first_of("?#")));
+    const size_t scheme = out.find("://");
+    const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t hostEnd = out.find('/', hostStart);
+    const size_t at = out.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+    if (at != std::string::npos && at >= hostStart) out.erase(hostStart, at + 1 - hostStart);
+    return out;
+}
+
+bool IsCredentialHeader(std::string_view name) {
+    const std::string n = Lower(name);
+    if (n == "authorization" || n == "proxy-authorization" || n == "cookie") return true;
+    for (const char* word : {"token", "key", "secret", "auth", "password", "senha"})
+        if (n.find(word) != std::string::npos) return true;
+    return false;
+}
 
 HttpResponse HttpClient::send(const HttpRequest& request) {
     const std::string& url = request.url;
+    const std::string shown = AddressForMessages(url);
     // A line break in a header would let a value add headers or a body of its own.
     for (const auto& [name, value] : request.headers)
         if (HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos)
-            throw HttpError("Invalid HTTP header '" + name + "' for " + url);
+            throw HttpError("Invalid HTTP header '" + name + "' for " + shown, HttpFailure::Invalid);
     if (HasLineBreak(request.bearerToken) || HasLineBreak(request.userName) || HasLineBreak(url))
-        throw HttpError("Invalid characters in the request for " + url);
+        throw HttpError("Invalid characters in the request for " + shown, HttpFailure::Invalid);
+
+    // Every credential, however it travels, goes over plain http only where the settings allow.
+    const std::string& user = request.userName.empty() ? settings_.userName : request.userName;
+    const std::string& password = request.userName.empty() ? settings_.password : request.password;
+    const bool credentials =
+        !request.bearerToken.empty() || !user.empty() || AddressForMessages(url) != url.substr(0, url.find_first_of("?#")) ||
+        std::any_of(request.headers.begin(), request.headers.end(),
+                    [](const auto& header) { return !header.second.empty() && IsCredentialHeader(header.first); });
+    if (credentials && !IsHttps(url) &&
+        std::none_of(settings_.plainHttpCredentialsAllowed.begin(), settings_.plainHttpCredentialsAllowed.end(),
+                     [&](const std::string& allowed) { return CoversAddress(allowed, url); }))
+        throw HttpError("The credentials for " + shown +
+                            " are not sent over plain http: use https, or allow this address in the settings",
+                        HttpFailure::Credentials);
 
     CURL* c = static_cast<CURL*>(curl_);
     curl_easy_reset(c);
@@ -132,13 +203,6 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
     if (!settings_.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, settings_.caFile.c_str());
     if (!settings_.proxy.empty()) curl_easy_setopt(c, CURLOPT_PROXY, settings_.proxy.c_str());
-    const std::string& user = request.userName.empty() ? settings_.userName : request.userName;
-    const std::string& password = request.userName.empty() ? settings_.password : request.password;
-    if (request.bearerToken.empty() && !user.empty() && !IsHttps(url) &&
-        std::none_of(settings_.plainHttpCredentialsAllowed.begin(), settings_.plainHttpCredentialsAllowed.end(),
-                     [&](const std::string& allowed) { return CoversAddress(allowed, url); }))
-        throw HttpError("The user name and password for " + url +
-                        " are not sent over plain http: use https, or allow this address in the settings");
     if (!request.bearerToken.empty()) {
         curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BEARER);
         curl_easy_setopt(c, CURLOPT_XOAUTH2_BEARER, request.bearerToken.c_str());
@@ -150,12 +214,14 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
 
     CURLcode rc = curl_easy_perform(c);
     if (sink.overflow)
-        throw HttpError("The answer from " + url + " is larger than the limit of " +
-                        std::to_string(settings_.maxResponseBytes) + " bytes");
+        throw HttpError("The answer from " + shown + " is larger than the limit of " +
+                            std::to_string(settings_.maxResponseBytes) + " bytes",
+                        HttpFailure::TooLarge);
     if (rc != CURLE_OK) {
-        std::string detail = error[0] ? error : curl_easy_strerror(rc);
-        if (rc == CURLE_OPERATION_TIMEDOUT) throw HttpError("Time-out calling " + url + ": " + detail);
-        throw HttpError("Could not call " + url + ": " + detail);
+        const std::string detail = WithoutAddress(error[0] ? error : curl_easy_strerror(rc), url);
+        const HttpFailure failure = Classify(rc, detail);
+        if (failure == HttpFailure::TimedOut) throw HttpError("Time-out calling " + shown + ": " + detail, failure);
+        throw HttpError("Could not call " + shown + ": " + detail, failure);
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     char* type = nullptr;

@@ -18,8 +18,9 @@ struct HttpSettings {
     std::string caFile;                  // extra trust anchors (PEM); the system's otherwise
     std::string proxy;                   // empty: libcurl's environment rules
     std::string userName, password;      // basic authentication, when the service wants it
-    // Basic authentication sends the password in the clear, so it goes only over https unless
-    // the address (a host, a host and port, or a folder of one) is listed here.
+    // Credentials (basic authentication, a bearer token, a header carrying a key or token) go
+    // in the clear over http, so they go only over https unless the address (a host, a host and
+    // port, or a folder of one) is listed here.
     std::vector<std::string> plainHttpCredentialsAllowed;
 };
 
@@ -41,12 +42,38 @@ struct HttpResponse {
     std::string body;
 };
 
+// Why a request failed before any answer arrived.
+enum class HttpFailure {
+    Other,
+    Refused,               // nothing listens at the address, or the connection was refused
+    Unreachable,           // the host name did not resolve, or the host could not be reached
+    TimedOut,
+    CertificateUntrusted,  // the peer's certificate chain does not lead to a trusted anchor
+    NameMismatch,          // the certificate is not the address's
+    Tls,                   // any other TLS refusal
+    TooLarge,
+    Credentials,           // credentials would have gone over plain http
+    Invalid,               // a header or address that cannot be sent
+};
+
 // A transport failure: no connection, time-out, TLS refusal, answer too large (the original's
-// ESOAPHTTPException). HTTP error statuses are answers, not transport failures.
+// ESOAPHTTPException). HTTP error statuses are answers, not transport failures. The text names
+// the address without its user information and query, so no secret appears in it.
 class HttpError : public core::Exception {
 public:
-    using core::Exception::Exception;
+    explicit HttpError(const std::string& message, HttpFailure failure = HttpFailure::Other)
+        : core::Exception(message), failure_(failure) {}
+    HttpFailure failure() const { return failure_; }
+
+private:
+    HttpFailure failure_;
 };
+
+// The address as messages and logs may show it: without user information and query.
+std::string AddressForMessages(std::string_view url);
+// Header names that carry credentials: Authorization and Proxy-Authorization, Cookie, and any
+// name holding "token", "key", "secret", "auth", "password" or "senha" (case-insensitive).
+bool IsCredentialHeader(std::string_view name);
 
 class HttpClient {
 public:

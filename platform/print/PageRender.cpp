@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/report/PreviewWidget.h"
+#include "platform/ui/Dialogs.h"
 
 namespace print {
 
@@ -88,6 +89,7 @@ std::vector<std::string> SavePagePictures(const Job& job, const std::string& pre
 void SavePdf(const Job& job, const std::string& path) { RenderJob(job)->savePdf(path); }
 
 bool PrintJob(const Job& job, QWidget* parent) {
+    ui::RequireDisplay("printer dialog of \"" + job.setup.title + "\"");
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromStdString(job.setup.title));
     QPrintDialog dialog(&printer, parent);
@@ -97,6 +99,7 @@ bool PrintJob(const Job& job, QWidget* parent) {
 }
 
 void PreviewJob(const Job& job, QWidget* parent) {
+    ui::RequireDisplay("preview of \"" + job.setup.title + "\"");
     QDialog dialog(parent);
     dialog.setWindowTitle(QString::fromStdString(job.setup.title.empty() ? "Visualização" : job.setup.title));
     dialog.resize(1000, 760);

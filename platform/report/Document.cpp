@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include "platform/core/Exceptions.h"
 
@@ -23,6 +24,34 @@ QRectF Scale(const QRectF& mm, double sx, double sy) {
 QPageLayout::Orientation ToQt(Orientation o) {
     return o == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
+
+// A font's metrics on one device with the advances of the first 256 characters kept, so
+// that telling whether a cell's text fits costs a sum instead of shaping the text: the drawing
+// shapes it anyway, and a listing has tens of thousands of cells.
+class FitMetrics {
+public:
+    FitMetrics(const QFont& font, QPaintDevice* device) : fm_(font, device) { advance_.fill(-1); }
+
+    // Whether the text needs a clip to stay inside `r`: the sum of its characters' advances
+    // decides when clearly inside; near the edge (kerning, other scripts) the shaped width does.
+    bool overflows(const QString& text, const QRectF& r, double slack) {
+        if (fm_.height() > r.height() + slack) return true;
+        double sum = 0;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= advance_.size()) return fm_.horizontalAdvance(text) > r.width();
+            double& a = advance_[u];
+            if (a < 0) a = fm_.horizontalAdvance(c);
+            sum += a;
+        }
+        if (sum <= 0.9 * r.width()) return false;
+        return fm_.horizontalAdvance(text) > r.width();
+    }
+
+private:
+    QFontMetricsF fm_;
+    std::array<double, 256> advance_;
+};
 
 }  // namespace
 
@@ -73,7 +102,7 @@ void Document::paintPage(int index, QPainter& painter) const {
     const double sx = dev->logicalDpiX() / 25.4;
     const double sy = dev->logicalDpiY() / 25.4;
     // Metrics per font, for this device's resolution.
-    std::vector<std::optional<QFontMetricsF>> metrics(qfonts_.size());
+    std::vector<std::optional<FitMetrics>> metrics(qfonts_.size());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -100,7 +129,7 @@ void Document::paintPage(int index, QPainter& painter) const {
             if (!clip) {
                 auto& fm = metrics[op.font];
                 if (!fm) fm.emplace(font, painter.device());
-                clip = fm->horizontalAdvance(op.text) > r.width() || fm->height() > r.height() + 0.5 * sy;
+                clip = fm->overflows(op.text, r, 0.5 * sy);
             }
             if (clip) {
                 painter.save();

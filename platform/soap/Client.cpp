@@ -50,7 +50,7 @@ Result Client::call(const OperationInfo& op, std::span<const void* const> args) 
     // transport's.
     bool looksLikeSoap = answer.body.find("Envelope") != std::string::npos;
     if ((answer.status < 200 || answer.status >= 300) && !(answer.status == 500 && looksLikeSoap))
-        throw net::HttpError("The service at " + settings_.url + " answered HTTP " + std::to_string(answer.status));
+        throw net::HttpError("The service at " + net::AddressForMessages(settings_.url) + " answered HTTP " + std::to_string(answer.status));
     return ReadResponse(answer.body, service_, op, settings_.message);
 }
 

@@ -872,6 +872,16 @@ Result ReadResponse(std::string_view xml, const ServiceInfo& service, const Oper
     return Reading([&] { return ReadResponseIn(xml, service, op, options); });
 }
 
+namespace {
+// Element names (lower case, prefix included) whose contents never reach a log: passwords,
+// tokens and authorization headers.
+bool HoldsSecret(const std::string& lowerName) {
+    for (const char* word : {"senha", "password", "token", "authorization"})
+        if (lowerName.find(word) != std::string::npos) return true;
+    return false;
+}
+}  // namespace
+
 std::string RedactForLog(std::string_view xml) {
     std::string out;
     out.reserve(xml.size());
@@ -894,7 +904,7 @@ std::string RedactForLog(std::string_view xml) {
         std::string name(tag.substr(0, tag.find_first_of(" \t\r\n")));
         std::string lower;
         for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        if (lower.find("senha") == std::string::npos && lower.find("password") == std::string::npos) continue;
+        if (!HoldsSecret(lower)) continue;
         size_t end = xml.find("</" + name, i);
         if (end == std::string_view::npos) continue;
         out += "***";

@@ -74,8 +74,8 @@ struct Result {
 Result ReadResponse(std::string_view xml, const ServiceInfo& service, const OperationInfo& op,
                     const Options& options = {});
 
-// The text of a message for a log: the content of elements whose name speaks of a password is
-// replaced by "***".
+// The text of a message for a log: the content of elements whose name speaks of a password, a
+// token or an authorization is replaced by "***".
 std::string RedactForLog(std::string_view xml);
 
 }  // namespace soap

@@ -7,6 +7,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -55,7 +57,7 @@ std::string ApplicationTitle() {
 class ScreenDialogs final : public DialogService {
 public:
     int Message(const MessageRequest& r) override {
-        Application::EnsureQApplication();
+        if (Headless()) NobodyToAnswer("message \"" + r.title + "\": " + r.text);
         QMessageBox box(IconOf(r.type), QString::fromStdString(r.title),
                         QString::fromStdString(r.text), QMessageBox::NoButton,
                         QApplication::activeWindow());
@@ -75,7 +77,7 @@ public:
     int RunModal(Form& form) override { return form.RunModalLoop(); }
 
     bool ChooseFile(FileRequest& r) override {
-        Application::EnsureQApplication();
+        if (Headless()) NobodyToAnswer("file dialog \"" + r.title + "\"");
         QString filter = QString::fromStdString(QtFilter(r.filter));
         QString start = QString::fromStdString(r.initialDir.empty() ? r.fileName
                                                                     : r.initialDir + "/" + r.fileName);
@@ -91,7 +93,7 @@ public:
     }
 
     bool ChoosePrinter(std::string& printerName) override {
-        Application::EnsureQApplication();
+        if (Headless()) NobodyToAnswer("printer dialog");
         QPrinter printer;
         if (!printerName.empty()) printer.setPrinterName(QString::fromStdString(printerName));
         QPrintDialog dialog(&printer, QApplication::activeWindow());
@@ -101,7 +103,7 @@ public:
     }
 
     bool Input(InputRequest& r) override {
-        Application::EnsureQApplication();
+        if (Headless()) NobodyToAnswer("input \"" + r.title + "\": " + r.prompt);
         bool ok = false;
         QString text = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(r.title),
                                              QString::fromStdString(r.prompt), QLineEdit::Normal,
@@ -166,6 +168,23 @@ int Run(MessageRequest request) { return Dialogs().Message(request); }
 }  // namespace
 
 DialogService& Dialogs() { return *Current(); }
+
+bool Headless() {
+    Application::EnsureQApplication();
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+void NobodyToAnswer(const std::string& what) {
+    // Waiting would hang the run for ever; an exception could be swallowed on its way out.
+    std::fprintf(stderr, "No display and no dialog service to answer: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void RequireDisplay(const std::string& what) {
+    if (Headless()) NobodyToAnswer(what);
+}
 
 ScopedDialogService::ScopedDialogService(DialogService& service) : previous_(Current()) {
     Current() = &service;

@@ -78,8 +78,19 @@ public:
     virtual bool Input(InputRequest& request) = 0;
 };
 
-// The service in use (the on-screen one unless a test installed another).
+// The service in use (the on-screen one unless a test installed another). Without a display
+// (the offscreen and minimal platforms) the on-screen service never waits for an answer nobody
+// can give: a message, file, printer or input dialog ends the program with its text on stderr.
+// Programs that run without a display install a service that answers.
 DialogService& Dialogs();
+
+// True when the application runs without a display (offscreen or minimal platform).
+bool Headless();
+// Ends the program loudly: a dialog was asked for where nobody can answer it.
+[[noreturn]] void NobodyToAnswer(const std::string& what);
+// For the few dialogs opened outside the service (print preview, printer choice of a print
+// job): ends the program loudly when there is no display.
+void RequireDisplay(const std::string& what);
 // Installs a service for as long as the guard lives.
 class ScopedDialogService {
 public:

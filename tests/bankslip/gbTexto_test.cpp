@@ -20,6 +20,9 @@ TEST(Formatar, PutsTextsIntoFixedWidthFields) {
         {"São Paulo Ç", 11, true, ' ', "SAO PAULO C", "lower-case accents fold like their capitals"},
         {"Å Æ Ø", 5, true, ' ', "     ", "other accented capitals become blanks"},
         {"linha1\r\nlinha2", 14, true, ' ', "LINHA1  LINHA2", "line breaks become blanks"},
+        {" abcdef", 3, true, ' ', "ABC", "left-aligned texts keep their first characters"},
+        {"ab\tcd ", 5, false, '0', "AB CD", "a tab inside becomes a blank, no padding needed"},
+        {"\tab", 4, false, '0', "00AB", "a leading tab is trimmed like a blank"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Formatar(c.texto, c.largura, c.esquerda, c.fill), c.esperado) << c.porque;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "host/HostSession.h"
@@ -169,3 +170,52 @@ TEST_F(HostPlugin, AMissingLibraryOrExportIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of the plug-in changed by `muda`, written into `pasta`.
+std::string CopiaAlterada(const testsupport::TempDir& pasta, const std::string& nome,
+                          const std::function<void(std::string&)>& muda) {
+    static const std::string original = [] {
+        std::ifstream in(kLibrary, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    std::string bytes = original;
+    muda(bytes);
+    const std::string caminho = pasta.file(nome);
+    std::ofstream(caminho, std::ios::binary) << bytes;
+    return caminho;
+}
+
+}  // namespace
+
+TEST(PluginFile, ACutOrForeignFileIsRefusedWithAMessageBeforeTheLoaderSeesIt) {
+    testsupport::TempDir pasta("plugin-file");
+    struct Caso {
+        std::string nome;
+        std::function<void(std::string&)> muda;
+        const char* motivo;
+    } casos[] = {
+        {"metade.so", [](std::string& b) { b.resize(b.size() / 2); }, "o arquivo está incompleto"},
+        {"quase.so", [](std::string& b) { b.resize(b.size() - 4096); }, "o arquivo está incompleto"},
+        {"cabecalho.so", [](std::string& b) { b.resize(40); }, "o arquivo está incompleto"},
+        {"vazio.so", [](std::string& b) { b.clear(); }, "o arquivo está incompleto"},
+        {"texto.so", [](std::string& b) { b = std::string(8192, 'x'); }, "o arquivo não é uma biblioteca compartilhada"},
+        {"outra.so", [](std::string& b) { b.resize(4096); b[18] = static_cast<char>(183); b[19] = 0; }, "a biblioteca não é desta máquina"},
+        {"classe.so", [](std::string& b) { b.resize(4096); b[4] = 1; }, "a biblioteca não é desta máquina"},
+        {"executavel.so", [](std::string& b) { b.resize(4096); b[16] = 2; b[17] = 0; }, "o arquivo não é uma biblioteca compartilhada"},
+    };
+    for (const auto& c : casos) {
+        const std::string caminho = CopiaAlterada(pasta, c.nome, c.muda);
+        host::PluginLibrary biblioteca;
+        try {
+            biblioteca.Load(caminho);
+            ADD_FAILURE() << c.nome << " was loaded";
+        } catch (const core::Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Não foi possível carregar a biblioteca " + caminho + ": " + c.motivo + ".");
+        }
+        EXPECT_FALSE(biblioteca.Loaded()) << c.nome;
+    }
+    host::PluginLibrary biblioteca;
+    EXPECT_THROW(biblioteca.Load(pasta.file("nao-existe.so")), core::Exception);
+}

@@ -30,6 +30,21 @@ void ComMix(TF_DigitacaoPedidoDetalhe& e) {
 
 }  // namespace
 
+TEST_F(EditorTest, AValidSuframaWithoutARateForTheStateWritesAZeroDiscount) {
+    exec("UPDATE ORVEK_FIN.CLIENTE SET SUFRAMA = 'SUF-9500', DATA_VALIDADE_SUFRAMA = TRUNC(SYSDATE) + 30 WHERE CODIGO_CLIENTE = 9500");
+    exec("DELETE FROM ORVEK_VEN.ITEM_GRUPO_ICMS WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 9500");
+    NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& p = e.Pedido();
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        p.FieldByName("DESCONTO_PROMOCIONAL") = core::Variant(1.5);
+        e.Visualiza_Descontos();
+        EXPECT_FALSE(p.FieldByName("DESCONTO_PROMOCIONAL").IsNull()) << "a number, not a missing discount";
+        EXPECT_DOUBLE_EQ(p.FieldByName("DESCONTO_PROMOCIONAL").AsFloat(), 0);
+        p.Cancel();
+        return ui::mrCancel;
+    });
+}
+
 TEST_F(EditorTest, DiscountDisplayRules) {
     struct Caso {
         std::vector<std::string> preparo;

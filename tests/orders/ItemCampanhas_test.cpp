@@ -155,15 +155,15 @@ TEST_F(ItemAbasTest, TheProductsDefaultShippingForm) {
         const char* porque;
     } casos[] = {
         {"S", "L", false, "B", false, "a service always ships by hand"},
-        {"PA", "L", false, "L", true, "the product's reader default"},
+        {"PA", "L", false, "L", true, "the product's reader default, also after a service locked the choice"},
         {"PA", "B", false, "B", true, "the product's manual default"},
         {"PA", "", false, "B", true, "no default is manual"},
         {"PA", "L", true, "B", false, "the simplified manual shipping"},
     };
     NaAba("1001", 10001, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
         for (const Caso& c : casos) {
+            // One product after the other on the same new item: nothing resets the choice between them.
             lista->ProcessoSimplificadoExpedicaoManual = c.simplificado ? 1 : 0;
-            f.AdrockDBRadioGroup2->SetEnabled(true);
             f.FormaExpedicaoPadraoProduto(c.material, c.padrao);
             EXPECT_EQ(f.Item().FieldByName("MODO_EMBARQUE").AsString(), c.modo) << c.porque;
             EXPECT_EQ(f.AdrockDBRadioGroup2->Enabled(), c.habilitado) << c.porque;

@@ -2,6 +2,9 @@
 // the rows each answer leaves on the order, its history and the integration log, and the
 // failures that must change nothing.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "ServicesFixture.h"
 #include "platform/db/Query.h"
@@ -316,14 +319,17 @@ TEST_F(CieloCheckoutTest, GatewayFailuresBecomeTheResultAndAreLogged) {
         {{500, "falhou"}, "Erro ao executar falhou", "Integração Pendente (Servidor)"},
         {{415, "tipo"}, "Erro ao executar tipo", "ERRO DESCONHECIDO"},
         {{414, ""}, "Erro ao executar ", "Integração Pendente (Cliente)"},
-        {{200, "{}", 3000}, "Erro ao executar ", "ERRO DESCONHECIDO"},  // slower than the time-out
+        {{200, "{}", 3000}, "Erro ao executar - tempo de espera esgotado (", "ERRO DE COMUNICAÇÃO (tempo de espera esgotado)"},  // slower than the time-out
     };
     for (const auto& c : casos) {
         reinicia();
         gateway.responde("POST /api/public/v1/products", c.resposta);
         std::string r = cielo.CriarLinkPagamento("1001", retorno);
         auto erro = nlohmann::json::parse(r);
-        EXPECT_EQ(erro["message"], c.mensagem) << r;
+        const std::string mensagem = erro["message"];
+        // A failure without an answer says its cause after the fixed beginning.
+        if (std::string(c.mensagem).back() == '(') EXPECT_EQ(mensagem.rfind(c.mensagem, 0), 0u) << r;
+        else EXPECT_EQ(mensagem, c.mensagem) << r;
         EXPECT_EQ(erro["status"], "Erro");
         EXPECT_EQ(scalar("SELECT SITUACAO FROM ORVEK_MAT.INTEGRACAO_LOG").toString(), c.situacao) << c.mensagem;
         EXPECT_EQ(scalar("SELECT RESOLVE_INTEGRACAO FROM ORVEK_MAT.INTEGRACAO_LOG").toInt64(), 1);
@@ -372,6 +378,121 @@ TEST_F(CieloCheckoutTest, MalformedAnswersGiveATextAndWriteNothing) {
         EXPECT_NE(cielo.ConsultarPagamentoIDLink("1001", retorno), "OK") << corpo;
         EXPECT_EQ(historicos(), antes) << corpo;
     }
+}
+
+namespace {
+// A port of 127.0.0.1 nobody listens on: bound for a moment to learn a free one, then let go.
+int PortaFechada() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// About 100 kB nested 50,000 levels deep, with another pair after the deep value.
+std::string Fundo(const std::string& antes, const std::string& depois) {
+    return antes + std::string(50000, '[') + std::string(50000, ']') + depois;
+}
+}  // namespace
+
+TEST_F(CieloCheckoutTest, DeeplyNestedAnswersAreRefusedBeforeAnythingIsBuilt) {
+    gateway.responde("POST /api/public/v1/products", {200, Fundo(R"({"id":)", R"(,"shortUrl":"u","price":1})")});
+    std::string r = cielo.CriarLinkPagamento("1001", retorno);
+    EXPECT_NE(r.find("Retorno da API inválido"), std::string::npos) << r.substr(0, 200);
+    EXPECT_NE(r.find("níveis"), std::string::npos) << r.substr(0, 200);
+    EXPECT_EQ(historicos(), 0);
+    EXPECT_EQ(pedido("ID_LINK"), "");
+
+    reinicia();
+    gateway.responde("POST /api/public/v2/token", {200, Fundo(R"({"access_token":)", R"(,"expires_in":1200})")});
+    EXPECT_EQ(cielo.CriarLinkPagamento("1001", retorno), "Falha ao gerar novo token.");
+    EXPECT_TRUE(semToken().empty());
+    EXPECT_EQ(scalar("SELECT NVL(TOKEN, '-') FROM ORVEK_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1").toString(), "-");
+
+    reinicia();
+    comLink();
+    gateway.responde("PUT /api/public/v2/orders/ord-9/void", {200, Fundo(R"({"x":)", R"(,"status":5})")});
+    r = cielo.CancelarTransacao("1001", retorno);
+    EXPECT_NE(r.find("níveis"), std::string::npos) << r.substr(0, 200);
+    EXPECT_EQ(historicos(), 1) << "nothing written";
+    EXPECT_EQ(pedido("CARTAO_SITUACAO"), "P");
+}
+
+TEST_F(CieloCheckoutTest, ALinkAnswerWithoutItsRequiredPairsWritesNothing) {
+    struct Caso {
+        const char* corpo;
+        const char* mensagem;
+    } casos[] = {
+        {R"({"shortUrl":"u","price":1})", "Retorno da API inválido: \"id\" não encontrado."},
+        {R"({"id":"","shortUrl":"u","price":1})", "Retorno da API inválido: \"id\" vazio."},
+        {R"({"id":"  ","shortUrl":"u","price":1})", "Retorno da API inválido: \"id\" vazio."},
+        {R"({"id":null,"shortUrl":"u","price":1})", "Retorno da API inválido: \"id\" não encontrado."},
+        {R"({"id":["l"],"shortUrl":"u","price":1})", "Retorno da API inválido: \"id\" não é um texto."},
+        {R"({"id":{"v":"l"},"shortUrl":"u","price":1})", "Retorno da API inválido: \"id\" não é um texto."},
+        {R"({"id":true,"shortUrl":"u","price":1})", "Retorno da API inválido: \"id\" não é um texto."},
+        {R"({"id":"l","price":1})", "Retorno da API inválido: \"shortUrl\" não encontrado."},
+        {R"({"id":"l","shortUrl":"","price":1})", "Retorno da API inválido: \"shortUrl\" vazio."},
+        {R"({"id":"l","shortUrl":{},"price":1})", "Retorno da API inválido: \"shortUrl\" não é um texto."},
+        {R"({"id":"l","shortUrl":"u"})", "Retorno da API inválido: \"price\" não encontrado."},
+        {R"({"id":"l","shortUrl":"u","price":-100})", "Retorno da API inválido: \"price\" negativo (-100)."},
+        {R"({"id":"l","shortUrl":"u","price":"-1"})", "Retorno da API inválido: \"price\" negativo (-1)."},
+        {R"({"id":"l","shortUrl":"u","price":[100]})", "Retorno da API inválido: \"price\" não é um texto."},
+        {R"({"id":"l","shortUrl":"u","price":1,"expirationDate":{}})", "Retorno da API inválido: \"expirationDate\" não é um texto."},
+    };
+    for (const auto& c : casos) {
+        reinicia();
+        gateway.responde("POST /api/public/v1/products", {201, c.corpo});
+        EXPECT_EQ(cielo.CriarLinkPagamento("1001", retorno), c.mensagem) << c.corpo;
+        EXPECT_EQ(historicos(), 0) << c.corpo;
+        EXPECT_EQ(pedido("ID_LINK"), "") << c.corpo;
+        EXPECT_EQ(pedido("URL_LINK"), "") << c.corpo;
+        EXPECT_NE(pedido("SITUACAO"), "E") << c.corpo;
+        EXPECT_EQ(count("ORVEK_VEN.NOTIFICACAO_LINK_PGTO WHERE SEQUENCIAL_PEDIDO = 1001"), 0) << c.corpo;
+    }
+    // Numbers where text is due are taken as their digits.
+    reinicia();
+    gateway.responde("POST /api/public/v1/products", {201, R"({"id":123,"shortUrl":"u","price":"0"})"});
+    ASSERT_EQ(cielo.CriarLinkPagamento("1001", retorno), "OK");
+    EXPECT_EQ(pedido("ID_LINK"), "123");
+}
+
+TEST_F(CieloCheckoutTest, PaymentAnswersWithPairsOfTheWrongKindWriteNothing) {
+    comLink();
+    for (const char* corpo : {
+             R"({"productId":"p","orders":[{"orderNumber":["N1"],"payment":{"status":"Paid","price":1}}]})",
+             R"({"productId":"p","orders":[{"orderNumber":"N1","payment":{"status":{"w":"Paid"},"price":1}}]})",
+             R"({"productId":"p","orders":[{"orderNumber":"N1","payment":{"status":"Paid","price":-1}}]})",
+         }) {
+        gateway.responde("GET /api/public/v1/products/abc-123/payments", {200, corpo});
+        EXPECT_NE(cielo.ConsultarPagamentoIDLink("1001", retorno), "OK") << corpo;
+        EXPECT_EQ(historicos(), 1) << corpo;
+        EXPECT_EQ(pedido("ORDER_NUMBER_LINK"), "ord-9") << corpo;
+        EXPECT_EQ(pedido("CARTAO_SITUACAO"), "P") << corpo;
+    }
+}
+
+TEST_F(CieloCheckoutTest, ATransportFailureShowsAndLogsItsCause) {
+    const int porta = PortaFechada();
+    exec("UPDATE ORVEK_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:" + std::to_string(porta) +
+         "/api/public', TOKEN = 'segredo-1', VALIDADE_TOKEN = TO_DATE('10/03/2026 10:00', 'DD/MM/YYYY HH24:MI') WHERE ID_INTEGRACAO_API = 1");
+    std::string r = cielo.CriarLinkPagamento("1001", retorno);
+    auto erro = nlohmann::json::parse(r);
+    const std::string mensagem = erro["message"];
+    EXPECT_EQ(mensagem.rfind("Erro ao executar - conexão recusada (", 0), 0u) << mensagem;
+    EXPECT_NE(mensagem.find("127.0.0.1:" + std::to_string(porta)), std::string::npos) << mensagem;
+    EXPECT_EQ(mensagem.find("segredo"), std::string::npos) << mensagem;
+    EXPECT_EQ(scalar("SELECT SITUACAO FROM ORVEK_MAT.INTEGRACAO_LOG").toString(), "Conexão Recusada (Servidor não está online)");
+    EXPECT_EQ(scalar("SELECT ULTIMA_MENSAGEM FROM ORVEK_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'CriarLinkPagamento'").toString(),
+              "Não Houve Integração");
+    const std::string log = scalar("SELECT MENSAGEM_RETORNO FROM ORVEK_MAT.INTEGRACAO_LOG").toString();
+    EXPECT_NE(log.find("conexão recusada"), std::string::npos) << log;
+    EXPECT_EQ(log.find("segredo"), std::string::npos) << log;
+    EXPECT_EQ(historicos(), 0);
 }
 
 TEST_F(CieloCheckoutTest, ARedirectToAnotherHostDoesNotCarryTheToken) {

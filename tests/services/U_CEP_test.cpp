@@ -111,6 +111,60 @@ TEST_F(CepTest, ResultsForBadCodesEmptyAnswersAndFailures) {
     }
 }
 
+namespace {
+// One address with each element's text as given (already XML), for answers a broken service sends.
+std::string ItemBruto(const std::string& cep, const std::string& cidade, const std::string& ibge, const std::string& uf = "GO",
+                      const std::string& endereco = "RUA 7", const std::string& bairro = "SETOR OESTE") {
+    auto elemento = [](const char* nome, const std::string& conteudo) {
+        return std::string("<") + nome + " xsi:type=\"xsd:string\">" + conteudo + "</" + nome + ">";
+    };
+    return "<item xsi:type=\"NS2:CepStruct\">" + elemento("cod_munic", ibge) + elemento("cep", cep) +
+           elemento("endereco", endereco) + elemento("uf", uf) + elemento("nome_munic", cidade) + elemento("bairro", bairro) +
+           "</item>";
+}
+}  // namespace
+
+TEST_F(CepTest, AMalformedAddressIsAFailureAndWritesNothing) {
+    struct Caso {
+        std::string item;
+        const char* porque;
+    } casos[] = {
+        {ItemBruto("7590010", "RIO VERDE", "5218805"), "a code of seven digits"},
+        {ItemBruto("759001000", "RIO VERDE", "5218805"), "a code of nine digits"},
+        {ItemBruto("7590A100", "RIO VERDE", "5218805"), "a code with a letter"},
+        {ItemBruto("75900-10", "RIO VERDE", "5218805"), "a code with a dash"},
+        {ItemBruto("", "RIO VERDE", "5218805"), "no code"},
+        {ItemBruto("75900100", "", "5218805"), "no city"},
+        {ItemBruto("75900100", "   ", "5218805"), "a blank city"},
+        {ItemBruto("75900100", std::string(101, 'A'), "5218805"), "a city longer than its column"},
+        {ItemBruto("75900100", "RIO VERDE", "5218805", "G"), "a state of one letter"},
+        {ItemBruto("75900100", "RIO VERDE", "5218805", "GOI"), "a state of three letters"},
+        {ItemBruto("75900100", "RIO VERDE", "5218805", "g1"), "a state that is no pair of letters"},
+        {ItemBruto("75900100", "RIO VERDE", "52188O5"), "a municipal code with a letter"},
+        {ItemBruto("75900100", "RIO VERDE", "99999999999999999999"), "a municipal code too long"},
+        {ItemBruto("75900100", "RIO VERDE", "5218805", "GO", std::string(201, 'R')), "a street longer than its column"},
+        {ItemBruto("75900100", "RIO VERDE", "5218805", "GO", "RUA 7", std::string(101, 'B')), "a district longer than its column"},
+        {"<item xsi:type=\"NS2:CepStruct\"><cod_munic xsi:type=\"xsd:string\">5218805</cod_munic><cep "
+         "xsi:type=\"xsd:string\">75900100</cep><uf xsi:type=\"xsd:string\">GO</uf><nome_munic><a>RIO</a><b>VERDE</b></nome_munic>"
+         "</item>",
+         "a city that is a structure"},
+        {"<item xsi:type=\"NS2:CepStruct\"><cep xsi:type=\"xsd:string\">75900100</cep></item>", "only the code"},
+    };
+    const int cidades = count("ORVEK_FIN.CIDADE"), ceps = count("ORVEK_FIN.CEP");
+    for (const auto& c : casos) {
+        servico.limpa();
+        servico.responde(kRota, {200, Envelope("ConsultaCep", c.item)});
+        EXPECT_EQ(cep->Consulta("75900-100"), 9) << c.porque;
+        EXPECT_EQ(count("ORVEK_FIN.CIDADE"), cidades) << c.porque;
+        EXPECT_EQ(count("ORVEK_FIN.CEP"), ceps) << c.porque;
+    }
+    // A municipal code left out is no fault.
+    servico.limpa();
+    servico.responde(kRota, {200, Envelope("ConsultaCep", ItemBruto("75900100", "RIO VERDE", ""))});
+    EXPECT_EQ(cep->Consulta("75900-100"), 0);
+    EXPECT_EQ(count("ORVEK_FIN.CEP"), ceps + 1);
+}
+
 TEST_F(CepTest, TheSearchDialogListsAddressesAndCancelGivesMinusTwo) {
     servico.responde("POST /WS/ConsultaCepWS.dll/soap/IKLWCep",
                      {200, Envelope("ConsultaEndereco", Item("74000000", "GOIANIA", "5208707") + Item("74000100", "GOIANIA", "5208707"))});

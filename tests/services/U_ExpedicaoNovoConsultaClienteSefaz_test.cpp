@@ -245,3 +245,42 @@ TEST_F(ConsultaRomaneioTest, ALookupThatFailsIsShownAndCountedAsNotChecked) {
     EXPECT_EQ(situacao(), "");
     EXPECT_EQ(count("ORVEK_FIN.OCORRENCIA_CLIENTE"), 0);
 }
+
+TEST_F(ConsultaRomaneioTest, AnAnswerWithoutTheSituationDecidesNothingAndIsAskedAgain) {
+    const QColor preto(Qt::black);
+    struct Caso {
+        std::string resposta;
+        const char* porque;
+    } casos[] = {
+        {"<retConsCad><infCons><cStat>111</cStat><xMotivo>ok</xMotivo></infCons></retConsCad>", "no registration block"},
+        {Cadastro(""), "an empty situation"},
+        {Cadastro("x"), "a situation that is no digit"},
+        {"<retConsCad><infCons><cStat>111</cStat><infCad><IE>1</IE><xNome>X</xNome></infCad></infCons></retConsCad>",
+         "a block without its situation"},
+        {"<retConsCad><cStat>112</cStat><infCad><IE>8</IE><cSit></cSit></infCad><infCad><IE>9</IE></infCad></retConsCad>",
+         "several blocks, none with a situation"},
+    };
+    for (const auto& c : casos) {
+        reinicia();
+        exec("DELETE FROM ORVEK.CACHE_CADASTRO");
+        edoc.responde(kRota, {200, c.resposta});
+        Visto v = verifica();
+        ASSERT_EQ(v.linhas.size(), 5u) << c.porque;
+        EXPECT_EQ(v.linhas[3], kInicio + " NAO CONSULTADO  |     NÃO    |") << c.porque;
+        EXPECT_EQ(v.cores[3], preto) << c.porque;
+        EXPECT_EQ(situacao(), "N") << c.porque;
+        EXPECT_EQ(count("ORVEK_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE CODIGO_CLIENTE = 2"), 0) << c.porque << ": no permanent block";
+        EXPECT_FALSE(form->bloqueado) << c.porque;
+        EXPECT_EQ(form->qtdeNaoConsultado, 1) << c.porque;
+        EXPECT_EQ(count("ORVEK.CACHE_CADASTRO"), 0) << c.porque << ": not kept for a day";
+        // The next check asks the registry again.
+        verifica();
+        EXPECT_EQ(edoc.recebidos().size(), 2u) << c.porque;
+    }
+    // A decided answer is still kept.
+    reinicia();
+    exec("DELETE FROM ORVEK.CACHE_CADASTRO");
+    edoc.responde(kRota, {200, Cadastro("1")});
+    verifica();
+    EXPECT_EQ(count("ORVEK.CACHE_CADASTRO"), 1);
+}

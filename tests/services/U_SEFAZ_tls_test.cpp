@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ServicesFixture.h"
+#include "services/CorvantaCheckout.API.Conn.h"
 #include "services/U_SEFAZ.h"
 #include "support/TempDir.h"
 
@@ -57,6 +58,9 @@ public:
             res.set_content("<retConsCad><cStat>111</cStat><xMotivo>ok</xMotivo><infCad><cSit>1</cSit></infCad></retConsCad>",
                             "text/xml");
         });
+        server_.Post("/api/.*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"id":"l","shortUrl":"u","price":1})", "application/json");
+        });
         porta_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -98,5 +102,44 @@ TEST_F(ServicesTest, RegistryOverHttpsVerifiesThePeer) {
         EXPECT_EQ(sefaz->ConsultaCNPJ(1, "23.456.789/0001-01", "GO"), c.esperado) << c.porque << ": "
                                                                                    << sefaz->XMLCadastro.MotivoRetorno;
         sefaz->Free();
+    }
+}
+
+TEST_F(ServicesTest, ARestCallRefusedOverHttpsShowsAndLogsWhyWithoutSecrets) {
+    testsupport::TempDir dir("corvanta-tls");
+    Certificado("127.0.0.1", true, dir.file("ip.pem"), dir.file("ip.key"));
+    Certificado("outro.exemplo", false, dir.file("outro.pem"), dir.file("outro.key"));
+    struct Caso {
+        std::string certServidor, chaveServidor, confia, causa;
+    } casos[] = {
+        {dir.file("ip.pem"), dir.file("ip.key"), "", "certificado do servidor não confiável"},
+        {dir.file("outro.pem"), dir.file("outro.key"), dir.file("outro.pem"), "o certificado do servidor não é do endereço chamado"},
+        {dir.file("ip.pem"), dir.file("ip.key"), dir.file("ip.pem"), ""},
+    };
+    for (const auto& c : casos) {
+        ServidorTls servidor(c.certServidor, c.chaveServidor);
+        exec("DELETE FROM ORVEK_MAT.INTEGRACAO_LOG");
+        exec("UPDATE ORVEK_MAT.INTEGRACAO_API SET URL = 'https://127.0.0.1:" + std::to_string(servidor.porta()) +
+             "/api', TOKEN = 'segredo-do-token' WHERE ID_INTEGRACAO_API = 1");
+        configuracao.caFile = c.confia;
+        DefineConfiguracaoServicos(configuracao);
+        TCorvantaCheckoutConn conn;
+        const TJSONObject corpo = TJSONObject::object();
+        int status = 0;
+        std::string retorno;
+        const std::string r = conn.RequestJson("1", "I", "v1/products", "CriarLinkPagamento", "1001", &corpo,
+                                               "x?chave=segredo-da-consulta", status, retorno, "I", TAutenticacao::OAUTH2,
+                                               false, true);
+        const std::string log = scalar("SELECT SITUACAO || ' ' || MENSAGEM_RETORNO FROM ORVEK_MAT.INTEGRACAO_LOG").toString();
+        if (c.causa.empty()) {
+            EXPECT_EQ(r, "OK") << "a trusted certificate for the address";
+            continue;
+        }
+        const std::string mensagem = nlohmann::json::parse(r)["message"];
+        EXPECT_EQ(mensagem.rfind("Erro ao executar - " + c.causa + " (", 0), 0u) << mensagem;
+        EXPECT_EQ(mensagem.find("segredo"), std::string::npos) << mensagem;
+        EXPECT_EQ(scalar("SELECT SITUACAO FROM ORVEK_MAT.INTEGRACAO_LOG").toString(), "ERRO DE COMUNICAÇÃO (" + c.causa + ")");
+        EXPECT_NE(log.find(c.causa), std::string::npos) << log;
+        EXPECT_EQ(log.find("segredo"), std::string::npos) << log;
     }
 }

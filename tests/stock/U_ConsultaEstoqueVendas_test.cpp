@@ -86,6 +86,26 @@ TEST_F(Estoque, TheSearchListsTheChosenWarehousesOnce) {
     EXPECT_THROW(f.B_LocalizaClick(), std::exception) << "a line that is not a number stops the search";
 }
 
+TEST_F(Estoque, AWarehouseLineThatIsNoNumberIsToldInPortugueseNamingTheBox) {
+    TF_ConsultaEstoqueVendas& f = Abre();
+    for (const char* linha : {"abc", "1.5", "99999999999999999999"}) {
+        f.Memo1->SetLines({"1", linha});
+        try {
+            f.B_LocalizaClick();
+            ADD_FAILURE() << linha << ": no error";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Código Almoxarifado: '") + linha + "' não é um número inteiro válido.");
+        }
+        f.Memo1->SetLines({linha});
+        try {
+            f.b_AlmoxarifadoClick();
+            ADD_FAILURE() << linha << ": no error from the lookup";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("Código Almoxarifado"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(Estoque, TypingAWarehouseClearsTodosForGood) {
     TF_ConsultaEstoqueVendas& f = Abre();
     f.LbAlmoxarifado->SetCaption("<Todos>");

@@ -127,6 +127,9 @@ Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     sqlite3_progress_handler(db_, 1000, progress, this);
     // Oracle's LIKE tells upper from lower case; SQLite's does not unless asked.
     sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    // Pages are read through a memory map rather than copied in by a system call each: a search
+    // that walks the same indexes per product rereads them thousands of times.
+    sqlite3_exec(db_, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
     registerRoutines();
 }

@@ -1,6 +1,9 @@
 // The HTTP client against a server on 127.0.0.1 that records what arrives.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <thread>
@@ -8,6 +11,19 @@
 #include "platform/net/HttpClient.h"
 
 namespace {
+
+// A port of 127.0.0.1 nobody listens on: bound for a moment to learn a free one, then let go.
+int PortaFechada() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
 
 class Recorder {
 public:
@@ -79,6 +95,70 @@ TEST(HttpClient, BasicCredentialsGoOverPlainHttpOnlyWhereAllowed) {
             EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(HttpClient, EveryKindOfCredentialFollowsThePlainHttpRule) {
+    Recorder server;
+    struct Case {
+        const char* kind;
+        std::string bearer;
+        std::vector<std::pair<std::string, std::string>> headers;
+    } cases[] = {
+        {"a bearer token", "t0ken-s3cret", {}},
+        {"an Authorization header", "", {{"Authorization", "Bearer t0ken-s3cret"}}},
+        {"a token header", "", {{"X-Auth-Token", "t0ken-s3cret"}}},
+        {"a key header", "", {{"x-api-key", "t0ken-s3cret"}}},
+        {"a token in another header", "", {{"MerchantToken", "t0ken-s3cret"}}},
+        {"user information in the address", "", {}},
+    };
+    for (const auto& c : cases) {
+        net::HttpRequest request;
+        request.method = "POST";
+        request.url = server.url() + "?q=s3cret-query";
+        if (std::string(c.kind) == "user information in the address")
+            request.url.replace(request.url.find("//") + 2, 0, "user:s3cret@");
+        request.bearerToken = c.bearer;
+        request.headers = c.headers;
+        {
+            net::HttpClient client;
+            const int before = server.calls();
+            try {
+                client.send(request);
+                ADD_FAILURE() << c.kind << " went over plain http";
+            } catch (const net::HttpError& e) {
+                EXPECT_EQ(e.failure(), net::HttpFailure::Credentials) << c.kind;
+                EXPECT_NE(std::string(e.what()).find("plain http"), std::string::npos) << e.what();
+                EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(server.calls(), before) << c.kind << ": nothing reaches the server";
+        }
+        net::HttpSettings allowed;
+        allowed.plainHttpCredentialsAllowed = {server.url(), "http://user:s3cret@127.0.0.1"};
+        net::HttpClient client(allowed);
+        EXPECT_EQ(client.send(request).status, 200) << c.kind << " where the address is allowed";
+    }
+    // Headers that carry no credential go anywhere.
+    net::HttpClient client;
+    EXPECT_EQ(client.post(server.url(), "x", {{"SOAPAction", "\"a\""}, {"Content-Type", "text/xml"}, {"grupo", "1"}}).status, 200);
+}
+
+TEST(HttpClient, FailuresNameTheirCauseAndNoSecretOfTheAddress) {
+    const int port = PortaFechada();
+    net::HttpSettings settings;
+    settings.connectTimeoutMs = 2000;
+    net::HttpClient client(settings);
+    try {
+        client.post("https://user:pa55word@127.0.0.1:" + std::to_string(port) + "/svc?token=s3cret", "x", {});
+        FAIL() << "no error";
+    } catch (const net::HttpError& e) {
+        EXPECT_EQ(e.failure(), net::HttpFailure::Refused) << e.what();
+        const std::string text = e.what();
+        EXPECT_NE(text.find("https://127.0.0.1:" + std::to_string(port) + "/svc"), std::string::npos) << text;
+        EXPECT_EQ(text.find("pa55word"), std::string::npos) << text;
+        EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+    }
+    EXPECT_EQ(net::AddressForMessages("https://u:p@h:1/a/b?c=d#e"), "https://h:1/a/b");
+    EXPECT_EQ(net::AddressForMessages("http://h/x@y"), "http://h/x@y") << "an @ in the path is no user information";
 }
 
 TEST(HttpClient, HttpsAddressesTakeCredentials) {

@@ -227,3 +227,41 @@ TEST_F(DialogsTest, TheGridLocalizerReadsItsFileWhenThereIsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a display and without a service of the program's own, a question nobody can answer
+// ends the run with its text instead of waiting for ever.
+struct NobodyToAnswerCase {
+    const char* name;
+    void (*ask)();
+    const char* shown;
+};
+
+const NobodyToAnswerCase kNobodyToAnswer[] = {
+    {"Message", [] { ui::MessageDlg("Fechar o pedido?", ui::MsgDlgType::Confirmation, ui::mbYesNo); }, "Fechar o pedido\\?"},
+    {"ShowMessage", [] { ui::ShowMessage("Pedido gravado"); }, "Pedido gravado"},
+    {"Input", [] { std::string v; ui::InputQuery("Senha", "Informe o motivo", v); }, "Informe o motivo"},
+    {"Printer", [] { std::string p; ui::PrinterSetup(p); }, "printer dialog"},
+    {"File",
+     [] {
+         ui::FileRequest r;
+         r.title = "Exportar";
+         ui::Dialogs().ChooseFile(r);
+     },
+     "Exportar"},
+};
+
+class HeadlessDialogsTest : public ::testing::TestWithParam<NobodyToAnswerCase> {};
+
+TEST_P(HeadlessDialogsTest, TheScreenServiceEndsTheRunInsteadOfWaiting) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ui::Application app{"Teste"};
+    ASSERT_TRUE(ui::Headless());
+    EXPECT_DEATH(GetParam().ask(), std::string("No display and no dialog service to answer: .*") + GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, HeadlessDialogsTest, ::testing::ValuesIn(kNobodyToAnswer),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
