@@ -114,11 +114,12 @@ double SomaCriterios(double sequencialItemPedido) {
 
 void ValidaQuantidadeCriterio(double somaGravada, int situacaoAlteracao, int pesoAnterior, double quantidadeInformada,
                               double quantidadePedido) {
-    double total = somaGravada;
-    if (situacaoAlteracao == 1) total -= pesoAnterior;
-    total += quantidadeInformada;
-    if (total <= quantidadePedido) return;
-    ui::MessageDlg("Quantidade do critério(" + core::FloatToStr(total) + ") deve ser menor ou igual a quantidade do Pedido(" +
+    // Summed and compared as exact decimals: criteria adding up to the order's quantity pass.
+    core::Currency total = core::Currency::fromDouble(somaGravada);
+    if (situacaoAlteracao == 1) total -= core::Currency::fromUnits(pesoAnterior);
+    total += core::Currency::fromDouble(quantidadeInformada);
+    if (total <= core::Currency::fromDouble(quantidadePedido)) return;
+    ui::MessageDlg("Quantidade do critério(" + core::FloatToStr(total.toDouble()) + ") deve ser menor ou igual a quantidade do Pedido(" +
                        core::FloatToStr(quantidadePedido) + ")!!\r\r" +
                        "Obs: Aqui é considerado a quantidade da composição do produto.",
                    ui::MsgDlgType::Warning, ui::mbOK);

@@ -52,11 +52,16 @@ const char* const Q_CondicaoTabela = R"SQL(SELECT /*PRG#295*/ COUNT(*) QUANTIDAD
 bool Vazio(const core::Variant& v) { return v.isNullOrEmpty(); }
 double Nvl(const core::Variant& v) { return Vazio(v) ? 0.0 : v.toDouble(); }
 
-// Oracle's ROUND(x, n): ties away from zero.
+// Oracle's ROUND(x, n): ties away from zero, on the decimal the value stands for (x * 10^n in
+// binary would put 0.5025 just below its half).
 double RoundOracle(double x, int casas) {
-    const double f = std::pow(10.0, casas);
-    return std::round(x * f) / f;
+    if (casas >= 0) return core::RoundTo(x, casas);
+    const double f = std::pow(10.0, -casas);
+    return core::RoundTo(x / f, 0) * f;
 }
+
+// Band bounds and measures compared as the decimals they hold.
+bool NaoAcima(double a, double b) { return core::Currency::fromDouble(a) <= core::Currency::fromDouble(b); }
 
 }  // namespace
 
@@ -73,7 +78,7 @@ Avaliacao AvaliaFaixas(const std::vector<Faixa>& faixas, int permissaoForaFaixa,
     for (size_t i = 0; i < faixas.size(); ++i) {
         const Faixa& f = faixas[i];
         const double medida = f.tipo == "V" ? reducao.valor : reducao.percentual;
-        if (f.minimo <= medida && medida <= f.maximo) return {Decisao::DentroDasFaixas, {}};
+        if (NaoAcima(f.minimo, medida) && NaoAcima(medida, f.maximo)) return {Decisao::DentroDasFaixas, {}};
         if (i + 1 < faixas.size()) continue;
         if (permissaoForaFaixa != 0) return {Decisao::ForaDasFaixas, {}};
         const std::string quanto =
@@ -120,7 +125,9 @@ PrecoTabela CalculaPrecoTabela(const LinhaPrecoTabela& l, double quantidade) {
     const int precisao = static_cast<int>(l.precisao);
     const double acrescimo = l.acrescimo == 0 ? 0 : RoundOracle(base * l.acrescimo / 100, precisao);
     const double limite = l.limiteDesconto == 0 ? 0 : RoundOracle(base * l.limiteDesconto / 100, precisao);
-    return {base + acrescimo - limite, Nvl(l.precoCusto), l.vendaLiberada};
+    // The decimal the sum stands for (its 15 significant digits), without the binary residue
+    // that would reach the reduction and its rounding.
+    return {core::RoundTo(base + acrescimo - limite, 10), Nvl(l.precoCusto), l.vendaLiberada};
 }
 
 std::optional<PrecoTabela> BuscaPrecoTabela(double tabela, double produto, const core::Variant& condicao, double quantidade) {

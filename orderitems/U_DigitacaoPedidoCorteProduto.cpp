@@ -162,10 +162,12 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick() {
         memJustificativa->SetFocus();
         return;
     }
-    const double original = item.FieldByName("QUANTIDADE_ORIGINAL").AsFloat();
-    const double jaCortado = item.FieldByName("QUANTIDADE_CORTE").AsFloat();
-    // Quantities carry 3 decimals: compare them there, not in binary fractions.
-    if (ArredondaDecimais(3, corte) > ArredondaDecimais(3, original - jaCortado)) {
+    // Quantities carry 3 decimals: compared as exact decimals, not as binary fractions. The cut
+    // is written relative to what the row holds, so another desk's cut adds up.
+    const core::Currency original = item.FieldByName("QUANTIDADE_ORIGINAL").AsCurrency();
+    const core::Currency jaCortado = item.FieldByName("QUANTIDADE_CORTE").AsCurrency();
+    const core::Currency cortado = core::Currency::fromDouble(ArredondaDecimais(3, corte));
+    if (cortado > original - jaCortado) {
         ui::MessageDlg("Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!",
                        ui::MsgDlgType::Warning, ui::mbOK);
         return;

@@ -402,14 +402,14 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick() {
     Suspensa suspensa(Q_Pendentes);
     LimpaClausulaIn(kChaveCortes);
     int selecionados = 0;
-    double valorPendente = 0;
+    core::Currency valorPendente;  // summed exactly: many cuts must not drift past a limit
     for (Q_Pendentes.First(); !Q_Pendentes.Eof(); Q_Pendentes.Next()) {
         if (Q_Pendentes.FieldByName("FLAG").AsInteger() != 1) continue;
         ++selecionados;
         // A selected cut without stock to serve it is left out without a word.
         if (Q_Pendentes.FieldByName("DISPONIVEL_PESO").AsFloat() > 0 && Q_Pendentes.FieldByName("DISPONIVEL_CAIXA").AsFloat() > 0) {
             InsereClausulaIn(kChaveCortes, Q_Pendentes.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
-            valorPendente += Q_Pendentes.FieldByName("VALOR_TOTAL_ITEM").AsFloat();
+            valorPendente += Q_Pendentes.FieldByName("VALOR_TOTAL_ITEM").AsCurrency();
         }
     }
     if (Q_Pendentes.BookmarkValid(marca)) Q_Pendentes.GotoBookmark(marca);
@@ -418,11 +418,11 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick() {
     editor_.Q_Cliente.Close();
     editor_.Q_Cliente.ParamByName("CODIGO_ENTIDADE") = pedido.FieldByName("CODIGO_ENTIDADE_CLIENTE").Value();
     editor_.Q_Cliente.Open();
-    if (editor_.UltrapassouLimiteCredito(true, valorPendente)) Advertencia("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
+    if (editor_.UltrapassouLimiteCredito(true, valorPendente.toDouble())) Advertencia("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
     const db::Field* tipoLimite = editor_.Q_Cliente.FindField("TIPO_LIMITE_PEDIDO");
     if (!tipoLimite || tipoLimite->AsString() != "D") {
-        if (editor_.UltrapassouLimitePedido(valorPendente)) Advertencia("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
-    } else if (editor_.UltrapassouLimiteDia(valorPendente)) {
+        if (editor_.UltrapassouLimitePedido(valorPendente.toDouble())) Advertencia("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
+    } else if (editor_.UltrapassouLimiteDia(valorPendente.toDouble())) {
         Advertencia("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
     }
 

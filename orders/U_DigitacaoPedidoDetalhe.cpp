@@ -333,12 +333,12 @@ double TF_DigitacaoPedidoDetalhe::ParametroVenda(const char* coluna) {
         .toDouble();
 }
 
-double TF_DigitacaoPedidoDetalhe::ValorTotalItens() {
-    double total = 0;
-    if (!Q_Item_Pedido.Active()) return 0;
+core::Currency TF_DigitacaoPedidoDetalhe::ValorTotalItens() {
+    core::Currency total;
+    if (!Q_Item_Pedido.Active()) return total;
     db::Bookmark marca = Q_Item_Pedido.GetBookmark();
     for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next())
-        if (Q_Item_Pedido.FieldByName("ROTULO").AsString() != "CANCELADO") total += Q_Item_Pedido.FieldByName("VALOR_TOTAL").AsFloat();
+        if (Q_Item_Pedido.FieldByName("ROTULO").AsString() != "CANCELADO") total += Q_Item_Pedido.FieldByName("VALOR_TOTAL").AsCurrency();
     Q_Item_Pedido.GotoBookmark(marca);
     return total;
 }
@@ -575,9 +575,9 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimo() {
     regra.Open();
     if (!Q_Item_Pedido.Active()) AbreItens();
     if ((regra.IsEmpty() || Q_Item_Pedido.IsEmpty()) && qtd_item_expedido == 0) return false;
-    const double total = ValorTotalItens();
+    const core::Currency total = ValorTotalItens();
     const double minimo = regra.IsEmpty() ? 0 : regra.FieldByName("PEDIDO_MINIMO").AsFloat();
-    if (minimo > total && qtd_item_expedido == 0 && (GravandoPedido || FechandoPedido)) {
+    if (core::Currency::fromDouble(minimo) > total && qtd_item_expedido == 0 && (GravandoPedido || FechandoPedido)) {
         const std::string texto = "O Valor do pedido está abaixo do valor mínimo ( " + core::FormatFloat("##,###,##0.00", minimo) +
                                   " ) para a Espécie Pagamento ( " + p.FieldByName("ID_ESPECIE_COBRANCA").AsString() + " )!";
         if (!sair) {

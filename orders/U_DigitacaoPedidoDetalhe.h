@@ -155,7 +155,7 @@ public:
     void btnCortarProdutoPedidoClick();
     void CheckBox1Click();
     void AbreItens();
-    double ValorTotalItens();
+    core::Currency ValorTotalItens();  // exact: compared with the species' minimum
     // A sales parameter (column of ORVEK_VEN.PARAMETROS, named by the code) of the order's
     // company; 0 when null or when the company has no parameters.
     double ParametroVenda(const char* coluna);
@@ -344,8 +344,10 @@ public:
     void LigaLimitesCabecalho();
     // A figure of the credit query; 0 without a client row.
     double FiguraCredito(const char* coluna);
+    // A money figure of the credit query, exact; 0 without a client row.
+    core::Currency ValorCredito(const char* coluna);
     // The client's limit per order, else its network's; 0 for none.
-    double LimitePorPedido();
+    core::Currency LimitePorPedido();
 
     // Discount tab "&Descontos" and the maxima the header's posting rules compare with.
     ui::TabSheet* TabSheet1;

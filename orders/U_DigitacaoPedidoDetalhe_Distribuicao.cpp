@@ -148,25 +148,27 @@ void TF_DigitacaoPedidoDetalhe::AtualizaGradeDistribuicao() {
 
 double TF_DigitacaoPedidoDetalhe::calculaTotalDistribuido(const core::Variant& valor, int coluna) {
     if (!Q_ItemDistribuicaoRede.Active() || Q_ItemDistribuicaoRede.IsEmpty()) return 0;
-    double total = 0;
+    // Fifty stores' quantities summed exactly, so a distribution equal to the item's quantity is
+    // not taken for more.
+    core::Currency total;
     for (int n = 1; n <= kColunas; ++n) {
         if (n == coluna) {
-            total += valor.isNullOrEmpty() ? 0 : valor.toDouble();
+            if (!valor.isNullOrEmpty()) total += valor.toCurrency();
             continue;
         }
-        total += Q_ItemDistribuicaoRede.FieldByName("QUANTIDADE_" + std::to_string(n)).AsFloat();
+        total += Q_ItemDistribuicaoRede.FieldByName("QUANTIDADE_" + std::to_string(n)).AsCurrency();
     }
-    return total;
+    return total.toDouble();
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeBeforePost() {
-    double soma = 0;
-    for (int n = 1; n <= kColunas; ++n) soma += Q_ItemDistribuicaoRede.FieldByName("QUANTIDADE_" + std::to_string(n)).AsFloat();
-    if (Q_ItemDistribuicaoRede.FieldByName("QUANTIDADE").AsFloat() < soma) {
+    core::Currency soma;
+    for (int n = 1; n <= kColunas; ++n) soma += Q_ItemDistribuicaoRede.FieldByName("QUANTIDADE_" + std::to_string(n)).AsCurrency();
+    if (Q_ItemDistribuicaoRede.FieldByName("QUANTIDADE").AsCurrency() < soma) {
         ui::MessageDlg(kExcedeQuantidade, ui::MsgDlgType::Error, ui::mbOK);
         throw core::Abort();
     }
-    Q_ItemDistribuicaoRede.FieldByName("TOTAL_DISTRIBUIDO") = core::Variant(soma);
+    Q_ItemDistribuicaoRede.FieldByName("TOTAL_DISTRIBUIDO") = core::Variant(soma.toDouble());
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeAfterPost() {
@@ -217,7 +219,8 @@ void MontaGradeDistribuicao(TF_DigitacaoPedidoDetalhe& e) {
             db::Field& f = q.FieldByName("QUANTIDADE_" + std::to_string(n));
             f.ReadOnly = !aberto;
             f.OnValidate = [&e, n](db::Field& campo) {
-                if (e.calculaTotalDistribuido(campo.Value(), n) > e.Q_ItemDistribuicaoRede.FieldByName("QUANTIDADE").AsFloat())
+                if (core::Currency::fromDouble(e.calculaTotalDistribuido(campo.Value(), n)) >
+                    e.Q_ItemDistribuicaoRede.FieldByName("QUANTIDADE").AsCurrency())
                     throw core::Exception(kExcedeQuantidade);
             };
         }

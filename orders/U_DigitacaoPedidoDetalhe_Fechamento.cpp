@@ -155,10 +155,10 @@ void TF_DigitacaoPedidoDetalhe::FecharPedido() {
         }
         if (lista_.vExibirQtdeNegociadaMixProduto != 0) {
             edtQuantidadePrevistaExit();
-            double total = 0;
-            for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next()) total += Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat();
+            core::Currency total;  // quantities of three decimals, summed exactly
+            for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next()) total += Q_Item_Pedido.FieldByName("QUANTIDADE").AsCurrency();
             Q_Item_Pedido.First();
-            if (p.FieldByName("QUANTIDADE_PREVISTA").AsFloat() > total) {
+            if (p.FieldByName("QUANTIDADE_PREVISTA").AsCurrency() > total) {
                 ui::MessageDlg("Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista para "
                                "realizar o Fechamento do Pedido!",
                                ui::MsgDlgType::Error, ui::mbOK);
@@ -170,10 +170,10 @@ void TF_DigitacaoPedidoDetalhe::FecharPedido() {
         bloco.ParamByName("SEQUENCIAL_PEDIDO") = p.FieldByName("SEQUENCIAL_PEDIDO").Value();
         bloco.ExecSQL();
         if (lista_.vExibirQtdeNegociadaMixProduto != 0) {
-            double total = 0;
-            for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next()) total += Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat();
+            core::Currency total;
+            for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next()) total += Q_Item_Pedido.FieldByName("QUANTIDADE").AsCurrency();
             Q_Item_Pedido.First();
-            p.FieldByName("QUANTIDADE_PREVISTA") = core::Variant(std::nearbyint(total));
+            p.FieldByName("QUANTIDADE_PREVISTA") = core::Variant(std::nearbyint(total.toDouble()));
         }
         GravaEEdita();
         p.FieldByName("FECHADO") = core::Variant(1);

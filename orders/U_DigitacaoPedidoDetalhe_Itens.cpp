@@ -259,9 +259,6 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
     Q_Item_Pedido.SQL().setText(kQ_Item_Pedido);
     // Without an index the totals keep their own currency (the comparison is never true).
     Q_Item_Pedido.ParamByName("V_INDICE_DOLAR") = core::Variant();
-    // The engine types computed numbers itself, but not a package function's result: the factor
-    // must not become an integer field because the first row's factor is whole.
-    Q_Item_Pedido.AddField("QUANTIDADE_ITEM_FATOR", db::FieldType::Float);
     Q_Item_Pedido.CachedUpdates = true;
     Q_Item_Pedido.UpdateObject = &UpdQ_Item_Pedido;
     UpdQ_Item_Pedido.SetDataSet(&Q_Item_Pedido);
@@ -485,11 +482,13 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost() {
     const bool corteAutomatico = ParametroVenda("CORTE_AUTOMATICO_PEDIDO") == 1;
     if (corteAutomatico && item("MODO_EMBARQUE").AsString() == "L" && itens_produto::Existe()) {
         db::Query* estoque = itens_produto::Q_Estoque_venda();
-        double disponivel = 0;
+        // Stock and quantities compared exactly: a quantity equal to what is available is served.
+        core::Currency disponivel;
         if (estoque && estoque->Active() && !estoque->IsEmpty())
-            disponivel = estoque->FieldByName(item("TIPO_UNIDADE_MEDIDA").AsString() != "U" ? "DISPONIVEL_PESO" : "DISPONIVEL_CAIXA").AsFloat();
-        if (modifica_item()) disponivel += item("QUANTIDADE").OldValue().toDouble();
-        if (item("QUANTIDADE").AsFloat() > disponivel)
+            disponivel = estoque->FieldByName(item("TIPO_UNIDADE_MEDIDA").AsString() != "U" ? "DISPONIVEL_PESO" : "DISPONIVEL_CAIXA").AsCurrency();
+        const core::Variant anterior = item("QUANTIDADE").OldValue();
+        if (modifica_item() && !anterior.isNullOrEmpty()) disponivel += anterior.toCurrency();
+        if (item("QUANTIDADE").AsCurrency() > disponivel)
             ui::MessageDlg("Estoque disponível insuficiente, a quantidade remanescente será incluída no corte de pedidos!",
                            ui::MsgDlgType::Information, ui::mbOK);
     }

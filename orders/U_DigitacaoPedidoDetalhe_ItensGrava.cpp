@@ -30,6 +30,16 @@ double r4(double x) { return ArredondaValor(4, x); }
 double r2(double x) { return ArredondaValor(2, x); }
 double t4(double x) { return TruncaCasasDecimais(4, x); }
 
+// Totals are added and subtracted as the decimals they hold: two binary totals leave a residue
+// that the rounding could push across a half. A total past any money column (a quantity typed
+// beyond its column, which the database refuses on writing) is carried as it is.
+bool Dinheiro(double x) { return std::fabs(x) < 1e14; }
+double Soma(double a, double b) {
+    if (!Dinheiro(a) || !Dinheiro(b)) return a + b;
+    return (core::Currency::fromDouble(a) + core::Currency::fromDouble(b)).toDouble();
+}
+double Diferenca(double a, double b) { return Soma(a, -b); }
+
 // The item row carries the unit as the query shows it ('UN', 'KG') or as stored ('U', 'P').
 bool PorUnidade(const std::string& tipo) { return tipo == "U" || tipo == "UN"; }
 bool PorPeso(const std::string& tipo) { return tipo == "P" || tipo == "KG"; }
@@ -239,7 +249,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
         }
     }
     // 18. Credit limits, for a new item or a dearer one.
-    const double vDif = alterando ? r2(i("VALOR_TOTAL").AsFloat() - i("VALOR_TOTAL").OldValue().toDouble()) : r2(i("VALOR_TOTAL").AsFloat());
+    const double vDif = r2(alterando ? Diferenca(i("VALOR_TOTAL").AsFloat(), i("VALOR_TOTAL").OldValue().toDouble())
+                                     : i("VALOR_TOTAL").AsFloat());
     if (novo || (alterando && vDif > 0)) {
         Q_Credito_Cliente.Close();
         Q_Cliente.Close();
@@ -449,7 +460,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
     if (tipo == "UN") i("TIPO_UNIDADE_MEDIDA") = "U";
     // 19. Every check passed: the order's total takes the item's change.
     if (p.State() == db::DataSetState::Browse) p.Edit();
-    o("VALOR_TOTAL") = o("VALOR_TOTAL").AsFloat() + vDif;
+    o("VALOR_TOTAL") = core::Variant(Soma(o("VALOR_TOTAL").AsFloat(), vDif));
 }
 
 void TF_DigitacaoPedidoDetalhe::ValidaPrecoMaximo(double preco, double, double precoLiberado, double precoMaximo) {

@@ -3,6 +3,8 @@
 // occurrence.
 #include <QByteArray>
 #include <QPixmap>
+#include <cmath>
+#include <initializer_list>
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
@@ -56,6 +58,23 @@ const char* const kValidaBotaoSolicitaCredito =
 
 const QColor kMarinho(0, 0, 0x80);
 
+// Money as the checks compare it: exact to the fourth decimal. A figure past any NUMBER(15,2)
+// (a quantity typed beyond its column, which the database refuses when the item is written)
+// has no exact form and is compared as it is.
+constexpr double kMaiorValor = 1e14;
+
+bool Acima(std::initializer_list<double> parcelas, core::Currency limite) {
+    core::Currency soma;
+    double binario = 0;
+    bool exato = true;
+    for (double p : parcelas) {
+        binario += p;
+        if (!(std::fabs(p) < kMaiorValor)) exato = false;
+        if (exato) soma += core::Currency::fromDouble(p);
+    }
+    return exato ? soma > limite : binario > limite.toDouble();
+}
+
 }  // namespace
 
 double TF_DigitacaoPedidoDetalhe::FiguraCredito(const char* coluna) {
@@ -64,25 +83,33 @@ double TF_DigitacaoPedidoDetalhe::FiguraCredito(const char* coluna) {
     return Q_Credito_Cliente.FieldByName(coluna).AsFloat();
 }
 
-double TF_DigitacaoPedidoDetalhe::LimitePorPedido() {
-    const double cliente = FiguraCredito("VALOR_LIMITE_PEDIDO");
-    if (cliente > 0) return cliente;
-    if (cliente < 0) return 0;
-    const double rede = FiguraCredito("VALOR_LIMITE_PEDIDO_REDE");
-    return rede > 0 ? rede : 0;
+core::Currency TF_DigitacaoPedidoDetalhe::ValorCredito(const char* coluna) {
+    if (!Q_Credito_Cliente.Active() || Q_Credito_Cliente.IsEmpty()) return {};
+    return Q_Credito_Cliente.FieldByName(coluna).AsCurrency();
 }
 
+core::Currency TF_DigitacaoPedidoDetalhe::LimitePorPedido() {
+    const core::Currency zero;
+    const core::Currency cliente = ValorCredito("VALOR_LIMITE_PEDIDO");
+    if (cliente > zero) return cliente;
+    if (cliente < zero) return zero;
+    const core::Currency rede = ValorCredito("VALOR_LIMITE_PEDIDO_REDE");
+    return rede > zero ? rede : zero;
+}
+
+// The checks take the pending value as the callers hold it and compare in exact decimals: a sum
+// of cents equal to the limit is not above it (1000.10 + 0.20 against 1000.30).
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteCredito(bool atualizaItem, double valorPendente) {
     db::Query& p = Pedido();
     if (p.FieldByName("TIPO_ESPECIE_COBRANCA").AsString() == "CT") return false;
     const bool replicado = !vUtilizaLimiteCreditoRpl.isNullOrEmpty() && vUtilizaLimiteCreditoRpl.toDouble() == 1;
     // The replicated figures are reused while open; the live ones are read again each time.
     if (!Q_Credito_Cliente.Active() || !replicado) CarregaCreditoCliente();
-    const double disponivel = FiguraCredito("VALOR_DISPONIVEL");
+    const core::Currency disponivel = ValorCredito("VALOR_DISPONIVEL");
     if (atualizaItem && Q_Item_Pedido.Active()) {
         const auto s = Q_Item_Pedido.State();
         if (s != db::DataSetState::Edit && s != db::DataSetState::Insert) Q_Item_Pedido.Edit();
-        Q_Item_Pedido.FieldByName("LIMITE_CREDITO_CLIENTE") = core::Variant(disponivel);
+        Q_Item_Pedido.FieldByName("LIMITE_CREDITO_CLIENTE") = core::Variant(disponivel.toDouble());
     }
     db::Query categoria("Data_Base");
     categoria.SQL().setText(
@@ -92,7 +119,7 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteCredito(bool atualizaItem, doub
     categoria.Open();
     const bool categoriaBloqueia = !categoria.IsEmpty() && categoria.FieldByName("BLOQUEIO_POR_LIMITE").AsInteger() == 1;
     const bool clienteBloqueado = FiguraCredito("BLOQUEIO_LIMITE_CLIENTE") == 1;
-    return categoriaBloqueia && clienteBloqueado && valorPendente > disponivel;
+    return categoriaBloqueia && clienteBloqueado && Acima({valorPendente}, disponivel);
 }
 
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
@@ -100,8 +127,8 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(double valorPendente) {
     if (p.FieldByName("TIPO_ESPECIE_COBRANCA").AsString() == "CT") return false;
     if (!Q_Credito_Cliente.Active()) CarregaCreditoCliente();
     // A failing read passes on: the save that asked stops with it.
-    const double limite = LimitePorPedido();
-    return limite > 0 && p.FieldByName("VALOR_TOTAL").AsFloat() + valorPendente > limite;
+    const core::Currency limite = LimitePorPedido();
+    return limite > core::Currency() && Acima({p.FieldByName("VALOR_TOTAL").AsFloat(), valorPendente}, limite);
 }
 
 bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
@@ -119,9 +146,9 @@ bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(double valorPendente) {
     Q_Pedidos_Dia.ParamByName("LIMITE_REDE") = core::Variant(FiguraCredito("VALOR_LIMITE_PEDIDO_REDE"));
     Q_Pedidos_Dia.Open();
     // The per-order limit stands for the day as well.
-    const double limite = LimitePorPedido();
+    const core::Currency limite = LimitePorPedido();
     const double outros = Q_Pedidos_Dia.FieldByName("VALOR_TOTAL").AsFloat();
-    return limite > 0 && outros + p.FieldByName("VALOR_TOTAL").AsFloat() + valorPendente > limite;
+    return limite > core::Currency() && Acima({outros, p.FieldByName("VALOR_TOTAL").AsFloat(), valorPendente}, limite);
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen() {

@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include <cmath>
+
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
@@ -436,7 +438,12 @@ void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost() {
         if (porDia && UltrapassouLimiteDia(pendente)) recusa("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
     }
     if (p.State() == db::DataSetState::Browse) p.Edit();
-    p.FieldByName("VALOR_TOTAL") = core::Variant(p.FieldByName("VALOR_TOTAL").AsFloat() + pendente);
+    // Added as decimals; a value past any money column is left for the database to refuse.
+    const double total = p.FieldByName("VALOR_TOTAL").AsFloat();
+    p.FieldByName("VALOR_TOTAL") =
+        core::Variant(std::fabs(total) < 1e14 && std::fabs(pendente) < 1e14
+                          ? (core::Currency::fromDouble(total) + core::Currency::fromDouble(pendente)).toDouble()
+                          : total + pendente);
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoAfterPost() {

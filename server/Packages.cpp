@@ -120,6 +120,51 @@ void AddRoutine(const char* name, RoutineKind kind, int minArgs, int maxArgs, st
     db::oracle::Routines::Instance().add(std::move(r));
 }
 
+// The result types the package specifications declare for the functions above and in the other
+// package files: a query column that calls one takes this type, whatever value it returns.
+struct ReturnType {
+    const char* function;
+    const char* type;
+};
+constexpr ReturnType kReturnTypes[] = {
+    {"ORVEK.PKG_ORVEK.GET_EMPRESA", "NUMBER(10)"},
+    {"ORVEK.PKG_ORVEK.GET_NO_INSERT", "NUMBER(1)"},
+    {"ORVEK.PKG_ORVEK.GET_NO_UPDATE", "NUMBER(1)"},
+    {"ORVEK.PKG_ORVEK.GET_NO_DELETE", "NUMBER(1)"},
+    {"ORVEK.PKG_ERRO.MENSAGEM_ERRO", "VARCHAR2"},
+    {"ORVEK.SO_NUMERO", "VARCHAR2"},
+    {"ORVEK.PKG_RPL.GET_REPLICATION_MODE", "NUMBER(1)"},
+    {"ORVEK.PERMISSAO_EMPRESA", "NUMBER(1)"},
+    {"ORVEK_FIN.PKG_CLIENTE.RETORNA_LOCAL_ENTREGA", "VARCHAR2"},
+    {"ORVEK_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE", "VARCHAR2"},
+    {"ORVEK_FIN.PKG_CLIENTE.LIMITE_CREDITO", "NUMBER"},
+    {"ORVEK_FIN.PKG_CLIENTE.VALOR_DEBITO", "NUMBER"},
+    {"ORVEK_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES", "NUMBER"},
+    {"ORVEK_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA", "NUMBER(1)"},
+    {"ORVEK_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO", "DATE"},
+    {"ORVEK_FRO.DESCRICAO_EQUIPAMENTO", "VARCHAR2"},
+    {"ORVEK_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", "DATE"},
+    {"ORVEK_VEN.PKG_PEDIDO.BUSCA_VALOR_PRE_AUTORIZACAO", "NUMBER"},
+    {"ORVEK_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS", "VARCHAR2"},
+    {"ORVEK_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", "VARCHAR2"},
+    {"ORVEK_VEN.PKG_PEDIDO.COMISSAO", "NUMBER"},
+    {"ORVEK_VEN.PKG_CONDICAO_DESCONTO.DESCONTO_PROMOCIONAL", "NUMBER"},
+    {"ORVEK_VEN.PKG_CONDICAO_DESCONTO.DESCONTO_PROMOCIONAL_ATE", "NUMBER"},
+    {"ORVEK_VEN.PKG_CONDICAO_DESCONTO.DESCONTO_ESPECIAL", "NUMBER"},
+    {"ORVEK_VEN.PKG_CONDICAO_DESCONTO.DESCONTO_ESPECIAL_ATE", "NUMBER"},
+    {"ORVEK_VEN.PKG_CONDICAO_DESCONTO.DESCONTO_FINANCEIRO", "NUMBER"},
+    {"ORVEK_VEN.PKG_CONDICAO_DESCONTO.DESCONTO_FINANCEIRO_ATE", "NUMBER"},
+    {"ORVEK_VEN.PESO_BRUTO_PRODUTO", "NUMBER"},
+    {"ORVEK_VEN.CALCULA_PESO_ITENS_PEDIDO", "NUMBER"},
+    {"ORVEK_VEN.PKG_ITEM_PRECO.CALCULA_FATOR", "NUMBER"},
+    {"ORVEK_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO", "NUMBER(10)"},
+    {"ORVEK_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO", "NUMBER"},
+    {"ORVEK_VEN.PKG_ITEM_PEDIDO.VOLUMETOTALEXPEDIDO", "NUMBER"},
+    {"ORVEK_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA", "NUMBER"},
+    {"ORVEK_VEN.PKG_TABELA_PRECO.PRECO_MINIMO", "NUMBER"},
+    {"ORVEK_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA", "NUMBER"},
+};
+
 void InstallPackages() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -158,6 +203,10 @@ void InstallPackages() {
         InstallPackagesEditorCredito();
     });
     InstallPackagesEstoque();
+    static std::once_flag declared;
+    std::call_once(declared, [] {
+        for (const ReturnType& r : kReturnTypes) db::oracle::Routines::Instance().declareReturns(r.function, r.type);
+    });
 }
 
 }  // namespace server

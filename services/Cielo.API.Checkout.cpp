@@ -308,11 +308,11 @@ Pedido LePedido(TCorvantaCheckoutConn& conn, double sequencial) {
     itens.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(sequencial);
     itens.Open();
     std::string texto;
-    double kg = 0;
+    core::Currency kg;  // the grams sent are the exact sum's
     for (itens.First(); !itens.Eof(); itens.Next()) {
         if (!texto.empty()) texto += ",";
         texto += itens.FieldByName("TEXTO").AsString();
-        kg += itens.FieldByName("KG_PESO").AsFloat();
+        kg += itens.FieldByName("KG_PESO").AsCurrency();
     }
     if (texto.size() > 512) {
         texto.resize(512);
@@ -330,7 +330,7 @@ Pedido LePedido(TCorvantaCheckoutConn& conn, double sequencial) {
         }
     }
     p.descricao = limpo;
-    p.peso = std::to_string(static_cast<long long>(std::llround(kg * 1000)));
+    p.peso = std::to_string(static_cast<long long>((kg.raw() + (kg.raw() >= 0 ? 5 : -5)) / 10));
     return p;
 }
 

@@ -158,14 +158,14 @@ void DriverGuiaAvulsa(TImpressao& imp) {
     TF_CertificadoInspecaoAvulsa& a = *imp.Avulsa;
     db::Query& q = *a.Q_Certificado_Avulsa;
     int linha = kPrimeira;
-    double peso = 0, volume = 0;
+    core::Currency peso, volume;  // a page's sums, exact to the gram
     q.First();
     const std::string retidos[4] = {a.Edit2->Text(), a.Edit4->Text(), a.Edit13->Text(), a.Edit15->Text()};
     auto quebra = [&] {
-        MolduraAvulsaGuia(imp, retidos, peso, volume);
+        MolduraAvulsaGuia(imp, retidos, peso.toDouble(), volume.toDouble());
         linha = kPrimeira;
         imp.Rd->Novapagina();
-        peso = volume = 0;
+        peso = volume = core::Currency();
     };
     while (!q.Eof()) {
         if (linha - kPrimeira == kLinhas) quebra();
@@ -174,8 +174,8 @@ void DriverGuiaAvulsa(TImpressao& imp) {
         P(imp, linha, 76, Peso15(q.FieldByName("PESO").AsFloat()));
         P(imp, linha, 96, Quantidade9(q.FieldByName("VOLUME").AsFloat()));
         P(imp, linha, 115, q.FieldByName("NATUREZA").AsString());
-        volume += q.FieldByName("VOLUME").AsFloat();
-        peso += q.FieldByName("PESO").AsFloat();
+        volume += q.FieldByName("VOLUME").AsCurrency();
+        peso += q.FieldByName("PESO").AsCurrency();
         q.Next();
         ++linha;
     }
@@ -197,7 +197,7 @@ void DriverGuiaAvulsa(TImpressao& imp) {
             ++linha;
         }
     }
-    MolduraAvulsaGuia(imp, retidos, peso, volume);
+    MolduraAvulsaGuia(imp, retidos, peso.toDouble(), volume.toDouble());
 }
 
 }  // namespace

@@ -420,6 +420,24 @@ TEST_F(RomaneioTest, TheMoveAndAddButtonsFollowTheRightToChangeARoutedLoadList) 
     for (auto* b : botoes) EXPECT_TRUE(b->Enabled()) << b->Name();
 }
 
+// The first candidate's value and weight are whole, a later one's are not: the computed columns
+// stay decimal fields and the later order keeps its cents and grams.
+TEST_F(RomaneioTest, ComputedValuesKeepTheirDecimalsWhenTheFirstCandidateIsWhole) {
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'P', EXPEDIDO = 0, QUANTIDADE = 2, VALOR_UNITARIO = 246"
+         " WHERE SEQUENCIAL_PEDIDO = 4001");
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'P', EXPEDIDO = 0, QUANTIDADE = 7.125, VALOR_UNITARIO = 456.2"
+         " WHERE SEQUENCIAL_PEDIDO = 4006");
+    AbreMontagem();
+    db::Query& q = tela->Q_Pedidos;
+    ASSERT_TRUE(q.Active());
+    ASSERT_TRUE(q.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{4006})));
+    for (const char* campo : {"VALOR_TOTAL", "PESO_TOTAL_PEDIDO"}) EXPECT_EQ(q.FieldByName(campo).DataType(), db::FieldType::Float) << campo;
+    const core::Currency esperado = core::Currency::fromString(
+        scalar("SELECT SUM(ROUND(QUANTIDADE * VALOR_UNITARIO, 2)) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 4006").toString());
+    EXPECT_EQ(q.FieldByName("VALOR_TOTAL").AsCurrency(), esperado);
+    EXPECT_NE(esperado.raw() % core::Currency::kScale, 0) << "the case must hold cents";
+}
+
 namespace {
 
 // The picker offers the user's unsent load lists of the company only.

@@ -105,6 +105,20 @@ TEST(LiberacaoPrecoRegras, TheTablePriceFormula) {
         l.precisao = 2;
         casos.push_back({l, 0, 33.833, "the surcharge rounded to the condition's precision"});
     }
+    {
+        // 5 % of 20.10 is 1.005 exactly (1.00499999... in binary): Oracle's ROUND gives 1.01.
+        auto l = linha(20.1);
+        l.acrescimo = 5;
+        l.precisao = 2;
+        casos.push_back({l, 0, 21.11, "a surcharge tie rounds away from zero, as the server does"});
+        l.acrescimo = 0;
+        l.limiteDesconto = 5;
+        casos.push_back({l, 0, 19.09, "a discount-limit tie likewise"});
+        auto m = linha(10.05);
+        m.acrescimo = 5;
+        m.precisao = 3;
+        casos.push_back({m, 0, 10.553, "0.5025 to three decimals"});
+    }
     for (const Caso& c : casos) {
         PrecoTabela p = CalculaPrecoTabela(c.linha, c.quantidade);
         EXPECT_NEAR(p.preco, c.preco, 1e-9) << c.porque;

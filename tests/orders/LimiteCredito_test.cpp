@@ -361,3 +361,107 @@ TEST_F(EditorTest, AClientOccurrenceIsWrittenOnTheCallersTransaction) {
     EXPECT_EQ(q.FieldByName("USUARIO").AsString(), "VENDAS01");
     EXPECT_FALSE(q.FieldByName("DATA").IsNull());
 }
+
+// Limits met by sums of cents: at the limit, a cent below and above, many values adding up to
+// it. Binary sums would put 0.10 + 0.20 above 0.30; the checks compare exact decimals.
+TEST_F(EditorTest, LimitsAreComparedInExactDecimals) {
+    enum Verifica { Credito, Pedido, Dia };
+    struct Caso {
+        std::string preparo;
+        Verifica verifica;
+        double valorPedido;
+        double pendente;
+        bool esperado;
+        const char* why;
+    };
+    // Client 9500: credit 5000 less the day's orders 9500 (1200) and 9501 (500) leaves 3300.
+    const Caso casos[] = {
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000.30 WHERE CODIGO_CLIENTE = 9500", Pedido, 1000.10, 0.20, false,
+         "1000.10 + 0.20 is the limit 1000.30"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000.30 WHERE CODIGO_CLIENTE = 9500", Pedido, 1000.10, 0.21, true,
+         "a cent above"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000.30 WHERE CODIGO_CLIENTE = 9500", Pedido, 1000.10, 0.19, false,
+         "a cent below"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 0.30 WHERE CODIGO_CLIENTE = 9500", Pedido, 0.10, 0.20, false,
+         "0.10 + 0.20 is 0.30"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 14991.50 WHERE CODIGO_CLIENTE = 9500", Pedido, 8491.00 + 3250.30, 3250.30, true,
+         "8491.00 and two items of 3250.30 are 14991.60, ten cents above"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 14991.60 WHERE CODIGO_CLIENTE = 9500", Pedido, 8491.00 + 3250.30, 3250.30, false,
+         "the same order at a limit of 14991.60"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000 WHERE CODIGO_CLIENTE = 9500;"
+         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 1, VALOR_UNITARIO = 600.70 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501",
+         Dia, 300.10, 99.20, false, "600.70 + 300.10 + 99.20 is the limit 1000 per day"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000 WHERE CODIGO_CLIENTE = 9500;"
+         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 1, VALOR_UNITARIO = 600.70 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501",
+         Dia, 300.10, 99.21, true, "a cent above the limit per day"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000 WHERE CODIGO_CLIENTE = 9500;"
+         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 1, VALOR_UNITARIO = 600.70 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501",
+         Dia, 300.10, 99.19, false, "a cent below the limit per day"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000.01 WHERE CODIGO_CLIENTE = 9500;"
+         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 3, VALOR_UNITARIO = 0.335 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501",
+         Dia, 0.00, 999.00, false, "another order's item of 3 x 0.335 rounds to 1.01 (the half away from zero): at the limit"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1000.00 WHERE CODIGO_CLIENTE = 9500;"
+         " UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 3, VALOR_UNITARIO = 0.335 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501",
+         Dia, 0.00, 999.00, true, "the same tie a cent above a limit of 1000"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_CREDITO = 1700.30 WHERE CODIGO_CLIENTE = 9500", Credito, 1200, 0.30, false,
+         "the available credit 0.30 (1700.30 less 1700) taken exactly"},
+        {"UPDATE ORVEK_FIN.CLIENTE SET LIMITE_CREDITO = 1700.30 WHERE CODIGO_CLIENTE = 9500", Credito, 1200, 0.31, true,
+         "a cent above the available credit"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        size_t inicio = 0;
+        while (inicio < c.preparo.size()) {
+            size_t fim = c.preparo.find(';', inicio);
+            if (fim == std::string::npos) fim = c.preparo.size();
+            const std::string comando = c.preparo.substr(inicio, fim - inicio);
+            if (comando.find_first_not_of(' ') != std::string::npos) exec(comando);
+            inicio = fim + 1;
+        }
+        NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
+            Prepara(e, {"DP", c.valorPedido});
+            bool passou = false;
+            switch (c.verifica) {
+            case Credito: passou = e.UltrapassouLimiteCredito(false, c.pendente); break;
+            case Pedido: passou = e.UltrapassouLimitePedido(c.pendente); break;
+            case Dia: passou = e.UltrapassouLimiteDia(c.pendente); break;
+            }
+            EXPECT_EQ(passou, c.esperado);
+            e.Pedido().Cancel();
+            return ui::mrCancel;
+        });
+        exec("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 3000, LIMITE_CREDITO = 5000 WHERE CODIGO_CLIENTE = 9500");
+        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 20, VALOR_UNITARIO = 25 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501");
+    }
+}
+
+// Ten other orders' items of 100.03 each and this order's 0.00: a sum of many values equal to
+// the limit per day is not above it.
+TEST_F(EditorTest, ManyValuesSummingToTheDailyLimitAreNotAboveIt) {
+    exec("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 1500.30 WHERE CODIGO_CLIENTE = 9500");
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 1, VALOR_UNITARIO = 100.03 WHERE SEQUENCIAL_ITEM_PEDIDO = 9501");
+    for (int k = 1; k <= 9; ++k)
+        exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO,"
+             " TIPO_UNIDADE_MEDIDA) SELECT " + std::to_string(9600 + k) + ", SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, 1, 100.03,"
+             " TIPO_UNIDADE_MEDIDA FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 9501");
+    struct Caso {
+        double pendente;
+        bool esperado;
+        const char* why;
+    };
+    // 10 x 100.03 = 1000.30; the order itself 400.00.
+    const Caso casos[] = {
+        {100.00, false, "1000.30 + 400.00 + 100.00 is the limit 1500.30"},
+        {100.01, true, "a cent above"},
+        {99.99, false, "a cent below"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
+            Prepara(e, {"DP", 400.00});
+            EXPECT_EQ(e.UltrapassouLimiteDia(c.pendente), c.esperado);
+            e.Pedido().Cancel();
+            return ui::mrCancel;
+        });
+    }
+}

@@ -311,3 +311,37 @@ TEST_F(ListaTest, ATickInImprimeSkipsThePostingRulesAndPrintsTheTickedOrders) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO IN (1011, 1008)").toInt64(), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toInt64(), 2);
 }
+
+// The first order listed totals a whole 492 and the last 3250.30: the computed columns of the
+// list and of its items stay decimal fields and keep every cent.
+TEST_F(ListaTest, ComputedColumnsKeepTheirCentsWhenTheFirstOrderIsWhole) {
+    const std::string itens = "UPDATE ORVEK_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'P', EXPEDIDO = 0, QUANTIDADE_EXPEDIDO = 0, ";
+    const std::string doPedido = " WHERE SEQUENCIAL_PEDIDO = (SELECT SEQUENCIAL_PEDIDO FROM ORVEK_VEN.PEDIDO WHERE NUMERO_PEDIDO = ";
+    exec(itens + "QUANTIDADE = 2, VALOR_UNITARIO = 0, QUANTIDADE_PESO = 10" + doPedido + "1012)");
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 246 WHERE SEQUENCIAL_ITEM_PEDIDO = (SELECT MIN(SEQUENCIAL_ITEM_PEDIDO)"
+         " FROM ORVEK_VEN.ITEM_PEDIDO" + doPedido + "1012))");
+    exec(itens + "QUANTIDADE = 1, VALOR_UNITARIO = 0, QUANTIDADE_PESO = 7.125" + doPedido + "1009)");
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 3250.3 WHERE SEQUENCIAL_ITEM_PEDIDO = (SELECT MIN(SEQUENCIAL_ITEM_PEDIDO)"
+         " FROM ORVEK_VEN.ITEM_PEDIDO" + doPedido + "1009))");
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "", 0);
+    const auto numeros = Numeros();
+    ASSERT_FALSE(numeros.empty());
+    ASSERT_EQ(numeros.front(), "1012");
+    ASSERT_EQ(numeros.back(), "1009");
+    db::Query& m = lista->MainTable;
+    for (const char* campo : {"VALOR_TOTAL", "VALOR_TOTAL_GRID", "PESO", "QUANTIDADE_PESO", "QUANTIDADE_EXPEDIDO", "VALOR_TOTAL_GERAL",
+                              "TOTAL_PESO"})
+        EXPECT_EQ(m.FieldByName(campo).DataType(), db::FieldType::Float) << campo;
+    EXPECT_EQ(m.FieldByName("TOTAL_PEDIDO").DataType(), db::FieldType::Integer) << "a count is whole by type";
+    ASSERT_TRUE(m.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1009})));
+    EXPECT_EQ(m.FieldByName("VALOR_TOTAL").AsCurrency(), core::Currency::fromString("3250.30"));
+    EXPECT_EQ(m.FieldByName("QUANTIDADE_PESO").AsCurrency(), core::Currency::fromString("7.125"));
+    ASSERT_TRUE(m.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1012})));
+    EXPECT_EQ(m.FieldByName("VALOR_TOTAL").AsCurrency(), core::Currency::fromString("492"));
+    db::Query& it = lista->Q_ItemPedido;
+    ASSERT_TRUE(it.Active());
+    for (const char* campo : {"QUANTIDADE_UND_PEDIDO", "QUANTIDADE_PESO_PEDIDO", "PESO", "PESADO_UND", "PESADO_PESO", "PESO_LIQUIDO",
+                              "VALOR_TOTAL", "PESO_BRUTO", "FAIXA_LIMITE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"})
+        EXPECT_EQ(it.FieldByName(campo).DataType(), db::FieldType::Float) << campo;
+}

@@ -1,6 +1,7 @@
 #include "platform/db/oracle/EmbeddedDriver.h"
 
 #include <sqlite3.h>
+#include <map>
 #include <set>
 #include "platform/db/oracle/OraError.h"
 
@@ -23,6 +24,7 @@ public:
         std::string n = UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name);
         if (value.type() == core::VarType::Date) dateBinds_.insert(n);
         else dateBinds_.erase(n);
+        bindTypes_[n] = value.type();
     }
     void bindBlob(std::string_view name, std::string_view bytes) override {
         sqlite3_reset(handle());
@@ -56,25 +58,43 @@ public:
         return false;
     }
     // A date column's cells read as dates through this type (SqliteStatement::readColumn).
-    // A column without a value to tell (no rows, all NULL) takes the type its expression implies.
+    // A declared column keeps its declaration; an expression takes the type it has by its
+    // operators and the columns it reads, never the type of the values it happens to return: a
+    // sum whose first row is whole is still a decimal that the next rows (and the user) fill
+    // with fractions.
     FieldType columnType(int index) const override {
         if (isDate(index)) return FieldType::DateTime;
-        FieldType t = SqliteStatement::columnType(index);
-        if (index < 0 || static_cast<std::size_t>(index) >= tr_->columnKinds.size()) return t;
-        // A computed number takes no type from its first value: a whole first value must not make
-        // the column an integer one that refuses the fractions of the next rows (or of the user).
-        if (t == FieldType::Integer && tr_->columnKinds[static_cast<std::size_t>(index)] == 'N' && !declared(index))
-            return FieldType::Float;
-        if (t != FieldType::Unknown) return t;
-        switch (tr_->columnKinds[static_cast<std::size_t>(index)]) {
+        std::string decl = columnDeclType(index);
+        if (!decl.empty()) return FieldTypeFromDecl(decl);
+        char kind = index >= 0 && static_cast<std::size_t>(index) < tr_->columnKinds.size() ? tr_->columnKinds[static_cast<std::size_t>(index)] : 0;
+        switch (kind) {
+        case 'I': return FieldType::Integer;
         case 'N': return FieldType::Float;
         case 'S': return FieldType::String;
-        default: return t;
+        default: break;
         }
+        // A lone bind is of the bound value's type.
+        if (static_cast<std::size_t>(index) < tr_->columnBinds.size() && !tr_->columnBinds[static_cast<std::size_t>(index)].empty()) {
+            auto b = bindTypes_.find(tr_->columnBinds[static_cast<std::size_t>(index)]);
+            if (b != bindTypes_.end()) {
+                switch (b->second) {
+                case core::VarType::Integer:
+                case core::VarType::Int64:
+                case core::VarType::Boolean: return FieldType::Integer;
+                case core::VarType::Double:
+                case core::VarType::Currency: return FieldType::Float;
+                case core::VarType::String: return FieldType::String;
+                default: break;
+                }
+            }
+        }
+        // Unknown to the translation (NULL, a bound NULL): a number is a decimal, whatever the
+        // first row holds.
+        FieldType t = SqliteStatement::columnType(index);
+        return t == FieldType::Integer ? FieldType::Float : t;
     }
 
 private:
-    bool declared(int index) const { return !columnDeclType(index).empty(); }
     bool isDate(int index) const {
         if (index < 0) return false;
         auto i = static_cast<std::size_t>(index);
@@ -92,6 +112,7 @@ private:
     bool active_ = false;
     std::shared_ptr<const Translation> tr_;
     std::set<std::string> dateBinds_;
+    std::map<std::string, core::VarType> bindTypes_;
 };
 
 // Blocks, MERGE, DDL and session statements: the engine runs them; a block's assignments to

@@ -216,6 +216,9 @@ class EngineCatalog : public Catalog {
 public:
     explicit EngineCatalog(Engine& e) : engine_(e) {}
     RoutineKind routineKind(const std::string& qualified) const override { return Routines::Instance().routineKind(qualified); }
+    std::string routineReturnType(const std::string& storedName) const override {
+        return Routines::Instance().routineReturnType(storedName);
+    }
     std::string columnType(const std::string& storedTable, const std::string& column) const override {
         return engine_.columnType(storedTable, column);
     }

@@ -158,12 +158,21 @@ void fnTrunc(const Call& c) {
     double v = c.num(0);
     int n = c.argc > 1 && !c.null(1) ? static_cast<int>(c.whole(1, 300)) : 0;
     if (c.argc > 1 && c.null(1)) return c.resultNull();
+    // On the decimal the value stands for (1.15 is not 1.1499999999999999 to Oracle, nor is
+    // 1.9999999999 two): its digits past n are dropped.
+    if (auto d = DecimalOf(v)) {
+        int drop = d->scale - n;
+        if (drop <= 0) return c.resultNumber(v);
+        __int128 kept = 0;
+        if (drop <= 38) {
+            __int128 p = 1;
+            for (int k = 0; k < drop; ++k) p *= 10;
+            kept = d->mantissa / p * p;  // toward zero
+        }
+        return c.resultNumber(ToValue(Decimal{kept, d->scale}).toDouble());
+    }
     double f = std::pow(10.0, n);
-    // 1.15 * 100 is 114.99999999999999 in binary: snap to the integer it stands for first.
-    double scaled = v * f, nearest = std::nearbyint(scaled);
-    if (std::fabs(scaled - nearest) < 1e-9 * std::max(1.0, std::fabs(scaled))) scaled = nearest;
-    double r = std::trunc(scaled) / f;
-    c.resultNumber(r);
+    c.resultNumber(std::trunc(v * f) / f);
 }
 
 void fnRound(const Call& c) {

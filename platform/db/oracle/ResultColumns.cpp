@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include "platform/db/Driver.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/TranslatorDetail.h"
 
@@ -177,10 +178,29 @@ struct Scope {
     std::vector<std::pair<std::string, Columns>> sources;  // alias (or table) -> its columns
 };
 
+// A declared type as a column kind: NUMBER(p) and NUMBER(p,0) hold integers ('I'), any other
+// number may hold fractions ('N').
 char kindOfType(const std::string& declared) {
-    StoreType st = storeType(declared);
-    if (st.kind == 'V' || st.kind == 'C') return 'S';
-    return st.kind;
+    switch (FieldTypeFromDecl(declared)) {
+    case FieldType::Integer: return 'I';
+    case FieldType::Float:
+    case FieldType::Currency: return 'N';
+    case FieldType::DateTime: return 'D';
+    case FieldType::String:
+    case FieldType::Memo: return 'S';
+    default: return 0;
+    }
+}
+
+bool isNumberKind(char k) { return k == 'I' || k == 'N'; }
+
+// The kind of a value that may come from either of two expressions (NVL, DECODE, CASE, UNION):
+// an integer and a decimal make a decimal; an unknown side (NULL) leaves the other's.
+char mergeKinds(char a, char b) {
+    if (a == 0) return b;
+    if (b == 0 || a == b) return a;
+    if (isNumberKind(a) && isNumberKind(b)) return 'N';
+    return a;
 }
 
 Columns selectColumns(const Tokens& t, std::size_t select, const Catalog& catalog, int depth);
@@ -249,26 +269,36 @@ const ColumnInfo* findColumn(const Scope& scope, const std::string& alias, const
     return nullptr;
 }
 
-// What the expression [first, last] (inclusive, significant ends) yields.
-ColumnInfo itemInfo(const Tokens& t, std::size_t first, std::size_t last, const Scope& scope) {
+// What the expression [first, last] (inclusive, significant ends) yields. A number is 'I' only
+// where its type makes it whole (a NUMBER(p,0) column, COUNT, ROWNUM, sums and products of
+// those); any other number is 'N', so a column never turns integer because of the values it
+// happens to hold.
+ColumnInfo itemInfo(const Tokens& t, std::size_t first, std::size_t last, const Scope& scope, const Catalog& catalog, int depth) {
     static const std::set<std::string, std::less<>> kText{"ORA_CONCAT", "TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "LTRIM",
                                                           "RTRIM", "TRIM", "LPAD", "RPAD", "REPLACE", "TRANSLATE", "CHR",
-                                                          "ORA_DATE_TEXT", "ORA_LISTAGG", "SYS_CONTEXT", "ORA_USER"};
-    static const std::set<std::string, std::less<>> kNumber{"COUNT", "SUM", "AVG", "TO_NUMBER", "LENGTH", "INSTR", "MOD",
-                                                            "ABS", "CEIL", "FLOOR", "SIGN", "POWER", "ASCII", "ORA_NEXTVAL",
-                                                            "ORA_CURRVAL", "ROW_NUMBER", "RANK", "DENSE_RANK", "ORA_UID",
-                                                            "MONTHS_BETWEEN", "REMAINDER", "ORA_AS_NUMBER"};
+                                                          "ORA_DATE_TEXT", "ORA_LISTAGG", "SYS_CONTEXT", "ORA_USER", "LISTAGG",
+                                                          "CONCAT", "TO_CLOB", "ROWIDTOCHAR"};
+    static const std::set<std::string, std::less<>> kInteger{"COUNT", "LENGTH", "INSTR", "ASCII", "ORA_NEXTVAL", "ORA_CURRVAL",
+                                                             "ROW_NUMBER", "RANK", "DENSE_RANK", "ORA_UID", "SIGN", "ORA_ROWNUM"};
+    static const std::set<std::string, std::less<>> kDecimal{"AVG", "TO_NUMBER", "POWER", "MONTHS_BETWEEN", "ORA_AS_NUMBER", "SQRT",
+                                                             "EXP", "LN", "LOG", "STDDEV", "VARIANCE", "MEDIAN", "RATIO_TO_REPORT"};
+    // Whole when their (first) argument is.
+    static const std::set<std::string, std::less<>> kLikeArgument{"SUM", "ABS", "CEIL", "FLOOR", "MOD", "REMAINDER", "ROUND", "TRUNC"};
     ColumnInfo info;
     if (first > last || last >= t.size()) return info;
+    if (depth > kMaxQueryDepth) return info;  // too deep to tell: typed as an unknown expression is
     if (yieldsDate(t, Item{first, last})) {
         info.kind = 'D';
         return info;
     }
+    auto sub = [&](std::size_t a, std::size_t b) { return itemInfo(t, a, b, scope, catalog, depth + 1); };
     const Token& x = t[first];
     if (first == last) {
-        if (x.kind == TokenKind::Number) info.kind = 'N';
+        if (x.kind == TokenKind::Number) info.kind = x.text.find_first_of(".eE") == std::string::npos ? 'I' : 'N';
         else if (x.kind == TokenKind::String) info.kind = 'S';
         else if (x.kind == TokenKind::Bind) info.bind = x.name();
+        else if (x.is("ROWNUM") || x.is("LEVEL") || x.is("UID")) info.kind = 'I';
+        else if (x.is("NULL")) info.kind = 0;
         else if (isName(x)) {
             if (const ColumnInfo* c = findColumn(scope, "", x.name())) return ColumnInfo{{}, c->kind, c->bind};
             info.kind = kindOfType(columnTypeAt(t, first));
@@ -280,40 +310,109 @@ ColumnInfo itemInfo(const Tokens& t, std::size_t first, std::size_t last, const 
         info.kind = kindOfType(columnTypeAt(t, first));
         return info;
     }
-    // A call, or an expression with operators at its top level.
-    int depth = 0;
-    for (std::size_t k = first; k <= last; ++k) {
-        if (t[k].isSymbol("(")) ++depth;
-        else if (t[k].isSymbol(")")) --depth;
-        else if (depth == 0 && (t[k].isSymbol("+") || t[k].isSymbol("-") || t[k].isSymbol("*") || t[k].isSymbol("/")) &&
-                 isBinaryAt(t, k))
-            info.kind = 'N';
-        else if (depth == 0 && t[k].isSymbol("||")) {
-            info.kind = 'S';
+    // The whole item in parentheses: a scalar subquery or a grouped expression.
+    if (x.isSymbol("(") && MatchClose(t, first) == last) {
+        std::size_t a = NextSig(t, first + 1), b = PrevSig(t, last);
+        if (a >= last || b == npos || b <= first) return info;
+        if (t[a].is("SELECT") || t[a].is("WITH")) {
+            while (a < last && !t[a].is("SELECT")) a = NextSig(t, a + 1);  // WITH: its main query's columns follow its SELECT
+            if (a >= last) return info;
+            Columns inner = selectColumns(t, a, catalog, depth + 1);
+            if (!inner.empty()) info.kind = inner.front().kind;
+            return info;
+        }
+        return sub(a, b);
+    }
+    // A sign before a number.
+    if (x.isSymbol("-") || x.isSymbol("+")) {
+        std::size_t a = NextSig(t, first + 1);
+        if (a > last) return info;
+        info.kind = sub(a, last).kind;
+        if (!isNumberKind(info.kind)) info.kind = 'N';
+        return info;
+    }
+    // Operators at the item's top level (outside parentheses and CASE ... END): text for ||;
+    // arithmetic is whole only when every operand is and nothing divides.
+    {
+        int level = 0;
+        bool arithmetic = false, divides = false;
+        std::vector<Item> operands;
+        std::size_t start = first;
+        for (std::size_t k = first; k <= last; ++k) {
+            if (t[k].isSymbol("(") || t[k].is("CASE")) ++level;
+            else if (t[k].isSymbol(")") || t[k].is("END")) --level;
+            else if (level == 0 && t[k].isSymbol("||")) {
+                info.kind = 'S';
+                return info;
+            } else if (level == 0 && (t[k].isSymbol("+") || t[k].isSymbol("-") || t[k].isSymbol("*") || t[k].isSymbol("/")) &&
+                       isBinaryAt(t, k)) {
+                arithmetic = true;
+                divides = divides || t[k].isSymbol("/");
+                std::size_t e = PrevSig(t, k);
+                if (e != npos && e >= start) operands.push_back({start, e});
+                start = NextSig(t, k + 1);
+            }
+        }
+        if (arithmetic) {
+            if (start <= last) operands.push_back({start, last});
+            char kind = divides ? 'N' : 'I';
+            for (const Item& o : operands) {
+                char k = sub(o.first, o.last).kind;
+                if (k != 'I') kind = 'N';  // a decimal, an unknown or a date difference
+            }
+            info.kind = kind;
             return info;
         }
     }
-    if (info.kind) return info;
     std::string fn = x.kind == TokenKind::Word ? Upper(x.text) : std::string();
-    if (kText.count(fn)) info.kind = 'S';
-    else if (kNumber.count(fn)) info.kind = 'N';
-    else if (fn == "NVL" || fn == "NVL2" || fn == "COALESCE" || fn == "DECODE" || fn == "MAX" || fn == "MIN" || fn == "GREATEST" ||
-             fn == "LEAST" || fn == "ROUND" || fn == "TRUNC") {
-        // In the type of its first argument (NVL2 and DECODE: of their first result).
-        std::size_t open = NextSig(t, first + 1);
-        if (open > last || !t[open].isSymbol("(")) return info;
+    std::size_t open = NextSig(t, first + 1);
+    bool call = !fn.empty() && open <= last && t[open].isSymbol("(");
+    auto arguments = [&]() {
+        std::vector<Item> out;
+        if (!call) return out;
         std::size_t close = MatchClose(t, open);
-        auto args = listItems(t, open + 1, close);
-        std::size_t pick = fn == "NVL2" ? 1 : fn == "DECODE" ? 2 : 0;
-        if (pick >= args.size()) return info;
-        std::size_t a = NextSig(t, args[pick].first), b = PrevSig(t, args[pick].second);
-        if (b == npos || a > b) return info;
-        ColumnInfo inner = itemInfo(t, a, b, scope);
-        info.kind = inner.kind;
-        if (fn == "ROUND" || fn == "TRUNC") info.kind = inner.kind == 'D' ? 'D' : 'N';
+        for (const auto& [a0, b0] : listItems(t, open + 1, close)) {
+            std::size_t a = NextSig(t, a0), b = PrevSig(t, b0);
+            if (b != npos && a <= b && b < close) out.push_back({a, b});
+        }
+        return out;
+    };
+    auto argumentKind = [&](std::size_t index) -> char {
+        auto args = arguments();
+        if (index >= args.size()) return 0;
+        const Item& a = args[index];
+        if (t[a.first].is("DISTINCT") || t[a.first].is("ALL")) return a.first == a.last ? 0 : sub(NextSig(t, a.first + 1), a.last).kind;
+        return sub(a.first, a.last).kind;
+    };
+    if (kText.count(fn)) info.kind = 'S';
+    else if (kInteger.count(fn)) info.kind = 'I';
+    else if (kDecimal.count(fn)) info.kind = 'N';
+    else if (kLikeArgument.count(fn)) {
+        // ROUND and TRUNC with decimals keep them; of a date they are dates (above).
+        char k = argumentKind(0);
+        if ((fn == "ROUND" || fn == "TRUNC") && arguments().size() > 1) k = 'N';
+        info.kind = k == 'I' ? 'I' : 'N';
+    } else if (fn == "NVL" || fn == "COALESCE" || fn == "GREATEST" || fn == "LEAST" || fn == "MAX" || fn == "MIN" || fn == "NVL2" ||
+               fn == "DECODE" || fn == "NULLIF") {
+        // The first result's type; numbers widen to decimal when any result is one.
+        auto args = arguments();
+        std::vector<std::size_t> results;
+        if (fn == "NVL2") results = {1, 2};
+        else if (fn == "DECODE") {
+            for (std::size_t i = 2; i < args.size(); i += 2) results.push_back(i);
+            if (args.size() >= 4 && args.size() % 2 == 0) results.push_back(args.size() - 1);
+        } else if (fn == "NULLIF" || fn == "MAX" || fn == "MIN") results = {0};
+        else
+            for (std::size_t i = 0; i < args.size(); ++i) results.push_back(i);
+        for (std::size_t i : results) info.kind = mergeKinds(info.kind, argumentKind(i));
     } else if (x.is("CASE")) {
-        for (std::size_t k = first; k <= last; ++k)
-            if (t[k].is("THEN")) {
+        int level = 0;
+        for (std::size_t k = NextSig(t, first + 1); k <= last; ++k) {
+            if (t[k].isSymbol("(")) ++level;
+            else if (t[k].isSymbol(")")) --level;
+            else if (t[k].is("CASE")) ++level;
+            else if (t[k].is("END") && level > 0) --level;
+            else if (level == 0 && (t[k].is("THEN") || t[k].is("ELSE"))) {
                 std::size_t e = k + 1;
                 int d = 0;
                 for (; e <= last; ++e) {
@@ -322,9 +421,14 @@ ColumnInfo itemInfo(const Tokens& t, std::size_t first, std::size_t last, const 
                     else if (d == 0 && (t[e].is("WHEN") || t[e].is("ELSE") || t[e].is("END"))) break;
                 }
                 std::size_t a = NextSig(t, k + 1), b = PrevSig(t, e);
-                if (b != npos && a <= b) info.kind = itemInfo(t, a, b, scope).kind;
-                break;
+                if (b != npos && a <= b) info.kind = mergeKinds(info.kind, sub(a, b).kind);
+                k = e - 1;
             }
+        }
+    } else if (call) {
+        // A server routine: the type it declares.
+        std::string declared = catalog.routineReturnType(fn);
+        if (!declared.empty()) info.kind = kindOfType(declared);
     }
     return info;
 }
@@ -401,9 +505,26 @@ Columns analyseSelect(const Tokens& t, std::size_t select, const Catalog& catalo
         } else if (isName(t[it.last])) {
             name = t[it.last].name();
         }
-        ColumnInfo info = itemInfo(t, it.first, exprLast, scope);
+        ColumnInfo info = itemInfo(t, it.first, exprLast, scope, catalog, depth);
         info.name = name;
         out.push_back(std::move(info));
+    }
+    // UNION, INTERSECT, MINUS: a column is of the kind every branch gives it (the next branch
+    // has merged those after it).
+    int level = 0;
+    for (std::size_t m = k; m < t.size(); ++m) {
+        if (t[m].isSymbol("(")) ++level;
+        else if (t[m].isSymbol(")") && --level < 0) break;
+        else if (level == 0 && (t[m].is("UNION") || t[m].is("INTERSECT") || t[m].is("EXCEPT") || t[m].is("MINUS"))) {
+            std::size_t n = NextSig(t, m + 1);
+            while (n < t.size() && (t[n].is("ALL") || t[n].isSymbol("("))) n = NextSig(t, n + 1);
+            if (n >= t.size() || !t[n].is("SELECT")) break;
+            Columns next = selectColumns(t, n, catalog, depth + 1);
+            for (std::size_t c = 0; c < out.size() && c < next.size(); ++c) {
+                out[c].kind = mergeKinds(out[c].kind, next[c].kind);
+            }
+            break;
+        }
     }
     return out;
 }

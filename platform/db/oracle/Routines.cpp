@@ -11,6 +11,7 @@ void Routines::add(Routine routine) {
     routine.name = Upper(routine.name);
     std::lock_guard lock(mutex_);
     auto name = routine.name;
+    if (!routine.returns.empty()) returnsByStoredName_[StoredRoutineName(name)] = routine.returns;
     routines_[name] = std::make_shared<const Routine>(std::move(routine));
 }
 
@@ -30,6 +31,17 @@ std::vector<std::shared_ptr<const Routine>> Routines::all() const {
 RoutineKind Routines::routineKind(const std::string& qualified) const {
     auto r = find(qualified);
     return r ? r->kind : RoutineKind::None;
+}
+
+void Routines::declareReturns(const std::string& qualified, const std::string& type) {
+    std::lock_guard lock(mutex_);
+    returnsByStoredName_[StoredRoutineName(Upper(qualified))] = type;
+}
+
+std::string Routines::routineReturnType(const std::string& storedName) const {
+    std::lock_guard lock(mutex_);
+    auto it = returnsByStoredName_.find(Upper(storedName));
+    return it == returnsByStoredName_.end() ? std::string() : it->second;
 }
 
 }  // namespace db::oracle

@@ -23,6 +23,9 @@ struct Routine {
     RoutineKind kind = RoutineKind::Function;
     int minArgs = 0;
     int maxArgs = 0;
+    // A function's declared result type ("NUMBER", "NUMBER(10)", "VARCHAR2", "DATE"): the type
+    // of a result column that calls it.
+    std::string returns;
     // Function or procedure body; a procedure writes its OUT arguments into `args`.
     std::function<core::Variant(Engine&, Args&)> call;
     // Pipelined: the result columns and the rows for the arguments.
@@ -35,13 +38,17 @@ public:
     static Routines& Instance();
 
     void add(Routine routine);  // replaces one of the same name
+    // Declares a function's result type, as its package specification does.
+    void declareReturns(const std::string& qualified, const std::string& type);
     std::shared_ptr<const Routine> find(const std::string& qualified) const;
     std::vector<std::shared_ptr<const Routine>> all() const;
     RoutineKind routineKind(const std::string& qualified) const override;
+    std::string routineReturnType(const std::string& storedName) const override;
 
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Routine>> routines_;
+    std::map<std::string, std::string> returnsByStoredName_;
 };
 
 }  // namespace db::oracle

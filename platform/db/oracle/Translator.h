@@ -30,6 +30,13 @@ public:
         (void)column;
         return {};
     }
+    // The declared result type of a server function called by its stored name
+    // ("ORVEK_VEN__PKG_ITEM_PRECO__CALCULA_FATOR"): "NUMBER", "VARCHAR2", "DATE"; empty when
+    // unknown.
+    virtual std::string routineReturnType(const std::string& storedName) const {
+        (void)storedName;
+        return {};
+    }
     // The columns of a stored table in their order, empty when unknown.
     virtual std::vector<std::string> columns(const std::string& storedTable) const {
         (void)storedTable;

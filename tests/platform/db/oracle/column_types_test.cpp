@@ -1,8 +1,10 @@
 // Field types of the embedded engine's result columns: a declared column keeps its declaration;
-// a computed number is a real number whatever its first value holds.
+// an expression takes its type from its operators and the columns it reads, never from the
+// values of its first row.
 #include <gtest/gtest.h>
 
 #include "platform/db/oracle/EmbeddedDriver.h"
+#include "platform/db/oracle/Routines.h"
 
 using namespace db::oracle;
 
@@ -32,6 +34,86 @@ TEST(ColumnTypes, AComputedNumberIsRealEvenWhenItsFirstValueIsWhole) {
         s->execute();
         ASSERT_TRUE(s->next());
         EXPECT_EQ(s->columnType(0), caso.tipo);
+    }
+}
+
+// Every row but the last holds whole numbers: each column must still come out as a decimal
+// field that reads the last row's fractions, or as an integer field only where its type is whole.
+TEST(ColumnTypes, AColumnIsTypedByItsExpressionNotByItsFirstRows) {
+    Routine fator;
+    fator.name = "ORVEK_VEN.PKG_TESTE_TIPOS.FATOR";
+    fator.minArgs = fator.maxArgs = 1;
+    fator.returns = "NUMBER";
+    fator.call = [](Engine&, Args& a) { return a[0].toInt64() == 3 ? core::Variant(2.5) : core::Variant(std::int64_t{1}); };
+    Routines::Instance().add(fator);
+    EmbeddedConnection c(":memory:");
+    c.engine().run("CREATE TABLE ORVEK_VEN.PED (ID NUMBER(10) PRIMARY KEY, VALOR NUMBER(15,2), QTD NUMBER(10), PESO NUMBER(15,3))");
+    c.engine().run("INSERT INTO ORVEK_VEN.PED VALUES (1, 492, 2, 10)");
+    c.engine().run("INSERT INTO ORVEK_VEN.PED VALUES (2, 8491, 4, 20)");
+    c.engine().run("INSERT INTO ORVEK_VEN.PED VALUES (3, 3250.3, 5, 7.125)");
+    struct Caso {
+        const char* coluna;
+        db::FieldType tipo;
+        const char* ultimo;  // the last row's value as read (the settings' decimal comma)
+        const char* why;
+    };
+    const Caso casos[] = {
+        {"VALOR", db::FieldType::Float, "3250,3", "a NUMBER(15,2) column"},
+        {"QTD", db::FieldType::Integer, "5", "a NUMBER(10) column"},
+        {"VALOR + 0", db::FieldType::Float, "3250,3", "arithmetic on a decimal column"},
+        {"QTD * 2 + 1", db::FieldType::Integer, "11", "arithmetic on whole columns and whole literals"},
+        {"QTD / 2", db::FieldType::Float, "2,5", "a division is a decimal"},
+        {"QTD * 1.5", db::FieldType::Float, "7,5", "a decimal literal"},
+        {"-VALOR", db::FieldType::Float, "-3250,3", "a sign"},
+        {"(SELECT SUM(P2.VALOR) FROM ORVEK_VEN.PED P2 WHERE P2.ID = P.ID)", db::FieldType::Float, "3250,3", "a scalar subquery"},
+        {"(SELECT COUNT(*) FROM ORVEK_VEN.PED P2 WHERE P2.ID <= P.ID)", db::FieldType::Integer, "3", "a counting subquery"},
+        {"CASE WHEN ID < 3 THEN 0 ELSE VALOR END", db::FieldType::Float, "3250,3", "CASE: a whole first branch"},
+        {"CASE WHEN ID = 0 THEN NULL ELSE PESO END", db::FieldType::Float, "7,125", "CASE: a NULL first branch"},
+        {"DECODE(ID, 3, PESO, 0)", db::FieldType::Float, "7,125", "DECODE with a whole default"},
+        {"DECODE(ID, 1, 0, 2, 0, 7.125)", db::FieldType::Float, "7,125", "DECODE: the default is a decimal"},
+        {"NVL(QTD, 0.5)", db::FieldType::Float, "5", "NVL of a whole column with a decimal default"},
+        {"NVL(QTD, 0)", db::FieldType::Integer, "5", "NVL of whole values"},
+        {"ROUND(VALOR * QTD / 3, 2)", db::FieldType::Float, "5417,17", "ROUND to decimals"},
+        {"TRUNC(PESO)", db::FieldType::Float, "7", "TRUNC of a decimal column stays a decimal"},
+        {"ORVEK_VEN.PKG_TESTE_TIPOS.FATOR(ID)", db::FieldType::Float, "2,5", "a server function declared NUMBER"},
+        {"SUM(VALOR) OVER (ORDER BY ID)", db::FieldType::Float, "12233,3", "an analytic sum"},
+        {"ROW_NUMBER() OVER (ORDER BY ID)", db::FieldType::Integer, "3", "a row number"},
+        {"ROWNUM", db::FieldType::Integer, "3", "ROWNUM"},
+        {"LENGTH(ID || 'x')", db::FieldType::Integer, "2", "a length"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.why);
+        auto s = c.prepare(std::string("SELECT ") + caso.coluna + " X FROM ORVEK_VEN.PED P ORDER BY ID");
+        s->execute();
+        ASSERT_TRUE(s->next());
+        EXPECT_EQ(s->columnType(0), caso.tipo);
+        while (s->next()) {
+        }
+        auto again = c.prepare(std::string("SELECT ") + caso.coluna + " X FROM ORVEK_VEN.PED P ORDER BY ID");
+        again->execute();
+        std::string ultimo;
+        while (again->next()) ultimo = again->column(0).toString();
+        EXPECT_EQ(ultimo, std::string(caso.ultimo));
+    }
+    // Through wrappers and set operations.
+    struct Envolto {
+        const char* sql;
+        db::FieldType tipo;
+        const char* why;
+    };
+    const Envolto envoltos[] = {
+        {"SELECT * FROM (SELECT 0 X FROM DUAL UNION ALL SELECT VALOR FROM ORVEK_VEN.PED)", db::FieldType::Float,
+         "a UNION whose first branch is whole"},
+        {"SELECT X FROM (SELECT QTD X FROM ORVEK_VEN.PED UNION SELECT 1 FROM DUAL)", db::FieldType::Integer, "whole in every branch"},
+        {"SELECT T.X FROM (SELECT SUM(VALOR) X FROM ORVEK_VEN.PED WHERE ID < 3) T", db::FieldType::Float, "a sum of whole values"},
+        {"SELECT MAX(X) FROM (SELECT VALOR * QTD X FROM ORVEK_VEN.PED WHERE ID = 1)", db::FieldType::Float, "MAX over a product"},
+    };
+    for (const Envolto& e : envoltos) {
+        SCOPED_TRACE(e.why);
+        auto s = c.prepare(e.sql);
+        s->execute();
+        ASSERT_TRUE(s->next());
+        EXPECT_EQ(s->columnType(0), e.tipo);
     }
 }
 

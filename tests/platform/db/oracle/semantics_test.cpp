@@ -119,6 +119,27 @@ TEST_F(Semantics, NumbersAreExactDecimals) {
 
 namespace {
 
+// ROUND and TRUNC work on the decimal a value stands for, as Oracle's NUMBER does: halves go
+// away from zero and truncation drops digits, whatever the binary neighbour of the value.
+TEST_F(Semantics, RoundAndTruncAreExactOnDecimals) {
+    const Case cases[] = {
+        {"SELECT ROUND(1.005, 2) FROM DUAL", "1.01", "a half away from zero (binary 1.00499999...)"},
+        {"SELECT ROUND(2.675, 2) FROM DUAL", "2.6800000000000002", "2.68 (binary 2.67499999...)"},
+        {"SELECT ROUND(-1.005, 2) FROM DUAL", "-1.01", "a negative half away from zero"},
+        {"SELECT ROUND(0.125, 2) FROM DUAL", "0.13", "an exact binary half, still away from zero"},
+        {"SELECT ROUND(1.00005, 4) FROM DUAL", "1.0001", "a fourth-decimal price tie"},
+        {"SELECT ROUND(14991.6, 0) FROM DUAL", "14992", "to units"},
+        {"SELECT TRUNC(1.9999999999) FROM DUAL", "1", "ten nines are not two"},
+        {"SELECT TRUNC(1.15, 2) FROM DUAL", "1.1499999999999999", "1.15 itself (binary 1.149999...)"},
+        {"SELECT TRUNC(-2.675, 2) FROM DUAL", "-2.6699999999999999", "toward zero"},
+        {"SELECT TRUNC(3250.30 * 3, 1) FROM DUAL", "9750.8999999999996", "a product's exact digits"},
+        {"SELECT TRUNC(123.456, -1) FROM DUAL", "120", "tens"},
+        {"SELECT TRUNC(5, 2) FROM DUAL", "5", "nothing to drop"},
+        {"SELECT TRUNC(0.0009, 2) FROM DUAL", "0", "everything dropped"},
+    };
+    check(cases, std::size(cases));
+}
+
 TEST_F(Semantics, ColumnTypesApplyOnWrite) {
     const Case cases[] = {
         {"INSERT INTO ORVEK_VEN.TITULO (ID, NOME) VALUES (1, 'Frigorífico')",
@@ -241,7 +262,7 @@ TEST_F(Semantics, ColumnTypesSurviveWrappersAndBinds) {
         {"SELECT * FROM (SELECT NOME, VALOR, VENCIMENTO, VENCIMENTO - 1 ANTES FROM ORVEK_VEN.TITULO) WHERE 1 = 0",
          {db::FieldType::String, db::FieldType::Float, db::FieldType::DateTime, db::FieldType::DateTime}, "no rows"},
         {"SELECT * FROM (SELECT NULL || 'x' T, COUNT(*) + 0 N, UPPER(NOME) U FROM ORVEK_VEN.TITULO WHERE ID = 99 GROUP BY NOME)",
-         {db::FieldType::String, db::FieldType::Float, db::FieldType::String}, "expressions without values"},
+         {db::FieldType::String, db::FieldType::Integer, db::FieldType::String}, "expressions without values: a count is whole"},
     };
     for (const auto& c : typed) {
         auto st = connection_->prepare(c.sql);
