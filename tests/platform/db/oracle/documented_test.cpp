@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include "platform/core/Clock.h"
+#include "CaseTable.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/NlsFormat.h"
 #include "platform/db/oracle/OraError.h"
@@ -11,6 +12,7 @@
 #include "support/TempDir.h"
 
 using namespace db::oracle;
+using oracletest::Case;
 
 namespace {
 
@@ -21,62 +23,16 @@ const char* const kSchema[] = {
     "INSERT INTO ORVEK_VEN.CONTA VALUES (2, '8', 'CD', NULL, 20)",
 };
 
-struct Case {
-    const char* sql;
-    const char* expected;  // first row, columns joined by |, or the error
-    const char* why;
-};
-
-class Documented : public ::testing::Test {
+class Documented : public oracletest::CaseTable {
 protected:
-    void SetUp() override {
-        connection_ = std::make_unique<EmbeddedConnection>(":memory:");
-        engine_ = &connection_->engine();
-        engine_->session().clock = std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 12, 18, 9, 0, 0));
-        for (const char* s : kSchema) engine_->run(s);
-    }
-
-    static std::string render(const core::Variant& v, bool date) {
-        if (v.isNull()) return "NULL";
-        if (date || v.type() == core::VarType::Date) return FormatDate(v.toDateTime(), "YYYY-MM-DD HH24:MI:SS", Nls{});
-        if (v.type() == core::VarType::Double) {
-            char buf[40];
-            std::snprintf(buf, sizeof buf, "%.17g", v.toDouble());
-            return buf;
-        }
-        return v.toString();
-    }
-
-    std::string ask(const std::string& sql, Binds* binds = nullptr) {
-        Binds none;
-        try {
-            Result r = engine_->run(sql, binds ? *binds : none);
-            if (!r.isQuery) return std::to_string(r.rowsAffected) + " rows";
-            if (r.rows.empty()) return "no rows";
-            std::string out;
-            for (std::size_t i = 0; i < r.rows[0].size(); ++i) out += (i ? "|" : "") + render(r.rows[0][i], r.dateColumns[i]);
-            return out;
-        } catch (const core::DatabaseError& e) {
-            return e.message();
-        }
-    }
-
-    void check(const Case* cases, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(ask(cases[i].sql), cases[i].expected) << cases[i].why << "\n  " << cases[i].sql;
-    }
-    template <std::size_t N>
-    void check(const Case (&cases)[N]) { check(cases, N); }
-
+    void SetUp() override { Open(core::EncodeDateTime(2026, 12, 18, 9, 0, 0), kSchema); }
     // Runs a block and gives back the bind X it set.
     std::string block(const std::string& sql) {
         Binds b{{"X", core::Variant(core::Null)}};
-        std::string r = ask(sql, &b);
+        std::string r = ask(sql, b);
         if (r.rfind("ORA-", 0) == 0) return r;
         return render(b["X"], false);
     }
-
-    std::unique_ptr<EmbeddedConnection> connection_;
-    Engine* engine_ = nullptr;
 };
 
 TEST_F(Documented, ImplicitConversionTypesTheWholeOperand) {

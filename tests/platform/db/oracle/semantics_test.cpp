@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <thread>
 #include "platform/core/Clock.h"
+#include "CaseTable.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/NlsFormat.h"
 #include "platform/db/oracle/OraError.h"
 
 using namespace db::oracle;
+using oracletest::Case;
 
 namespace {
 
@@ -23,54 +25,9 @@ const char* const kSchema[] = {
     "INSERT INTO ORVEK_VEN.LIMITE VALUES (2, 0.3)",
 };
 
-struct Case {
-    const char* sql;
-    const char* expected;
-    const char* why;
-};
-
-class Semantics : public ::testing::Test {
+class Semantics : public oracletest::CaseTable {
 protected:
-    void SetUp() override {
-        connection_ = std::make_unique<EmbeddedConnection>(":memory:");
-        engine_ = &connection_->engine();
-        engine_->session().clock = std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 3, 14, 9, 26, 53));
-        for (const char* s : kSchema) engine_->run(s);
-    }
-
-    static std::string render(const core::Variant& v, bool date) {
-        if (v.isNull()) return "NULL";
-        if (date || v.type() == core::VarType::Date) {
-            Nls nls;
-            return FormatDate(v.toDateTime(), "YYYY-MM-DD HH24:MI:SS", nls);
-        }
-        if (v.type() == core::VarType::Double) {
-            char buf[40];
-            std::snprintf(buf, sizeof buf, "%.17g", v.toDouble());  // every binary digit shows
-            return buf;
-        }
-        return v.toString();
-    }
-
-    std::string ask(const std::string& sql, Binds binds = {}) {
-        try {
-            Result r = engine_->run(sql, binds);
-            if (!r.isQuery) return std::to_string(r.rowsAffected) + " rows";
-            if (r.rows.empty()) return "no rows";
-            std::string out;
-            for (std::size_t i = 0; i < r.rows[0].size(); ++i) out += (i ? "|" : "") + render(r.rows[0][i], r.dateColumns[i]);
-            return out;
-        } catch (const core::DatabaseError& e) {
-            return e.message();
-        }
-    }
-
-    void check(const Case* cases, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(ask(cases[i].sql), cases[i].expected) << cases[i].why << "\n  " << cases[i].sql;
-    }
-
-    std::unique_ptr<EmbeddedConnection> connection_;
-    Engine* engine_ = nullptr;
+    void SetUp() override { Open(core::EncodeDateTime(2026, 3, 14, 9, 26, 53), kSchema); }
 };
 
 TEST_F(Semantics, NumbersAreExactDecimals) {
