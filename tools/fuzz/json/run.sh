@@ -8,21 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../../.."
 seconds="${1:-300}"
 out=build-fuzz/json
-mkdir -p "$out/corpus" "$out/crashes" "$out/obj"
-CXX="${CXX:-clang++}"
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I.)
 sources=(tools/fuzz/json/json_reader.cpp services/JsonTexto.cpp platform/core/DateTime.cpp platform/core/Number.cpp
          platform/core/FormatSettings.cpp platform/core/Clock.cpp)
-objects=()
-newest_header=$(ls -t services/JsonTexto.h platform/core/*.h | head -1)
-for src in "${sources[@]}"; do
-  obj="$out/obj/$(echo "$src" | tr / _).o"
-  objects+=("$obj")
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "$newest_header" -nt "$obj" ]; then
-    "$CXX" "${flags[@]}" -c "$src" -o "$obj" &
-  fi
-done
-wait
+headers=(services/JsonTexto.h platform/core/*.h)
+source tools/fuzz/compile.sh
 "$CXX" -fsanitize=fuzzer,address,undefined "${objects[@]}" -o "$out/json_reader"
 cp tools/fuzz/json/seeds/* "$out/corpus/" 2>/dev/null || true
 "$out/json_reader" "$out/corpus" -dict=tools/fuzz/json/json.dict -max_total_time="$seconds" -max_len=8192 \

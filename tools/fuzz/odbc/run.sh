@@ -8,19 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../../.."
 seconds="${1:-120}"
 out=build-fuzz/odbc
-mkdir -p "$out/corpus" "$out/crashes" "$out/obj"
-CXX="${CXX:-clang++}"
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I.)
 sources=(tools/fuzz/odbc/odbc_text.cpp platform/db/OdbcDriver.cpp platform/db/Driver.cpp platform/db/SqlText.cpp
          platform/core/Currency.cpp platform/core/DateTime.cpp platform/core/Number.cpp
          platform/core/FormatSettings.cpp platform/core/Variant.cpp)
-objects=()
-for src in "${sources[@]}"; do
-  obj="$out/obj/$(echo "$src" | tr / _).o"
-  objects+=("$obj")
-  "$CXX" "${flags[@]}" -c "$src" -o "$obj" &
-done
-wait
+headers=(platform/db/*.h platform/core/*.h)
+source tools/fuzz/compile.sh
 "$CXX" -fsanitize=fuzzer,address,undefined "${objects[@]}" -lodbc -o "$out/odbc_text"
 cp tools/fuzz/odbc/seeds/* "$out/corpus/" 2>/dev/null || true
 "$out/odbc_text" "$out/corpus" -max_total_time="$seconds" -max_len=2048 \

@@ -8,20 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../../.."
 seconds="${1:-300}"
 out=build-fuzz/registry
-mkdir -p "$out/corpus" "$out/crashes" "$out/obj"
-CXX="${CXX:-clang++}"
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I.)
 sources=(tools/fuzz/registry/registry_reader.cpp services/RespostaCadastro.cpp platform/net/HttpClient.cpp)
-objects=()
-newest_header=$(ls -t services/RespostaCadastro.h platform/net/*.h platform/core/*.h | head -1)
-for src in "${sources[@]}"; do
-  obj="$out/obj/$(echo "$src" | tr / _).o"
-  objects+=("$obj")
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "$newest_header" -nt "$obj" ]; then
-    "$CXX" "${flags[@]}" -c "$src" -o "$obj" &
-  fi
-done
-wait
+headers=(services/RespostaCadastro.h platform/net/*.h platform/core/*.h)
+source tools/fuzz/compile.sh
 "$CXX" -fsanitize=fuzzer,address,undefined "${objects[@]}" -lcurl -lcrypto -o "$out/registry_reader"
 cp tools/fuzz/registry/seeds/* "$out/corpus/" 2>/dev/null || true
 "$out/registry_reader" "$out/corpus" -dict=tools/fuzz/registry/xml.dict -max_total_time="$seconds" -max_len=8192 \
