@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/PortaFechada.h"
 #include "ServicesFixture.h"
 #include "platform/db/Query.h"
 #include "services/Cielo.API.Checkout.h"
@@ -381,18 +382,7 @@ TEST_F(CieloCheckoutTest, MalformedAnswersGiveATextAndWriteNothing) {
 }
 
 namespace {
-// A port of 127.0.0.1 nobody listens on: bound for a moment to learn a free one, then let go.
-int PortaFechada() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+using testsupport::PortaFechada;
 
 // About 100 kB nested 50,000 levels deep, with another pair after the deep value.
 std::string Fundo(const std::string& antes, const std::string& depois) {
