@@ -120,7 +120,7 @@ void AddRoutine(const char* name, RoutineKind kind, int minArgs, int maxArgs, st
     db::oracle::Routines::Instance().add(std::move(r));
 }
 
-// The result types the package specifications declare for the functions above and in the other
+// The result types the packages declare for the functions above and in the other
 // package files: a query column that calls one takes this type, whatever value it returns.
 struct ReturnType {
     const char* function;

@@ -38,7 +38,7 @@ public:
     static Routines& Instance();
 
     void add(Routine routine);  // replaces one of the same name
-    // Declares a function's result type, as its package specification does.
+    // Declares a function's result type, as its package declares it.
     void declareReturns(const std::string& qualified, const std::string& type);
     std::shared_ptr<const Routine> find(const std::string& qualified) const;
     std::vector<std::shared_ptr<const Routine>> all() const;
