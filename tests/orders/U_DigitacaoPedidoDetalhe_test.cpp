@@ -266,7 +266,9 @@ TEST_F(EditorTest, ASaveOverAnotherDesksChangeIsRefused) {
         lista->MainTable.FieldByName("PEDIDO_CLIENTE") = "OC-A";
         userClick(e.B_Grava);
         EXPECT_FALSE(errors.empty());
-        if (!errors.empty()) EXPECT_NE(errors.front().find("foi alterado por outro usuário"), std::string::npos) << errors.front();
+        if (!errors.empty()) {
+            EXPECT_NE(errors.front().find("foi alterado por outro usuário"), std::string::npos) << errors.front();
+        }
         errors.clear();
         EXPECT_EQ(lista->MainTable.FieldByName("PEDIDO_CLIENTE").AsString(), "OC-A") << "the user's edit is kept";
         return ui::mrCancel;
