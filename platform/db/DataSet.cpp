@@ -495,22 +495,16 @@ void DataSet::Post() {
             edit_.status = UpdateStatus::Unmodified;
             edit_.original.reset();
             edit_.changeSeq = 0;
-            row = std::move(edit_);
-            edit_ = Record{};
-            modified_ = false;
-            setState(DataSetState::Browse);
-            notify(DataEvent::DataSetChange);
-            if (AfterPost) AfterPost(*this);
-            return;
-        }
-        if (row.status == UpdateStatus::Unmodified) {
-            edit_.original = std::make_shared<const Values>(row.values);
-            edit_.status = UpdateStatus::Modified;
-        }
-        if (CachedUpdates) {
-            edit_.changeSeq = edit_.changeSeq ? edit_.changeSeq : nextChange_++;
         } else {
-            applyNow(UpdateKind::Modify, edit_);
+            if (row.status == UpdateStatus::Unmodified) {
+                edit_.original = std::make_shared<const Values>(row.values);
+                edit_.status = UpdateStatus::Modified;
+            }
+            if (CachedUpdates) {
+                edit_.changeSeq = edit_.changeSeq ? edit_.changeSeq : nextChange_++;
+            } else {
+                applyNow(UpdateKind::Modify, edit_);
+            }
         }
         row = std::move(edit_);
     }
