@@ -45,7 +45,6 @@ TEST_F(ItemTeclado, TheSecondItemTypedAfterTheEditorMovedOnShowsItsProduct) {
             // the editor saves the item and starts the next one by itself.
             auto item = [&](const std::string& produto, const std::string& quantidade, const std::string& preco) {
                 Esquece(ed);
-                ed.SetActiveControl(ed.Codigo_Produto);
                 ui::TypeText(&ed, produto);
                 ui::PressKey(&ed, ui::VK_TAB);
                 Mostra visto = Produto(ed);
@@ -62,9 +61,9 @@ TEST_F(ItemTeclado, TheSecondItemTypedAfterTheEditorMovedOnShowsItsProduct) {
                 avancou.push_back(novo);
                 EXPECT_EQ(QApplication::focusWidget(), ed.Codigo_Produto->Widget()) << "the next item starts at its product";
             };
-            item("9401", "3", "33");
-            // The second item starts with the focus already on the product edit.
             ed.SetActiveControl(ed.Codigo_Produto);
+            item("9401", "3", "33");
+            // The second item starts where the editor put the focus: on its product edit.
             item("9402", "2", "21");
             userClick(ed.B_Sair);
             return static_cast<int>(ui::mrCancel);
