@@ -94,8 +94,9 @@ public:
     // The line starting at `pos`, moving `pos` past its break; false past the last line.
     bool Proxima(std::size_t& pos, std::string_view& linha) const {
         if (pos >= bytes_.size()) return false;
-        std::size_t fim = bytes_.find_first_of("\r\n", pos);
-        if (fim == std::string::npos) fim = bytes_.size();
+        // A plain scan: find_first_of tries each byte against the set, one search per byte.
+        std::size_t fim = pos;
+        while (fim < bytes_.size() && bytes_[fim] != '\r' && bytes_[fim] != '\n') ++fim;
         linha = std::string_view(bytes_).substr(pos, fim - pos);
         pos = fim;
         if (pos < bytes_.size()) pos += bytes_.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
