@@ -520,9 +520,10 @@ constexpr std::size_t kOutputNumber = 64;
 std::string numberText(const OdbcStatement::Value& v) {
     if (v.cType == SQL_C_SBIGINT) return std::to_string(v.integer);
     if (v.cType == SQL_C_DOUBLE) {
-        // The shortest text that reads back as the same double: no digits a double does not hold.
-        char text[32];
-        auto [end, ec] = std::to_chars(text, text + sizeof text, v.real);
+        // The shortest text that reads back as the same double: no digits a double does not
+        // hold, and no exponent a NUMBER's text would not take.
+        char text[400];
+        auto [end, ec] = std::to_chars(text, text + sizeof text, v.real, std::chars_format::fixed);
         return ec == std::errc{} ? std::string(text, end) : std::string("0");
     }
     return v.bytes;
@@ -539,7 +540,6 @@ void OdbcStatement::bindOutput(std::string_view name, FieldType type, bool input
     }
     v.set = true;
     v.direction = input ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_OUTPUT;
-    v.outType = type;
     switch (type) {
     case FieldType::DateTime:
         if (v.cType != SQL_C_TYPE_TIMESTAMP) std::memset(v.stamp, 0, sizeof v.stamp);
@@ -562,7 +562,7 @@ void OdbcStatement::bindOutput(std::string_view name, FieldType type, bool input
         v.scale = static_cast<short>(point == std::string::npos ? 0 : text.size() - point - 1);
         v.length = text.empty() ? SQL_NULL_DATA : static_cast<long>(text.size());
         v.bytes = std::move(text);
-        v.bytes.resize(kOutputNumber, '\0');
+        v.bytes.resize(std::max(kOutputNumber, v.bytes.size() + 1), '\0');
         return;
     }
     default: {

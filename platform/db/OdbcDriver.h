@@ -141,7 +141,6 @@ public:
         long length = 0;                    // the SQLLEN indicator
         bool set = false;
         short direction = 1;                // SQL_PARAM_INPUT, _OUTPUT or _INPUT_OUTPUT
-        FieldType outType = FieldType::Unknown;  // how an output's value is read back
     };
 
 private:

@@ -414,7 +414,7 @@ TEST_F(OdbcServer, InOutParametersOfAProcedureComeBackIntoTheParams) {
     run(*admin_,
         "create or replace procedure odbc_refatura(p_pedido in numeric, inout p_quantidade numeric, "
         "inout p_peso numeric, inout p_obs varchar) language plpgsql as $$ begin "
-        "p_quantidade := p_pedido * 2; p_peso := 1234.567; p_obs := null; end $$");
+        "p_quantidade := p_quantidade + p_pedido * 2; p_peso := 1234.567; p_obs := null; end $$");
     db::Database base("Odbc_Procs");
     base.DriverName = "odbc";
     base.Params.setValue("ODBC", server_->odbcConnectionString());
@@ -422,16 +422,17 @@ TEST_F(OdbcServer, InOutParametersOfAProcedureComeBackIntoTheParams) {
     db::Query call("Odbc_Procs");
     call.SQL().add("CALL odbc_refatura(:p_pedido, :p_quantidade, :p_peso, :p_obs)");
     call.ParamByName("p_pedido") = core::Variant(3001.0);
+    // A double goes in as the shortest text that reads back as it: 0.1, not 0.1000000000000000055.
     for (const char* saida : {"p_quantidade", "p_peso"}) {
         db::Param& s = call.ParamByName(saida);
         s.Direction = db::ParamType::InputOutput;
-        s = core::Variant(0.0);
+        s = core::Variant(0.1);
     }
     db::Param& obs = call.ParamByName("p_obs");
     obs.Direction = db::ParamType::InputOutput;
     obs = core::Variant(std::string("antes"));
     call.ExecSQL();
-    EXPECT_EQ(call.ParamByName("p_quantidade").Value(), core::Variant(std::int64_t{6002}));
+    EXPECT_EQ(call.ParamByName("p_quantidade").Value(), core::Variant(core::Currency::fromString("6002.1")));
     EXPECT_EQ(call.ParamByName("p_peso").Value(), core::Variant(core::Currency::fromString("1234.567")));
     EXPECT_TRUE(call.ParamByName("p_obs").Value().isNull());
 }
