@@ -424,6 +424,16 @@ void GridColumn::SetBand(GridBand* band) {
 }
 
 void GridColumn::SetSortOrder(ui::SortOrder order) {
+    // A column sorted anew goes last among the sort keys; one unsorted leaves the others' order.
+    if (order == ui::SortOrder::None) {
+        for (GridColumn* c : grid_->columns_)
+            if (c->sortIndex_ > sortIndex_ && sortIndex_ >= 0) --c->sortIndex_;
+        sortIndex_ = -1;
+    } else if (sortIndex_ < 0) {
+        int next = 0;
+        for (GridColumn* c : grid_->columns_) next = std::max(next, c->sortIndex_ + 1);
+        sortIndex_ = next;
+    }
     sort_ = order;
     // The arrow is a promise about the rows' order: the rows follow it.
     grid_->rebuildRows();
@@ -826,10 +836,12 @@ void Grid::layoutChanged() {
         }
         fixedLeft_->horizontalHeader()->resizeSection(section, width);
         fixedRight_->horizontalHeader()->resizeSection(section, width);
-        if (c->SortOrder() != ui::SortOrder::None) {
-            const Qt::SortOrder order = c->SortOrder() == ui::SortOrder::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
-            for (QTableView* v : {view_, fixedLeft_, fixedRight_}) v->horizontalHeader()->setSortIndicator(section, order);
-        }
+    }
+    // The titles have room for one arrow: it stands on the column that orders the rows first.
+    if (anySort) {
+        GridColumn* first = sortColumns().front();
+        const Qt::SortOrder order = first->SortOrder() == ui::SortOrder::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+        for (QTableView* v : {view_, fixedLeft_, fixedRight_}) v->horizontalHeader()->setSortIndicator(first->Index(), order);
     }
     // An empty grid says so, in the localizer's words when there is one.
     emptyNote_->setText(QString::fromStdString(GridLocalizer::For(this).Text("GridNoData", "<Não há dados para exibir>")));
@@ -1013,6 +1025,14 @@ std::vector<GridColumn*> Grid::groupColumns() const {
     return g;
 }
 
+std::vector<GridColumn*> Grid::sortColumns() const {
+    std::vector<GridColumn*> s;
+    for (GridColumn* c : columns_)
+        if (c->SortOrder() != ui::SortOrder::None) s.push_back(c);
+    std::stable_sort(s.begin(), s.end(), [](GridColumn* a, GridColumn* b) { return a->SortIndex() < b->SortIndex(); });
+    return s;
+}
+
 bool Grid::IsGrouped() const { return !groupColumns().empty(); }
 
 void Grid::rebuildRows() {
@@ -1042,8 +1062,8 @@ void Grid::rebuildRows() {
     };
     std::vector<GridColumn*> groups = groupColumns();
     std::vector<GridColumn*> sorted;
-    for (GridColumn* c : columns_)
-        if (c->SortOrder() != ui::SortOrder::None && c->Field()) sorted.push_back(c);
+    for (GridColumn* c : sortColumns())
+        if (c->Field()) sorted.push_back(c);
     if (!groups.empty() || !sorted.empty())
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             for (GridColumn* c : groups) {

@@ -71,6 +71,9 @@ public:
     GridBand* Band() const { return band_; }
     void SetBand(GridBand* band);
     ui::SortOrder SortOrder() const { return sort_; }
+    // Among sorted columns, the one sorted first orders the rows first (0), the next breaks its
+    // ties, and so on; -1 when not sorted.
+    int SortIndex() const { return sortIndex_; }
     void SetSortOrder(ui::SortOrder order);
     int Index() const;
     db::Field* Field() const;
@@ -121,6 +124,7 @@ private:
     bool visible_ = true;
     GridBand* band_ = nullptr;
     ui::SortOrder sort_ = ui::SortOrder::None;
+    int sortIndex_ = -1;
     bool checkBox_ = false;
     int groupIndex_ = -1;
     std::vector<std::string> filter_;
@@ -351,6 +355,7 @@ private:
     std::string summary(const GridColumn* c, SummaryKind kind, const std::string& mask, int from, int to) const;
     std::string groupText(const Shown& r) const;
     std::vector<GridColumn*> groupColumns() const;
+    std::vector<GridColumn*> sortColumns() const;  // by sort index
     std::vector<int> order_;    // records in display order (sorted by the group columns)
     std::vector<Shown> rows_;   // what the view shows
     std::set<std::string> expanded_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/core/DateTime.h"
@@ -14,6 +15,8 @@ struct FormatCase {
     const char* format;
     const char* shown;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class FormatValueTest : public ::testing::TestWithParam<FormatCase> {};
 

@@ -411,6 +411,23 @@ TEST_F(GridOrderTest, TheRowsFollowTheSortArrow) {
     EXPECT_FALSE(grid->View()->horizontalHeader()->isSortIndicatorShown());
 }
 
+// Two sort keys: the column sorted first orders the rows first, wherever it stands, and the
+// arrow stands on it.
+TEST_F(GridOrderTest, TheColumnSortedFirstOrdersTheRowsFirst) {
+    GridColumn* colSituacao = grid->AddColumn("colSituacao", "SITUACAO", "Situação", 90);
+    GridColumn* colCliente = grid->AddColumn("colCliente", "CLIENTE", "Cliente", 120);
+    colCliente->SetSortOrder(SortOrder::Descending);
+    colSituacao->SetSortOrder(SortOrder::Ascending);
+    // By customer (descending) first: Mercado, Churrascaria, Boteco, Açougue.
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(grid->View()->horizontalHeader()->sortIndicatorSection(), colCliente->Index());
+    EXPECT_EQ(grid->View()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    colCliente->SetSortOrder(SortOrder::None);
+    // Now by situation alone: Aprovado, Cancelado, then the two Pendente in query order.
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{1, 2, 0, 3}));
+    EXPECT_EQ(grid->View()->horizontalHeader()->sortIndicatorSection(), colSituacao->Index());
+}
+
 // In a grid of many selected rows the focused one is framed, selected or not.
 TEST_F(GridOrderTest, TheFocusedRowIsMarkedInAMultiSelectGrid) {
     form->Show();
