@@ -802,8 +802,8 @@ void Grid::fitColumns() {
         width[byNeed[k]] = std::max(std::min(need[byNeed[k]], share), 16);
         left -= width[byNeed[k]];
     }
-    // What is left over widens the last column: no empty strip beside the grid.
-    if (left > 0) width.back() += left;
+    // What is left over widens the column of the longest texts: no empty strip beside the grid.
+    if (left > 0) width[byNeed.back()] += left;
     for (size_t i = 0; i < shown.size(); ++i) shown[i]->width_ = width[i];
 }
 
