@@ -70,6 +70,8 @@ void TF_PesquisaGlobal5::Build(const char* searchButton, const char* searchCapti
     DBGrid1 = new ui::Grid(this, this, "DBGrid1");
     DBGrid1->SetAlign(ui::Align::Client);
     DBGrid1->SetReadOnly(true);
+    // Two rows alike at the start ("Cupim bovino ...") are told apart by the rest of the text.
+    DBGrid1->SetBestFit(true);
     DBGrid1->SetDataSource(DataSource1);
 
     PopupMenu1 = new ui::PopupMenu(this, "PopupMenu1");

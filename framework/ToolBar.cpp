@@ -44,6 +44,7 @@ ui::SpeedButton* AddToolButton(ui::Control* form, ui::Panel* bar, const std::str
     b->SetFontBold(true);
     b->SetFontColor(QColor(0, 0, 128));
     b->SetLayout(ui::ButtonLayout::GlyphTop);
+    b->SetFlat(true);
     // A longer caption widens its button rather than being cut.
     const QString shown = QString::fromStdString(caption).remove(QLatin1Char('&'));
     const int width = std::max(kButtonWidth, QFontMetrics(b->font()).horizontalAdvance(shown) + 10);

@@ -355,6 +355,8 @@ void TF_DigitacaoPedido::MontaColunas() {
     auto* alteracao = view_Pedido->AddBand("bandAlteracao", "Alteração");
     auto* cancelamento = view_Pedido->AddBand("bandCancelamento", "Cancelamento");
     auto* fixaDir = view_Pedido->AddBand("bandFixaDireita", "");
+    fixaEsq->SetFixedKind(ui::FixedKind::Left);
+    fixaDir->SetFixedKind(ui::FixedKind::Right);
     struct Coluna {
         ui::GridBand* banda;
         const char* nome;

@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DisplayFormat.h"
 
 namespace db {
 namespace {
@@ -133,18 +134,7 @@ std::string Field::DisplayText() const {
     }
     const core::Variant& v = dataSet_.fieldValue(*this);
     if (type_ == FieldType::Blob) return v.isNullOrEmpty() ? "(blob)" : "(BLOB)";
-    if (v.isNullOrEmpty()) return {};
-    switch (type_) {
-    case FieldType::Integer:
-    case FieldType::Float:
-    case FieldType::Currency:
-        if (!DisplayFormat.empty()) return core::FormatFloat(DisplayFormat, v.toDouble());
-        return valueText(v);
-    case FieldType::DateTime:
-        if (!DisplayFormat.empty()) return core::FormatDateTime(DisplayFormat, v.toDateTime());
-        return core::DateTimeToStr(v.toDateTime());
-    default: return valueText(v);
-    }
+    return FormatValue(v, type_, DisplayFormat);
 }
 
 std::string Field::Text() const {
@@ -153,12 +143,8 @@ std::string Field::Text() const {
         OnGetText(const_cast<Field&>(*this), text, false);
         return text;
     }
-    const core::Variant& v = dataSet_.fieldValue(*this);
-    if (v.isNullOrEmpty()) return {};
-    if (!EditFormat.empty() && (type_ == FieldType::Integer || type_ == FieldType::Float || type_ == FieldType::Currency))
-        return core::FormatFloat(EditFormat, v.toDouble());
-    if (type_ == FieldType::DateTime) return core::DateTimeToStr(v.toDateTime());
-    return valueText(v);
+    // The edit format is a number's only: a date edits in the settings' own form.
+    return FormatValue(dataSet_.fieldValue(*this), type_, IsNumericType(type_) ? std::string_view(EditFormat) : std::string_view());
 }
 
 void Field::SetText(std::string_view text) {

@@ -281,6 +281,9 @@ bool Form::RouteKeyPress(QWidget* target, QKeyEvent* event) {
             consumed = false;
             return;
         }
+        // Alt with a letter is a command: when no shortcut of the screen took it, nothing is
+        // typed ("1a" for a missed "&Altera"). Ctrl+Alt stays, as some keyboards type with it.
+        if ((shift & ssAlt) && !(shift & ssCtrl) && text.at(0).isPrint()) return;
         char16_t ch = text.at(0).unicode();
         const char16_t typed = ch;
         if (KeyPreview && OnKeyPress) OnKeyPress(ch);

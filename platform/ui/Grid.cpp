@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,9 +18,11 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "platform/core/Currency.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DisplayFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataLink.h"
 #include "platform/ui/GridLocalizer.h"
@@ -161,6 +164,13 @@ public:
         opt.state &= ~QStyle::State_Selected;  // the cell's own colours show the selection
         opt.backgroundBrush = cell.background;
         opt.palette.setColor(QPalette::Text, cell.fontColor);
+        // A check box keeps its white box on any row colour: its mark is drawn dark, not in
+        // the selected row's light text colour.
+        if (data && cell.column && cell.column->IsCheckBox()) {
+            opt.palette.setColor(QPalette::Base, Qt::white);
+            opt.palette.setColor(QPalette::Text, Qt::black);
+            opt.palette.setColor(QPalette::WindowText, Qt::black);
+        }
         opt.font.setBold(cell.bold);
         p->fillRect(opt.rect, cell.background);
         const QWidget* w = opt.widget;
@@ -196,57 +206,80 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Button));
-        QHeaderView* h = grid_->view_->horizontalHeader();
-        int offset = grid_->view_->verticalHeader()->isVisible() ? grid_->view_->verticalHeader()->width() : 0;
-        offset += grid_->view_->frameWidth();
-        p.setPen(palette().color(QPalette::Mid));
-        if (footer_) {
-            for (int i = 0; i < grid_->ColumnCount(); ++i) {
-                GridColumn* c = grid_->Columns(i);
-                if (h->isSectionHidden(i)) continue;
-                QRect r(offset + h->sectionViewportPosition(i), 1, h->sectionSize(i), height() - 2);
-                p.setPen(palette().color(QPalette::Mid));
-                p.drawRect(r.adjusted(0, 0, -1, -1));
-                std::string text;
-                try {
-                    text = grid_->FooterValue(c);
-                } catch (...) {
-                    // painting cannot report; FooterValue from code raises the same error
-                }
-                if (text.empty()) continue;
-                p.setPen(palette().color(QPalette::ButtonText));
-                db::Field* f = c->Field();
-                bool right = c->FooterKind != SummaryKind::None || (f && IsNumeric(f->DataType()));
-                p.drawText(r.adjusted(3, 0, -3, 0), static_cast<int>(right ? Qt::AlignRight | Qt::AlignVCenter
-                                                                           : Qt::AlignLeft | Qt::AlignVCenter),
-                           QString::fromStdString(text));
-            }
-            return;
+        // The scrolling columns first, cut where the fixed bands cover them; the fixed ones on top.
+        const QRect port = grid_->view_->viewport()->geometry();
+        const int left = port.x() + grid_->fixedWidth(FixedKind::Left);
+        const int right = port.x() + port.width() - grid_->fixedWidth(FixedKind::Right);
+        for (FixedKind side : {FixedKind::None, FixedKind::Left, FixedKind::Right}) {
+            p.save();
+            if (side == FixedKind::None) p.setClipRect(QRect(left, 0, std::max(right - left, 0), height()));
+            if (footer_) paintFooter(p, side);
+            else paintBands(p, side);
+            p.restore();
         }
+    }
+
+    void paintFooter(QPainter& p, FixedKind side) {
+        for (int i = 0; i < grid_->ColumnCount(); ++i) {
+            GridColumn* c = grid_->Columns(i);
+            if (grid_->view_->isColumnHidden(i) || c->Fixed() != side) continue;
+            const QRect span = grid_->sectionSpan(i);
+            QRect r(span.x(), 1, span.width(), height() - 2);
+            p.fillRect(r, palette().color(QPalette::Button));
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            std::string text;
+            try {
+                text = grid_->FooterValue(c);
+            } catch (...) {
+                // painting cannot report; FooterValue from code raises the same error
+            }
+            if (text.empty()) continue;
+            p.setPen(palette().color(QPalette::ButtonText));
+            db::Field* f = c->Field();
+            bool right = c->FooterKind != SummaryKind::None || (f && IsNumeric(f->DataType()));
+            p.drawText(r.adjusted(3, 0, -3, 0), static_cast<int>(right ? Qt::AlignRight | Qt::AlignVCenter
+                                                                       : Qt::AlignLeft | Qt::AlignVCenter),
+                       QString::fromStdString(text));
+        }
+    }
+
+    void paintBands(QPainter& p, FixedKind side) {
         // Consecutive shown columns of one band make one span.
+        QHeaderView* h = grid_->view_->horizontalHeader();
         int i = 0;
         while (i < grid_->ColumnCount()) {
-            if (h->isSectionHidden(h->logicalIndex(i))) {
+            int logical = h->logicalIndex(i);
+            if (h->isSectionHidden(logical) || grid_->Columns(logical)->Fixed() != side) {
                 ++i;
                 continue;
             }
-            int logical = h->logicalIndex(i);
             GridBand* band = grid_->Columns(logical)->Band();
-            int left = h->sectionViewportPosition(logical);
-            int right = left + h->sectionSize(logical);
+            const QRect first = grid_->sectionSpan(logical);
+            int right = first.x() + first.width();
             int j = i + 1;
             for (; j < grid_->ColumnCount(); ++j) {
                 int l = h->logicalIndex(j);
                 if (h->isSectionHidden(l)) continue;
                 if (grid_->Columns(l)->Band() != band) break;
-                right = h->sectionViewportPosition(l) + h->sectionSize(l);
+                const QRect next = grid_->sectionSpan(l);
+                right = next.x() + next.width();
             }
-            QRect r(offset + left, 0, right - left, height() - 1);
+            QRect r(first.x(), 0, right - first.x(), height() - 1);
+            p.fillRect(r, palette().color(QPalette::Button));
             p.setPen(palette().color(QPalette::Mid));
             p.drawRect(r.adjusted(0, 0, -1, 0));
             if (band) {
+                // A band's caption centres on the part of it in sight.
+                QRect text = r;
+                if (side == FixedKind::None) {
+                    const QRect port = grid_->view_->viewport()->geometry();
+                    const int from = port.x() + grid_->fixedWidth(FixedKind::Left);
+                    const int to = port.x() + port.width() - grid_->fixedWidth(FixedKind::Right);
+                    text = r.intersected(QRect(from, 0, std::max(to - from, 0), height()));
+                }
                 p.setPen(palette().color(QPalette::ButtonText));
-                p.drawText(r, Qt::AlignCenter, QString::fromStdString(band->Caption()));
+                p.drawText(text, Qt::AlignCenter, QString::fromStdString(band->Caption()));
             }
             i = j;
         }
@@ -287,6 +320,45 @@ private:
     Grid* grid_;
 };
 
+// The main view: moving to a cell never leaves it under a fixed band.
+class GridView : public QTableView {
+public:
+    GridView(Grid* grid) : QTableView(grid), grid_(grid) {}
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        if (!index.isValid()) return QTableView::scrollTo(index, hint);
+        const int across = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        if (index.column() >= grid_->ColumnCount()) return;
+        if (grid_->Columns(index.column())->Fixed() != FixedKind::None) {
+            horizontalScrollBar()->setValue(across);  // a fixed column is always in sight
+            return;
+        }
+        const int left = grid_->fixedWidth(FixedKind::Left);
+        const int right = viewport()->width() - grid_->fixedWidth(FixedKind::Right);
+        const int x = columnViewportPosition(index.column());
+        const int w = columnWidth(index.column());
+        QScrollBar* bar = horizontalScrollBar();
+        if (x < left) bar->setValue(bar->value() - (left - x));
+        else if (x + w > right && w <= right - left) bar->setValue(bar->value() + (x + w - right));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QTableView::resizeEvent(e);
+        if (grid_->BestFit()) grid_->layoutChanged();
+        else grid_->placeFixedViews();
+    }
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        // A scroll bar that came or went changes the room the columns were fitted into.
+        if (grid_->BestFit() && viewport()->width() - 2 != grid_->fitRoom_) grid_->layoutChanged();
+        else grid_->placeFixedViews();
+    }
+
+private:
+    Grid* grid_;
+};
+
 // ---- bands and columns
 
 GridBand::GridBand(Grid* grid, std::string name, const std::string& caption)
@@ -306,6 +378,11 @@ void GridBand::SetCaption(const std::string& caption) {
 
 void GridBand::SetVisible(bool visible) {
     visible_ = visible;
+    grid_->layoutChanged();
+}
+
+void GridBand::SetFixedKind(ui::FixedKind kind) {
+    fixed_ = kind;
     grid_->layoutChanged();
 }
 
@@ -347,6 +424,16 @@ void GridColumn::SetBand(GridBand* band) {
 }
 
 void GridColumn::SetSortOrder(ui::SortOrder order) {
+    // A column sorted anew goes last among the sort keys; one unsorted leaves the others' order.
+    if (order == ui::SortOrder::None) {
+        for (GridColumn* c : grid_->columns_)
+            if (c->sortIndex_ > sortIndex_ && sortIndex_ >= 0) --c->sortIndex_;
+        sortIndex_ = -1;
+    } else if (sortIndex_ < 0) {
+        int next = 0;
+        for (GridColumn* c : grid_->columns_) next = std::max(next, c->sortIndex_ + 1);
+        sortIndex_ = next;
+    }
     sort_ = order;
     // The arrow is a promise about the rows' order: the rows follow it.
     grid_->rebuildRows();
@@ -389,7 +476,7 @@ db::Field* GridColumn::Field() const {
 
 Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
     : QFrame(ParentWidget(parent)), Control(owner, this, std::move(name)), kind_(kind) {
-    view_ = new QTableView(this);
+    view_ = new GridView(this);
     model_ = new GridModel(this);
     view_->setModel(model_);
     view_->setItemDelegate(new GridDelegate(this));
@@ -397,6 +484,7 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                            QAbstractItemView::EditKeyPressed);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->verticalHeader()->setDefaultSectionSize(20);
     view_->verticalHeader()->setVisible(kind == GridKind::DBGrid);
     view_->horizontalHeader()->setHighlightSections(false);
@@ -417,12 +505,63 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
     view_->installEventFilter(new GridKeys(this));
     view_->viewport()->setMouseTracking(true);
     view_->viewport()->installEventFilter(new GridMouse(this));
-    emptyNote_ = new QLabel(view_->viewport());
+    fixedLeft_ = makeFixedView();
+    fixedRight_ = makeFixedView();
+    // Above the fixed bands: an empty grid says so across its whole width.
+    emptyNote_ = new QLabel(view_);
     emptyNote_->setAlignment(Qt::AlignCenter);
     emptyNote_->setAttribute(Qt::WA_TransparentForMouseEvents);
     emptyNote_->setGeometry(0, 8, 400, 20);
+    emptyNote_->raise();
 
-    QHeaderView* h = view_->horizontalHeader();
+    wireHeader(view_->horizontalHeader());
+    QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionResized, [this](int section, int, int size) {
+        if (section < ColumnCount()) Columns(section)->width_ = size;
+        bandStrip_->update();
+        footerStrip_->update();
+    });
+    QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, [this] {
+        bandStrip_->update();
+        footerStrip_->update();
+    });
+    QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged,
+                     [this](const QModelIndex& now, const QModelIndex&) {
+                         if (now.isValid()) userMovedTo(now.row(), now.column());
+                     });
+    QObject::connect(view_, &QTableView::doubleClicked, [this] { Application::Dispatch(this, OnDblClick); });
+    QObject::connect(view_, &QTableView::clicked, [this](const QModelIndex& i) { cellClicked(view_, i); });
+}
+
+QTableView* Grid::makeFixedView() {
+    // Same rows, same selection and current cell, same painting; only its own columns show.
+    auto* v = new QTableView(view_);
+    v->setModel(model_);
+    v->setSelectionModel(view_->selectionModel());
+    v->setItemDelegate(new GridDelegate(this));
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(view_->selectionMode());
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setFocusPolicy(Qt::NoFocus);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+    v->horizontalHeader()->setHighlightSections(false);
+    v->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setFrameStyle(QFrame::NoFrame);
+    v->hide();
+    // Rows move together.
+    QObject::connect(v->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
+    QObject::connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, v->verticalScrollBar(), &QScrollBar::setValue);
+    wireHeader(v->horizontalHeader());
+    // A click there is a click on the grid: the focus goes to it.
+    QObject::connect(v, &QTableView::pressed, [this] { view_->setFocus(Qt::MouseFocusReason); });
+    QObject::connect(v, &QTableView::doubleClicked, [this] { Application::Dispatch(this, OnDblClick); });
+    QObject::connect(v, &QTableView::clicked, [this, v](const QModelIndex& i) { cellClicked(v, i); });
+    return v;
+}
+
+void Grid::wireHeader(QHeaderView* h) {
     QObject::connect(h, &QHeaderView::sectionClicked, [this](int section) {
         if (section >= 0 && section < ColumnCount()) ClickTitle(Columns(section));
     });
@@ -456,39 +595,104 @@ Grid::Grid(Component* owner, Control* parent, std::string name, GridKind kind)
         if (section >= 0 && section < ColumnCount() && OnTitleDblClick)
             Application::Dispatch(this, [&] { OnTitleDblClick(Columns(section)); });
     });
-    QObject::connect(h, &QHeaderView::sectionResized, [this](int section, int, int size) {
-        if (section < ColumnCount()) Columns(section)->width_ = size;
-        bandStrip_->update();
-        footerStrip_->update();
-    });
-    QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, [this] {
-        bandStrip_->update();
-        footerStrip_->update();
-    });
-    QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged,
-                     [this](const QModelIndex& now, const QModelIndex&) {
-                         if (now.isValid()) userMovedTo(now.row(), now.column());
-                     });
-    QObject::connect(view_, &QTableView::doubleClicked, [this] { Application::Dispatch(this, OnDblClick); });
-    QObject::connect(view_, &QTableView::clicked, [this](const QModelIndex& i) {
-        // A click on a group row opens or closes it.
-        if (i.isValid() && rows_[static_cast<size_t>(i.row())].kind == GridRowKind::Group) {
-            if (expanded_.count(rows_[static_cast<size_t>(i.row())].key)) Collapse(i.row());
-            else Expand(i.row());
+}
+
+void Grid::cellClicked(QTableView* view, const QModelIndex& i) {
+    // A click on a group row opens or closes it.
+    if (i.isValid() && rows_[static_cast<size_t>(i.row())].kind == GridRowKind::Group) {
+        if (expanded_.count(rows_[static_cast<size_t>(i.row())].key)) Collapse(i.row());
+        else Expand(i.row());
+        return;
+    }
+    // A click on a master row's box opens or closes its details.
+    if (i.isValid() && detail_ && i.column() == firstShownColumn()) {
+        const Shown& r = rows_[static_cast<size_t>(i.row())];
+        QPoint at = view->viewport()->mapFromGlobal(QCursor::pos());
+        if (r.kind == GridRowKind::Data && at.x() < view->visualRect(i).left() + 18) {
+            ExpandDetail(r.record, !DetailExpanded(r.record));
             return;
         }
-        // A click on a master row's box opens or closes its details.
-        if (i.isValid() && detail_ && i.column() == firstShownColumn()) {
-            const Shown& r = rows_[static_cast<size_t>(i.row())];
-            QPoint at = view_->viewport()->mapFromGlobal(QCursor::pos());
-            if (r.kind == GridRowKind::Data && at.x() < view_->visualRect(i).left() + 18) {
-                ExpandDetail(r.record, !DetailExpanded(r.record));
-                return;
-            }
-        }
-        Application::Dispatch(this, OnCellClick);
-    });
+    }
+    Application::Dispatch(this, OnCellClick);
 }
+
+int Grid::fixedWidth(ui::FixedKind side) const {
+    QTableView* v = side == FixedKind::Left ? fixedLeft_ : side == FixedKind::Right ? fixedRight_ : nullptr;
+    return v && !v->isHidden() ? v->width() : 0;
+}
+
+void Grid::placeFixedViews() {
+    if (!fixedLeft_ || !fixedRight_) return;
+    QHeaderView* h = view_->horizontalHeader();
+    const QRect port = view_->viewport()->geometry();
+    int widths[2] = {0, 0};
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        GridColumn* c = columns_[i];
+        if (!c->Showing() || c->Fixed() == FixedKind::None) continue;
+        widths[c->Fixed() == FixedKind::Left ? 0 : 1] += h->sectionSize(static_cast<int>(i));
+    }
+    // Nothing to scroll: every column already shows where it stands.
+    const bool scrolls = h->length() > port.width();
+    const int height = (h->isHidden() ? 0 : h->height()) + port.height();
+    const int top = h->isHidden() ? port.y() : h->y();
+    for (QTableView* v : {fixedLeft_, fixedRight_}) {
+        const bool left = v == fixedLeft_;
+        const int w = std::min(widths[left ? 0 : 1], port.width());
+        if (w <= 0 || (!left && !scrolls)) {
+            v->hide();
+            continue;
+        }
+        v->horizontalHeader()->setFixedHeight(h->height());
+        v->horizontalHeader()->setVisible(!h->isHidden());
+        v->setGeometry(left ? port.x() : port.x() + port.width() - w, top, w, height);
+        v->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
+        v->show();
+    }
+    if (emptyNote_) {
+        emptyNote_->setGeometry(port.x(), port.y() + 8, std::max(port.width(), 200), 20);
+        emptyNote_->raise();
+    }
+}
+
+QRect Grid::sectionSpan(int column) const {
+    const GridColumn* c = Columns(column);
+    QHeaderView* h = view_->horizontalHeader();
+    QTableView* fixed = c->Fixed() == FixedKind::Left ? fixedLeft_ : c->Fixed() == FixedKind::Right ? fixedRight_ : nullptr;
+    if (fixed && !fixed->isHidden())
+        return QRect(fixed->x() + fixed->horizontalHeader()->sectionViewportPosition(column), 0, h->sectionSize(column), 1);
+    return QRect(view_->viewport()->x() + h->sectionViewportPosition(column), 0, h->sectionSize(column), 1);
+}
+
+QRect Grid::ColumnRect(const GridColumn* column) const {
+    const int i = column ? column->Index() : -1;
+    if (i < 0 || i >= ColumnCount() || view_->isColumnHidden(i)) return {};
+    const QRect port = view_->viewport()->geometry();
+    QRect span = sectionSpan(i);
+    QRect r(span.x(), port.y(), span.width(), port.height());
+    // The scrolling columns show between the fixed bands.
+    int left = port.x(), right = port.x() + port.width();
+    if (column->Fixed() == FixedKind::None) {
+        left += fixedWidth(FixedKind::Left);
+        right -= fixedWidth(FixedKind::Right);
+    }
+    r = r.intersected(QRect(left, port.y(), std::max(right - left, 0), port.height()));
+    return r.isEmpty() ? QRect() : r.translated(view_->pos());
+}
+
+int Grid::TitleWidth(const GridColumn* column) const {
+    const QString caption = QString::fromStdString(column->Caption());
+    if (caption.isEmpty()) return 0;
+    QHeaderView* h = view_->horizontalHeader();
+    const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    int need = QFontMetrics(h->font()).horizontalAdvance(caption) + 2 * margin + 4;
+    if (h->isSortIndicatorShown())
+        need += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
+    return need;
+}
+
+int Grid::ShownWidth(const GridColumn* column) const { return std::max(column->width_, TitleWidth(column)); }
+
+void Grid::ScrollHorizontally(int position) { view_->horizontalScrollBar()->setValue(position); }
 
 Grid::~Grid() {
     *alive_ = false;
@@ -561,35 +765,97 @@ void Grid::SetDataSource(db::DataSource* source) {
 
 db::DataSet* Grid::DataSet() const { return source_ ? source_->GetDataSet() : nullptr; }
 
+void Grid::SetBestFit(bool on) {
+    bestFit_ = on;
+    layoutChanged();
+}
+
+void Grid::fitColumns() {
+    std::vector<GridColumn*> shown;
+    for (GridColumn* c : columns_)
+        if (c->Showing()) shown.push_back(c);
+    if (shown.empty()) return;
+    const QFontMetrics title(view_->horizontalHeader()->font());
+    const QFontMetrics cell(view_->font());
+    // Enough rows to judge a column by, without reading a long list through.
+    const int rows = std::min(static_cast<int>(order_.size()), 500);
+    std::vector<int> need;
+    for (GridColumn* c : shown) {
+        int w = title.horizontalAdvance(QString::fromStdString(c->Caption())) + 20;  // margins and sort arrow
+        if (c->IsCheckBox()) w = std::max(w, 24);
+        else
+            for (int p = 0; p < rows; ++p)
+                w = std::max(w, cell.horizontalAdvance(QString::fromStdString(CellText(order_[static_cast<size_t>(p)], c))) + 10);
+        need.push_back(w);
+    }
+    int room = view_->viewport()->width() - 2;
+    if (room < 50) return;  // not laid out yet
+    fitRoom_ = room;
+    // The narrow columns get what they need; the wide ones share the rest alike.
+    std::vector<size_t> byNeed(shown.size());
+    for (size_t i = 0; i < byNeed.size(); ++i) byNeed[i] = i;
+    std::stable_sort(byNeed.begin(), byNeed.end(), [&](size_t a, size_t b) { return need[a] < need[b]; });
+    std::vector<int> width(shown.size());
+    int left = room;
+    for (size_t k = 0; k < byNeed.size(); ++k) {
+        const int share = left / static_cast<int>(byNeed.size() - k);
+        width[byNeed[k]] = std::max(std::min(need[byNeed[k]], share), 16);
+        left -= width[byNeed[k]];
+    }
+    // What is left over widens the column of the longest texts: no empty strip beside the grid.
+    if (left > 0) width[byNeed.back()] += left;
+    for (size_t i = 0; i < shown.size(); ++i) shown[i]->width_ = width[i];
+}
+
 void Grid::layoutChanged() {
+    if (bestFit_) fitColumns();
     QHeaderView* h = view_->horizontalHeader();
-    bool anySort = false;
+    // The columns of a left band come first and those of a right band last, whatever their order.
+    std::vector<int> order;
+    for (FixedKind side : {FixedKind::Left, FixedKind::None, FixedKind::Right})
+        for (size_t i = 0; i < columns_.size(); ++i)
+            if (columns_[i]->Fixed() == side) order.push_back(static_cast<int>(i));
+    for (int visual = 0; visual < static_cast<int>(order.size()); ++visual) {
+        const int from = h->visualIndex(order[static_cast<size_t>(visual)]);
+        if (from != visual && from >= 0) h->moveSection(from, visual);
+    }
+    // The arrow takes room in the titles: known before their widths are.
+    const bool anySort = std::any_of(columns_.begin(), columns_.end(),
+                                     [](GridColumn* c) { return c->SortOrder() != ui::SortOrder::None; });
+    for (QTableView* v : {view_, fixedLeft_, fixedRight_}) v->horizontalHeader()->setSortIndicatorShown(anySort);
     for (size_t i = 0; i < columns_.size(); ++i) {
         GridColumn* c = columns_[i];
         int section = static_cast<int>(i);
         view_->setColumnHidden(section, !c->Showing());
-        if (h->sectionSize(section) != c->width_) {
+        fixedLeft_->setColumnHidden(section, !c->Showing() || c->Fixed() != FixedKind::Left);
+        fixedRight_->setColumnHidden(section, !c->Showing() || c->Fixed() != FixedKind::Right);
+        const int width = ShownWidth(c);
+        if (h->sectionSize(section) != width) {
             QSignalBlocker block(h);
-            h->resizeSection(section, c->width_);
+            h->resizeSection(section, width);
         }
-        if (c->SortOrder() != ui::SortOrder::None) {
-            anySort = true;
-            h->setSortIndicator(section, c->SortOrder() == ui::SortOrder::Ascending ? Qt::AscendingOrder
-                                                                                     : Qt::DescendingOrder);
-        }
+        fixedLeft_->horizontalHeader()->resizeSection(section, width);
+        fixedRight_->horizontalHeader()->resizeSection(section, width);
     }
-    h->setSortIndicatorShown(anySort);
+    // The titles have room for one arrow: it stands on the column that orders the rows first.
+    if (anySort) {
+        GridColumn* first = sortColumns().front();
+        const Qt::SortOrder order = first->SortOrder() == ui::SortOrder::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+        for (QTableView* v : {view_, fixedLeft_, fixedRight_}) v->horizontalHeader()->setSortIndicator(first->Index(), order);
+    }
     // An empty grid says so, in the localizer's words when there is one.
     emptyNote_->setText(QString::fromStdString(GridLocalizer::For(this).Text("GridNoData", "<Não há dados para exibir>")));
-    emptyNote_->setGeometry(0, 8, std::max(view_->viewport()->width(), 200), 20);
     emptyNote_->setVisible(order_.empty());
     bandStrip_->setVisible(!bands_.empty());
     footerStrip_->setVisible(showFooter_);
+    placeFixedViews();
     Invalidate();
 }
 
 void Grid::Invalidate() {
     view_->viewport()->update();
+    fixedLeft_->viewport()->update();
+    fixedRight_->viewport()->update();
     bandStrip_->update();
     footerStrip_->update();
 }
@@ -598,7 +864,8 @@ void Grid::SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
 void Grid::SetMultiSelect(bool multi) {
     multiSelect_ = multi;
-    view_->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    for (QTableView* v : {view_, fixedLeft_, fixedRight_})
+        v->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
 void Grid::SetShowFooter(bool show) {
@@ -673,48 +940,54 @@ core::Variant Grid::Value(int row, const std::string& fieldName) const {
     return ds->ValueAt(row, f);
 }
 
-std::string Grid::format(const GridColumn* c, const core::Variant& value, const std::string& fallback) const {
-    if (c->DisplayFormat.empty() || value.isNullOrEmpty()) return value.isNullOrEmpty() ? std::string() : fallback;
-    if (value.type() == core::VarType::Date) return core::FormatDateTime(c->DisplayFormat, value.toDateTime());
-    if (value.isNumeric()) return core::FormatFloat(c->DisplayFormat, value.toDouble());
-    return fallback;
-}
-
 std::string Grid::CellText(int row, const GridColumn* c) const {
     db::DataSet* ds = DataSet();
     db::Field* f = c->Field();
     if (!ds || !f || row < 0 || row >= RowCount()) return {};
     bool editing = row == FocusedRow() && ds->State() != db::DataSetState::Browse;
+    // The column's format stands over the field's for a number or a date; anything else (an
+    // empty cell, a text) the field shows itself, through its text handler.
     core::Variant v = editing ? f->Value() : ds->ValueAt(row, *f);
-    std::string own = editing ? f->DisplayText() : ds->DisplayTextAt(row, *f);
-    if (v.isNullOrEmpty()) return own;
-    return format(c, v, own);
+    if (c->DisplayFormat.empty() || v.isNullOrEmpty() || (!v.isNumeric() && v.type() != core::VarType::Date))
+        return editing ? f->DisplayText() : ds->DisplayTextAt(row, *f);
+    return db::FormatValue(v, f->DataType(), c->DisplayFormat);
+}
+
+std::string Grid::SummaryFormat(const GridColumn* c, SummaryKind kind, const std::string& mask) const {
+    // A sum without a mask of its own reads like the figures above it; a count is a count.
+    if (!mask.empty() || kind == SummaryKind::Count) return mask;
+    if (!c->DisplayFormat.empty()) return c->DisplayFormat;
+    db::Field* f = c->Field();
+    return f && db::IsNumericType(f->DataType()) ? f->DisplayFormat : std::string();
 }
 
 std::string Grid::summary(const GridColumn* c, SummaryKind kind, const std::string& mask, int from, int to) const {
     if (kind == SummaryKind::None) return {};
-    double sum = 0, lo = 0, hi = 0;
+    // Money and weights add up exactly: a long list of cents never drifts in the last figure.
+    core::Currency sum;
+    double lo = 0, hi = 0;
     int count = 0;
     for (int p = from; p <= to && c->Field(); ++p) {
         core::Variant v = Value(order_[static_cast<size_t>(p)], c->FieldName);
         if (v.isNullOrEmpty()) continue;
-        double d = kind == SummaryKind::Count ? 0 : v.toDouble();
-        if (count == 0) lo = hi = d;
+        ++count;
+        if (kind == SummaryKind::Count) continue;
+        const double d = v.toDouble();
+        if (count == 1) lo = hi = d;
         lo = std::min(lo, d);
         hi = std::max(hi, d);
-        sum += d;
-        ++count;
+        if (kind == SummaryKind::Sum || kind == SummaryKind::Average) sum += v.toCurrency();
     }
     double result = 0;
     switch (kind) {
-        case SummaryKind::Sum: result = sum; break;
+        case SummaryKind::Sum: result = sum.toDouble(); break;
         case SummaryKind::Count: result = count; break;
         case SummaryKind::Min: result = lo; break;
         case SummaryKind::Max: result = hi; break;
-        case SummaryKind::Average: result = count ? sum / count : 0; break;
+        case SummaryKind::Average: result = count ? sum.toDouble() / count : 0; break;
         case SummaryKind::None: return {};
     }
-    return mask.empty() ? core::FloatToStr(result) : core::FormatFloat(mask, result);
+    return db::FormatNumber(result, SummaryFormat(c, kind, mask));
 }
 
 std::string Grid::FooterValue(const GridColumn* c) const {
@@ -752,6 +1025,14 @@ std::vector<GridColumn*> Grid::groupColumns() const {
     return g;
 }
 
+std::vector<GridColumn*> Grid::sortColumns() const {
+    std::vector<GridColumn*> s;
+    for (GridColumn* c : columns_)
+        if (c->SortOrder() != ui::SortOrder::None) s.push_back(c);
+    std::stable_sort(s.begin(), s.end(), [](GridColumn* a, GridColumn* b) { return a->SortIndex() < b->SortIndex(); });
+    return s;
+}
+
 bool Grid::IsGrouped() const { return !groupColumns().empty(); }
 
 void Grid::rebuildRows() {
@@ -781,8 +1062,8 @@ void Grid::rebuildRows() {
     };
     std::vector<GridColumn*> groups = groupColumns();
     std::vector<GridColumn*> sorted;
-    for (GridColumn* c : columns_)
-        if (c->SortOrder() != ui::SortOrder::None && c->Field()) sorted.push_back(c);
+    for (GridColumn* c : sortColumns())
+        if (c->Field()) sorted.push_back(c);
     if (!groups.empty() || !sorted.empty())
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             for (GridColumn* c : groups) {
@@ -823,11 +1104,13 @@ void Grid::rebuildRows() {
         build(0, 0, static_cast<int>(order_.size()) - 1, {});
     }
     model_->end();
-    view_->clearSpans();
     int first = firstShownColumn();
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].kind == GridRowKind::Group && first >= 0)
-            view_->setSpan(static_cast<int>(i), first, 1, ColumnCount() - first);
+    for (QTableView* v : {view_, fixedLeft_, fixedRight_}) {
+        v->clearSpans();
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (rows_[i].kind == GridRowKind::Group && first >= 0)
+                v->setSpan(static_cast<int>(i), first, 1, ColumnCount() - first);
+    }
 }
 
 void Grid::ClearFilter() {
@@ -902,10 +1185,8 @@ std::vector<int> Grid::DetailRecords(int record) const {
 std::string Grid::DetailText(int detailRecord, const GridDetail::Column& column) const {
     db::DataSet* ds = detail_->Source->GetDataSet();
     db::Field& f = ds->FieldByName(column.FieldName);
-    core::Variant v = ds->ValueAt(detailRecord, f);
-    if (column.DisplayFormat.empty() || v.isNullOrEmpty()) return ds->DisplayTextAt(detailRecord, f);
-    if (v.type() == core::VarType::Date) return core::FormatDateTime(column.DisplayFormat, v.toDateTime());
-    return v.isNumeric() ? core::FormatFloat(column.DisplayFormat, v.toDouble()) : ds->DisplayTextAt(detailRecord, f);
+    if (column.DisplayFormat.empty()) return ds->DisplayTextAt(detailRecord, f);
+    return db::FormatValue(ds->ValueAt(detailRecord, f), f.DataType(), column.DisplayFormat);
 }
 
 std::string Grid::DetailFooterValue(int record, const GridDetail::Column& column) const {
@@ -913,12 +1194,18 @@ std::string Grid::DetailFooterValue(int record, const GridDetail::Column& column
     db::DataSet* ds = detail_->Source->GetDataSet();
     db::Field& f = ds->FieldByName(column.FieldName);
     std::vector<double> values;
+    core::Currency exact;  // as the master's footers: sums without drift
     for (int d : DetailRecords(record)) {
         core::Variant v = ds->ValueAt(d, f);
-        if (!v.isNullOrEmpty()) values.push_back(column.FooterKind == SummaryKind::Count ? 0 : v.toDouble());
+        if (v.isNullOrEmpty()) continue;
+        if (column.FooterKind == SummaryKind::Count) {
+            values.push_back(0);
+            continue;
+        }
+        exact += v.toCurrency();
+        values.push_back(v.toDouble());
     }
-    double sum = 0;
-    for (double v : values) sum += v;
+    const double sum = exact.toDouble();
     double result = 0;
     switch (column.FooterKind) {
         case SummaryKind::Sum: result = sum; break;
@@ -928,7 +1215,12 @@ std::string Grid::DetailFooterValue(int record, const GridDetail::Column& column
         case SummaryKind::Average: result = values.empty() ? 0 : sum / static_cast<double>(values.size()); break;
         case SummaryKind::None: break;
     }
-    return column.FooterFormat.empty() ? core::FloatToStr(result) : core::FormatFloat(column.FooterFormat, result);
+    // As the master's footers: without a mask of its own a sum reads like the figures above it.
+    std::string mask = column.FooterFormat;
+    if (mask.empty() && column.FooterKind != SummaryKind::Count)
+        mask = !column.DisplayFormat.empty() ? column.DisplayFormat
+                                             : (db::IsNumericType(f.DataType()) ? f.DisplayFormat : std::string());
+    return db::FormatNumber(result, mask);
 }
 
 bool Grid::detailNumeric(int column) const {

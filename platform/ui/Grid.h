@@ -19,6 +19,7 @@
 #include "platform/ui/StdCtrls.h"
 
 class QTableView;
+class QHeaderView;
 class QKeyEvent;
 class QLabel;
 
@@ -30,6 +31,8 @@ class GridModel;
 enum class SortOrder { None, Ascending, Descending };
 enum class SummaryKind { None, Sum, Count, Min, Max, Average };
 enum class GridKind { DBGrid, TableView, BandedTableView };
+// A band fixed at the left or right edge stays in place while the other bands scroll sideways.
+enum class FixedKind { None, Left, Right };
 
 class GridBand : public Component {
 public:
@@ -40,6 +43,8 @@ public:
     void SetCaption(const std::string& caption);
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);  // hides or shows the band's columns with it
+    ui::FixedKind FixedKind() const { return fixed_; }
+    void SetFixedKind(ui::FixedKind kind);
     int Index() const;
 
 private:
@@ -47,6 +52,7 @@ private:
     Grid* grid_;
     std::string caption_;
     bool visible_ = true;
+    ui::FixedKind fixed_ = ui::FixedKind::None;
 };
 
 class GridColumn : public Component {
@@ -65,11 +71,15 @@ public:
     GridBand* Band() const { return band_; }
     void SetBand(GridBand* band);
     ui::SortOrder SortOrder() const { return sort_; }
+    // Among sorted columns, the one sorted first orders the rows first (0), the next breaks its
+    // ties, and so on; -1 when not sorted.
+    int SortIndex() const { return sortIndex_; }
     void SetSortOrder(ui::SortOrder order);
     int Index() const;
     db::Field* Field() const;
     // Shown (visible itself and in a visible band or none).
     bool Showing() const { return visible_ && (!band_ || band_->Visible()); }
+    ui::FixedKind Fixed() const { return band_ ? band_->FixedKind() : ui::FixedKind::None; }
 
     std::string DisplayFormat;  // over the field's own: ",0.00", "dd/mm/yyyy"
     bool AlignmentSet = false;
@@ -114,6 +124,7 @@ private:
     bool visible_ = true;
     GridBand* band_ = nullptr;
     ui::SortOrder sort_ = ui::SortOrder::None;
+    int sortIndex_ = -1;
     bool checkBox_ = false;
     int groupIndex_ = -1;
     std::vector<std::string> filter_;
@@ -204,6 +215,10 @@ public:
     bool ShowFooter() const { return showFooter_; }
     void SetShowFooter(bool show);
     bool IncSearch = false;
+    // Columns sized to their titles and texts within the grid's visible width: the narrow ones
+    // whole, the widest sharing what is left; sized again as the grid or its rows change.
+    bool BestFit() const { return bestFit_; }
+    void SetBestFit(bool on);
 
     // Records are the dataset's rows (0-based); the focused record is the dataset's current row.
     // Grouped grids show records under group rows; ViewRow* tell the rows as shown.
@@ -295,6 +310,17 @@ public:
     bool WantsReturn() const override { return true; }
     bool ClicksOnMouseRelease() const override { return false; }
     QTableView* View() const { return view_; }
+    // Where a column's cells show, in the grid's coordinates, as far as they can be seen: a
+    // column of a fixed band at its band's place, another one cut where the fixed bands cover
+    // it; empty when hidden or scrolled out of sight.
+    QRect ColumnRect(const GridColumn* column) const;
+    // The width a column's title needs to show whole (margins and sort arrow included); a
+    // column is never shown narrower.
+    int TitleWidth(const GridColumn* column) const;
+    // The width a column shows at: its own, or its title's when that is wider.
+    int ShownWidth(const GridColumn* column) const;
+    // Scrolls sideways (pixels from the left end), as the user would with the scroll bar.
+    void ScrollHorizontally(int position);
     // Repaints everything (after changing colours, formats or footers).
     void Invalidate();
 
@@ -306,6 +332,7 @@ private:
     friend class GridStrip;
     friend class GridKeys;
     friend class GridMouse;
+    friend class GridView;
     void layoutChanged();
     void dataEvent(db::DataEvent e, db::Field* field);
     void syncCurrent();
@@ -328,6 +355,7 @@ private:
     std::string summary(const GridColumn* c, SummaryKind kind, const std::string& mask, int from, int to) const;
     std::string groupText(const Shown& r) const;
     std::vector<GridColumn*> groupColumns() const;
+    std::vector<GridColumn*> sortColumns() const;  // by sort index
     std::vector<int> order_;    // records in display order (sorted by the group columns)
     std::vector<Shown> rows_;   // what the view shows
     std::set<std::string> expanded_;
@@ -337,7 +365,7 @@ private:
     std::string masterKey(int record) const;
     QString rowText(const Shown& r, int column) const;
     bool detailNumeric(int column) const;
-    std::string format(const GridColumn* column, const core::Variant& value, const std::string& fallback) const;
+    std::string SummaryFormat(const GridColumn* column, SummaryKind kind, const std::string& mask) const;
 
     GridKind kind_;
     db::DataSource* source_ = nullptr;
@@ -348,15 +376,29 @@ private:
     bool readOnly_ = false;
     bool multiSelect_ = false;
     bool showFooter_ = false;
+    bool bestFit_ = false;
+    int fitRoom_ = -1;  // the width the columns were last fitted into
+    void fitColumns();
     bool syncing_ = false;
     int lastRow_ = -1;
     int lastColumn_ = -1;
     std::string search_;
     QTableView* view_;
     GridModel* model_;
+    // The views of the fixed bands, laid over the main view's left and right edges.
+    QTableView* fixedLeft_ = nullptr;
+    QTableView* fixedRight_ = nullptr;
+    QTableView* makeFixedView();
+    void wireHeader(QHeaderView* header);
+    void cellClicked(QTableView* view, const QModelIndex& index);
+    void placeFixedViews();
+    // Pixels of the main view's viewport the fixed bands cover on the left and on the right.
+    int fixedWidth(ui::FixedKind side) const;
+    // A shown column's left edge and width, in the main view's coordinates, as painted.
+    QRect sectionSpan(int column) const;
     QWidget* bandStrip_;
     QWidget* footerStrip_;
-    QLabel* emptyNote_;
+    QLabel* emptyNote_ = nullptr;
 };
 
 // Colours given as the original's colour numbers (blue, green, red bytes: 16762052).

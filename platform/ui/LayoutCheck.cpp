@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace ui {
@@ -69,7 +72,22 @@ struct Walk {
 
     bool shown(QWidget* w) const { return w == root || w->isVisibleTo(root); }
 
+    // A grid's column titles, each in its column as shown.
+    void titles(Grid* grid) {
+        QHeaderView* h = grid->View()->horizontalHeader();
+        if (h->isHidden()) return;
+        for (int i = 0; i < grid->ColumnCount(); ++i) {
+            GridColumn* c = grid->Columns(i);
+            if (!c->Showing() || c->Caption().empty()) continue;
+            const int need = grid->TitleWidth(c), have = h->sectionSize(i);
+            if (need > have + kSlack)
+                out.push_back({LayoutFault::CaptionClipped, form, NameOf(grid) + "." + (c->Name().empty() ? c->FieldName : c->Name()),
+                               {}, "\"" + c->Caption() + "\" " + Sizes(need, have)});
+        }
+    }
+
     void caption(QWidget* w) {
+        if (auto* grid = dynamic_cast<Grid*>(w)) return titles(grid);
         if (dynamic_cast<DBText*>(w) || dynamic_cast<Image*>(w)) return;  // data, not a caption
         const QFontMetrics fm(w->font());
         if (auto* label = qobject_cast<QLabel*>(w)) {

@@ -170,7 +170,6 @@ void Button::Click() {
 SpeedButton::SpeedButton(Component* owner, Control* parent, std::string name, const std::string& caption)
     : QToolButton(ParentWidget(parent)), Control(owner, this, std::move(name)) {
     SetCaption(caption);
-    setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     // Speed buttons never take the focus: a click leaves the focused edit's pending text alone.
     setFocusPolicy(Qt::NoFocus);

@@ -141,6 +141,10 @@ public:
     void SetGlyph(const QIcon& icon) { setIcon(icon); }
     void SetGlyphFile(const std::string& path);
     void SetLayout(ButtonLayout layout);
+    // A flat button (a tool bar's) shows its frame only under the mouse; any other is drawn
+    // raised, so that it reads as a button and not as a caption.
+    bool Flat() const { return autoRaise(); }
+    void SetFlat(bool flat) { setAutoRaise(flat); }
     void Click() override;
     bool ClicksOnMouseRelease() const override { return false; }
 };
@@ -148,7 +152,10 @@ public:
 // A tool bar's button: the same button under the class name the lock code tells apart.
 class ToolButton : public SpeedButton {
 public:
-    using SpeedButton::SpeedButton;
+    ToolButton(Component* owner, Control* parent, std::string name, const std::string& caption = {})
+        : SpeedButton(owner, parent, std::move(name), caption) {
+        SetFlat(true);
+    }
     std::string ClassName() const override { return "TToolButton"; }
 };
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
+#include <QTableView>
 
 #include "FrameworkFixture.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "support/DialogScript.h"
@@ -214,4 +217,31 @@ TEST_F(PesquisaTest, EnterSearchesAndEscapeCancels) {
     });
     dialog->Open(kClientes, 1, result, "", pgWordSearch, 4, 2);
     EXPECT_TRUE(result.isNull());
+}
+
+TEST_F(PesquisaTest, ColumnsTakeTheirTextsWithinTheDialogsWidth) {
+    exec("CREATE TABLE PRODUTO_PESQUISA (CODIGO NUMBER(6), DESCRICAO VARCHAR2(120), UNIDADE VARCHAR2(4))");
+    exec("INSERT INTO PRODUTO_PESQUISA VALUES (3101, 'CUPIM BOVINO RESFRIADO EMBALADO A VACUO PECA INTEIRA ANGUS', 'KG')");
+    exec("INSERT INTO PRODUTO_PESQUISA VALUES (3102, 'CUPIM BOVINO RESFRIADO EMBALADO A VACUO PECA INTEIRA NELORE', 'KG')");
+    core::Variant result;
+    testsupport::DialogScript script;
+    script.Modal("F_PesquisaGlobal5", [&](ui::Form&) {
+        ui::Grid* grid = dialog->DBGrid1;
+        const QFontMetrics fm(grid->View()->font());
+        int total = 0;
+        for (int c = 0; c < grid->ColumnCount(); ++c) {
+            ui::GridColumn* column = grid->Columns(c);
+            if (!column->Showing()) continue;
+            const QRect shown = grid->ColumnRect(column);
+            total += shown.width();
+            for (int r = 0; r < grid->RowCount(); ++r) {
+                const std::string text = grid->CellText(r, column);
+                EXPECT_GE(shown.width(), fm.horizontalAdvance(QString::fromStdString(text)) + 6)
+                    << column->Caption() << ": \"" << text << "\" is cut";
+            }
+        }
+        EXPECT_LE(total, grid->View()->viewport()->width()) << "a column lies past the dialog's edge";
+        return ui::mrCancel;
+    });
+    dialog->Open("SELECT CODIGO, DESCRICAO \"Descrição\", UNIDADE FROM PRODUTO_PESQUISA", 1, result, "", pgWordSearch, 3, 2);
 }

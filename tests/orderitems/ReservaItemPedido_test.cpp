@@ -85,7 +85,7 @@ TEST_F(ReservaTest, TheBoxDialogOffersOnlyBoxesThatMayBeSoldAndReservesTheTicked
     // 9304 stands in the separation chamber, 9305 in a chamber not for sale, 9306 on a pallet
     // being separated, 9307 on a shipped pallet, 9308 still incubating, 9310 cancelled.
     // Shown by production date, the grid's first sort key.
-    EXPECT_EQ(caixas, (std::vector<std::string>{"CX-9301", "CX-9302", "CX-9309", "CX-9303"}));
+    EXPECT_EQ(caixas, (std::vector<std::string>{"CX-9309", "CX-9301", "CX-9302", "CX-9303"}));
     EXPECT_EQ(Reservas(), "10001 9301,10001 9309|");
     EXPECT_EQ(atualizacoes, 1);
     EXPECT_DOUBLE_EQ(reserva.FieldByName("TOTAL_RESERVA").AsFloat(), 2) << "a box counts one unit";
@@ -113,7 +113,7 @@ TEST_F(ReservaTest, TheSearchTextIsABoundValueThatMayHoldQuotes) {
         const char* porque;
     } casos[] = {
         {"9302", {"CX-9302"}, "part of the box number"},
-        {"  ", {"CX-9301", "CX-9302", "CX-9309", "CX-9303"}, "blank text lists everything, by production date"},
+        {"  ", {"CX-9309", "CX-9301", "CX-9302", "CX-9303"}, "blank text lists everything, by production date"},
         {"X-93'", {}, "a quote is text, not SQL"},
         {"' OR '1'='1", {}, "nor can it widen the search"},
     };
@@ -202,8 +202,8 @@ TEST_F(ReservaTest, PalletsAreReservedInListOrderUntilTheItemIsCoveredTheLastPar
         d.B_Grava->Click();
     });
     // Shown by production date; the reservation walks the query's order.
-    EXPECT_EQ(pallets, (std::vector<std::string>{"9301", "9307", "9302"}));
-    EXPECT_EQ(quantidades, (std::vector<std::string>{"5", "1", "3"}));
+    EXPECT_EQ(pallets, (std::vector<std::string>{"9307", "9301", "9302"}));
+    EXPECT_EQ(quantidades, (std::vector<std::string>{"1", "5", "3"}));
     // 6 to go: 5 from 9301, then 1 of 9302's 3; the walk stops before 9307.
     EXPECT_EQ(Reservas(), "|10001 9301 5,10001 9302 1,10001 9306 4");
     EXPECT_EQ(atualizacoes, 1);

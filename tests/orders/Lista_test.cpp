@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTableView>
+
 #include "ListaFixture.h"
+#include "platform/ui/Grid.h"
 #include "platform/core/DateTime.h"
 
 using namespace orderstest;
@@ -344,4 +348,33 @@ TEST_F(ListaTest, ComputedColumnsKeepTheirCentsWhenTheFirstOrderIsWhole) {
     for (const char* campo : {"QUANTIDADE_UND_PEDIDO", "QUANTIDADE_PESO_PEDIDO", "PESO", "PESADO_UND", "PESADO_PESO", "PESO_LIQUIDO",
                               "VALOR_TOTAL", "PESO_BRUTO", "FAIXA_LIMITE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"})
         EXPECT_EQ(it.FieldByName(campo).DataType(), db::FieldType::Float) << campo;
+}
+
+// The fixed bands of the list: "Nº Pedido" on the left and "Imprime" on the right stay in sight
+// while the other columns scroll sideways, and ticking an order moves nothing.
+TEST_F(ListaTest, TheOrderNumberAndImprimeStayWhileTheListScrollsSideways) {
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "", 0);
+    ui::Application::ProcessMessages();
+    ui::Grid* grade = lista->view_Pedido;
+    ui::GridColumn* numero = grade->ColumnByFieldName("NUMERO_PEDIDO");
+    ui::GridColumn* imprime = grade->ColumnByFieldName("SELECIONA");
+    const QRect inteira(QPoint(0, 0), grade->size());
+    const QRect noInicio = grade->ColumnRect(numero);
+    const QRect marca = grade->ColumnRect(imprime);
+    ASSERT_EQ(noInicio.width(), grade->ShownWidth(numero));
+    ASSERT_EQ(marca.width(), grade->ShownWidth(imprime)) << "\"Imprime\" shows whole before any scrolling";
+    EXPECT_TRUE(inteira.contains(noInicio));
+    EXPECT_TRUE(inteira.contains(marca));
+
+    grade->ScrollHorizontally(grade->View()->horizontalScrollBar()->maximum());
+    ui::Application::ProcessMessages();
+    EXPECT_EQ(grade->ColumnRect(numero), noInicio);
+    EXPECT_EQ(grade->ColumnRect(imprime), marca);
+    EXPECT_TRUE(grade->ColumnRect(grade->ColumnByFieldName("DESCRICAO_CATEGORIA_GRID")).isEmpty());
+
+    grade->ToggleCheck(1, imprime);
+    ui::Application::ProcessMessages();
+    EXPECT_EQ(grade->ColumnRect(numero), noInicio);
+    EXPECT_EQ(lista->QuantidadePedidosMarcados(), 1);
 }

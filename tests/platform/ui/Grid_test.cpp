@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QTest>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Exceptions.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Input.h"
 #include "ui_db_fixture.h"
@@ -224,7 +228,7 @@ TEST_F(GridTest, TitleDoubleClicksReachTheirHandlerToo) {
 }
 
 TEST_F(GridTest, AnEmptyGridSaysSoInTheLocalizersWords) {
-    auto note = [this] { return grid->View()->viewport()->findChild<QLabel*>(); };
+    auto note = [this] { return grid->View()->findChild<QLabel*>(); };
     EXPECT_FALSE(note()->isVisibleTo(grid));
     query->Close();
     EXPECT_TRUE(note()->isVisibleTo(grid));
@@ -407,6 +411,23 @@ TEST_F(GridOrderTest, TheRowsFollowTheSortArrow) {
     EXPECT_FALSE(grid->View()->horizontalHeader()->isSortIndicatorShown());
 }
 
+// Two sort keys: the column sorted first orders the rows first, wherever it stands, and the
+// arrow stands on it.
+TEST_F(GridOrderTest, TheColumnSortedFirstOrdersTheRowsFirst) {
+    GridColumn* colSituacao = grid->AddColumn("colSituacao", "SITUACAO", "Situação", 90);
+    GridColumn* colCliente = grid->AddColumn("colCliente", "CLIENTE", "Cliente", 120);
+    colCliente->SetSortOrder(SortOrder::Descending);
+    colSituacao->SetSortOrder(SortOrder::Ascending);
+    // By customer (descending) first: Mercado, Churrascaria, Boteco, Açougue.
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(grid->View()->horizontalHeader()->sortIndicatorSection(), colCliente->Index());
+    EXPECT_EQ(grid->View()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    colCliente->SetSortOrder(SortOrder::None);
+    // Now by situation alone: Aprovado, Cancelado, then the two Pendente in query order.
+    EXPECT_EQ(grid->ShownRecords(), (std::vector<int>{1, 2, 0, 3}));
+    EXPECT_EQ(grid->View()->horizontalHeader()->sortIndicatorSection(), colSituacao->Index());
+}
+
 // In a grid of many selected rows the focused one is framed, selected or not.
 TEST_F(GridOrderTest, TheFocusedRowIsMarkedInAMultiSelectGrid) {
     form->Show();
@@ -423,6 +444,153 @@ TEST_F(GridOrderTest, TheFocusedRowIsMarkedInAMultiSelectGrid) {
         if (qGray(picture.pixel(x, row.top())) < 128) ++dark;
     EXPECT_GT(dark, 0) << "no frame on the focused row's top edge";
     form->Hide();
+}
+
+// The order list's shape: a fixed left band with the order number, wide columns between, a
+// fixed right band with the print tick, in a grid narrower than its columns.
+struct GridFixedTest : UiDbTest {
+    Grid* grid = nullptr;
+    GridColumn *colId, *colSituacao, *colCliente, *colValor, *colImprime;
+    void SetUp() override {
+        UiDbTest::SetUp();
+        form->SetClientSize(420, 200);
+        grid = new Grid(form, form, "view_Pedido", GridKind::BandedTableView);
+        grid->SetAlign(Align::Client);
+        GridBand* esquerda = grid->AddBand("bandFixaEsquerda", "");
+        GridBand* pedido = grid->AddBand("bandPedido", "Pedido");
+        GridBand* direita = grid->AddBand("bandFixaDireita", "");
+        colId = grid->AddColumn("colNumeroPedido", "ID", "Nº Pedido", 70);
+        colSituacao = grid->AddColumn("colSituacao", "SITUACAO", "Situação", 200);
+        colCliente = grid->AddColumn("colCliente", "CLIENTE", "Cliente", 300);
+        colValor = grid->AddColumn("colValor", "VALOR", "Valor Total", 200);
+        colImprime = grid->AddColumn("colImprime", "IMPRIME", "Imprime", 60);
+        colId->SetBand(esquerda);
+        for (GridColumn* c : {colSituacao, colCliente, colValor}) c->SetBand(pedido);
+        colImprime->SetBand(direita);
+        esquerda->SetFixedKind(FixedKind::Left);
+        direita->SetFixedKind(FixedKind::Right);
+        colValor->DisplayFormat = ",0.00";
+        colImprime->SetCheckBox("1", "0", true);
+        grid->SetShowFooter(true);
+        grid->SetDataSource(DS_MainTable);
+        query->Open();
+        form->Show();
+        Application::ProcessMessages();
+    }
+    void TearDown() override {
+        form->Hide();
+        UiDbTest::TearDown();
+    }
+    QRect inGrid() const { return QRect(QPoint(0, 0), grid->size()); }
+    void picture(const char* name) {
+        QDir().mkpath(CORVANTA_BINARY_DIR "/pictures");
+        form->grab().save(QString(CORVANTA_BINARY_DIR "/pictures/") + name + ".png");
+    }
+};
+
+TEST_F(GridFixedTest, FixedBandsStayWhileTheRestScrollsSideways) {
+    const QRect numero = grid->ColumnRect(colId);
+    const QRect imprime = grid->ColumnRect(colImprime);
+    ASSERT_EQ(numero.width(), 70);
+    ASSERT_EQ(imprime.width(), grid->ShownWidth(colImprime));
+    EXPECT_TRUE(inGrid().contains(numero));
+    EXPECT_TRUE(inGrid().contains(imprime)) << "the right band shows at the grid's right edge";
+    EXPECT_LT(numero.right(), grid->ColumnRect(colSituacao).left() + 1);
+    picture("grid-bandas-fixas-inicio");
+
+    // To the far right: the middle columns slide under, the fixed ones stay where they were.
+    grid->ScrollHorizontally(grid->View()->horizontalScrollBar()->maximum());
+    Application::ProcessMessages();
+    EXPECT_EQ(grid->ColumnRect(colId), numero);
+    EXPECT_EQ(grid->ColumnRect(colImprime), imprime);
+    EXPECT_TRUE(grid->ColumnRect(colSituacao).isEmpty()) << "scrolled out of sight";
+    const QRect valor = grid->ColumnRect(colValor);
+    ASSERT_FALSE(valor.isEmpty());
+    EXPECT_GE(valor.left(), numero.right() + 1) << "a scrolling column never shows over the left band";
+    EXPECT_LE(valor.right(), imprime.left() - 1) << "nor under the right one";
+    picture("grid-bandas-fixas-fim");
+
+    // What shows at the order number's place is the order number's band, not a scrolled column.
+    QWidget* at = grid->childAt(numero.center());
+    ASSERT_NE(at, nullptr);
+    EXPECT_NE(at, grid->View()->viewport());
+    const QImage shot = grid->grab().toImage();
+    bool ink = false;
+    for (int x = numero.left() + 2; x < numero.right() - 2 && !ink; ++x)
+        ink = qGray(shot.pixel(x, numero.top() + 10)) < 100;  // the digits of the first row
+    EXPECT_TRUE(ink) << "the order numbers are drawn in their fixed place";
+}
+
+TEST_F(GridFixedTest, TickingImprimeKeepsTheOrderNumberInSight) {
+    const QRect numero = grid->ColumnRect(colId);
+    // A click on the tick box of the second row, where the right band shows it.
+    const QRect imprime = grid->ColumnRect(colImprime);
+    const QPoint onBox(imprime.left() + 10, imprime.top() + 20 + 10);
+    QWidget* target = grid->childAt(onBox);
+    ASSERT_NE(target, nullptr);
+    const QPoint local = target->mapFrom(grid, onBox);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
+    Application::ProcessMessages();
+    EXPECT_EQ(query->RecNo(), 2);
+    EXPECT_EQ(query->FieldByName("IMPRIME").AsString(), "1");
+    EXPECT_EQ(grid->ColumnRect(colId), numero) << "the order number stays";
+    EXPECT_EQ(grid->FocusedRow(), 1);
+}
+
+TEST_F(GridFixedTest, KeyboardMovesNeverLeaveTheCellUnderAFixedBand) {
+    grid->SetFocus();
+    grid->SetFocusedRow(0);
+    grid->SetFocusedColumn(colValor);
+    Application::ProcessMessages();
+    const QRect valor = grid->ColumnRect(colValor);
+    EXPECT_EQ(valor.width(), 200) << "the focused column is scrolled into the room between the bands";
+    grid->SetFocusedColumn(colSituacao);
+    Application::ProcessMessages();
+    EXPECT_EQ(grid->ColumnRect(colSituacao).width(), 200);
+    EXPECT_GE(grid->ColumnRect(colSituacao).left(), grid->ColumnRect(colId).right() + 1);
+}
+
+// On a selected row the tick of a check column is drawn dark inside its white box.
+TEST_F(GridFixedTest, ATickOnASelectedRowCanBeSeen) {
+    grid->SetFocusedRow(2);  // IMPRIME = '1', the row selected in navy
+    Application::ProcessMessages();
+    const QRect imprime = grid->ColumnRect(colImprime);
+    const QImage shot = grid->grab().toImage();
+    bool dark = false;
+    for (int x = imprime.left(); x < imprime.right() && !dark; ++x)
+        for (int y = imprime.top() + 2 * 20 + 2; y < imprime.top() + 3 * 20 - 2 && !dark; ++y) {
+            const QColor c(shot.pixel(x, y));
+            dark = c.red() < 80 && c.green() < 80 && c.blue() < 80;  // not the navy of the row
+        }
+    EXPECT_TRUE(dark) << "the tick is as light as its box";
+}
+
+// A footer sum without a mask of its own, and a detail sum, read like the figures above them.
+TEST_F(GridTest, SumsWithoutAMaskTakeTheColumnsFormat) {
+    colValor->FooterFormat.clear();
+    EXPECT_EQ(grid->FooterValue(colValor), "1.945,75");
+    colId->FooterKind = SummaryKind::Count;
+    EXPECT_EQ(grid->FooterValue(colId), "4");
+}
+
+// Every data-aware control shows a field through one routine: an edit, a label and a grid column
+// agree on the figure, negatives and empty values included.
+TEST_F(GridTest, ControlsAndColumnsShowAFieldAlike) {
+    query->FieldByName("VALOR").DisplayFormat = "#,###,###,##0.00";
+    colValor->DisplayFormat.clear();
+    auto* text = new DBText(form, form, "DBText1");
+    text->SetDataSource(DS_MainTable);
+    text->SetDataField("VALOR");
+    query->First();
+    EXPECT_EQ(text->Caption(), "1.500,50");
+    EXPECT_EQ(grid->CellText(0, colValor), "1.500,50");
+    grid->EditCell(1, colValor, "-61273,95");
+    EXPECT_EQ(text->Caption(), "-61.273,95");
+    EXPECT_EQ(grid->CellText(1, colValor), "-61.273,95");
+    query->FieldByName("VALOR").Clear();
+    EXPECT_EQ(text->Caption(), "");
+    EXPECT_EQ(grid->CellText(1, colValor), "");
+    query->Cancel();
 }
 
 }  // namespace

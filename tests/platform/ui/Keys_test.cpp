@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,38 @@ TEST_F(KeysTest, ADisabledMenuItemsShortcutDoesNothing) {
     f->E_Um->SetFocus();
     PressKey(f, VK_ESCAPE);
     EXPECT_EQ(f->sairClicks, 0);
+}
+
+// As the window system delivers Alt with a letter: the letter's text comes along, and the
+// screen's shortcuts get the key first.
+void AltKey(QWidget* target, Qt::Key key) {
+    target->window()->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), target->window()->windowHandle());
+    QTest::keyClick(target, key, Qt::AltModifier);
+}
+
+TEST_F(KeysTest, AltWithALetterThatIsNoShortcutTypesNothing) {
+    f->E_Um->SetFocus();
+    TypeText(f, "1");
+    AltKey(focus(), Qt::Key_A);
+    TypeText(f, "00");
+    AltKey(focus(), Qt::Key_G);
+    EXPECT_EQ(f->E_Um->Text(), "100");
+    f->M_Obs->SetFocus();
+    AltKey(focus(), Qt::Key_X);
+    EXPECT_EQ(f->M_Obs->Lines(), std::vector<std::string>{});
+    EXPECT_EQ(f->sairClicks, 0);
+}
+
+TEST_F(KeysTest, AltWithTheLetterOfAButtonStillClicksIt) {
+    f->E_Um->SetFocus();
+    TypeText(f, "12");
+    AltKey(focus(), Qt::Key_S);
+    // A button's shortcut shows the button pressed a moment before it clicks.
+    for (int i = 0; i < 100 && f->sairClicks == 0; ++i) QTest::qWait(20);
+    EXPECT_EQ(f->sairClicks, 1);
+    EXPECT_EQ(f->E_Um->Text(), "12");
 }
 
 TEST_F(KeysTest, KeyPreviewSeesKeysBeforeTheControlAndCanChangeThem) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
 #include <QImage>
 #include <QLayout>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/StdCtrls.h"
 #include "ui_db_fixture.h"
@@ -75,6 +78,25 @@ TEST_F(LayoutCheckTest, CaptionsWiderOrTallerThanTheirControlAreClipped) {
         EXPECT_TRUE(seen) << name;
     }
     EXPECT_EQ(got.size(), 5u);
+}
+
+TEST_F(LayoutCheckTest, AGridShowsEachTitleWholeAndATitleCutByHandIsFound) {
+    auto* grid = new Grid(f, f, "grdItens", GridKind::TableView);
+    grid->SetBounds(8, 8, 380, 150);
+    GridColumn* qtde = grid->AddColumn("colQtdeOriginal", "QTDE", "Qtde Original", 40);
+    grid->AddColumn("colUnidade", "UN", "Und.", 40);
+    f->Show();
+    Application::ProcessMessages();
+    EXPECT_GE(grid->ColumnRect(qtde).width(), grid->TitleWidth(qtde));
+    EXPECT_EQ(qtde->Width(), 40) << "the designed width stays the column's own";
+    EXPECT_TRUE(findings().empty()) << findings().front();
+    // A user narrowing the column by hand cuts its title.
+    grid->View()->horizontalHeader()->resizeSection(0, 30);
+    std::vector<std::string> got = findings();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0].find("grdItens.colQtdeOriginal corta o texto \"Qtde Original\""), std::string::npos) << got[0];
+    grid->View()->horizontalHeader()->resizeSection(0, 120);
+    f->Hide();
 }
 
 TEST_F(LayoutCheckTest, AControlBeyondItsParentsEdgeIsOutside) {
