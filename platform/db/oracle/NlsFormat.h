@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include "platform/core/DateTime.h"
+#include "platform/db/oracle/Decimal.h"
 #include "platform/db/oracle/Session.h"
 
 namespace db::oracle {
@@ -17,6 +18,8 @@ core::DateTime ParseDate(std::string_view text, std::string_view model, const Nl
 
 // TO_CHAR(number, model): 9 0 G D , . L $ S MI PR FM. Too large a value gives '#'s.
 std::string FormatNumber(double value, std::string_view model, const Nls& nls);
+// The same for a long number, from its exact digits.
+std::string FormatNumber(const Decimal& value, std::string_view model, const Nls& nls);
 
 // TO_CHAR(number) without a model: Oracle's shortest text ("1,5", ",5", "-3", "1E+20").
 std::string NumberText(double value, const Nls& nls);

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include "platform/db/oracle/Decimal.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/TranslatorDetail.h"
 
@@ -1728,6 +1729,64 @@ void convertComparedOperands(Tokens& t) {
     }
 }
 
+// ---- long numbers: values of more than 15 digits that are no 64-bit integer --------------
+
+// An operand that never holds a long number: a bind (the caller's values are binary), a
+// short literal, a date or text column, or a NUMBER column whose precision keeps it an
+// INTEGER or a REAL of at most 15 digits.
+bool ordinaryNumber(const Tokens& t, Item it) {
+    const Token& x = t[it.first];
+    if (it.first == it.last && x.kind == TokenKind::Bind) return true;
+    if (it.first == it.last && x.kind == TokenKind::Number) return x.text.size() < 16;  // a long one has 16 digits
+    if (!isName(x) || !(it.first == it.last || (it.first + 2 == it.last && t[it.first + 1].isSymbol(".")))) return false;
+    StoreType st = storeType(columnTypeAt(t, it.first));
+    if (st.kind == 'D' || st.kind == 'V' || st.kind == 'C') return true;
+    return st.kind == 'N' && st.size > 0 && (st.size <= 15 || (st.scale == 0 && st.size <= 18));
+}
+
+// SQLite orders every BLOB after every number, so a long number against an INTEGER or a REAL
+// is compared by ORA_CMP (a < b -> ORA_CMP(a, b) < 0) wherever either side may hold one.
+// Equality needs nothing: each value has one form, and two forms never hold one value.
+void exactOrderComparisons(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        const Token& k = t[i];
+        if (!(k.isSymbol("<") || k.isSymbol("<=") || k.isSymbol(">") || k.isSymbol(">="))) continue;
+        auto left = comparand(t, i, -1), right = comparand(t, i, +1);
+        if (!left || !right) continue;
+        char l = operandKind(t, *left), r = operandKind(t, *right);
+        if (l == 'D' || r == 'D' || l == 'S' || r == 'S' || (l != 'N' && r != 'N')) continue;
+        if (ordinaryNumber(t, *left) && ordinaryNumber(t, *right)) continue;
+        Token op = t[i];
+        t.insert(t.begin() + static_cast<long>(right->last) + 1, {sym(")"), space(), op, space(), Token{TokenKind::Number, "0", 0}});
+        t[i] = sym(",");
+        t.insert(t.begin() + static_cast<long>(left->first), {word("ORA_CMP"), sym("(")});
+        // The operand on the left may hold comparisons of its own: go on from its end.
+        i += 3;
+    }
+}
+
+// A literal of a long number becomes its bytes (a unary minus goes into it).
+void rewriteLongLiterals(Tokens& t) {
+    static const char* const kHex = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Number || t[i].text.size() < 16) continue;
+        auto d = DecimalOfLiteral(t[i].text);
+        if (!d) continue;
+        std::size_t minus = PrevSig(t, i);
+        bool negate = minus != npos && t[minus].isSymbol("-") && !isBinaryAt(t, minus);
+        if (negate) d->mantissa = -d->mantissa;
+        NumberValue v = ToValue(*d);
+        if (!v.isLong) continue;
+        std::string text = "X'";
+        for (char c : LongNumberBytes(v.exact)) {
+            text += kHex[static_cast<unsigned char>(c) >> 4];
+            text += kHex[static_cast<unsigned char>(c) & 15];
+        }
+        t[i] = Token{TokenKind::Word, text + "'", t[i].offset};
+        if (negate) t[minus] = space();
+    }
+}
+
 // ---- a scalar subquery of more than one row is ORA-01427 --------------------------------
 
 // Where a parenthesised SELECT is a value rather than a row source or a set.
@@ -1894,6 +1953,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         takeForUpdate(tokens, tr);
         addColumnAliases(tokens);
     }
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) expandGroupingSets(tokens, tr.tag);
     Tokens t = rewriteNames(tokens, ctx);
     oneNextvalPerRow(t);
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) checkGrouping(t);
@@ -1921,6 +1981,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
         convertComparedBinds(t);
         convertComparedOperands(t);
+        exactOrderComparisons(t);
         typeNvlDefaults(t);
     }
     rewriteDateText(t);
@@ -1936,6 +1997,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         rewriteArithmetic(t);
         checkScalarSubqueries(t);
     }
+    rewriteLongLiterals(t);
     tr.sql = Join(t, 0, t.size());
     return tr;
 }
