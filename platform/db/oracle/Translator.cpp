@@ -1765,6 +1765,44 @@ void exactOrderComparisons(Tokens& t) {
     }
 }
 
+// x [NOT] BETWEEN a AND b the same way: (ORA_CMP(x, a) >= 0 AND ORA_CMP(x, b) <= 0).
+void exactBetween(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].is("BETWEEN")) continue;
+        std::size_t before = PrevSig(t, i);
+        if (before == npos) continue;
+        auto x = comparand(t, t[before].is("NOT") ? before : i, -1);
+        auto a = comparand(t, i, +1);
+        if (!x || !a) continue;
+        std::size_t andAt = NextSig(t, a->last + 1);
+        if (andAt >= t.size() || !t[andAt].is("AND")) continue;
+        auto b = comparand(t, andAt, +1);
+        if (!b) continue;
+        char kx = operandKind(t, *x), ka = operandKind(t, *a), kb = operandKind(t, *b);
+        bool text = kx == 'D' || ka == 'D' || kb == 'D' || kx == 'S' || ka == 'S' || kb == 'S';
+        if (text || (kx != 'N' && ka != 'N' && kb != 'N')) continue;
+        if (ordinaryNumber(t, *x) && ordinaryNumber(t, *a) && ordinaryNumber(t, *b)) continue;
+        Tokens xs(t.begin() + static_cast<long>(x->first), t.begin() + static_cast<long>(x->last) + 1);
+        Tokens as(t.begin() + static_cast<long>(a->first), t.begin() + static_cast<long>(a->last) + 1);
+        Tokens bs(t.begin() + static_cast<long>(b->first), t.begin() + static_cast<long>(b->last) + 1);
+        bool negated = t[before].is("NOT");
+        Tokens r{sym("("), word("ORA_CMP"), sym("(")};
+        r.insert(r.end(), xs.begin(), xs.end());
+        r.insert(r.end(), {sym(","), space()});
+        r.insert(r.end(), as.begin(), as.end());
+        r.insert(r.end(), {sym(")"), space(), sym(">="), space(), Token{TokenKind::Number, "0", 0}, space(), word("AND"), space(),
+                           word("ORA_CMP"), sym("(")});
+        r.insert(r.end(), xs.begin(), xs.end());
+        r.insert(r.end(), {sym(","), space()});
+        r.insert(r.end(), bs.begin(), bs.end());
+        r.insert(r.end(), {sym(")"), space(), sym("<="), space(), Token{TokenKind::Number, "0", 0}, sym(")")});
+        if (negated) r.insert(r.begin(), {word("NOT"), space()});
+        t.erase(t.begin() + static_cast<long>(x->first), t.begin() + static_cast<long>(b->last) + 1);
+        t.insert(t.begin() + static_cast<long>(x->first), r.begin(), r.end());
+        i = std::min(t.size(), x->first + 1);
+    }
+}
+
 // A literal of a long number becomes its bytes (a unary minus goes into it).
 void rewriteLongLiterals(Tokens& t) {
     static const char* const kHex = "0123456789ABCDEF";
@@ -1982,6 +2020,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         convertComparedBinds(t);
         convertComparedOperands(t);
         exactOrderComparisons(t);
+        exactBetween(t);
         typeNvlDefaults(t);
     }
     rewriteDateText(t);

@@ -60,6 +60,8 @@ TEST_F(DocumentedNumbers, ComparisonsAreExact) {
         {"SELECT COUNT(*) FROM ORVEK_VEN.GRANDE WHERE V > 100", "1", "a column of long numbers against an integer"},
         {"SELECT COUNT(*) FROM ORVEK_VEN.GRANDE WHERE V < 1", "2", "the fraction and the negative one"},
         {"SELECT ID FROM ORVEK_VEN.GRANDE WHERE V = 12345678901234567890123", "1", "equality with a literal"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.GRANDE WHERE V BETWEEN -1 AND 10", "2", "BETWEEN: the long fraction and 5"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.GRANDE WHERE V NOT BETWEEN -1 AND 10", "2", "NOT BETWEEN: the two long ones"},
         {"SELECT TO_CHAR(V) FROM ORVEK_VEN.GRANDE WHERE V > 1000 OR V < -1000 ORDER BY V", "-98765432109876543210",
          "long numbers order among themselves"},
     };
