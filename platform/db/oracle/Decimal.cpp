@@ -33,9 +33,20 @@ i128 abs128(i128 v) { return v < 0 ? -v : v; }
 
 core::DatabaseError overflow() { return OraError(1426, "numeric overflow"); }
 
+// Powers of ten up to 10^38: counting digits by comparison, not 128-bit division.
+struct Powers {
+    i128 p[kDigits + 1];
+    constexpr Powers() : p{} {
+        for (int k = 0; k <= kDigits; ++k) p[k] = pow10c(k);
+    }
+};
+constexpr Powers kPowers;
+
 int digitCount(i128 v) {
+    v = abs128(v);
     int n = 0;
-    for (v = abs128(v); v > 0; v /= 10) ++n;
+    // A 128-bit value stays below 10^39.
+    while (n <= kDigits && v >= kPowers.p[n]) ++n;
     return n;
 }
 
@@ -56,6 +67,16 @@ bool rescale(Decimal& d, int scale) {
 void stripZeros(Decimal& d) {
     if (d.mantissa == 0) {
         d.scale = 0;
+        return;
+    }
+    // Most mantissas fit 64 bits, where dividing is cheap.
+    if (d.mantissa >= std::numeric_limits<std::int64_t>::min() && d.mantissa <= std::numeric_limits<std::int64_t>::max()) {
+        auto m = static_cast<std::int64_t>(d.mantissa);
+        while (m % 10 == 0) {
+            m /= 10;
+            --d.scale;
+        }
+        d.mantissa = m;
         return;
     }
     while (d.mantissa % 10 == 0) {
