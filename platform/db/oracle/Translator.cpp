@@ -1322,6 +1322,20 @@ std::size_t arithEnd(const Tokens& t, std::size_t op) {
     return end;
 }
 
+// A unary minus on anything but a literal: SQLite would negate a long number's BLOB as 0, so
+// -x is written 0 - x (and so becomes ORA_SUB).
+void negateBySubtraction(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].isSymbol("-") || isBinaryAt(t, i)) continue;
+        std::size_t n = NextSig(t, i + 1);
+        if (n >= t.size() || t[n].kind == TokenKind::Number || t[n].isSymbol("-") || t[n].isSymbol("+")) continue;
+        std::size_t e = arithEnd(t, i);
+        t.insert(t.begin() + static_cast<long>(e), sym(")"));
+        t[i] = sym("-");
+        t.insert(t.begin() + static_cast<long>(i), {sym("("), Token{TokenKind::Number, "0", 0}, space()});
+    }
+}
+
 // Oracle computes NUMBER in decimal and refuses division by zero; SQLite adds binary REALs,
 // divides integers and gives NULL for zero. Each binary operator becomes its function, * and /
 // first, then + and -, left to right.
@@ -2033,6 +2047,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         }
     }
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
+        negateBySubtraction(t);
         rewriteArithmetic(t);
         checkScalarSubqueries(t);
     }
