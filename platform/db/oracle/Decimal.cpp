@@ -1,6 +1,7 @@
 #include "platform/db/oracle/Decimal.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -11,22 +12,49 @@ namespace {
 
 using i128 = __int128;
 
-constexpr int kMaxScale = 38;
-// Oracle's NUMBER holds magnitudes below 1E126.
-constexpr double kNumberLimit = 1e126;
-// 10^k is exact as a double up to 10^22.
-constexpr double kPow10d[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-i128 pow10(int k) {
+constexpr i128 pow10c(int k) {
     i128 p = 1;
     for (int i = 0; i < k; ++i) p *= 10;
     return p;
 }
 
+// NUMBER keeps 38 significant digits, magnitudes below 1E126, and nothing below 1E-130.
+constexpr int kDigits = 38;
+constexpr i128 kDigitLimit = pow10c(kDigits);
+constexpr int kMaxExponent = 125;
+constexpr int kMaxScale = 130;
+constexpr double kNumberLimit = 1e126;
+// 10^k is exact as a double up to 10^22.
+constexpr double kPow10d[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr unsigned char kLongTag = 0xEE;
+
 i128 abs128(i128 v) { return v < 0 ? -v : v; }
 
 core::DatabaseError overflow() { return OraError(1426, "numeric overflow"); }
+
+// Powers of ten up to 10^38: counting digits by comparison, not 128-bit division.
+struct Powers {
+    i128 p[kDigits + 1];
+    constexpr Powers() : p{} {
+        for (int k = 0; k <= kDigits; ++k) p[k] = pow10c(k);
+    }
+};
+constexpr Powers kPowers;
+
+int digitCount(i128 v) {
+    v = abs128(v);
+    int n = 0;
+    // A 128-bit value stays below 10^39.
+    while (n <= kDigits && v >= kPowers.p[n]) ++n;
+    return n;
+}
+
+std::string digitsOf(i128 v) {
+    std::string s;
+    for (v = abs128(v); v > 0; v /= 10) s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    return s.empty() ? "0" : s;
+}
 
 // Brings `d` to `scale` (>= its own); false when the mantissa would not fit.
 bool rescale(Decimal& d, int scale) {
@@ -36,19 +64,32 @@ bool rescale(Decimal& d, int scale) {
     return true;
 }
 
-void normalize(Decimal& d) {
-    while (d.scale > 0 && d.mantissa % 10 == 0) {
+void stripZeros(Decimal& d) {
+    if (d.mantissa == 0) {
+        d.scale = 0;
+        return;
+    }
+    // Most mantissas fit 64 bits, where dividing is cheap.
+    if (d.mantissa >= std::numeric_limits<std::int64_t>::min() && d.mantissa <= std::numeric_limits<std::int64_t>::max()) {
+        auto m = static_cast<std::int64_t>(d.mantissa);
+        while (m % 10 == 0) {
+            m /= 10;
+            --d.scale;
+        }
+        d.mantissa = m;
+        return;
+    }
+    while (d.mantissa % 10 == 0) {
         d.mantissa /= 10;
         --d.scale;
     }
-    // More places than NUMBER keeps: round half away from zero.
-    while (d.scale > kMaxScale) {
-        i128 q = d.mantissa / 10, r = d.mantissa % 10;
-        if (r >= 5) ++q;
-        else if (r <= -5) --q;
-        d.mantissa = q;
-        --d.scale;
-    }
+}
+
+void normalize(Decimal& d) {
+    stripZeros(d);
+    // Places past what NUMBER keeps: rounded half away from zero.
+    if (d.scale > kMaxScale) d = RoundDecimal(d, kMaxScale);
+    stripZeros(d);
 }
 
 double checked(double r) {
@@ -58,19 +99,19 @@ double checked(double r) {
 
 double toDouble(const Decimal& d) {
     i128 a = abs128(d.mantissa);
-    if (a < (static_cast<i128>(1) << 53) && d.scale <= 22)
-        return checked(static_cast<double>(d.mantissa) / kPow10d[d.scale]);
+    if (a < (static_cast<i128>(1) << 53)) {
+        if (d.scale >= 0 && d.scale <= 22) return checked(static_cast<double>(d.mantissa) / kPow10d[d.scale]);
+        if (d.scale < 0 && d.scale >= -22) return checked(static_cast<double>(d.mantissa) * kPow10d[-d.scale]);
+    }
     // strtod rounds correctly from the full digits.
-    std::string digits;
-    for (; a > 0; a /= 10) digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(a % 10)));
-    if (digits.empty()) digits = "0";
-    std::string text = (d.mantissa < 0 ? "-" : "") + digits + "e-" + std::to_string(d.scale);
+    std::string text = (d.mantissa < 0 ? "-" : "") + digitsOf(d.mantissa) + "e" + std::to_string(-d.scale);
     return checked(std::strtod(text.c_str(), nullptr));
 }
 
 NumberValue real(double r) { return NumberValue{false, 0, checked(r)}; }
 
 std::optional<Decimal> decimalOf(const NumberValue& v) {
+    if (v.isLong) return v.exact;
     if (v.isInteger) return DecimalOf(v.integer);
     return DecimalOf(v.real);
 }
@@ -90,59 +131,191 @@ NumberValue integers(ArithOp op, std::int64_t a, std::int64_t b) {
     bool over = op == ArithOp::Add ? __builtin_add_overflow(a, b, &r)
               : op == ArithOp::Sub ? __builtin_sub_overflow(a, b, &r)
                                    : __builtin_mul_overflow(a, b, &r);
-    if (over) throw overflow();
-    return NumberValue{true, r, 0};
+    if (!over) return NumberValue{true, r, 0};
+    // Past 64 bits: the exact result, a long number.
+    i128 x = a, y = b;
+    return ToValue(Decimal{op == ArithOp::Add ? x + y : op == ArithOp::Sub ? x - y : x * y, 0});
 }
 
-int digitCount(i128 v) {
-    int n = 0;
-    for (v = abs128(v); v > 0; v /= 10) ++n;
-    return n;
-}
-
-std::optional<Decimal> divide(const Decimal& a, const Decimal& b) {
-    // Enough digits in the quotient for a correctly rounded double and then some.
+// a / b to about 37 digits; `exact` tells whether nothing was left over.
+std::optional<Decimal> divide(const Decimal& a, const Decimal& b, bool& exact) {
     int k = 37 - digitCount(a.mantissa);
     if (k < 0) return std::nullopt;
-    i128 num = a.mantissa * pow10(k);
+    i128 num = a.mantissa * pow10c(k);
     i128 q = num / b.mantissa, r = num % b.mantissa;
+    exact = r == 0;
     if (2 * abs128(r) >= abs128(b.mantissa)) q += (num < 0) != (b.mantissa < 0) ? -1 : 1;
-    Decimal d{q, a.scale - b.scale + k};
-    if (d.scale < 0 && !rescale(d, 0)) return std::nullopt;
-    return d;
+    return Decimal{q, a.scale - b.scale + k};
 }
 
+// The decimal exponent of a normalised, non-zero decimal: 1.5 -> 0, 0.05 -> -2.
+int exponentOf(const Decimal& d) { return digitCount(d.mantissa) - 1 - d.scale; }
+
 }  // namespace
+
+double NumberValue::toDouble() const {
+    if (isInteger) return static_cast<double>(integer);
+    if (isLong) return db::oracle::toDouble(exact);
+    return real;
+}
 
 std::optional<Decimal> DecimalOf(double x) {
     if (x == 0) return Decimal{};
     if (!std::isfinite(x)) return std::nullopt;
     double ax = std::fabs(x);
-    if (ax >= 1e15) {
-        if (ax < 9.2e18 && x == std::trunc(x)) return Decimal{static_cast<std::int64_t>(x), 0};
-        return std::nullopt;
+    if (ax < 1e15) {
+        // The fewest places whose decimal reads back as x. Below 10^15 the scaled value is
+        // within a fraction of its integer, so rounding it finds that decimal when there is one.
+        for (int k = 0; k <= 22; ++k) {
+            double s = x * kPow10d[k];
+            if (std::fabs(s) >= 1e15) break;
+            double r = std::nearbyint(s);
+            if (r / kPow10d[k] == x) return Decimal{static_cast<std::int64_t>(r), k};
+        }
+    } else if (ax < 9.2e18 && x == std::trunc(x)) {
+        return Decimal{static_cast<std::int64_t>(x), 0};
     }
-    // The fewest places whose decimal reads back as x. Below 10^15 the scaled value is within
-    // a fraction of its integer, so rounding it finds that decimal when there is one.
-    for (int k = 0; k <= 22; ++k) {
-        double s = x * kPow10d[k];
-        if (std::fabs(s) >= 1e15) break;
-        double r = std::nearbyint(s);
-        if (r / kPow10d[k] == x) return Decimal{static_cast<std::int64_t>(r), k};
-    }
-    return std::nullopt;
+    // Between 1E-7 and 1E15 the search above has tried every 15-digit decimal.
+    if (ax >= kNumberLimit || (ax >= 1e-7 && ax < 1e15)) return std::nullopt;
+    // Very large or very small: its 15-digit form, when that reads back.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", x);
+    if (std::strtod(buf, nullptr) != x) return std::nullopt;
+    std::optional<Decimal> d = DecimalOfLiteral(buf[0] == '-' ? buf + 1 : buf);
+    if (d && x < 0) d->mantissa = -d->mantissa;
+    return d;
+}
+
+Decimal RoundDecimal(Decimal d, int places) {
+    if (d.scale <= places) return d;
+    int drop = d.scale - places;
+    // |mantissa| < 10^39 <= half of 10^drop: nothing is left.
+    if (drop > kDigits) return Decimal{0, 0};
+    i128 p = pow10c(drop);
+    i128 q = d.mantissa / p, r = d.mantissa % p;
+    if (2 * abs128(r) >= p) q += d.mantissa < 0 ? -1 : 1;
+    return Decimal{q, places};
 }
 
 NumberValue ToValue(Decimal d) {
     normalize(d);
-    if (d.scale == 0 && d.mantissa >= std::numeric_limits<std::int64_t>::min() &&
-        d.mantissa <= std::numeric_limits<std::int64_t>::max())
-        return NumberValue{true, static_cast<std::int64_t>(d.mantissa), 0};
-    return NumberValue{false, 0, toDouble(d)};
+    if (d.mantissa == 0) return NumberValue{true, 0, 0};
+    int digits = digitCount(d.mantissa);
+    if (digits - 1 - d.scale > kMaxExponent) throw overflow();
+    if (d.scale <= 0 && digits - d.scale <= 19) {
+        i128 v = d.mantissa;
+        for (int s = d.scale; s < 0; ++s) v *= 10;
+        if (v >= std::numeric_limits<std::int64_t>::min() && v <= std::numeric_limits<std::int64_t>::max())
+            return NumberValue{true, static_cast<std::int64_t>(v), 0};
+    }
+    if (digits <= 15) return real(toDouble(d));
+    if (abs128(d.mantissa) >= kDigitLimit) throw overflow();
+    NumberValue v;
+    v.isLong = true;
+    v.exact = d;
+    return v;
+}
+
+std::string LongNumberBytes(const Decimal& d) {
+    std::string digits = digitsOf(d.mantissa);
+    digits.resize(kDigits, '0');
+    std::string out(kLongNumberBytes, '\0');
+    bool negative = d.mantissa < 0;
+    auto put = [&](std::size_t at, int v) { out[at] = static_cast<char>(negative ? 255 - v : v); };
+    out[0] = static_cast<char>(kLongTag);
+    out[1] = static_cast<char>(negative ? 1 : 2);
+    put(2, exponentOf(d) + kMaxScale);
+    for (std::size_t i = 0; i < kDigits / 2; ++i) put(3 + i, (digits[2 * i] - '0') * 10 + (digits[2 * i + 1] - '0'));
+    return out;
+}
+
+std::optional<Decimal> LongNumberOf(const void* bytes, int size) {
+    if (size != kLongNumberBytes) return std::nullopt;
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    if (b[0] != kLongTag || (b[1] != 1 && b[1] != 2)) return std::nullopt;
+    bool negative = b[1] == 1;
+    auto get = [&](int at) { return negative ? 255 - b[at] : b[at]; };
+    i128 m = 0;
+    for (int i = 0; i < kDigits / 2; ++i) {
+        int pair = get(3 + i);
+        if (pair > 99) return std::nullopt;
+        m = m * 100 + pair;
+    }
+    if (m < kDigitLimit / 10) return std::nullopt;  // the first digit is never 0
+    Decimal d{negative ? -m : m, kDigits - 1 - (get(2) - kMaxScale)};
+    stripZeros(d);
+    return d;
+}
+
+std::string DecimalText(const Decimal& d, char decimalChar) {
+    if (d.mantissa == 0) return "0";
+    std::string digits = digitsOf(d.mantissa);
+    std::string sign = d.mantissa < 0 ? "-" : "";
+    int exponent = exponentOf(d);
+    // Oracle switches to scientific notation past 40 characters.
+    if (exponent >= 40 || exponent < -(40 - static_cast<int>(digits.size()) - 1)) {
+        std::string mant = digits.substr(0, 1);
+        if (digits.size() > 1) mant += decimalChar + digits.substr(1);
+        std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
+        if (e.size() < 2) e.insert(e.begin(), '0');
+        return sign + mant + "E" + (exponent < 0 ? "-" : "+") + e;
+    }
+    if (d.scale <= 0) return sign + digits + std::string(static_cast<std::size_t>(-d.scale), '0');
+    if (static_cast<int>(digits.size()) <= d.scale)
+        return sign + decimalChar + std::string(static_cast<std::size_t>(d.scale) - digits.size(), '0') + digits;
+    std::size_t point = digits.size() - static_cast<std::size_t>(d.scale);
+    return sign + digits.substr(0, point) + decimalChar + digits.substr(point);
+}
+
+std::optional<Decimal> DecimalOfLiteral(const std::string& literal) {
+    std::string digits;
+    int scale = 0;
+    bool point = false, any = false;
+    std::size_t i = 0;
+    for (; i < literal.size(); ++i) {
+        char c = literal[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        any = true;
+        if (point) ++scale;
+        if (digits.empty() && c == '0') continue;  // leading zeros
+        digits += c;
+    }
+    if (!any) return std::nullopt;
+    long exponent = 0;
+    if (i < literal.size() && (literal[i] == 'e' || literal[i] == 'E')) {
+        ++i;
+        bool negative = i < literal.size() && literal[i] == '-';
+        if (i < literal.size() && (literal[i] == '-' || literal[i] == '+')) ++i;
+        if (i >= literal.size()) return std::nullopt;
+        for (; i < literal.size() && literal[i] >= '0' && literal[i] <= '9'; ++i)
+            if (exponent < 100000) exponent = exponent * 10 + (literal[i] - '0');
+        if (negative) exponent = -exponent;
+    }
+    if (i != literal.size()) return std::nullopt;
+    if (digits.empty()) return Decimal{};
+    // Trailing zeros move into the scale; what is left must fit NUMBER's 38 digits.
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+        --scale;
+    }
+    if (digits.size() > static_cast<std::size_t>(kDigits)) throw overflow();
+    long s = static_cast<long>(scale) - exponent;
+    long e = static_cast<long>(digits.size()) - 1 - s;
+    if (e > kMaxExponent) throw overflow();
+    if (s > kMaxScale + kDigits) return Decimal{};
+    i128 m = 0;
+    for (char c : digits) m = m * 10 + (c - '0');
+    Decimal d{m, static_cast<int>(s)};
+    normalize(d);
+    return d;
 }
 
 NumberValue Arith(ArithOp op, const NumberValue& a, const NumberValue& b) {
-    if (op == ArithOp::Div && b.toDouble() == 0) throw OraError(1476, "divisor is equal to zero");
+    if (op == ArithOp::Div && !b.isLong && b.toDouble() == 0) throw OraError(1476, "divisor is equal to zero");
     if (a.isInteger && b.isInteger && op != ArithOp::Div) return integers(op, a.integer, b.integer);
     auto x = decimalOf(a), y = decimalOf(b);
     if (!x || !y) return binary(op, a.toDouble(), b.toDouble());
@@ -151,27 +324,49 @@ NumberValue Arith(ArithOp op, const NumberValue& a, const NumberValue& b) {
     case ArithOp::Add:
     case ArithOp::Sub: {
         int scale = std::max(x->scale, y->scale);
-        if (!rescale(*x, scale) || !rescale(*y, scale)) return binary(op, a.toDouble(), b.toDouble());
+        // An exact result that needs more digits than NUMBER keeps is refused, not rounded.
+        if (!rescale(*x, scale) || !rescale(*y, scale)) throw overflow();
         bool over = op == ArithOp::Add ? __builtin_add_overflow(x->mantissa, y->mantissa, &r.mantissa)
                                        : __builtin_sub_overflow(x->mantissa, y->mantissa, &r.mantissa);
-        if (over) return binary(op, a.toDouble(), b.toDouble());
+        if (over) throw overflow();
         r.scale = scale;
         break;
     }
     case ArithOp::Mul:
-        if (__builtin_mul_overflow(x->mantissa, y->mantissa, &r.mantissa)) return binary(op, a.toDouble(), b.toDouble());
+        if (__builtin_mul_overflow(x->mantissa, y->mantissa, &r.mantissa)) throw overflow();
         r.scale = x->scale + y->scale;
         break;
     case ArithOp::Div: {
-        auto q = divide(*x, *y);
+        bool exact = false;
+        auto q = divide(*x, *y, exact);
         if (!q) return binary(op, a.toDouble(), b.toDouble());
+        // A quotient that does not end is rounded anyway: the nearest REAL.
+        if (!exact) return real(toDouble(*q));
         r = *q;
         break;
     }
     }
-    // Only integer operands raise past 64 bits (above): with a REAL one a whole result that
-    // large comes back as the nearest REAL.
     return ToValue(r);
+}
+
+int Compare(const NumberValue& a, const NumberValue& b) {
+    if (a.isInteger && b.isInteger) return a.integer < b.integer ? -1 : a.integer > b.integer;
+    auto x = decimalOf(a), y = decimalOf(b);
+    if (!x || !y) {
+        double p = a.toDouble(), q = b.toDouble();
+        return p < q ? -1 : p > q;
+    }
+    stripZeros(*x);
+    stripZeros(*y);
+    int sx = x->mantissa < 0 ? -1 : x->mantissa > 0, sy = y->mantissa < 0 ? -1 : y->mantissa > 0;
+    if (sx != sy || sx == 0) return sx < sy ? -1 : sx > sy;
+    int ex = exponentOf(*x), ey = exponentOf(*y);
+    if (ex != ey) return (ex < ey ? -1 : 1) * sx;
+    // Same exponent: the digits, padded to one length, decide.
+    i128 mx = x->mantissa, my = y->mantissa;
+    for (int n = digitCount(mx); n < kDigits; ++n) mx *= 10;
+    for (int n = digitCount(my); n < kDigits; ++n) my *= 10;
+    return mx < my ? -1 : mx > my;
 }
 
 NumberValue StoreNumber(const NumberValue& v, int precision, int scale) {
@@ -183,14 +378,8 @@ NumberValue StoreNumber(const NumberValue& v, int precision, int scale) {
         if (std::fabs(r) >= std::pow(10.0, precision - scale)) throw tooLarge();
         return real(r);
     }
-    Decimal x = *d;
-    while (x.scale > scale) {
-        i128 q = x.mantissa / 10, r = x.mantissa % 10;
-        if (r >= 5) ++q;
-        else if (r <= -5) --q;
-        x.mantissa = q;
-        --x.scale;
-    }
+    Decimal x = RoundDecimal(*d, scale);
+    stripZeros(x);
     // Digits left of the point.
     int whole = digitCount(x.mantissa) - x.scale;
     if (x.mantissa != 0 && whole > precision - scale) throw tooLarge();
@@ -204,10 +393,9 @@ void DecimalSum::add(const NumberValue& v) {
         Decimal x = *d, acc = exact_;
         int scale = std::max(x.scale, acc.scale);
         i128 sum = 0;
-        if (rescale(x, scale) && rescale(acc, scale) && !__builtin_add_overflow(acc.mantissa, x.mantissa, &sum)) {
-            exact_ = Decimal{sum, scale};
-            return;
-        }
+        if (!rescale(x, scale) || !rescale(acc, scale) || __builtin_add_overflow(acc.mantissa, x.mantissa, &sum)) throw overflow();
+        exact_ = Decimal{sum, scale};
+        return;
     }
     inexact_ += v.toDouble();
     ++inexactCount_;
@@ -220,10 +408,9 @@ void DecimalSum::remove(const NumberValue& v) {
         Decimal x = *d, acc = exact_;
         int scale = std::max(x.scale, acc.scale);
         i128 diff = 0;
-        if (rescale(x, scale) && rescale(acc, scale) && !__builtin_sub_overflow(acc.mantissa, x.mantissa, &diff)) {
-            exact_ = Decimal{diff, scale};
-            return;
-        }
+        if (!rescale(x, scale) || !rescale(acc, scale) || __builtin_sub_overflow(acc.mantissa, x.mantissa, &diff)) throw overflow();
+        exact_ = Decimal{diff, scale};
+        return;
     }
     inexact_ -= v.toDouble();
     --inexactCount_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 #include "platform/core/Number.h"
 #include "platform/db/oracle/Decimal.h"
@@ -31,7 +32,16 @@ struct Call {
     const Nls& nls() const { return session().nls; }
     bool null(int i) const { return i >= argc || sqlite3_value_type(argv[i]) == SQLITE_NULL; }
     Variant arg(int i) const { return i < argc ? FromSqlite(argv[i]) : Variant(core::Null); }
-    double num(int i) const { return ToNumber(arg(i), nls()); }
+    // The long number of argument i, if it is one.
+    std::optional<Decimal> longNumber(int i) const {
+        if (i >= argc || sqlite3_value_type(argv[i]) != SQLITE_BLOB) return std::nullopt;
+        return LongNumberOf(sqlite3_value_blob(argv[i]), sqlite3_value_bytes(argv[i]));
+    }
+    // A function that works in binary refuses a long number rather than round it.
+    double num(int i) const {
+        if (longNumber(i)) throw OraError(1426, "numeric overflow");
+        return ToNumber(arg(i), nls());
+    }
     // A count or position: truncated and held within +-limit, so no conversion overflows.
     long whole(int i, long limit = 1000000000L) const {
         double d = num(i);
@@ -100,7 +110,9 @@ void setNumber(sqlite3_context* ctx, const NumberValue& v);
 // Dates are REAL here too, so only an integer first argument is surely a number.
 void fnNvl(const Call& c) {
     if (!c.null(0) && sqlite3_value_type(c.argv[0]) == SQLITE_INTEGER && c.isText(1)) (void)c.num(1);
-    c.result(c.null(0) ? c.arg(1) : c.arg(0));
+    int chosen = c.null(0) ? 1 : 0;
+    if (c.longNumber(chosen)) return sqlite3_result_value(c.ctx, c.argv[chosen]);
+    c.result(c.arg(chosen));
 }
 void fnNvl2(const Call& c) { c.result(c.null(0) ? c.arg(2) : c.arg(1)); }
 
@@ -124,6 +136,7 @@ void fnDecode(const Call& c) {
     if (chosen < 0 && i < c.argc) chosen = i;
     if (chosen < 0 || c.null(chosen)) return c.resultNull();
     if (c.isText(chosen) && !c.null(2) && !c.isText(2)) return c.resultNumber(ToNumber(c.arg(chosen), c.nls()));
+    if (c.longNumber(chosen)) return sqlite3_result_value(c.ctx, c.argv[chosen]);
     c.result(c.arg(chosen));
 }
 
@@ -155,9 +168,20 @@ core::DateTime truncDate(core::DateTime d, std::string fmt) {
 void fnTrunc(const Call& c) {
     if (c.null(0)) return c.resultNull();
     if (c.isText(1)) return c.resultDouble(truncDate(c.date(0), c.text(1)).value);
-    double v = c.num(0);
     int n = c.argc > 1 && !c.null(1) ? static_cast<int>(c.whole(1, 300)) : 0;
     if (c.argc > 1 && c.null(1)) return c.resultNull();
+    if (auto d = c.longNumber(0)) {
+        Decimal x = *d;
+        int drop = x.scale - n;
+        if (drop > 38) x = Decimal{};
+        else if (drop > 0) {
+            __int128 p = 1;
+            for (int k = 0; k < drop; ++k) p *= 10;
+            x = Decimal{x.mantissa / p, n};  // toward zero
+        }
+        return setNumber(c.ctx, ToValue(x));
+    }
+    double v = c.num(0);
     // On the decimal the value stands for (1.15 is not 1.1499999999999999 to Oracle, nor is
     // 1.9999999999 two): its digits past n are dropped.
     if (auto d = DecimalOf(v)) {
@@ -196,6 +220,7 @@ void fnRound(const Call& c) {
     }
     if (c.argc > 1 && c.null(1)) return c.resultNull();
     int n = c.argc > 1 ? static_cast<int>(c.whole(1, 300)) : 0;
+    if (auto d = c.longNumber(0)) return setNumber(c.ctx, ToValue(RoundDecimal(*d, n)));
     double v = c.num(0);
     double r = n >= 0 ? core::RoundTo(v, n) : core::RoundTo(v / std::pow(10.0, -n), 0) * std::pow(10.0, -n);
     c.resultNumber(r);
@@ -203,11 +228,14 @@ void fnRound(const Call& c) {
 
 void fnToChar(const Call& c) {
     if (c.null(0)) return c.resultNull();
+    auto exact = c.longNumber(0);
     if (c.argc < 2 || c.null(1)) {
         if (c.isText(0)) return c.result(c.arg(0));
+        if (exact) return c.resultText(DecimalText(*exact, c.nls().decimal));
         return c.resultText(c.text(0));
     }
     std::string model = c.text(1);
+    if (exact && IsNumberModel(model)) return c.resultText(FormatNumber(*exact, model, c.nls()));
     if (IsNumberModel(model)) return c.resultText(FormatNumber(c.num(0), model, c.nls()));
     c.resultText(FormatDate(c.date(0), model, c.nls()));
 }
@@ -782,6 +810,14 @@ bool numberArg(sqlite3_value* v, const Nls& nls, NumberValue& out) {
     case SQLITE_NULL: return false;
     case SQLITE_INTEGER: out = NumberValue{true, sqlite3_value_int64(v), 0}; return true;
     case SQLITE_FLOAT: out = NumberValue{false, 0, sqlite3_value_double(v)}; return true;
+    case SQLITE_BLOB:
+        if (auto d = LongNumberOf(sqlite3_value_blob(v), sqlite3_value_bytes(v))) {
+            out = NumberValue{};
+            out.isLong = true;
+            out.exact = *d;
+            return true;
+        }
+        [[fallthrough]];
     default: {
         double d = ParseNumber(FromSqlite(v).toString(), "", nls);
         if (d == std::trunc(d) && std::fabs(d) < 9e15) out = NumberValue{true, static_cast<std::int64_t>(d), 0};
@@ -793,7 +829,23 @@ bool numberArg(sqlite3_value* v, const Nls& nls, NumberValue& out) {
 
 void setNumber(sqlite3_context* ctx, const NumberValue& v) {
     if (v.isInteger) sqlite3_result_int64(ctx, v.integer);
-    else sqlite3_result_double(ctx, v.real);
+    else if (v.isLong) {
+        std::string bytes = LongNumberBytes(v.exact);
+        sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    } else sqlite3_result_double(ctx, v.real);
+}
+
+// ORA_CMP(a, b): -1, 0 or 1 for two numbers, exactly whatever form each has (a long number
+// against an INTEGER or REAL, which SQLite would order by type); NULL when either is.
+void compareNumbers(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    try {
+        const Nls& nls = static_cast<Session*>(sqlite3_user_data(ctx))->nls;
+        NumberValue a, b;
+        if (!numberArg(argv[0], nls, a) || !numberArg(argv[1], nls, b)) return sqlite3_result_null(ctx);
+        sqlite3_result_int(ctx, Compare(a, b));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
 }
 
 template <ArithOp Op>
@@ -832,8 +884,14 @@ void store(sqlite3_context* ctx, int, sqlite3_value** argv) {
         }
         case 'V':
         case 'C': {
-            if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) return sqlite3_result_value(ctx, argv[0]);
-            std::string text = ToText(FromSqlite(argv[0]), nls);
+            std::string text;
+            if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
+                auto d = LongNumberOf(sqlite3_value_blob(argv[0]), sqlite3_value_bytes(argv[0]));
+                if (!d) return sqlite3_result_value(ctx, argv[0]);
+                text = DecimalText(*d, nls.decimal);
+            } else {
+                text = ToText(FromSqlite(argv[0]), nls);
+            }
             long length = scale ? static_cast<long>(charStarts(text).size()) : static_cast<long>(text.size());
             if (length > size) {
                 std::string column = reinterpret_cast<const char*>(sqlite3_value_text(argv[4]));
@@ -1045,6 +1103,7 @@ void RegisterBuiltins(sqlite3* db, Session* session) {
     sqlite3_create_function_v2(db, "ORA_SUB", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Sub>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_MUL", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Mul>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_DIV", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Div>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_CMP", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, compareNumbers, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_ROWNUM", 4, SQLITE_UTF8, session, rownum, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_STORE", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, store, nullptr, nullptr, nullptr);
     // SQLite's own SUM and AVG add binary REALs; these replace them, also as window functions.
@@ -1061,7 +1120,15 @@ core::Variant FromSqlite(sqlite3_value* v) {
     case SQLITE_INTEGER: return Variant(static_cast<std::int64_t>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
     case SQLITE_TEXT: return Variant(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<std::size_t>(sqlite3_value_bytes(v))));
-    case SQLITE_BLOB: return Variant(std::string(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<std::size_t>(sqlite3_value_bytes(v))));
+    case SQLITE_BLOB:
+        // A long number reaches callers that hold binary numbers as the nearest one.
+        if (auto d = LongNumberOf(sqlite3_value_blob(v), sqlite3_value_bytes(v))) {
+            NumberValue n;
+            n.isLong = true;
+            n.exact = *d;
+            return Variant(n.toDouble());
+        }
+        return Variant(std::string(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<std::size_t>(sqlite3_value_bytes(v))));
     default: return Variant(core::Null);
     }
 }

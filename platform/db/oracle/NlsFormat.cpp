@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <QString>
 #include "platform/core/Number.h"
 #include "platform/db/oracle/Lexer.h"
@@ -62,6 +64,94 @@ std::string pad(long v, int width, bool fill) {
     return buf;
 }
 
+// ---- the TH, SP and SPTH suffixes: always English, whatever the session's language ----
+
+const char* const kOnes[] = {"ZERO",    "ONE",     "TWO",       "THREE",    "FOUR",     "FIVE",    "SIX",
+                             "SEVEN",   "EIGHT",   "NINE",      "TEN",      "ELEVEN",   "TWELVE",  "THIRTEEN",
+                             "FOURTEEN", "FIFTEEN", "SIXTEEN",  "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+const char* const kTens[] = {"", "", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+
+// 1 .. 999 in words, "ONE HUNDRED TWENTY-THREE" (no "AND").
+std::string spellHundreds(long n) {
+    std::string out;
+    if (n >= 100) {
+        out = std::string(kOnes[n / 100]) + " HUNDRED";
+        n %= 100;
+        if (n == 0) return out;
+        out += ' ';
+    }
+    if (n < 20) return out + kOnes[n];
+    out += kTens[n / 10];
+    if (n % 10) out += std::string("-") + kOnes[n % 10];
+    return out;
+}
+
+std::string spell(long n) {
+    if (n == 0) return "ZERO";
+    struct Scale { long size; const char* name; };
+    static const Scale kScales[] = {{1000000000L, " BILLION"}, {1000000L, " MILLION"}, {1000L, " THOUSAND"}, {1L, ""}};
+    std::string out;
+    for (const Scale& s : kScales) {
+        long part = n / s.size % 1000;
+        if (part == 0) continue;
+        if (!out.empty()) out += ' ';
+        out += spellHundreds(part) + s.name;
+    }
+    return out;
+}
+
+// The ordinal of a spelled number changes its last word only.
+std::string spellOrdinal(long n) {
+    static const std::pair<const char*, const char*> kIrregular[] = {
+        {"ONE", "FIRST"}, {"TWO", "SECOND"}, {"THREE", "THIRD"}, {"FIVE", "FIFTH"},
+        {"EIGHT", "EIGHTH"}, {"NINE", "NINTH"}, {"TWELVE", "TWELFTH"}, {"ZERO", "ZEROETH"}};
+    std::string words = spell(n);
+    std::size_t cut = words.find_last_of(" -");
+    std::size_t start = cut == std::string::npos ? 0 : cut + 1;
+    std::string last = words.substr(start);
+    words.erase(start);
+    for (const auto& [cardinal, ordinal] : kIrregular)
+        if (last == cardinal) return words + ordinal;
+    if (last.back() == 'Y') return words + last.substr(0, last.size() - 1) + "IETH";
+    return words + last + "TH";
+}
+
+std::string ordinalSuffix(long n) {
+    if (n % 100 >= 11 && n % 100 <= 13) return "TH";
+    switch (n % 10) {
+    case 1: return "ST";
+    case 2: return "ND";
+    case 3: return "RD";
+    default: return "TH";
+    }
+}
+
+enum class Suffix { None, Th, Sp, SpTh };
+
+// The suffix written right after a number element, and its length in the model.
+std::pair<Suffix, std::size_t> suffixAt(std::string_view model, std::size_t at) {
+    if (startsWithCI(model, at, "SPTH") || startsWithCI(model, at, "THSP")) return {Suffix::SpTh, 4};
+    if (startsWithCI(model, at, "SP")) return {Suffix::Sp, 2};
+    if (startsWithCI(model, at, "TH")) return {Suffix::Th, 2};
+    return {Suffix::None, 0};
+}
+
+// Oracle cases a suffixed element by its first two letters as written, suffix included:
+// "DDSP" -> "TWENTY-ONE", "Ddsp" or "Jsp" -> "Twenty-One", "ddTH" -> "21st".
+std::string caseLikeSuffixed(std::string_view written, const std::string& words) {
+    bool upper0 = std::isupper(static_cast<unsigned char>(written[0]));
+    bool upper1 = written.size() > 1 && std::isupper(static_cast<unsigned char>(written[1]));
+    if (upper0 && upper1) return words;
+    std::string out;
+    bool wordStart = true;
+    for (char c : words) {
+        bool letter = std::isalpha(static_cast<unsigned char>(c));
+        out += static_cast<char>(upper0 && wordStart && letter ? c : std::tolower(static_cast<unsigned char>(c)));
+        wordStart = !letter;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string FormatDate(core::DateTime d, std::string_view model, const Nls& nls) {
@@ -88,44 +178,63 @@ std::string FormatDate(core::DateTime d, std::string_view model, const Nls& nls)
             continue;
         }
         std::string e = el;
+        std::size_t elementStart = i;
         std::string_view asWritten = model.substr(i, e.size());
         i += e.size();
+        // A number element, with the suffix written after it.
+        auto number = [&](long v, int width) {
+            auto [suffix, length] = suffixAt(model, i);
+            std::string_view written = model.substr(elementStart, e.size() + length);
+            i += length;
+            switch (suffix) {
+            case Suffix::None: out += pad(v, width, fill); break;
+            case Suffix::Th: {
+                bool upper = std::isupper(static_cast<unsigned char>(written[0])) && std::isupper(static_cast<unsigned char>(written[1]));
+                std::string th = ordinalSuffix(v);
+                if (!upper) for (char& ch : th) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                out += pad(v, width, fill) + th;
+                break;
+            }
+            case Suffix::Sp: out += caseLikeSuffixed(written, spell(v)); break;
+            case Suffix::SpTh: out += caseLikeSuffixed(written, spellOrdinal(v)); break;
+            }
+        };
         int hour12 = tp.hour % 12 == 0 ? 12 : tp.hour % 12;
         if (e == "FM") fill = !fill;
-        else if (e == "YYYY" || e == "RRRR") out += pad(dp.year, 4, fill);
-        else if (e == "YYY") out += pad(dp.year % 1000, 3, fill);
-        else if (e == "YY" || e == "RR") out += pad(dp.year % 100, 2, fill);
-        else if (e == "Y") out += pad(dp.year % 10, 1, fill);
-        else if (e == "MM") out += pad(dp.month, 2, fill);
+        else if (e == "YYYY" || e == "RRRR") number(dp.year, 4);
+        else if (e == "YYY") number(dp.year % 1000, 3);
+        else if (e == "YY" || e == "RR") number(dp.year % 100, 2);
+        else if (e == "Y") number(dp.year % 10, 1);
+        else if (e == "MM") number(dp.month, 2);
         else if (e == "MON") out += caseLike(asWritten, (pt ? kMonPt : kMonEn)[dp.month - 1]);
         else if (e == "MONTH") {
             std::string m = caseLike(asWritten, (pt ? kMonthsPt : kMonthsEn)[dp.month - 1]);
             if (fill) m.resize(std::max<std::size_t>(m.size(), 9), ' ');
             out += m;
-        } else if (e == "DD") out += pad(dp.day, 2, fill);
-        else if (e == "DDD") out += pad(static_cast<long>(core::DateOf(d) - core::EncodeDate(dp.year, 1, 1)) + 1, 3, fill);
-        else if (e == "D") out += pad(dow + 1, 1, fill);
+        } else if (e == "DD") number(dp.day, 2);
+        else if (e == "DDD") number(static_cast<long>(core::DateOf(d) - core::EncodeDate(dp.year, 1, 1)) + 1, 3);
+        else if (e == "D") number(dow + 1, 1);
         else if (e == "DY") out += caseLike(asWritten, (pt ? kDyPt : kDyEn)[dow]);
         else if (e == "DAY") out += caseLike(asWritten, (pt ? kDaysPt : kDaysEn)[dow]);
-        else if (e == "HH" || e == "HH12") out += pad(hour12, 2, fill);
-        else if (e == "HH24") out += pad(tp.hour, 2, fill);
-        else if (e == "MI") out += pad(tp.minute, 2, fill);
-        else if (e == "SS") out += pad(tp.second, 2, fill);
-        else if (e == "SSSSS") out += pad(tp.hour * 3600 + tp.minute * 60 + tp.second, 5, fill);
-        else if (e == "Q") out += pad((dp.month - 1) / 3 + 1, 1, fill);
-        else if (e == "J") out += pad(static_cast<long>(std::floor(core::DateOf(d).value)) + 2415019, 7, fill);
+        else if (e == "HH" || e == "HH12") number(hour12, 2);
+        else if (e == "HH24") number(tp.hour, 2);
+        else if (e == "MI") number(tp.minute, 2);
+        else if (e == "SS") number(tp.second, 2);
+        else if (e == "SSSSS") number(tp.hour * 3600 + tp.minute * 60 + tp.second, 5);
+        else if (e == "Q") number((dp.month - 1) / 3 + 1, 1);
+        else if (e == "J") number(static_cast<long>(std::floor(core::DateOf(d).value)) + 2415019, 7);
         else if (e == "AM" || e == "PM") out += caseLike(asWritten, tp.hour < 12 ? "AM" : "PM");
         else if (e == "A.M." || e == "P.M.") out += caseLike(asWritten, tp.hour < 12 ? "A.M." : "P.M.");
         else if (e == "FF") out += pad(tp.millisecond, 3, true);
-        else if (e == "W") out += pad((dp.day - 1) / 7 + 1, 1, fill);
-        else if (e == "WW") out += pad(static_cast<long>(core::DateOf(d) - core::EncodeDate(dp.year, 1, 1)) / 7 + 1, 2, fill);
+        else if (e == "W") number((dp.day - 1) / 7 + 1, 1);
+        else if (e == "WW") number(static_cast<long>(core::DateOf(d) - core::EncodeDate(dp.year, 1, 1)) / 7 + 1, 2);
         else if (e == "IW" || e == "IYYY") {
             // ISO weeks start on Monday; week 1 holds the year's first Thursday.
             int iso = (dow + 6) % 7 + 1;  // Monday 1 .. Sunday 7
             core::DateTime thursday(std::floor(core::DateOf(d).value) - iso + 4);
             auto tpd = core::DecodeDate(thursday);
-            if (e == "IYYY") out += pad(tpd.year, 4, fill);
-            else out += pad(static_cast<long>(thursday - core::EncodeDate(tpd.year, 1, 1)) / 7 + 1, 2, fill);
+            if (e == "IYYY") number(tpd.year, 4);
+            else number(static_cast<long>(thursday - core::EncodeDate(tpd.year, 1, 1)) / 7 + 1, 2);
         } else if (e == "RM") {
             static const char* const kRoman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
             std::string r = caseLike(asWritten, kRoman[dp.month - 1]);
@@ -150,7 +259,8 @@ int rrYear(int yy) {
 
 core::DateTime ParseDate(std::string_view text, std::string_view model, const Nls& nls) {
     int year = -1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    bool pm = false, hasAmPm = false;
+    bool pm = false, hasAmPm = false, monthGiven = false, dayGiven = false;
+    long julian = -1;
     bool pt = portuguese(nls);
     std::size_t p = 0;
     auto skipBlanks = [&]() { while (p < text.size() && text[p] == ' ') ++p; };
@@ -186,6 +296,8 @@ core::DateTime ParseDate(std::string_view text, std::string_view model, const Nl
         }
         std::string e = el;
         i += e.size();
+        // Suffixes only format output.
+        if (suffixAt(model, i).first != Suffix::None) throw OraError(1820, "format code cannot appear in date input format");
         if (e == "FM" || e == "FF") continue;
         if (p >= text.size()) break;  // a shorter text leaves the rest at its defaults
         if (e == "YYYY" || e == "RRRR" || e == "YYY") {
@@ -197,10 +309,16 @@ core::DateTime ParseDate(std::string_view text, std::string_view model, const Nl
             year = core::YearOf(core::Date()) / 100 * 100 + readInt(2);
         } else if (e == "RR") {
             year = rrYear(readInt(2));
-        } else if (e == "MM") month = readInt(2);
-        else if (e == "MON") month = readName(pt ? kMonPt : kMonEn, 12) + 1;
-        else if (e == "MONTH") month = readName(pt ? kMonthsPt : kMonthsEn, 12) + 1;
-        else if (e == "DD") day = readInt(2);
+        } else if (e == "MM") month = readInt(2), monthGiven = true;
+        else if (e == "MON") month = readName(pt ? kMonPt : kMonEn, 12) + 1, monthGiven = true;
+        else if (e == "MONTH") month = readName(pt ? kMonthsPt : kMonthsEn, 12) + 1, monthGiven = true;
+        else if (e == "RM") {
+            // Longest numeral first, so "VIII" is not read as "V".
+            static const char* const kRoman[] = {"XII", "XI", "X", "IX", "VIII", "VII", "VI", "V", "IV", "III", "II", "I"};
+            static const int kRomanMonth[] = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+            month = kRomanMonth[readName(kRoman, 12)];
+            monthGiven = true;
+        } else if (e == "DD") day = readInt(2), dayGiven = true;
         else if (e == "HH" || e == "HH12") {
             hour = readInt(2);
             if (hour < 1 || hour > 12) throw OraError(1849, "hour must be between 1 and 12");
@@ -213,20 +331,30 @@ core::DateTime ParseDate(std::string_view text, std::string_view model, const Nl
             pm = p < text.size() && std::toupper(static_cast<unsigned char>(text[p])) == 'P';
             p += e.size();
         } else if (e == "J") {
-            return core::DateTime(readInt(7) - 2415019);
+            julian = readInt(7);
+            if (julian < 1 || julian > 5373484) throw OraError(1854, "julian date must be between 1 and 5373484");
         } else {
             throw OraError(1820, "format code cannot appear in date input format");
         }
     }
     skipBlanks();
     if (p < text.size()) throw OraError(1830, "date format picture ends before converting entire input string");
-    if (year < 0) year = core::YearOf(core::Date());
     if (hasAmPm) {
         if (hour == 12) hour = 0;
         if (pm) hour += 12;
     }
+    if (julian >= 0) {
+        // The Julian day names the date; a year, month or day given beside it must agree.
+        core::DateTime date(static_cast<double>(julian - 2415019));
+        auto dp = core::DecodeDate(date);
+        if (year >= 0 && year != dp.year) throw OraError(1831, "year conflicts with Julian date");
+        if (monthGiven && month != dp.month) throw OraError(1833, "month conflicts with Julian date");
+        if (dayGiven && day != dp.day) throw OraError(1834, "day of month conflicts with Julian date");
+        year = dp.year, month = dp.month, day = dp.day;
+    }
+    if (year < 0) year = core::YearOf(core::Date());
     if (month < 1 || month > 12) throw OraError(1843, "not a valid month");
-    if (year == 0 || year > 9999) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    if (year < 1 || year > 9999) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
     if (day < 1 || day > 31) throw OraError(1847, "day of month must be between 1 and last day of month");
     if (day > core::DaysInMonth(year, month)) throw OraError(1839, "date not valid for month specified");
     if (hour > 23) throw OraError(1850, "hour must be between 0 and 23");
@@ -241,7 +369,12 @@ bool IsNumberModel(std::string_view model) {
     return false;
 }
 
-std::string FormatNumber(double value, std::string_view model, const Nls& nls) {
+namespace {
+
+// The model applied to a value given as its fixed-point text: `fixed(decimals)` is the absolute
+// value rounded to that many places ("1234.50"), `negative` its sign.
+template <class Fixed>
+std::string formatNumber(bool negativeValue, Fixed fixed, std::string_view model, const Nls& nls) {
     bool fm = false, currency = false, mi = false, pr = false, sLead = false, sTrail = false, dollar = false;
     std::string intPart, decPart;  // positions: '9', '0', 'G' in the integer part
     bool inDecimals = false;
@@ -261,11 +394,8 @@ std::string FormatNumber(double value, std::string_view model, const Nls& nls) {
         throw OraError(1481, "invalid number format model");
     }
     int decimals = decPart.empty() ? 0 : static_cast<int>(decPart.size()) - 1;
-    double rounded = core::RoundTo(std::fabs(value), decimals);
-    bool negative = value < 0 && rounded != 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
-    std::string digits = buf;
+    std::string digits = fixed(decimals);
+    bool negative = negativeValue && digits.find_first_not_of("0.") != std::string::npos;
     std::string whole = digits.substr(0, digits.find('.'));
     std::string frac = decimals ? digits.substr(digits.find('.') + 1) : "";
     int positions = 0;
@@ -309,6 +439,34 @@ std::string FormatNumber(double value, std::string_view model, const Nls& nls) {
         close = negative ? ">" : (fm ? "" : " ");
     }
     return lead + curPad + open + sign + cur + body + close;
+}
+
+}  // namespace
+
+std::string FormatNumber(double value, std::string_view model, const Nls& nls) {
+    auto fixed = [&](int decimals) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, core::RoundTo(std::fabs(value), decimals));
+        return std::string(buf);
+    };
+    return formatNumber(value < 0, fixed, model, nls);
+}
+
+std::string FormatNumber(const Decimal& value, std::string_view model, const Nls& nls) {
+    auto fixed = [&](int decimals) {
+        Decimal r = RoundDecimal(Decimal{value.mantissa < 0 ? -value.mantissa : value.mantissa, value.scale}, decimals);
+        std::string digits;
+        for (__int128 m = r.mantissa; m > 0; m /= 10) digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+        if (digits.empty()) digits = "0";
+        std::size_t places = r.scale > 0 ? static_cast<std::size_t>(r.scale) : 0;
+        if (r.scale < 0) digits.append(static_cast<std::size_t>(-r.scale), '0');
+        if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+        if (decimals <= 0) return digits;
+        // Written out to exactly `decimals` places.
+        std::string frac = digits.substr(digits.size() - places) + std::string(static_cast<std::size_t>(decimals) - places, '0');
+        return digits.substr(0, digits.size() - places) + "." + frac;
+    };
+    return formatNumber(value.mantissa < 0, fixed, model, nls);
 }
 
 std::string NumberText(double value, const Nls& nls) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include "platform/db/oracle/Decimal.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/TranslatorDetail.h"
 
@@ -1321,6 +1322,20 @@ std::size_t arithEnd(const Tokens& t, std::size_t op) {
     return end;
 }
 
+// A unary minus on anything but a literal: SQLite would negate a long number's BLOB as 0, so
+// -x is written 0 - x (and so becomes ORA_SUB).
+void negateBySubtraction(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].isSymbol("-") || isBinaryAt(t, i)) continue;
+        std::size_t n = NextSig(t, i + 1);
+        if (n >= t.size() || t[n].kind == TokenKind::Number || t[n].isSymbol("-") || t[n].isSymbol("+")) continue;
+        std::size_t e = arithEnd(t, i);
+        t.insert(t.begin() + static_cast<long>(e), sym(")"));
+        t[i] = sym("-");
+        t.insert(t.begin() + static_cast<long>(i), {sym("("), Token{TokenKind::Number, "0", 0}, space()});
+    }
+}
+
 // Oracle computes NUMBER in decimal and refuses division by zero; SQLite adds binary REALs,
 // divides integers and gives NULL for zero. Each binary operator becomes its function, * and /
 // first, then + and -, left to right.
@@ -1728,6 +1743,102 @@ void convertComparedOperands(Tokens& t) {
     }
 }
 
+// ---- long numbers: values of more than 15 digits that are no 64-bit integer --------------
+
+// An operand that never holds a long number: a bind (the caller's values are binary), a
+// short literal, a date or text column, or a NUMBER column whose precision keeps it an
+// INTEGER or a REAL of at most 15 digits.
+bool ordinaryNumber(const Tokens& t, Item it) {
+    const Token& x = t[it.first];
+    if (it.first == it.last && x.kind == TokenKind::Bind) return true;
+    if (it.first == it.last && x.kind == TokenKind::Number) return x.text.size() < 16;  // a long one has 16 digits
+    if (!isName(x) || !(it.first == it.last || (it.first + 2 == it.last && t[it.first + 1].isSymbol(".")))) return false;
+    StoreType st = storeType(columnTypeAt(t, it.first));
+    if (st.kind == 'D' || st.kind == 'V' || st.kind == 'C') return true;
+    return st.kind == 'N' && st.size > 0 && (st.size <= 15 || (st.scale == 0 && st.size <= 18));
+}
+
+// SQLite orders every BLOB after every number, so a long number against an INTEGER or a REAL
+// is compared by ORA_CMP (a < b -> ORA_CMP(a, b) < 0) wherever either side may hold one.
+// Equality needs nothing: each value has one form, and two forms never hold one value.
+void exactOrderComparisons(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        const Token& k = t[i];
+        if (!(k.isSymbol("<") || k.isSymbol("<=") || k.isSymbol(">") || k.isSymbol(">="))) continue;
+        auto left = comparand(t, i, -1), right = comparand(t, i, +1);
+        if (!left || !right) continue;
+        char l = operandKind(t, *left), r = operandKind(t, *right);
+        if (l == 'D' || r == 'D' || l == 'S' || r == 'S' || (l != 'N' && r != 'N')) continue;
+        if (ordinaryNumber(t, *left) && ordinaryNumber(t, *right)) continue;
+        Token op = t[i];
+        t.insert(t.begin() + static_cast<long>(right->last) + 1, {sym(")"), space(), op, space(), Token{TokenKind::Number, "0", 0}});
+        t[i] = sym(",");
+        t.insert(t.begin() + static_cast<long>(left->first), {word("ORA_CMP"), sym("(")});
+        // The operand on the left may hold comparisons of its own: go on from its end.
+        i += 3;
+    }
+}
+
+// x [NOT] BETWEEN a AND b the same way: (ORA_CMP(x, a) >= 0 AND ORA_CMP(x, b) <= 0).
+void exactBetween(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].is("BETWEEN")) continue;
+        std::size_t before = PrevSig(t, i);
+        if (before == npos) continue;
+        auto x = comparand(t, t[before].is("NOT") ? before : i, -1);
+        auto a = comparand(t, i, +1);
+        if (!x || !a) continue;
+        std::size_t andAt = NextSig(t, a->last + 1);
+        if (andAt >= t.size() || !t[andAt].is("AND")) continue;
+        auto b = comparand(t, andAt, +1);
+        if (!b) continue;
+        char kx = operandKind(t, *x), ka = operandKind(t, *a), kb = operandKind(t, *b);
+        bool text = kx == 'D' || ka == 'D' || kb == 'D' || kx == 'S' || ka == 'S' || kb == 'S';
+        if (text || (kx != 'N' && ka != 'N' && kb != 'N')) continue;
+        if (ordinaryNumber(t, *x) && ordinaryNumber(t, *a) && ordinaryNumber(t, *b)) continue;
+        Tokens xs(t.begin() + static_cast<long>(x->first), t.begin() + static_cast<long>(x->last) + 1);
+        Tokens as(t.begin() + static_cast<long>(a->first), t.begin() + static_cast<long>(a->last) + 1);
+        Tokens bs(t.begin() + static_cast<long>(b->first), t.begin() + static_cast<long>(b->last) + 1);
+        bool negated = t[before].is("NOT");
+        Tokens r{sym("("), word("ORA_CMP"), sym("(")};
+        r.insert(r.end(), xs.begin(), xs.end());
+        r.insert(r.end(), {sym(","), space()});
+        r.insert(r.end(), as.begin(), as.end());
+        r.insert(r.end(), {sym(")"), space(), sym(">="), space(), Token{TokenKind::Number, "0", 0}, space(), word("AND"), space(),
+                           word("ORA_CMP"), sym("(")});
+        r.insert(r.end(), xs.begin(), xs.end());
+        r.insert(r.end(), {sym(","), space()});
+        r.insert(r.end(), bs.begin(), bs.end());
+        r.insert(r.end(), {sym(")"), space(), sym("<="), space(), Token{TokenKind::Number, "0", 0}, sym(")")});
+        if (negated) r.insert(r.begin(), {word("NOT"), space()});
+        t.erase(t.begin() + static_cast<long>(x->first), t.begin() + static_cast<long>(b->last) + 1);
+        t.insert(t.begin() + static_cast<long>(x->first), r.begin(), r.end());
+        i = std::min(t.size(), x->first + 1);
+    }
+}
+
+// A literal of a long number becomes its bytes (a unary minus goes into it).
+void rewriteLongLiterals(Tokens& t) {
+    static const char* const kHex = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Number || t[i].text.size() < 16) continue;
+        auto d = DecimalOfLiteral(t[i].text);
+        if (!d) continue;
+        std::size_t minus = PrevSig(t, i);
+        bool negate = minus != npos && t[minus].isSymbol("-") && !isBinaryAt(t, minus);
+        if (negate) d->mantissa = -d->mantissa;
+        NumberValue v = ToValue(*d);
+        if (!v.isLong) continue;
+        std::string text = "X'";
+        for (char c : LongNumberBytes(v.exact)) {
+            text += kHex[static_cast<unsigned char>(c) >> 4];
+            text += kHex[static_cast<unsigned char>(c) & 15];
+        }
+        t[i] = Token{TokenKind::Word, text + "'", t[i].offset};
+        if (negate) t[minus] = space();
+    }
+}
+
 // ---- a scalar subquery of more than one row is ORA-01427 --------------------------------
 
 // Where a parenthesised SELECT is a value rather than a row source or a set.
@@ -1894,6 +2005,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         takeForUpdate(tokens, tr);
         addColumnAliases(tokens);
     }
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) expandGroupingSets(tokens, tr.tag);
     Tokens t = rewriteNames(tokens, ctx);
     oneNextvalPerRow(t);
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) checkGrouping(t);
@@ -1921,6 +2033,8 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
         convertComparedBinds(t);
         convertComparedOperands(t);
+        exactOrderComparisons(t);
+        exactBetween(t);
         typeNvlDefaults(t);
     }
     rewriteDateText(t);
@@ -1933,9 +2047,11 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         }
     }
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
+        negateBySubtraction(t);
         rewriteArithmetic(t);
         checkScalarSubqueries(t);
     }
+    rewriteLongLiterals(t);
     tr.sql = Join(t, 0, t.size());
     return tr;
 }

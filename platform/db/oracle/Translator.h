@@ -2,8 +2,9 @@
 // database: schema-qualified names become the one file's table names ("ORVEK_VEN.PEDIDO" is
 // stored as ORVEK_VEN__PEDIDO, so a transaction across schemas stays atomic), sequences,
 // SYSDATE, USER, UID, ROWNUM limits, Oracle's NULL ordering, DELETE without FROM, '' as NULL,
-// || on NULL, exact division, (+) outer joins, LISTAGG, TRIM ... FROM, text converted into
-// NUMBER and DATE columns by NLS, package functions and pipelined TABLE(...) calls. The
+// || on NULL, exact division, long-number literals, (+) outer joins, GROUP BY ROLLUP and CUBE,
+// LISTAGG, TRIM ... FROM, text converted into NUMBER and DATE columns by NLS, package functions
+// and pipelined TABLE(...) calls. The
 // translation works on tokens only; what it cannot translate faithfully raises ORA-03001 naming
 // the construct and the statement's program tag.
 #pragma once

@@ -36,6 +36,12 @@ bool yieldsDate(const Tokens& t, const Item& it);
 // statement is translated).
 std::string columnTypeAt(const Tokens& t, std::size_t k);
 
+bool isAggregateName(const Token& t);
+
+// GROUP BY ROLLUP (...) / CUBE (...) and GROUPING (...): one block per grouping set, joined by
+// UNION ALL (runs on the statement as written, before names are rewritten).
+void expandGroupingSets(Tokens& t, const std::string& tag);
+
 // ORA-00979 / ORA-00937 for any query block of the statement.
 void checkGrouping(const Tokens& t);
 

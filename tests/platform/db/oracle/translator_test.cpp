@@ -60,7 +60,7 @@ TEST(Translator, RewritesOnlyWhatSqliteWouldReadDifferently) {
         {"DELETE FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 0", "DELETE FROM ORVEK__CLAUSULA_IN WHERE CHAVE = 0",
          "no alias where SQLite takes none"},
         {"SELECT A / B FROM T", "SELECT ORA_DIV(A, B) \"A/B\" FROM T", "division"},
-        {"SELECT -A + B * (C - 1) / 2 X FROM T", "SELECT ORA_ADD(-A, ORA_DIV(ORA_MUL(B, (ORA_SUB(C, 1))), 2)) X FROM T",
+        {"SELECT -A + B * (C - 1) / 2 X FROM T", "SELECT ORA_ADD((ORA_SUB(0, A)), ORA_DIV(ORA_MUL(B, (ORA_SUB(C, 1))), 2)) X FROM T",
          "arithmetic in exact decimals, Oracle's precedence"},
         {"SELECT COUNT(*) * 2 X FROM T", "SELECT ORA_MUL(COUNT(*), 2) X FROM T", "stars that are no products"},
         {"SELECT T.*, 2 * 3 X FROM T", "SELECT T.*, ORA_MUL(2, 3) X FROM T", "alias.* is no product"},
