@@ -223,6 +223,7 @@ void EmbeddedConnection::commit() {
 }
 
 void EmbeddedConnection::rollback() {
+    engine_->forgetTriggers();
     try {
         SqliteConnection::rollback();
         engine_->clearTemporaryRows();
@@ -233,7 +234,8 @@ void EmbeddedConnection::rollback() {
 
 std::unique_ptr<Statement> EmbeddedConnection::createStatement(const std::string& sql) {
     auto tr = engine_->translate(sql);
-    if (tr->kind == StatementKind::Query || tr->kind == StatementKind::Dml) {
+    // A statement that fires triggers runs row by row in the engine.
+    if (tr->kind == StatementKind::Query || (tr->kind == StatementKind::Dml && !engine_->firesTriggers(*tr))) {
         try {
             return std::make_unique<EmbeddedSqlStatement>(*this, *engine_, sql, tr);
         } catch (const core::DatabaseError& e) {

@@ -445,6 +445,7 @@ void Engine::commit() {
     clearTemporaryRows();
 }
 void Engine::rollback() {
+    triggersLoaded_ = false;  // a trigger created in the transaction may be gone
     if (inTransaction()) exec("ROLLBACK");
     clearTemporaryRows();
 }
@@ -589,12 +590,16 @@ void Engine::clearTemporaryRows() {
 }
 
 Result Engine::runStatement(const std::string& sql, Binds& binds) {
-    if (createTemporaryTable(sql)) return {};
+    if (createTemporaryTable(sql) || createTrigger(sql) || dropTrigger(sql)) return {};
     auto tr = translate(sql);
     Result r;
     switch (tr->kind) {
-    case StatementKind::Query:
-    case StatementKind::Dml: lockFor(*tr, sql); return runQueryOrDml(*tr, binds);
+    case StatementKind::Query: lockFor(*tr, sql); return runQueryOrDml(*tr, binds);
+    case StatementKind::Dml: {
+        lockFor(*tr, sql);
+        if (firesTriggers(*tr)) return runTriggered(*tr, sql, binds, triggersOn(dmlTable(*tr)));
+        return runQueryOrDml(*tr, binds);
+    }
     case StatementKind::Merge: {
         exec("SAVEPOINT ORA_MERGE");
         ++blockDepth_;  // a savepoint is open: the transaction must not be ended under it
@@ -642,6 +647,12 @@ Result Engine::runDdl(const Translation& tr, const std::string&) {
     exec(tr.sql.c_str());
     // Cached translations may have seen the old columns (implicit conversions).
     translations_.clear();
+    // A table's triggers go with it.
+    if (tr.verb == "DROP" &&
+        !catalogRun("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ORA_TRIGGER'", {}).rows.empty() &&
+        catalogRun("DELETE FROM ORA_TRIGGER WHERE TABLE_NAME NOT IN (SELECT name FROM sqlite_master WHERE type = 'table')", {})
+                .rowsAffected > 0)
+        triggersLoaded_ = false;
     return {};
 }
 
@@ -753,7 +764,7 @@ void Engine::setRole(const std::string& sql) {
 static bool isProtectedTable(const char* name) {
     if (!name) return false;
     std::string n = Upper(name);
-    return n == "ORA_USER" || n == "ORA_ROLE";
+    return n == "ORA_USER" || n == "ORA_ROLE" || n == "ORA_TRIGGER";
 }
 
 int authorizeCatalog(void* p, int action, const char* a, const char* b, const char*, const char*) {

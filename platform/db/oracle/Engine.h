@@ -22,6 +22,8 @@ struct sqlite3_stmt;
 namespace db::oracle {
 
 struct Block;
+struct TriggerRow;
+struct TriggerDef;
 
 // Named binds, names upper case without the colon. A block's assignments to a bind are
 // written back here (OUT binds).
@@ -61,7 +63,15 @@ public:
 
     // Runs a parsed block with statement-level atomicity: on failure nothing it did since its
     // start (or its last COMMIT) remains. Returns SQL%ROWCOUNT of its last statement.
-    std::int64_t runBlock(const Block& block, const std::string& tag, Binds& binds);
+    std::int64_t runBlock(const Block& block, const std::string& tag, Binds& binds, TriggerRow* trigger = nullptr);
+    // Runs a trigger's body for one row (or once, for a statement trigger).
+    void runTrigger(const Block& block, const std::string& tag, TriggerRow& row);
+
+    // Whether an INSERT, UPDATE or DELETE writes a table that has triggers (the engine then runs
+    // it row by row, firing them).
+    bool firesTriggers(const Translation& tr);
+    // After a rollback: the triggers are read again from the catalog.
+    void forgetTriggers() { triggersLoaded_ = false; }
 
     // A statement compiled once per SQLite text and reused; `busy` ones are never handed out
     // twice (a server routine may run SQL while an outer statement steps).
@@ -137,6 +147,19 @@ private:
     void manageUser(const std::string& sql);
     friend int authorizeCatalog(void*, int, const char*, const char*, const char*, const char*);
     void exec(const char* sql);
+    // Triggers: CREATE [OR REPLACE] TRIGGER and DROP TRIGGER (false: not such a statement), the
+    // triggers of a table (stored name) as the catalog holds them now, and a DML statement run
+    // row by row through them.
+    bool createTrigger(const std::string& sql);
+    bool dropTrigger(const std::string& sql);
+    const std::vector<std::shared_ptr<const TriggerDef>>& triggersOn(const std::string& storedTable);
+    std::string dmlTable(const Translation& tr) const;
+    Result runTriggered(const Translation& tr, const std::string& sql, Binds& binds,
+                        const std::vector<std::shared_ptr<const TriggerDef>>& triggers);
+    std::map<std::string, std::vector<std::shared_ptr<const TriggerDef>>> triggers_;
+    std::uint64_t triggersVersion_ = 0;
+    bool triggersLoaded_ = false;
+    int triggerDepth_ = 0;
 
     sqlite3* db_;
     std::shared_ptr<Session> session_;

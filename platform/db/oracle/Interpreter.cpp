@@ -78,8 +78,9 @@ void parseDeclType(const std::string& decl, Var& v) {
 
 class Interpreter {
 public:
-    Interpreter(Engine& engine, std::string tag, Binds& binds, std::string savepoint, bool explicitTx)
-        : engine_(engine), tag_(std::move(tag)), binds_(binds), savepoint_(std::move(savepoint)), explicitTx_(explicitTx) {}
+    Interpreter(Engine& engine, std::string tag, Binds& binds, std::string savepoint, bool explicitTx, TriggerRow* trigger = nullptr)
+        : engine_(engine), tag_(std::move(tag)), binds_(binds), savepoint_(std::move(savepoint)), explicitTx_(explicitTx),
+          trigger_(trigger) {}
 
     void run(const Block& b) { runBlock(b, nullptr); }
     std::int64_t rowcount() const { return rowcount_; }
@@ -225,6 +226,14 @@ private:
         };
         for (std::size_t i = 0; i < t.size(); ++i) {
             const Token& k = t[i];
+            if (k.kind == TokenKind::Bind && trigger_ && (k.name() == trigger_->newName || k.name() == trigger_->oldName)) {
+                std::size_t d = NextSig(t, i + 1);
+                std::size_t c = d < t.size() && t[d].isSymbol(".") ? NextSig(t, d + 1) : t.size();
+                if (c >= t.size()) throw OraError(6550, "PLS-00049: bad bind variable '" + k.name() + "'" + where());
+                text += bind(*triggerField(k.name(), t[c].name()));
+                i = c;
+                continue;
+            }
             if (k.kind == TokenKind::Bind) {
                 auto it = binds_.find(k.name());
                 if (it == binds_.end()) throw OraError(1008, "not all variables bound (:" + k.name() + ")");
@@ -263,6 +272,18 @@ private:
                 continue;
             }
             Var* v = scope.find(n);
+            if (!v && trigger_ && (n == "INSERTING" || n == "UPDATING" || n == "DELETING")) {
+                bool on = n == "INSERTING" ? trigger_->inserting : n == "UPDATING" ? trigger_->updating : trigger_->deleting;
+                // UPDATING('COLUMN'): the statement sets that column.
+                std::size_t a = NextSig(t, nx + 1), close = NextSig(t, a + 1);
+                if (n == "UPDATING" && nx < t.size() && t[nx].isSymbol("(") && a < t.size() && t[a].kind == TokenKind::String &&
+                    close < t.size() && t[close].isSymbol(")")) {
+                    on = on && trigger_->setColumns && trigger_->setColumns->count(Upper(t[a].stringValue()));
+                    i = close;
+                }
+                text += on ? "1" : "0";
+                continue;
+            }
             if (v && v->type == "CURSOR" && percentNext) {
                 std::size_t a = NextSig(t, nx + 1);
                 std::string attr = a < t.size() ? t[a].name() : "";
@@ -341,7 +362,32 @@ private:
         return !r.rows.empty() && r.rows[0][0].toInt64() == 1;
     }
 
+    // :NEW.COLUMN or :OLD.COLUMN of the row the trigger fires for (NULL where the statement has none).
+    Variant* triggerField(const std::string& which, const std::string& column) {
+        static Variant none;
+        if (!trigger_->columns) throw OraError(4082, "NEW or OLD references not allowed in table level triggers");
+        const auto& cols = *trigger_->columns;
+        std::size_t idx = 0;
+        while (idx < cols.size() && cols[idx] != column) ++idx;
+        if (idx == cols.size()) throw OraError(6550, "PLS-00049: bad bind variable '" + which + "." + column + "'" + where());
+        std::vector<Variant>* row = which == trigger_->newName ? trigger_->newRow : trigger_->oldRow;
+        if (!row) {
+            none = Variant(core::Null);
+            return &none;
+        }
+        return &(*row)[idx];
+    }
+
     void assign(const std::string& target, const Variant& value, Scope& scope) {
+        if (trigger_ && !target.empty() && target[0] == ':' && target.find('.') != std::string::npos) {
+            std::string which = target.substr(1, target.find('.') - 1), column = target.substr(target.find('.') + 1);
+            if (which == trigger_->oldName) throw OraError(4085, "cannot change the value of an OLD reference variable");
+            if (which == trigger_->newName) {
+                if (!trigger_->before || !trigger_->newRow) throw OraError(4084, "cannot change NEW values for this trigger type");
+                *triggerField(which, column) = value.isString() && value.toString().empty() ? Variant(core::Null) : value;
+                return;
+            }
+        }
         if (!target.empty() && target[0] == ':') {
             binds_[target.substr(1)] = value.isString() && value.toString().empty() ? Variant(core::Null) : value;
             return;
@@ -498,8 +544,12 @@ private:
             throw OraError(code, msg.isNull() ? "" : ToText(msg, engine_.session().nls));
         }
         case StmtKind::Call: call(s, scope); return Flow::Normal;
-        case StmtKind::Commit: commit(); return Flow::Normal;
+        case StmtKind::Commit:
+            if (trigger_) throw OraError(4092, "cannot COMMIT in a trigger");
+            commit();
+            return Flow::Normal;
         case StmtKind::Rollback:
+            if (trigger_) throw OraError(4092, "cannot ROLLBACK in a trigger");
             if (s.var.empty()) rollback();
             else {
                 engine_.rollbackTo(s.var);
@@ -648,6 +698,7 @@ private:
     Binds& binds_;
     std::string savepoint_;
     bool explicitTx_;
+    TriggerRow* trigger_;
     std::int64_t rowcount_ = 0;
     std::set<std::string> ownSavepoints_;  // set by this block since its own savepoint
     // The exceptions being handled, innermost last (a user-defined one keeps its name).
@@ -748,12 +799,17 @@ private:
 
 void CheckBlock(Engine& engine, const Block& block, std::string_view sql) { BlockChecker(engine, sql).check(block); }
 
-std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds& binds) {
+void Engine::runTrigger(const Block& block, const std::string& tag, TriggerRow& row) {
+    Binds none;
+    runBlock(block, tag, none, &row);
+}
+
+std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds& binds, TriggerRow* trigger) {
     std::string sp = "ORA_BLOCK" + std::to_string(blockDepth_);
     bool explicitTx = inTransaction();
     exec(("SAVEPOINT " + sp).c_str());
     ++blockDepth_;
-    Interpreter in(*this, tag, binds, sp, explicitTx);
+    Interpreter in(*this, tag, binds, sp, explicitTx, trigger);
     try {
         in.run(block);
     } catch (...) {

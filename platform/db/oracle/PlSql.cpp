@@ -386,6 +386,7 @@ private:
                 if (at < t_.size() && t_[at].kind == TokenKind::Bind) {
                     s.into.push_back(":" + t_[at].name());
                     i_ = at + 1;
+                    if (acceptSymbol(".")) s.into.back() += "." + name();  // :NEW.COLUMN
                 } else {
                     s.into.push_back(name());
                 }
@@ -415,6 +416,7 @@ private:
         if (at < t_.size() && t_[at].kind == TokenKind::Bind) {
             target = ":" + t_[at].name();
             i_ = at + 1;
+            if (acceptSymbol(".")) target += "." + name();  // :NEW.COLUMN in a trigger
         } else {
             target = name();
         }

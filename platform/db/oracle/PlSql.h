@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include "platform/core/Variant.h"
@@ -64,6 +65,19 @@ struct Stmt {
     std::string name;                              // routine called, upper case
     std::shared_ptr<Block> block;
     std::size_t offset = 0;                        // of its first token in the block's text
+};
+
+// The row a row trigger fires for: :NEW and :OLD (under the names REFERENCING gives them), and
+// which statement fired it (INSERTING, UPDATING, DELETING).
+struct TriggerRow {
+    std::string trigger;                            // its name, for messages
+    const std::vector<std::string>* columns = nullptr;  // null: a statement trigger
+    std::vector<core::Variant>* oldRow = nullptr;   // UPDATE and DELETE
+    std::vector<core::Variant>* newRow = nullptr;   // INSERT and UPDATE
+    bool inserting = false, updating = false, deleting = false;
+    bool before = false;                            // only a BEFORE row trigger may set :NEW
+    const std::set<std::string>* setColumns = nullptr;  // UPDATING('COLUMN')
+    std::string newName = "NEW", oldName = "OLD";
 };
 
 // Parses "DECLARE ... BEGIN ... EXCEPTION ... END;" (or from BEGIN); `tag` names the statement
