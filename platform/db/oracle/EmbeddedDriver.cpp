@@ -226,6 +226,7 @@ void EmbeddedConnection::rollback() {
     engine_->forgetTriggers();
     try {
         SqliteConnection::rollback();
+        engine_->restoreAutonomous();
         engine_->clearTemporaryRows();
     } catch (const core::DatabaseError& e) {
         throw SqliteError(e.code(), e.message(), "ROLLBACK");

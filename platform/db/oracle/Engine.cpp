@@ -15,6 +15,10 @@
 #include "platform/db/oracle/PlSql.h"
 
 namespace db::oracle {
+
+int onCommit(void*);
+void onRollback(void*);
+
 namespace {
 
 struct FunctionData {
@@ -190,6 +194,9 @@ Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     // that walks the same indexes per product rereads them thousands of times.
     sqlite3_exec(db_, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
+    // What autonomous transactions committed is kept until the caller's transaction ends.
+    sqlite3_commit_hook(db_, onCommit, this);
+    sqlite3_rollback_hook(db_, onRollback, this);
     registerRoutines();
     installTemporaryTables();
 }
@@ -447,6 +454,7 @@ void Engine::commit() {
 void Engine::rollback() {
     triggersLoaded_ = false;  // a trigger created in the transaction may be gone
     if (inTransaction()) exec("ROLLBACK");
+    restoreAutonomous();
     clearTemporaryRows();
 }
 void Engine::begin() {
@@ -492,6 +500,7 @@ void Engine::rollbackTo(const std::string& name) {
     // never set (or that a COMMIT ended) is unknown to both.
     if (!inTransaction() || sqlite3_exec(db_, ("ROLLBACK TO " + savepointName(name)).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw OraError(1086, "savepoint '" + name + "' never established in this session or is invalid");
+    restoreAutonomous();
 }
 
 Result Engine::run(const std::string& sql) {
@@ -607,7 +616,9 @@ Result Engine::runStatement(const std::string& sql, Binds& binds) {
             r.rowsAffected = RunMerge(*this, Tokenize(sql), tr->tag, binds);
         } catch (...) {
             --blockDepth_;
-            exec("ROLLBACK TO ORA_MERGE; RELEASE ORA_MERGE");
+            exec("ROLLBACK TO ORA_MERGE");
+            restoreAutonomous();
+            exec("RELEASE ORA_MERGE");
             throw;
         }
         --blockDepth_;

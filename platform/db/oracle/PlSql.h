@@ -22,6 +22,23 @@ struct Expr {
 
 struct Stmt;
 using Stmts = std::vector<Stmt>;
+struct Block;
+
+// A procedure or function declared in a block's declarations (or in another subprogram's).
+struct Subprogram {
+    struct Param {
+        std::string name;
+        bool in = true, out = false;
+        std::string type;   // as declared: "NUMBER", "VARCHAR2", or "T.COL" for %TYPE
+        bool typeOf = false;
+        Expr defaultValue;
+    };
+    std::string name;
+    bool function = false;
+    std::vector<Param> params;
+    std::string returns;    // a function's result type
+    std::shared_ptr<Block> body;  // null: a forward declaration
+};
 
 struct Decl {
     std::string name;
@@ -33,6 +50,7 @@ struct Decl {
     std::string typeOf;      // "ORVEK_VEN.PEDIDO.CODIGO" for %TYPE
     int errorCode = 0;       // PRAGMA EXCEPTION_INIT
     std::vector<std::string> params;  // a cursor's parameters, by name
+    std::shared_ptr<Subprogram> subprogram;  // PROCEDURE / FUNCTION
 };
 
 struct Handler {
@@ -41,6 +59,7 @@ struct Handler {
 };
 
 struct Block {
+    bool autonomous = false;  // PRAGMA AUTONOMOUS_TRANSACTION
     std::vector<Decl> decls;
     Stmts body;
     std::vector<Handler> handlers;

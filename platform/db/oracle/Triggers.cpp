@@ -508,7 +508,9 @@ Result Engine::runTriggered(const Translation& tr, const std::string& sql, Binds
     } catch (...) {
         --triggerDepth_;
         --blockDepth_;
-        sqlite3_exec(db_, "ROLLBACK TO ORA_TRIGGERED; RELEASE ORA_TRIGGERED", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "ROLLBACK TO ORA_TRIGGERED", nullptr, nullptr, nullptr);
+        restoreAutonomous();
+        sqlite3_exec(db_, "RELEASE ORA_TRIGGERED", nullptr, nullptr, nullptr);
         throw;
     }
     --triggerDepth_;
