@@ -26,7 +26,7 @@ void callLocalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 int Engine::addLocalCall(std::function<core::Variant(Args&)> call) {
-    if (localCalls_.empty())
+    if (nextLocalCall_ == 0)
         sqlite3_create_function_v2(db_, "ORA_PLSQL_CALL", -1, SQLITE_UTF8, this, callLocalFunction, nullptr, nullptr, nullptr);
     int id = ++nextLocalCall_;
     localCalls_[id] = std::move(call);
