@@ -161,6 +161,9 @@ bool isTriggerStatement(const std::vector<Token>& t, const char* verb) {
 
 bool Engine::createTrigger(const std::string& sql) {
     if (!isTriggerStatement(Tokenize(sql), "CREATE")) return false;
+    // A trigger runs in every session that writes its table, the file owner's too: only those
+    // who administer the file make or drop one.
+    if (catalogProtected_ && session_->user != "ORVEK") throw OraError(1031, "insufficient privileges");
     TriggerDef d = ParseTrigger(sql);
     if (d.name.find('.') == std::string::npos && !userSchema().empty()) d.name = userSchema() + "." + d.name;
     // The table as the session names it: its own schema first, then the names all sessions see.
@@ -198,6 +201,7 @@ bool Engine::createTrigger(const std::string& sql) {
 bool Engine::dropTrigger(const std::string& sql) {
     auto t = Tokenize(sql);
     if (!isTriggerStatement(t, "DROP")) return false;
+    if (catalogProtected_ && session_->user != "ORVEK") throw OraError(1031, "insufficient privileges");
     auto sig = significant(t);
     std::size_t k = 2;
     if (k >= sig.size() || !isName(t[sig[k]])) throw OraError(4070, "invalid trigger name");

@@ -152,3 +152,40 @@ TEST(TriggersInTheFile, KeptAcrossSessionsAndReopening) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trigger runs in every session that writes its table: an ordinary user makes none.
+TEST(TriggersInTheFile, OnlyTheAdministratorsMakeOrDropThem) {
+    testsupport::TempDir dir("oracle-trigger-rights");
+    const std::string path = dir.file("direitos.db");
+    {
+        EmbeddedConnection owner(path);
+        for (const char* s : kSchema) owner.engine().run(s);
+        owner.engine().run("CREATE USER ORVEK IDENTIFIED BY orvek");
+        owner.engine().run("CREATE USER VENDAS IDENTIFIED BY vendas");
+    }
+    auto login = [&](const std::string& user, const std::string& password) {
+        return db::FindDriver("embedded")->connect({{"DATABASE NAME", path}, {"USER NAME", user}, {"PASSWORD", password}});
+    };
+    auto ask = [](Engine& engine, const std::string& sql) {
+        try {
+            return std::to_string(engine.run(sql).rowsAffected) + " rows";
+        } catch (const core::DatabaseError& err) {
+            return err.message();
+        }
+    };
+    auto vendas = login("VENDAS", "vendas");
+    auto& v = dynamic_cast<EmbeddedConnection&>(*vendas).engine();
+    EXPECT_EQ(ask(v, "CREATE TRIGGER ORVEK_VEN.TRG_X BEFORE INSERT ON ORVEK_VEN.RESERVA FOR EACH ROW BEGIN NULL; END;"),
+              "ORA-01031: insufficient privileges");
+    EXPECT_EQ(ask(v, "DROP TRIGGER ORVEK_VEN.TRG_RESERVA_ID"), "ORA-01031: insufficient privileges");
+    EXPECT_EQ(ask(v, "DELETE FROM ORA_TRIGGER").substr(0, 9), "ORA-00942") << "nor reaches the catalog by SQL";
+    EXPECT_EQ(ask(v, "INSERT INTO ORVEK_VEN.RESERVA (ITEM, QTD) VALUES (1, 1)"), "1 rows") << "its writes fire them";
+    EXPECT_EQ(v.value("SELECT ID FROM ORVEK_VEN.RESERVA WHERE ITEM = 1").toString(), "1");
+    auto orvek = login("ORVEK", "orvek");
+    auto& o = dynamic_cast<EmbeddedConnection&>(*orvek).engine();
+    EXPECT_EQ(ask(o, "DROP TRIGGER ORVEK_VEN.TRG_RESERVA_LOG"), "0 rows");
+}
+
+}  // namespace
