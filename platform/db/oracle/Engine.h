@@ -114,6 +114,9 @@ public:
     bool firesTriggers(const Translation& tr);
     // After a rollback: the triggers are read again from the catalog.
     void forgetTriggers() { triggersLoaded_ = false; }
+    // The table (stored name) a DML statement writes, and whether it has triggers now.
+    std::string dmlTable(const Translation& tr) const;
+    bool hasTriggers(const std::string& storedTable) { return !triggersOn(storedTable).empty(); }
 
     // A statement compiled once per SQLite text and reused; `busy` ones are never handed out
     // twice (a server routine may run SQL while an outer statement steps).
@@ -195,7 +198,6 @@ private:
     bool createTrigger(const std::string& sql);
     bool dropTrigger(const std::string& sql);
     const std::vector<std::shared_ptr<const TriggerDef>>& triggersOn(const std::string& storedTable);
-    std::string dmlTable(const Translation& tr) const;
     Result runTriggered(const Translation& tr, const std::string& sql, Binds& binds,
                         const std::vector<std::shared_ptr<const TriggerDef>>& triggers);
     std::map<int, std::function<core::Variant(Args&)>> localCalls_;

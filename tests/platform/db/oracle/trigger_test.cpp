@@ -189,3 +189,29 @@ TEST(TriggersInTheFile, OnlyTheAdministratorsMakeOrDropThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement the data layer prepared (and keeps) before the trigger was made still fires it.
+TEST(TriggersInTheFile, AStatementPreparedBeforeTheTriggerFiresIt) {
+    auto conn = db::FindDriver("embedded")->connect({{"DATABASE NAME", ":memory:"}});
+    auto& e = dynamic_cast<EmbeddedConnection&>(*conn).engine();
+    e.run(kSchema[0]);
+    e.run(kSchema[1]);
+    const std::string insert = "insert into ORVEK_VEN.reserva (id, item) values (:id, :item)";
+    {
+        auto st = conn->prepare(insert);
+        st->bind("id", core::Variant(50.0));
+        st->bind("item", core::Variant(1.0));
+        st->execute();
+    }
+    e.run(kSchema[4]);
+    auto st = conn->prepare(insert);
+    st->bind("id", core::Variant());
+    st->bind("item", core::Variant(2.0));
+    st->execute();
+    EXPECT_EQ(st->rowsAffected(), 1);
+    EXPECT_EQ(e.value("SELECT ID FROM ORVEK_VEN.RESERVA WHERE ITEM = 2").toString(), "1");
+}
+
+}  // namespace
