@@ -42,22 +42,17 @@ const char* const Q_Reserva = R"SQL(SELECT /*PRG# 271*/
 
 namespace {
 
-// The candidate filter of the dialogs, checked again inside the insert itself: the statement
-// that writes is the one that looks, so a reservation made by another session after the dialog
-// listed its rows keeps this one out.
-constexpr const char* kReservaCaixa = R"SQL(INSERT INTO ORVEK_VEN.ITEM_RESERVA_CAIXA
-       (ID_ITEM_RESERVA_CAIXA, SEQUENCIAL_ITEM_PEDIDO, ID_LOTE_ENTRADA, DATA_RESERVA, USUARIO_RESERVA)
-SELECT ORVEK_VEN.SQ_ITEM_RESERVA_CAIXA.NEXTVAL, :sequencial_item_pedido, :id_lote_entrada, SYSDATE, USER
-  FROM DUAL
- WHERE NOT EXISTS (SELECT 1 FROM ORVEK_VEN.ITEM_RESERVA_CAIXA RC WHERE RC.ID_LOTE_ENTRADA = :id_lote_entrada)
-   AND NOT EXISTS (SELECT 1 FROM ORVEK_VEN.ITEM_RESERVA_PALLET RP, ORVEK_PCP.LOTE_ENTRADA L
-                    WHERE L.ID_LOTE_ENTRADA = :id_lote_entrada AND RP.ID_PALLET = L.ID_PALLET))SQL";
+// The inserts as the dialogs write them: the key is the database's (its triggers draw it from
+// the sequences). A box or pallet held by another reservation, committed or not, fails on the
+// unique keys, and a box whose pallet is reserved fails in the box's trigger the same way: of
+// two sessions only the first one reserves.
+constexpr const char* kReservaCaixa =
+    "insert into ORVEK_VEN.item_reserva_caixa (sequencial_item_pedido,id_lote_Entrada,data_reserva, usuario_reserva) "
+    "values (:sequencial_item_pedido, :id_lote_Entrada, sysdate, user)";
 
-constexpr const char* kReservaPallet = R"SQL(INSERT INTO ORVEK_VEN.ITEM_RESERVA_PALLET
-       (ID_ITEM_RESERVA_PALLET, SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, DATA_RESERVA, USUARIO_RESERVA, QUANTIDADE_RESERVADA)
-SELECT ORVEK_VEN.SQ_ITEM_RESERVA_PALLET.NEXTVAL, :sequencial_item_pedido, :id_pallet, SYSDATE, USER, :quantidade_reservada
-  FROM DUAL
- WHERE NOT EXISTS (SELECT 1 FROM ORVEK_VEN.ITEM_RESERVA_PALLET RP WHERE RP.ID_PALLET = :id_pallet))SQL";
+constexpr const char* kReservaPallet =
+    "insert into ORVEK_VEN.item_reserva_pallet (sequencial_item_pedido,id_pallet,data_reserva, usuario_reserva, quantidade_reservada) "
+    "values (:sequencial_item_pedido, :id_pallet, sysdate, user, :quantidade_reservada)";
 
 bool Insere(const std::string& banco, const char* sql, const ValoresParametros& valores) {
     db::Query q(banco);
@@ -77,7 +72,7 @@ bool Insere(const std::string& banco, const char* sql, const ValoresParametros& 
 
 bool ReservaCaixa(double sequencialItemPedido, double idLoteEntrada, const std::string& banco) {
     return Insere(banco, kReservaCaixa, {{"sequencial_item_pedido", core::Variant(sequencialItemPedido)},
-                                  {"id_lote_entrada", core::Variant(idLoteEntrada)}});
+                                  {"id_lote_Entrada", core::Variant(idLoteEntrada)}});
 }
 
 bool ReservaPallet(double sequencialItemPedido, double idPallet, double quantidadeReservada, const std::string& banco) {

@@ -272,3 +272,42 @@ TEST_F(Server, ABoxOrPalletIsReservedOnlyOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reservation inserts as the dialogs write them leave the key to the database: its triggers
+// draw it from the sequences. A box of a reserved pallet is refused as a held box is.
+TEST_F(Server, ReservationInsertsLeaveTheKeyToTheDatabase) {
+    auto caixa = session_->prepare(
+        "insert into ORVEK_VEN.item_reserva_caixa (sequencial_item_pedido,id_lote_Entrada,data_reserva, usuario_reserva) "
+        "values (:sequencial_item_pedido, :id_lote_Entrada, sysdate, user)");
+    caixa->bind("sequencial_item_pedido", core::Variant(10001.0));
+    caixa->bind("id_lote_Entrada", core::Variant(9301.0));
+    caixa->execute();
+    EXPECT_EQ(caixa->rowsAffected(), 1);
+    auto pallet = session_->prepare(
+        "insert into ORVEK_VEN.item_reserva_pallet (sequencial_item_pedido,id_pallet,data_reserva, usuario_reserva, quantidade_reservada) "
+        "values (:sequencial_item_pedido, :id_pallet, sysdate, user, :quantidade_reservada)");
+    pallet->bind("sequencial_item_pedido", core::Variant(10001.0));
+    pallet->bind("id_pallet", core::Variant(9302.0));
+    pallet->bind("quantidade_reservada", core::Variant(2.0));
+    pallet->execute();
+    EXPECT_EQ(pallet->rowsAffected(), 1);
+    EXPECT_EQ(ask("SELECT ID_ITEM_RESERVA_CAIXA - ORVEK_VEN.SQ_ITEM_RESERVA_CAIXA.CURRVAL, USUARIO_RESERVA FROM ORVEK_VEN.ITEM_RESERVA_CAIXA"
+                  " WHERE ID_LOTE_ENTRADA = 9301"),
+              "0|ORVEK");
+    EXPECT_EQ(ask("SELECT ID_ITEM_RESERVA_PALLET - ORVEK_VEN.SQ_ITEM_RESERVA_PALLET.CURRVAL, QUANTIDADE_RESERVADA FROM ORVEK_VEN.ITEM_RESERVA_PALLET"
+                  " WHERE ID_PALLET = 9302"),
+              "0|2");
+    // Box 9303 lies on pallet 9302, reserved now.
+    caixa->bind("id_lote_Entrada", core::Variant(9303.0));
+    try {
+        caixa->execute();
+        ADD_FAILURE() << "a box of a reserved pallet was reserved";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("ORA-00001", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(ask("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_RESERVA_CAIXA"), "1");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <map>
+#include <optional>
 #include <set>
 #include "platform/db/oracle/OraError.h"
 
@@ -25,17 +26,36 @@ public:
         if (value.type() == core::VarType::Date) dateBinds_.insert(n);
         else dateBinds_.erase(n);
         bindTypes_[n] = value.type();
+        if (tr_->kind == StatementKind::Dml) binds_[n] = value;
     }
     void bindBlob(std::string_view name, std::string_view bytes) override {
         sqlite3_reset(handle());
         SqliteStatement::bindBlob(name, bytes);
+        if (tr_->kind == StatementKind::Dml) binds_[UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name)] = std::string(bytes);
     }
+    void clearBindings() override {
+        SqliteStatement::clearBindings();
+        binds_.clear();
+    }
+    std::int64_t rowsAffected() const override { return engineRows_ ? *engineRows_ : SqliteStatement::rowsAffected(); }
     ~EmbeddedSqlStatement() override { finish(); }
 
     // From execute to its last row the statement is a call of the session: it can be
     // cancelled and has the session's time limit. Nothing is added per row.
     void execute() override {
         finish();
+        engineRows_.reset();
+        // A trigger made on the table since this statement was prepared: the engine runs it
+        // row by row, as a statement prepared now would be.
+        if (tr_->kind == StatementKind::Dml) {
+            if (table_.empty()) table_ = engine_.dmlTable(*tr_);
+            if (engine_.hasTriggers(table_)) {
+                Binds b = binds_;
+                for (const auto& n : paramNames()) b.try_emplace(UpperCase(n), core::Variant(core::Null));
+                engineRows_ = engine_.run(sql(), b).rowsAffected;
+                return;
+            }
+        }
         engine_.lockFor(*tr_, sql());
         engine_.beginStatement();
         active_ = true;
@@ -48,6 +68,7 @@ public:
         }
     }
     bool next() override {
+        if (engineRows_) return false;
         try {
             if (SqliteStatement::next()) return true;
         } catch (const core::DatabaseError& e) {
@@ -113,6 +134,9 @@ private:
     std::shared_ptr<const Translation> tr_;
     std::set<std::string> dateBinds_;
     std::map<std::string, core::VarType> bindTypes_;
+    Binds binds_;                              // a DML statement's values, for the engine
+    std::string table_;                        // the table a DML statement writes
+    std::optional<std::int64_t> engineRows_;   // rows the engine changed, when it ran it
 };
 
 // Blocks, MERGE, DDL and session statements: the engine runs them; a block's assignments to
@@ -223,8 +247,10 @@ void EmbeddedConnection::commit() {
 }
 
 void EmbeddedConnection::rollback() {
+    engine_->forgetTriggers();
     try {
         SqliteConnection::rollback();
+        engine_->restoreAutonomous();
         engine_->clearTemporaryRows();
     } catch (const core::DatabaseError& e) {
         throw SqliteError(e.code(), e.message(), "ROLLBACK");
@@ -233,7 +259,8 @@ void EmbeddedConnection::rollback() {
 
 std::unique_ptr<Statement> EmbeddedConnection::createStatement(const std::string& sql) {
     auto tr = engine_->translate(sql);
-    if (tr->kind == StatementKind::Query || tr->kind == StatementKind::Dml) {
+    // A statement that fires triggers runs row by row in the engine.
+    if (tr->kind == StatementKind::Query || (tr->kind == StatementKind::Dml && !engine_->firesTriggers(*tr))) {
         try {
             return std::make_unique<EmbeddedSqlStatement>(*this, *engine_, sql, tr);
         } catch (const core::DatabaseError& e) {

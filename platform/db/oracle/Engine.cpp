@@ -15,6 +15,10 @@
 #include "platform/db/oracle/PlSql.h"
 
 namespace db::oracle {
+
+int onCommit(void*);
+void onRollback(void*);
+
 namespace {
 
 struct FunctionData {
@@ -190,6 +194,9 @@ Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     // that walks the same indexes per product rereads them thousands of times.
     sqlite3_exec(db_, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
+    // What autonomous transactions committed is kept until the caller's transaction ends.
+    sqlite3_commit_hook(db_, onCommit, this);
+    sqlite3_rollback_hook(db_, onRollback, this);
     registerRoutines();
     installTemporaryTables();
 }
@@ -445,7 +452,9 @@ void Engine::commit() {
     clearTemporaryRows();
 }
 void Engine::rollback() {
+    triggersLoaded_ = false;  // a trigger created in the transaction may be gone
     if (inTransaction()) exec("ROLLBACK");
+    restoreAutonomous();
     clearTemporaryRows();
 }
 void Engine::begin() {
@@ -491,6 +500,7 @@ void Engine::rollbackTo(const std::string& name) {
     // never set (or that a COMMIT ended) is unknown to both.
     if (!inTransaction() || sqlite3_exec(db_, ("ROLLBACK TO " + savepointName(name)).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw OraError(1086, "savepoint '" + name + "' never established in this session or is invalid");
+    restoreAutonomous();
 }
 
 Result Engine::run(const std::string& sql) {
@@ -589,12 +599,16 @@ void Engine::clearTemporaryRows() {
 }
 
 Result Engine::runStatement(const std::string& sql, Binds& binds) {
-    if (createTemporaryTable(sql)) return {};
+    if (createTemporaryTable(sql) || createTrigger(sql) || dropTrigger(sql)) return {};
     auto tr = translate(sql);
     Result r;
     switch (tr->kind) {
-    case StatementKind::Query:
-    case StatementKind::Dml: lockFor(*tr, sql); return runQueryOrDml(*tr, binds);
+    case StatementKind::Query: lockFor(*tr, sql); return runQueryOrDml(*tr, binds);
+    case StatementKind::Dml: {
+        lockFor(*tr, sql);
+        if (firesTriggers(*tr)) return runTriggered(*tr, sql, binds, triggersOn(dmlTable(*tr)));
+        return runQueryOrDml(*tr, binds);
+    }
     case StatementKind::Merge: {
         exec("SAVEPOINT ORA_MERGE");
         ++blockDepth_;  // a savepoint is open: the transaction must not be ended under it
@@ -602,7 +616,9 @@ Result Engine::runStatement(const std::string& sql, Binds& binds) {
             r.rowsAffected = RunMerge(*this, Tokenize(sql), tr->tag, binds);
         } catch (...) {
             --blockDepth_;
-            exec("ROLLBACK TO ORA_MERGE; RELEASE ORA_MERGE");
+            exec("ROLLBACK TO ORA_MERGE");
+            restoreAutonomous();
+            exec("RELEASE ORA_MERGE");
             throw;
         }
         --blockDepth_;
@@ -642,6 +658,12 @@ Result Engine::runDdl(const Translation& tr, const std::string&) {
     exec(tr.sql.c_str());
     // Cached translations may have seen the old columns (implicit conversions).
     translations_.clear();
+    // A table's triggers go with it.
+    if (tr.verb == "DROP" &&
+        !catalogRun("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ORA_TRIGGER'", {}).rows.empty() &&
+        catalogRun("DELETE FROM ORA_TRIGGER WHERE TABLE_NAME NOT IN (SELECT name FROM sqlite_master WHERE type = 'table')", {})
+                .rowsAffected > 0)
+        triggersLoaded_ = false;
     return {};
 }
 
@@ -753,7 +775,7 @@ void Engine::setRole(const std::string& sql) {
 static bool isProtectedTable(const char* name) {
     if (!name) return false;
     std::string n = Upper(name);
-    return n == "ORA_USER" || n == "ORA_ROLE";
+    return n == "ORA_USER" || n == "ORA_ROLE" || n == "ORA_TRIGGER";
 }
 
 int authorizeCatalog(void* p, int action, const char* a, const char* b, const char*, const char*) {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,10 +20,15 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_session;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace db::oracle {
 
 struct Block;
+struct TriggerRow;
+struct TriggerDef;
 
 // Named binds, names upper case without the colon. A block's assignments to a bind are
 // written back here (OUT binds).
@@ -61,7 +68,55 @@ public:
 
     // Runs a parsed block with statement-level atomicity: on failure nothing it did since its
     // start (or its last COMMIT) remains. Returns SQL%ROWCOUNT of its last statement.
-    std::int64_t runBlock(const Block& block, const std::string& tag, Binds& binds);
+    std::int64_t runBlock(const Block& block, const std::string& tag, Binds& binds, TriggerRow* trigger = nullptr);
+    // Runs a trigger's body for one row (or once, for a statement trigger).
+    void runTrigger(const Block& block, const std::string& tag, TriggerRow& row);
+
+    // Local functions of a running block, called from the SQL its expressions become by a
+    // number (ORA_PLSQL_CALL(n, args...)); the error one raised, kept whole for the block.
+    int addLocalCall(std::function<core::Variant(Args&)> call);
+    void removeLocalCall(int id);
+    std::exception_ptr takeLocalCallError();
+
+    // PRAGMA AUTONOMOUS_TRANSACTION: the work from its start to each COMMIT inside it is
+    // committed on its own, whatever the caller's transaction does afterwards. One connection
+    // writes at a time, so it runs on the caller's connection: a savepoint undoes what it leaves
+    // (ROLLBACK inside it), and what it commits is recorded (SQLite's session extension) and put
+    // back whenever the caller's rollback (whole, to a savepoint, or of a failed statement)
+    // takes it away; once the caller's transaction ends, it stays. So it never waits for the
+    // caller's write lock.
+    class Autonomous {
+    public:
+        explicit Autonomous(Engine& engine);
+        ~Autonomous();
+        Autonomous(const Autonomous&) = delete;
+        Autonomous& operator=(const Autonomous&) = delete;
+        void commit();
+        void rollback();
+        // Its normal end: ORA-06519 (and its open work undone) when it did not commit or roll back.
+        void end();
+
+    private:
+        friend class Engine;
+        void record();
+        Engine& engine_;
+        std::string savepoint_;
+        sqlite3_session* session_ = nullptr;
+        bool ended_ = false;
+    };
+    // The autonomous transaction running now (innermost), null outside one.
+    Autonomous* autonomous() { return autonomous_.empty() ? nullptr : autonomous_.back(); }
+    // After any rollback: the autonomous transactions' commits it took away are put back.
+    void restoreAutonomous();
+
+    // Whether an INSERT, UPDATE or DELETE writes a table that has triggers (the engine then runs
+    // it row by row, firing them).
+    bool firesTriggers(const Translation& tr);
+    // After a rollback: the triggers are read again from the catalog.
+    void forgetTriggers() { triggersLoaded_ = false; }
+    // The table (stored name) a DML statement writes, and whether it has triggers now.
+    std::string dmlTable(const Translation& tr) const;
+    bool hasTriggers(const std::string& storedTable) { return !triggersOn(storedTable).empty(); }
 
     // A statement compiled once per SQLite text and reused; `busy` ones are never handed out
     // twice (a server routine may run SQL while an outer statement steps).
@@ -137,6 +192,27 @@ private:
     void manageUser(const std::string& sql);
     friend int authorizeCatalog(void*, int, const char*, const char*, const char*, const char*);
     void exec(const char* sql);
+    // Triggers: CREATE [OR REPLACE] TRIGGER and DROP TRIGGER (false: not such a statement), the
+    // triggers of a table (stored name) as the catalog holds them now, and a DML statement run
+    // row by row through them.
+    bool createTrigger(const std::string& sql);
+    bool dropTrigger(const std::string& sql);
+    const std::vector<std::shared_ptr<const TriggerDef>>& triggersOn(const std::string& storedTable);
+    Result runTriggered(const Translation& tr, const std::string& sql, Binds& binds,
+                        const std::vector<std::shared_ptr<const TriggerDef>>& triggers);
+    std::map<int, std::function<core::Variant(Args&)>> localCalls_;
+    int nextLocalCall_ = 0;
+    std::exception_ptr localCallError_;
+    std::vector<Autonomous*> autonomous_;
+    std::vector<std::string> autonomousCommitted_;  // changesets, until the transaction ends
+    std::vector<std::string> autonomousLost_;       // taken away by a whole rollback
+    friend int onCommit(void*);
+    friend void onRollback(void*);
+    friend void callLocalFunction(::sqlite3_context*, int, ::sqlite3_value**);
+    std::map<std::string, std::vector<std::shared_ptr<const TriggerDef>>> triggers_;
+    std::uint64_t triggersVersion_ = 0;
+    bool triggersLoaded_ = false;
+    int triggerDepth_ = 0;
 
     sqlite3* db_;
     std::shared_ptr<Session> session_;

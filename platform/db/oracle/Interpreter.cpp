@@ -1,6 +1,7 @@
 // Runs parsed anonymous blocks (PlSql.h) and MERGE statements on the engine.
 #include <sqlite3.h>
 #include <cmath>
+#include <functional>
 #include <set>
 #include "platform/db/oracle/Functions.h"
 #include "platform/db/oracle/OraError.h"
@@ -26,11 +27,23 @@ struct Var {
     Rows rows;
     std::size_t next = 0;
     Variant found;  // NULL until the first FETCH
+    // A local procedure or function: its declaration, the scope it was declared in (its body
+    // sees that scope's names), and the number SQL calls a function by.
+    std::shared_ptr<Subprogram> sub;
+    struct Scope* declScope = nullptr;
+    int callId = 0;
 };
 
 struct Scope {
     std::map<std::string, Var> vars;
     Scope* parent = nullptr;
+    std::vector<std::function<void()>> onExit;  // what goes when the block ends
+    Scope() = default;
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    ~Scope() {
+        for (auto& f : onExit) f();
+    }
     Var* find(const std::string& name) {
         for (Scope* s = this; s; s = s->parent) {
             auto it = s->vars.find(name);
@@ -78,8 +91,9 @@ void parseDeclType(const std::string& decl, Var& v) {
 
 class Interpreter {
 public:
-    Interpreter(Engine& engine, std::string tag, Binds& binds, std::string savepoint, bool explicitTx)
-        : engine_(engine), tag_(std::move(tag)), binds_(binds), savepoint_(std::move(savepoint)), explicitTx_(explicitTx) {}
+    Interpreter(Engine& engine, std::string tag, Binds& binds, std::string savepoint, bool explicitTx, TriggerRow* trigger = nullptr)
+        : engine_(engine), tag_(std::move(tag)), binds_(binds), savepoint_(std::move(savepoint)), explicitTx_(explicitTx),
+          trigger_(trigger) {}
 
     void run(const Block& b) { runBlock(b, nullptr); }
     std::int64_t rowcount() const { return rowcount_; }
@@ -131,6 +145,25 @@ private:
     void declare(const Decl& d, Scope& scope) {
         Var v;
         v.constant = d.constant;
+        if (d.subprogram) {
+            // A body replaces its forward declaration; a second body of one name is an error.
+            auto it = scope.vars.find(d.name);
+            if (it != scope.vars.end() && it->second.sub && it->second.sub->body && d.subprogram->body)
+                throw OraError(6550, "PLS-00305: previous use of '" + d.name + "' conflicts with this use" + where());
+            if (it != scope.vars.end() && it->second.sub && !d.subprogram->body) return;
+            Var& f = scope.vars[d.name];
+            f.type = "SUBPROGRAM";
+            f.sub = d.subprogram;
+            f.declScope = &scope;
+            if (d.subprogram->function && f.callId == 0) {
+                Var* self = &f;
+                f.callId = engine_.addLocalCall([this, self](Args& args) { return callLocal(*self, args, nullptr); });
+                int id = f.callId;
+                Engine* e = &engine_;
+                scope.onExit.push_back([e, id] { e->removeLocalCall(id); });
+            }
+            return;
+        }
         if (d.type == "EXCEPTION") {
             v.type = "EXCEPTION";
             v.errorCode = d.errorCode ? d.errorCode : 6510;
@@ -225,6 +258,14 @@ private:
         };
         for (std::size_t i = 0; i < t.size(); ++i) {
             const Token& k = t[i];
+            if (k.kind == TokenKind::Bind && trigger_ && (k.name() == trigger_->newName || k.name() == trigger_->oldName)) {
+                std::size_t d = NextSig(t, i + 1);
+                std::size_t c = d < t.size() && t[d].isSymbol(".") ? NextSig(t, d + 1) : t.size();
+                if (c >= t.size()) throw OraError(6550, "PLS-00049: bad bind variable '" + k.name() + "'" + where());
+                text += bind(*triggerField(k.name(), t[c].name()));
+                i = c;
+                continue;
+            }
             if (k.kind == TokenKind::Bind) {
                 auto it = binds_.find(k.name());
                 if (it == binds_.end()) throw OraError(1008, "not all variables bound (:" + k.name() + ")");
@@ -263,6 +304,37 @@ private:
                 continue;
             }
             Var* v = scope.find(n);
+            if (!v && trigger_ && (n == "INSERTING" || n == "UPDATING" || n == "DELETING")) {
+                bool on = n == "INSERTING" ? trigger_->inserting : n == "UPDATING" ? trigger_->updating : trigger_->deleting;
+                // UPDATING('COLUMN'): the statement sets that column.
+                std::size_t a = NextSig(t, nx + 1), close = NextSig(t, a + 1);
+                if (n == "UPDATING" && nx < t.size() && t[nx].isSymbol("(") && a < t.size() && t[a].kind == TokenKind::String &&
+                    close < t.size() && t[close].isSymbol(")")) {
+                    on = on && trigger_->setColumns && trigger_->setColumns->count(Upper(t[a].stringValue()));
+                    i = close;
+                }
+                text += on ? "1" : "0";
+                continue;
+            }
+            if (v && v->type == "SUBPROGRAM" && !dotNext) {
+                // A local function in an expression: SQL calls it back by its number.
+                if (!v->sub->function)
+                    throw OraError(6550, "PLS-00222: no function with name '" + n + "' exists in this scope" + where());
+                text += "ORA_PLSQL_CALL(" + std::to_string(v->callId);
+                if (nx < t.size() && t[nx].isSymbol("(")) {
+                    std::size_t a = NextSig(t, nx + 1);
+                    if (a < t.size() && t[a].isSymbol(")")) {
+                        text += ")";
+                        i = a;
+                    } else {
+                        text += ", ";
+                        i = nx;
+                    }
+                } else {
+                    text += ")";
+                }
+                continue;
+            }
             if (v && v->type == "CURSOR" && percentNext) {
                 std::size_t a = NextSig(t, nx + 1);
                 std::string attr = a < t.size() ? t[a].name() : "";
@@ -312,7 +384,14 @@ private:
     Result runSql(const std::vector<Token>& t, Scope& scope) {
         Binds b;
         std::string text = substitute(t, scope, b);
-        return engine_.run(text, b);
+        try {
+            return engine_.run(text, b);
+        } catch (const core::DatabaseError&) {
+            // A local function that failed inside the statement: its own exception, so a
+            // handler for a user-defined one still catches it.
+            if (auto e = engine_.takeLocalCallError()) std::rethrow_exception(e);
+            throw;
+        }
     }
 
     // Runs the expression as a query: `head` and `tail` are the words around it.
@@ -341,7 +420,32 @@ private:
         return !r.rows.empty() && r.rows[0][0].toInt64() == 1;
     }
 
+    // :NEW.COLUMN or :OLD.COLUMN of the row the trigger fires for (NULL where the statement has none).
+    Variant* triggerField(const std::string& which, const std::string& column) {
+        static Variant none;
+        if (!trigger_->columns) throw OraError(4082, "NEW or OLD references not allowed in table level triggers");
+        const auto& cols = *trigger_->columns;
+        std::size_t idx = 0;
+        while (idx < cols.size() && cols[idx] != column) ++idx;
+        if (idx == cols.size()) throw OraError(6550, "PLS-00049: bad bind variable '" + which + "." + column + "'" + where());
+        std::vector<Variant>* row = which == trigger_->newName ? trigger_->newRow : trigger_->oldRow;
+        if (!row) {
+            none = Variant(core::Null);
+            return &none;
+        }
+        return &(*row)[idx];
+    }
+
     void assign(const std::string& target, const Variant& value, Scope& scope) {
+        if (trigger_ && !target.empty() && target[0] == ':' && target.find('.') != std::string::npos) {
+            std::string which = target.substr(1, target.find('.') - 1), column = target.substr(target.find('.') + 1);
+            if (which == trigger_->oldName) throw OraError(4085, "cannot change the value of an OLD reference variable");
+            if (which == trigger_->newName) {
+                if (!trigger_->before || !trigger_->newRow) throw OraError(4084, "cannot change NEW values for this trigger type");
+                *triggerField(which, column) = value.isString() && value.toString().empty() ? Variant(core::Null) : value;
+                return;
+            }
+        }
         if (!target.empty() && target[0] == ':') {
             binds_[target.substr(1)] = value.isString() && value.toString().empty() ? Variant(core::Null) : value;
             return;
@@ -447,7 +551,12 @@ private:
             return Flow::Normal;
         case StmtKind::Exit: return s.expr.empty() || test(s.expr, scope) ? Flow::Exit : Flow::Normal;
         case StmtKind::Continue: return s.expr.empty() || test(s.expr, scope) ? Flow::Continue : Flow::Normal;
-        case StmtKind::Return: return Flow::Return;
+        case StmtKind::Return:
+            if (!s.expr.empty()) {
+                returnValue_ = eval(s.expr, scope);
+                hasReturn_ = true;
+            }
+            return Flow::Return;
         case StmtKind::Sql: {
             Result r = runSql(s.expr.tokens, scope);
             rowcount_ = r.rowsAffected;
@@ -498,8 +607,12 @@ private:
             throw OraError(code, msg.isNull() ? "" : ToText(msg, engine_.session().nls));
         }
         case StmtKind::Call: call(s, scope); return Flow::Normal;
-        case StmtKind::Commit: commit(); return Flow::Normal;
+        case StmtKind::Commit:
+            if (trigger_ && !engine_.autonomous()) throw OraError(4092, "cannot COMMIT in a trigger");
+            commit();
+            return Flow::Normal;
         case StmtKind::Rollback:
+            if (trigger_ && !engine_.autonomous()) throw OraError(4092, "cannot ROLLBACK in a trigger");
             if (s.var.empty()) rollback();
             else {
                 engine_.rollbackTo(s.var);
@@ -583,7 +696,116 @@ private:
         return c;
     }
 
+    // A call of a local procedure or function with its arguments' values; the values of its OUT
+    // parameters come back in `out` (when given). A function gives its result.
+    Variant callLocal(Var& f, const Args& args, Args* out) {
+        const Subprogram& sub = *f.sub;
+        if (!sub.body)
+            throw OraError(6550, "PLS-00328: A subprogram body must be defined for the forward declaration of " + sub.name + "." + where());
+        if (args.size() > sub.params.size())
+            throw OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + sub.name + "'" + where());
+        if (localDepth_ >= kMaxLocalDepth) throw OraError(36, "maximum number of recursive SQL levels (" + std::to_string(kMaxLocalDepth) + ") exceeded");
+        ++localDepth_;
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{localDepth_};
+        Scope frame;
+        frame.parent = f.declScope;
+        for (std::size_t i = 0; i < sub.params.size(); ++i) {
+            const auto& p = sub.params[i];
+            Var v;
+            if (p.typeOf) {
+                if (Var* other = f.declScope->find(p.type)) v.type = other->type;
+                else {
+                    auto dot = p.type.rfind('.');
+                    std::string decl = dot == std::string::npos ? "" : engine_.columnType(p.type.substr(0, dot), p.type.substr(dot + 1));
+                    parseDeclType(decl, v);
+                }
+            } else {
+                parseDeclType(p.type, v);
+            }
+            v.length = 0;  // a parameter takes the argument's length
+            if (i < args.size()) v.value = p.in ? convert(v, args[i]) : Variant(core::Null);
+            else if (!p.defaultValue.empty()) v.value = convert(v, eval(p.defaultValue, frame));
+            else throw OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + sub.name + "'" + where());
+            frame.vars[p.name] = std::move(v);
+        }
+        Variant savedValue = returnValue_;
+        bool savedHas = hasReturn_;
+        returnValue_ = Variant(core::Null);
+        hasReturn_ = false;
+        struct Restore {
+            Interpreter* in;
+            Variant v;
+            bool has;
+            ~Restore() {
+                in->returnValue_ = v;
+                in->hasReturn_ = has;
+            }
+        } restore{this, savedValue, savedHas};
+        runSubprogramBody(*sub.body, frame);
+        Variant result = returnValue_;
+        if (sub.function) {
+            if (!hasReturn_) throw OraError(6503, "PL/SQL: Function returned without value");
+            Var r;
+            parseDeclType(sub.returns, r);
+            r.length = 0;
+            result = convert(r, result);
+        }
+        if (out) {
+            out->assign(sub.params.size(), Variant(core::Null));
+            for (std::size_t i = 0; i < sub.params.size(); ++i)
+                if (sub.params[i].out) (*out)[i] = frame.vars[sub.params[i].name].value;
+        }
+        return result;
+    }
+
+    void runSubprogramBody(const Block& body, Scope& frame) {
+        if (!body.autonomous) {
+            runBlock(body, &frame);
+            return;
+        }
+        Engine::Autonomous tx(engine_);
+        runBlock(body, &frame);
+        tx.end();
+    }
+
+    // The variable or bind an argument names alone (an OUT argument's target), empty otherwise.
+    static std::string argumentTarget(const Expr& e) {
+        std::string target;
+        for (const auto& tk : e.tokens) {
+            if (tk.isTrivia()) continue;
+            if (tk.kind == TokenKind::Bind) target += ":" + tk.name();
+            else if (tk.kind == TokenKind::Word || tk.kind == TokenKind::Quoted) target += tk.name();
+            else if (tk.isSymbol(".") && !target.empty()) target += ".";
+            else return {};
+        }
+        return target;
+    }
+
+    void callLocalProcedure(Var& f, const Stmt& s, Scope& scope) {
+        if (f.sub->function) throw OraError(6550, "PLS-00221: '" + s.name + "' is not a procedure or is undefined" + where());
+        Args args;
+        for (std::size_t i = 0; i < s.args.size(); ++i) {
+            bool outOnly = i < f.sub->params.size() && f.sub->params[i].out && !f.sub->params[i].in;
+            args.push_back(outOnly ? Variant(core::Null) : eval(s.args[i], scope));
+        }
+        for (std::size_t i = 0; i < s.args.size() && i < f.sub->params.size(); ++i)
+            if (f.sub->params[i].out && argumentTarget(s.args[i]).empty())
+                throw OraError(6550, "PLS-00363: expression '" + Join(s.args[i].tokens, 0, s.args[i].tokens.size()) +
+                                         "' cannot be used as an assignment target" + where());
+        Args out;
+        callLocal(f, args, &out);
+        for (std::size_t i = 0; i < s.args.size() && i < f.sub->params.size(); ++i)
+            if (f.sub->params[i].out) assign(argumentTarget(s.args[i]), out[i], scope);
+    }
+
     void call(const Stmt& s, Scope& scope) {
+        if (Var* local = scope.find(s.name); local && local->type == "SUBPROGRAM") {
+            callLocalProcedure(*local, s, scope);
+            return;
+        }
         if (s.name == "DBMS_OUTPUT.PUT_LINE" || s.name == "DBMS_OUTPUT.PUT") {
             Variant v = s.args.empty() ? Variant(core::Null) : eval(s.args[0], scope);
             auto& out = engine_.session().attributes["DBMS_OUTPUT"];
@@ -606,7 +828,9 @@ private:
         try {
             routine->call(engine_, args);
         } catch (...) {
-            sqlite3_exec(db, "ROLLBACK TO ORA_CALL; RELEASE ORA_CALL", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "ROLLBACK TO ORA_CALL", nullptr, nullptr, nullptr);
+            engine_.restoreAutonomous();
+            sqlite3_exec(db, "RELEASE ORA_CALL", nullptr, nullptr, nullptr);
             throw;
         }
         sqlite3_exec(db, "RELEASE ORA_CALL", nullptr, nullptr, nullptr);
@@ -628,13 +852,22 @@ private:
     // COMMIT and ROLLBACK act on the session's transaction; the block's own savepoint then
     // starts again, so a later failure undoes only what follows.
     void commit() {
+        if (auto* a = engine_.autonomous()) {
+            a->commit();
+            return;
+        }
         sqlite3* db = engine_.handle();
         if (sqlite3_get_autocommit(db) == 0) engine_.exec("COMMIT");
         restart();
     }
     void rollback() {
+        if (auto* a = engine_.autonomous()) {
+            a->rollback();
+            return;
+        }
         sqlite3* db = engine_.handle();
         if (sqlite3_get_autocommit(db) == 0) engine_.exec("ROLLBACK");
+        engine_.restoreAutonomous();
         restart();
     }
     void restart() {
@@ -648,6 +881,11 @@ private:
     Binds& binds_;
     std::string savepoint_;
     bool explicitTx_;
+    TriggerRow* trigger_;
+    Variant returnValue_;       // what the running function's RETURN gave
+    bool hasReturn_ = false;
+    static constexpr int kMaxLocalDepth = 100;
+    int localDepth_ = 0;
     std::int64_t rowcount_ = 0;
     std::set<std::string> ownSavepoints_;  // set by this block since its own savepoint
     // The exceptions being handled, innermost last (a user-defined one keeps its name).
@@ -663,9 +901,22 @@ public:
     BlockChecker(Engine& engine, std::string_view sql) : engine_(engine), sql_(sql) {}
 
     void check(const Block& b) {
-        for (const auto& d : b.decls) expr(d.init);
+        // The block's local procedures and functions are names its statements may call.
+        std::vector<std::string> added;
+        for (const auto& d : b.decls)
+            if (d.subprogram && locals_.insert(d.name).second) added.push_back(d.name);
+        for (const auto& d : b.decls) {
+            expr(d.init);
+            if (!d.subprogram) continue;
+            for (const auto& p : d.subprogram->params) {
+                expr(p.defaultValue);
+                if (locals_.insert(p.name).second) added.push_back(p.name);
+            }
+            if (d.subprogram->body) check(*d.subprogram->body);
+        }
         stmts(b.body);
         for (const auto& h : b.handlers) stmts(h.body);
+        for (const auto& n : added) locals_.erase(n);
     }
 
 private:
@@ -683,7 +934,7 @@ private:
         stmts(s.body);
         for (const auto& a : s.args) expr(a);
         if (s.block) check(*s.block);
-        if (s.kind == StmtKind::Call && s.name.rfind("DBMS_OUTPUT.", 0) != 0 && !Routines::Instance().find(s.name))
+        if (s.kind == StmtKind::Call && s.name.rfind("DBMS_OUTPUT.", 0) != 0 && !locals_.count(s.name) && !Routines::Instance().find(s.name))
             fail(s.offset, "PLS-00201: identifier '" + s.name + "' must be declared");
     }
 
@@ -742,23 +993,38 @@ private:
 
     Engine& engine_;
     std::string_view sql_;
+    std::set<std::string> locals_;
 };
 
 }  // namespace
 
 void CheckBlock(Engine& engine, const Block& block, std::string_view sql) { BlockChecker(engine, sql).check(block); }
 
-std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds& binds) {
+void Engine::runTrigger(const Block& block, const std::string& tag, TriggerRow& row) {
+    Binds none;
+    runBlock(block, tag, none, &row);
+}
+
+std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds& binds, TriggerRow* trigger) {
     std::string sp = "ORA_BLOCK" + std::to_string(blockDepth_);
     bool explicitTx = inTransaction();
     exec(("SAVEPOINT " + sp).c_str());
     ++blockDepth_;
-    Interpreter in(*this, tag, binds, sp, explicitTx);
+    Interpreter in(*this, tag, binds, sp, explicitTx, trigger);
     try {
-        in.run(block);
+        if (block.autonomous) {
+            Autonomous tx(*this);
+            in.run(block);
+            tx.end();
+        } else {
+            in.run(block);
+        }
     } catch (...) {
         --blockDepth_;
-        sqlite3_exec(db_, ("ROLLBACK TO " + sp + "; RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
+        // The autonomous commits are put back before the release can end the transaction.
+        sqlite3_exec(db_, ("ROLLBACK TO " + sp).c_str(), nullptr, nullptr, nullptr);
+        restoreAutonomous();
+        sqlite3_exec(db_, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
         throw;
     }
     --blockDepth_;

@@ -21,6 +21,11 @@ public:
     std::shared_ptr<Block> block() {
         auto b = std::make_shared<Block>();
         if (acceptWord("DECLARE")) declarations(*b);
+        return body(b);
+    }
+
+    // BEGIN ... [EXCEPTION ...] END [name];
+    std::shared_ptr<Block> body(std::shared_ptr<Block> b) {
         expectWord("BEGIN");
         b->body = statements();
         if (acceptWord("EXCEPTION")) {
@@ -123,6 +128,11 @@ private:
     void declarations(Block& b) {
         while (!(peekTok().is("BEGIN"))) {
             if (acceptWord("PRAGMA")) {
+                if (acceptWord("AUTONOMOUS_TRANSACTION")) {
+                    expectSymbol(";");
+                    b.autonomous = true;
+                    continue;
+                }
                 expectWord("EXCEPTION_INIT");
                 expectSymbol("(");
                 std::string exc = name();
@@ -138,7 +148,11 @@ private:
                 continue;
             }
             const Token& first = peekTok();
-            if (first.is("PROCEDURE") || first.is("FUNCTION") || first.is("TYPE") || first.is("SUBTYPE"))
+            if (first.is("PROCEDURE") || first.is("FUNCTION")) {
+                b.decls.push_back(subprogram());
+                continue;
+            }
+            if (first.is("TYPE") || first.is("SUBTYPE"))
                 throw Unsupported("local " + Upper(first.text) + " declaration in a block", tag_);
             Decl d;
             if (acceptWord("CURSOR")) {
@@ -194,6 +208,58 @@ private:
             expectSymbol(";");
             b.decls.push_back(std::move(d));
         }
+    }
+
+    // PROCEDURE name [(params)] {IS | AS} declarations BEGIN ... END [name];
+    // FUNCTION name [(params)] RETURN type {IS | AS} ...; either ending at ";" is a forward
+    // declaration.
+    Decl subprogram() {
+        if (++depth_ > kMaxNesting) throw OraError(6550, "PLS-00123: program too large (nested deeper than " + std::to_string(kMaxNesting) + " levels)");
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth_};
+        Decl d;
+        auto sub = std::make_shared<Subprogram>();
+        sub->function = acceptWord("FUNCTION");
+        if (!sub->function) expectWord("PROCEDURE");
+        d.type = sub->function ? "FUNCTION" : "PROCEDURE";
+        d.name = sub->name = name();
+        if (acceptSymbol("(")) {
+            do {
+                Subprogram::Param p;
+                p.name = name();
+                bool in = acceptWord("IN");
+                if (acceptWord("OUT")) {
+                    p.out = true;
+                    p.in = in;  // IN OUT, or OUT alone (starts NULL)
+                }
+                acceptWord("NOCOPY");
+                p.type = name();
+                if (acceptSymbol("%")) {
+                    expectWord("TYPE");
+                    p.typeOf = true;
+                }
+                if (acceptSymbol(":=") || acceptWord("DEFAULT")) p.defaultValue = until({",", ")"});
+                sub->params.push_back(std::move(p));
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        }
+        if (sub->function) {
+            expectWord("RETURN");
+            sub->returns = name();
+            if (acceptSymbol("%")) expectWord("TYPE");
+        }
+        if (acceptSymbol(";")) {
+            d.subprogram = sub;
+            return d;
+        }
+        if (!acceptWord("IS")) expectWord("AS");
+        auto b = std::make_shared<Block>();
+        declarations(*b);
+        sub->body = body(b);
+        d.subprogram = sub;
+        return d;
     }
 
     Stmts statements() {
@@ -325,6 +391,7 @@ private:
         }
         if (acceptWord("RETURN")) {
             s.kind = StmtKind::Return;
+            if (!peekTok().isSymbol(";")) s.expr = until({";"});  // a function's result
             expectSymbol(";");
             return s;
         }
@@ -386,6 +453,7 @@ private:
                 if (at < t_.size() && t_[at].kind == TokenKind::Bind) {
                     s.into.push_back(":" + t_[at].name());
                     i_ = at + 1;
+                    if (acceptSymbol(".")) s.into.back() += "." + name();  // :NEW.COLUMN
                 } else {
                     s.into.push_back(name());
                 }
@@ -415,6 +483,7 @@ private:
         if (at < t_.size() && t_[at].kind == TokenKind::Bind) {
             target = ":" + t_[at].name();
             i_ = at + 1;
+            if (acceptSymbol(".")) target += "." + name();  // :NEW.COLUMN in a trigger
         } else {
             target = name();
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include "platform/core/Variant.h"
@@ -21,6 +22,23 @@ struct Expr {
 
 struct Stmt;
 using Stmts = std::vector<Stmt>;
+struct Block;
+
+// A procedure or function declared in a block's declarations (or in another subprogram's).
+struct Subprogram {
+    struct Param {
+        std::string name;
+        bool in = true, out = false;
+        std::string type;   // as declared: "NUMBER", "VARCHAR2", or "T.COL" for %TYPE
+        bool typeOf = false;
+        Expr defaultValue;
+    };
+    std::string name;
+    bool function = false;
+    std::vector<Param> params;
+    std::string returns;    // a function's result type
+    std::shared_ptr<Block> body;  // null: a forward declaration
+};
 
 struct Decl {
     std::string name;
@@ -32,6 +50,7 @@ struct Decl {
     std::string typeOf;      // "ORVEK_VEN.PEDIDO.CODIGO" for %TYPE
     int errorCode = 0;       // PRAGMA EXCEPTION_INIT
     std::vector<std::string> params;  // a cursor's parameters, by name
+    std::shared_ptr<Subprogram> subprogram;  // PROCEDURE / FUNCTION
 };
 
 struct Handler {
@@ -40,6 +59,7 @@ struct Handler {
 };
 
 struct Block {
+    bool autonomous = false;  // PRAGMA AUTONOMOUS_TRANSACTION
     std::vector<Decl> decls;
     Stmts body;
     std::vector<Handler> handlers;
@@ -64,6 +84,19 @@ struct Stmt {
     std::string name;                              // routine called, upper case
     std::shared_ptr<Block> block;
     std::size_t offset = 0;                        // of its first token in the block's text
+};
+
+// The row a row trigger fires for: :NEW and :OLD (under the names REFERENCING gives them), and
+// which statement fired it (INSERTING, UPDATING, DELETING).
+struct TriggerRow {
+    std::string trigger;                            // its name, for messages
+    const std::vector<std::string>* columns = nullptr;  // null: a statement trigger
+    std::vector<core::Variant>* oldRow = nullptr;   // UPDATE and DELETE
+    std::vector<core::Variant>* newRow = nullptr;   // INSERT and UPDATE
+    bool inserting = false, updating = false, deleting = false;
+    bool before = false;                            // only a BEFORE row trigger may set :NEW
+    const std::set<std::string>* setColumns = nullptr;  // UPDATING('COLUMN')
+    std::string newName = "NEW", oldName = "OLD";
 };
 
 // Parses "DECLARE ... BEGIN ... EXCEPTION ... END;" (or from BEGIN); `tag` names the statement

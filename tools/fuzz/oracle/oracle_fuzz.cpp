@@ -59,11 +59,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const core::Exception&) {
     }
+    // As a script of a few statements: a trigger made by one fires in the next ones.
     try {
-        for (const auto& st : db::oracle::SplitScript(text)) (void)st;
+        auto statements = db::oracle::SplitScript(text);
+        if (statements.size() > 1 && statements.size() <= 8)
+            for (const auto& st : statements) {
+                try {
+                    engine.run(st.text);
+                } catch (const core::DatabaseError&) {
+                }
+            }
     } catch (const core::DatabaseError&) {
     }
     if (engine.inTransaction()) engine.rollback();
+    // Each input starts without the triggers an earlier one made.
+    try {
+        engine.catalogRun("DELETE FROM ORA_TRIGGER", {});
+    } catch (const core::DatabaseError&) {
+    }
+    engine.forgetTriggers();
     auto& user = ordinary().engine();
     try {
         db::oracle::Binds binds{{"A", core::Variant(1)}};
