@@ -392,7 +392,7 @@ protected:
 };
 
 TEST_F(ImpressaoPedidosFilaTest, VendaMatricialIsReducedOntoThePaperAndKeepsItsLastColumn) {
-    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 24.75 WHERE SEQUENCIAL_ITEM_PEDIDO = 10001");
+    // 1001's 69,90 and 1004's 24,75 end at the last column.
     Abre({1001, 1002, 1004, 1005});
     dialogo->RadioGroup1->SetItemIndex(Dialogo::kVendaMatricial);
     std::string papel;

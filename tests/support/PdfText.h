@@ -52,6 +52,8 @@ inline void ExpectSameWords(const print::TextCapture& capture, const std::string
         for (const std::string& r : capture.Rows(p)) rows += r + "\n";
         const auto read = Words(PdfText(pdf, p + 1));
         for (const auto& [word, times] : Words(rows)) {
+            // A rule shows as dashes in the capture and as a drawn line on paper.
+            if (word.find_first_not_of('-') == std::string::npos) continue;
             const auto it = read.find(word);
             EXPECT_EQ(it == read.end() ? 0 : it->second, times) << "page " << p + 1 << ": \"" << word << "\"";
         }
