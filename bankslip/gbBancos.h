@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bankslip/gbLinhas.h"
 #include "bankslip/gbTexto.h"
 #include "platform/core/Exceptions.h"
 
@@ -24,7 +25,7 @@ public:
     virtual void FormatarBoleto(const TgbTitulo& ATitulo, std::string& AAgenciaCodigoCedente,
                                 std::string& ANossoNumero, std::string& ACarteira,
                                 std::string& AEspecieDocumento, std::string& AUsoBanco) const = 0;
-    virtual bool GerarRemessa(TgbCobranca& ACobranca, std::vector<std::string>& Remessa) const = 0;
+    virtual bool GerarRemessa(TgbCobranca& ACobranca, TgbLinhas& Remessa) const = 0;
     virtual bool LerRetorno(TgbCobranca& ACobranca, const std::vector<std::string>& Retorno) const = 0;
     // Whether the class publishes an operation of that name.
     virtual bool Publica(std::string_view operacao) const;

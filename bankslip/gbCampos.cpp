@@ -22,24 +22,60 @@ bool SoBrancosOuZeros(const std::string& s) {
 
 }  // namespace
 
-std::string Num(const TgbTitulo& t, std::string_view campo, const std::string& valor, int largura) {
-    std::string v = Trim(valor);
+void AcrescentarNum(std::string& linha, const TgbTitulo& t, std::string_view campo, std::string_view valor,
+                    int largura) {
+    std::string_view v = valor;
+    while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
+    while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
     if (Comprimento(v) > largura) {
-        std::size_t z = v.find_first_not_of('0');
-        if (z == std::string::npos || Comprimento(v.substr(z)) > largura) {
-            if (z != std::string::npos) NaoCabe(t, campo, valor, largura);
-        }
+        // Leading zeros may go; any other digit that does not fit is refused.
+        const std::size_t z = v.find_first_not_of('0');
+        if (z != std::string_view::npos && Comprimento(v.substr(z)) > largura)
+            NaoCabe(t, campo, std::string(valor), largura);
     }
-    return Formatar(valor, largura, false, '0');
+    FormatarEm(linha, valor, largura, false, '0');
+}
+
+void AcrescentarAlfa(std::string& linha, std::string_view valor, int largura) {
+    FormatarEm(linha, valor, largura, true, ' ');
+}
+
+void AcrescentarValor(std::string& linha, const TgbTitulo& t, std::string_view campo, core::Currency v,
+                      int largura) {
+    const std::int64_t c = v.cents();
+    char digitos[24];
+    int n = 0;
+    for (std::int64_t r = c < 0 ? 0 : c; n == 0 || r > 0; r /= 10) digitos[n++] = static_cast<char>('0' + r % 10);
+    if (c < 0 || n > largura) NaoCabe(t, campo, v.toString(2, true), largura);
+    linha.append(static_cast<std::size_t>(largura - n), '0');
+    while (n > 0) linha += digitos[--n];
+}
+
+void AcrescentarData6(std::string& linha, core::DateTime d) {
+    const core::DateParts p = core::DecodeDate(d);
+    if (p.year < 0) {
+        linha += Data6(d);
+        return;
+    }
+    const int partes[3] = {p.day, p.month, p.year % 100};
+    for (int v : partes) {
+        linha += static_cast<char>('0' + v / 10);
+        linha += static_cast<char>('0' + v % 10);
+    }
+}
+
+std::string Num(const TgbTitulo& t, std::string_view campo, const std::string& valor, int largura) {
+    std::string l;
+    AcrescentarNum(l, t, campo, valor, largura);
+    return l;
 }
 
 std::string Alfa(const std::string& valor, int largura) { return Formatar(valor, largura, true, ' '); }
 
 std::string Valor(const TgbTitulo& t, std::string_view campo, core::Currency v, int largura) {
-    std::int64_t c = v.cents();
-    std::string s = std::to_string(c);
-    if (c < 0 || static_cast<int>(s.size()) > largura) NaoCabe(t, campo, v.toString(2, true), largura);
-    return std::string(largura - s.size(), '0') + s;
+    std::string l;
+    AcrescentarValor(l, t, campo, v, largura);
+    return l;
 }
 
 std::string Data6(core::DateTime d) { return core::FormatDateTime("ddmmyy", d); }

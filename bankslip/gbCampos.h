@@ -23,6 +23,15 @@ std::string Data8(core::DateTime d);  // ddmmyyyy
 std::string Brancos(int n);
 std::string Zeros(int n);
 
+// The same fields appended to a line being built: a file of many titles formats millions of
+// fields, and a string for each is most of its cost.
+void AcrescentarNum(std::string& linha, const TgbTitulo& t, std::string_view campo, std::string_view valor,
+                    int largura);
+void AcrescentarAlfa(std::string& linha, std::string_view valor, int largura);
+void AcrescentarValor(std::string& linha, const TgbTitulo& t, std::string_view campo, core::Currency v,
+                      int largura);
+void AcrescentarData6(std::string& linha, core::DateTime d);
+
 // A single-byte text fit for a message: control characters as \xNN, the rest as UTF-8.
 std::string Visivel(std::string_view latin1);
 // A return file's line whose length differs from the header's.

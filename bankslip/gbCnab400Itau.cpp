@@ -99,36 +99,67 @@ std::string Detalhe(const TgbTitulo& t, int sequencia) {
         throw core::Exception(Mensagem("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
                                        {t.NossoNumero, t.SeuNumero}));
     const auto& e = t.Sacado.Endereco;
+    // Every field is appended in place: a batch formats millions of them.
     std::string l;
     l.reserve(400);
-    l += "1" + Inscricao400(t.Cedente.TipoInscricao) + Num(t, "Cedente.NumeroCPFCGC", t.Cedente.NumeroCPFCGC, 14);
-    l += Num(t, "CodigoAgencia", cb.CodigoAgencia, 4) + "00" + Num(t, "NumeroConta", cb.NumeroConta, 5);
-    l += Alfa(cb.DigitoConta, 1) + Brancos(8) + Alfa(t.SeuNumero, 25) + Num(t, "NossoNumero", t.NossoNumero, 8);
-    l += Zeros(13) + Num(t, "Carteira", t.Carteira, 3) + Brancos(21) + "I" + ocorrencia;
-    l += Alfa(t.NumeroDocumento, 10) + Data6(t.DataVencimento) + Valor(t, "ValorDocumento", t.ValorDocumento, 13);
-    l += Num(t, "Banco.Codigo", cb.Banco.Codigo(), 3) + "00000" + Especie(t.EspecieDocumento);
-    l += t.AceiteDocumento == adSim ? "A" : "N";
-    l += Data6(t.DataDocumento) + Brancos(4) + Valor(t, "ValorMoraJuros", t.ValorMoraJuros, 13);
-    l += t.DataDesconto.value != 0 ? Data6(t.DataDesconto) : "000000";
-    l += Valor(t, "ValorDesconto", t.ValorDesconto, 13) + Valor(t, "ValorIOF", t.ValorIOF, 13);
-    l += Valor(t, "ValorAbatimento", t.ValorAbatimento, 13);
-    l += Inscricao400(t.Sacado.TipoInscricao) + Num(t, "Sacado.NumeroCPFCGC", t.Sacado.NumeroCPFCGC, 14);
-    l += Alfa(t.Sacado.Nome, 30) + Brancos(10) + Alfa(e.Rua + " " + e.Numero + " " + e.Complemento, 40);
-    l += Alfa(e.Bairro, 12) + Formatar(e.CEP, 8, true, '0') + Alfa(e.Cidade, 15) + Formatar(e.Estado, 2, false, ' ');
-    l += Brancos(43) + Num(t, "sequência", std::to_string(sequencia), 6);
+    l += '1';
+    l += Inscricao400(t.Cedente.TipoInscricao);
+    AcrescentarNum(l, t, "Cedente.NumeroCPFCGC", t.Cedente.NumeroCPFCGC, 14);
+    AcrescentarNum(l, t, "CodigoAgencia", cb.CodigoAgencia, 4);
+    l += "00";
+    AcrescentarNum(l, t, "NumeroConta", cb.NumeroConta, 5);
+    AcrescentarAlfa(l, cb.DigitoConta, 1);
+    l.append(8, ' ');
+    AcrescentarAlfa(l, t.SeuNumero, 25);
+    AcrescentarNum(l, t, "NossoNumero", t.NossoNumero, 8);
+    l.append(13, '0');
+    AcrescentarNum(l, t, "Carteira", t.Carteira, 3);
+    l.append(21, ' ');
+    l += 'I';
+    l += ocorrencia;
+    AcrescentarAlfa(l, t.NumeroDocumento, 10);
+    AcrescentarData6(l, t.DataVencimento);
+    AcrescentarValor(l, t, "ValorDocumento", t.ValorDocumento, 13);
+    AcrescentarNum(l, t, "Banco.Codigo", cb.Banco.Codigo(), 3);
+    l += "00000";
+    l += Especie(t.EspecieDocumento);
+    l += t.AceiteDocumento == adSim ? 'A' : 'N';
+    AcrescentarData6(l, t.DataDocumento);
+    l.append(4, ' ');
+    AcrescentarValor(l, t, "ValorMoraJuros", t.ValorMoraJuros, 13);
+    if (t.DataDesconto.value != 0)
+        AcrescentarData6(l, t.DataDesconto);
+    else
+        l += "000000";
+    AcrescentarValor(l, t, "ValorDesconto", t.ValorDesconto, 13);
+    AcrescentarValor(l, t, "ValorIOF", t.ValorIOF, 13);
+    AcrescentarValor(l, t, "ValorAbatimento", t.ValorAbatimento, 13);
+    l += Inscricao400(t.Sacado.TipoInscricao);
+    AcrescentarNum(l, t, "Sacado.NumeroCPFCGC", t.Sacado.NumeroCPFCGC, 14);
+    AcrescentarAlfa(l, t.Sacado.Nome, 30);
+    l.append(10, ' ');
+    AcrescentarAlfa(l, e.Rua + " " + e.Numero + " " + e.Complemento, 40);
+    AcrescentarAlfa(l, e.Bairro, 12);
+    FormatarEm(l, e.CEP, 8, true, '0');
+    AcrescentarAlfa(l, e.Cidade, 15);
+    FormatarEm(l, e.Estado, 2, false, ' ');
+    l.append(43, ' ');
+    AcrescentarNum(l, t, "sequência", std::to_string(sequencia), 6);
     return l;
 }
 
 }  // namespace
 
-bool GerarRemessaCnab400Itau(TgbCobranca& ACobranca, std::vector<std::string>& Remessa,
+bool GerarRemessaCnab400Itau(TgbCobranca& ACobranca, TgbLinhas& Remessa,
                              const std::string& codigo, const std::string& nome) {
     Remessa.clear();
     Remessa.reserve(ACobranca.Titulos.Count() + 2);
     Remessa.push_back(Cabecalho(ACobranca));
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         const TgbTitulo& t = ACobranca.Titulos[i];
-        if (Formatar(t.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0') != codigo)
+        const std::string& banco = t.Cedente.ContaBancaria.Banco.Codigo();
+        // A batch nearly always carries the code as it is kept (three digits).
+        if (banco != codigo && Formatar(banco, 3, false, '0') != codigo)
             throw core::Exception(Mensagem("Titulo não pertence ao banco %s - %s", {codigo, nome}));
         Remessa.push_back(Detalhe(t, i + 2));
     }

@@ -161,7 +161,7 @@ std::string SegmentoQ(const TgbTitulo& t, int seq, const char* ocorrencia) {
     return l + Brancos(71);
 }
 
-bool Remessa240(TgbCobranca& c, std::vector<std::string>& r) {
+bool Remessa240(TgbCobranca& c, TgbLinhas& r) {
     if (c.Titulos.Count() == 0) throw core::Exception("Não há títulos para gerar remessa");
     auto doBanco = [](const TgbTitulo& t) {
         if (Formatar(t.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0') != kCodigo)
@@ -193,7 +193,7 @@ bool Remessa240(TgbCobranca& c, std::vector<std::string>& r) {
 
 // ---- CNAB 400 remittance ----------------------------------------------------------------
 
-bool Remessa400(TgbCobranca& c, std::vector<std::string>& r) {
+bool Remessa400(TgbCobranca& c, TgbLinhas& r) {
     const TgbTitulo& t0 = c.Titulos[0];
     const auto& cb0 = t0.Cedente.ContaBancaria;
     r.reserve(c.Titulos.Count() + 2);
@@ -389,7 +389,7 @@ bool Retorno400(TgbCobranca& c, const std::vector<std::string>& linhas) {
 
 }  // namespace
 
-bool GerarRemessa104(TgbCobranca& ACobranca, std::vector<std::string>& Remessa) {
+bool GerarRemessa104(TgbCobranca& ACobranca, TgbLinhas& Remessa) {
     switch (ACobranca.LayoutArquivo) {
         case laCNAB240: Remessa.clear(); return Remessa240(ACobranca, Remessa);
         case laCNAB400: Remessa.clear(); return Remessa400(ACobranca, Remessa);

@@ -597,7 +597,7 @@ public:
         Textos x{ag, nn, cart, esp, uso};
         r_.boleto(t, x);
     }
-    bool GerarRemessa(TgbCobranca& c, std::vector<std::string>& remessa) const override {
+    bool GerarRemessa(TgbCobranca& c, TgbLinhas& remessa) const override {
         switch (r_.arquivos) {
             case Arquivos::Falso: return false;
             case Arquivos::Cnab400Itau: return GerarRemessaCnab400Itau(c, remessa, r_.codigo, r_.nome);

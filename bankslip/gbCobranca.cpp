@@ -14,15 +14,38 @@ namespace {
 
 constexpr const char* kSemBancoArquivo = "Processamento de arquivos remessa / retorno para o banco %s não está disponível";
 
-void SalvarLinhas(const std::string& caminho, const std::vector<std::string>& linhas) {
-    std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
-    if (!f) throw core::Exception(Mensagem("Não foi possível gravar o arquivo %s", {caminho}));
-    for (const auto& l : linhas) {
-        f << ParaLatin1(l) << "\r\n";
+// The remittance goes to a file beside the target and takes its name only when complete: a
+// failed or refused generation leaves whatever was there before.
+class ArquivoRemessa {
+public:
+    explicit ArquivoRemessa(const std::string& caminho) : caminho_(caminho), temporario_(caminho + ".gerando") {
+        f_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        f_.open(temporario_, std::ios::binary | std::ios::trunc);
+        if (!f_) throw core::Exception(Mensagem("Não foi possível gravar o arquivo %s", {caminho_}));
     }
-    f.flush();
-    if (!f) throw core::Exception(Mensagem("Não foi possível gravar o arquivo %s", {caminho}));
-}
+    ~ArquivoRemessa() {
+        if (!concluido_) {
+            f_.close();
+            std::error_code ec;
+            std::filesystem::remove(temporario_, ec);
+        }
+    }
+    std::ostream& Saida() { return f_; }
+    void Concluir() {
+        f_.flush();
+        f_.close();
+        std::error_code ec;
+        if (!f_ || (std::filesystem::rename(temporario_, caminho_, ec), ec))
+            throw core::Exception(Mensagem("Não foi possível gravar o arquivo %s", {caminho_}));
+        concluido_ = true;
+    }
+
+private:
+    std::string caminho_, temporario_;
+    std::vector<char> buffer_ = std::vector<char>(1 << 16);
+    std::ofstream f_;
+    bool concluido_ = false;
+};
 
 // The bytes of a file, refused before they are read when there are more than `limite`.
 std::string LerBytes(const std::string& caminho, std::uintmax_t limite) {
@@ -71,8 +94,9 @@ public:
     // The line starting at `pos`, moving `pos` past its break; false past the last line.
     bool Proxima(std::size_t& pos, std::string_view& linha) const {
         if (pos >= bytes_.size()) return false;
-        std::size_t fim = bytes_.find_first_of("\r\n", pos);
-        if (fim == std::string::npos) fim = bytes_.size();
+        // A plain scan: find_first_of tries each byte against the set, one search per byte.
+        std::size_t fim = pos;
+        while (fim < bytes_.size() && bytes_[fim] != '\r' && bytes_[fim] != '\n') ++fim;
         linha = std::string_view(bytes_).substr(pos, fim - pos);
         pos = fim;
         if (pos < bytes_.size()) pos += bytes_.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
@@ -119,12 +143,17 @@ std::string BancoDoCabecalho(TgbCobranca& c, const std::string& primeira) {
 bool TgbCobranca::GerarRemessa() {
     if (Titulos.Count() == 0)
         throw core::Exception("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
-    std::vector<std::string> remessa;
     if (TipoMovimento != tmRemessa && TipoMovimento != tmRemessaTeste) TipoMovimento = tmRemessa;
+    std::unique_ptr<ArquivoRemessa> arquivo;
+    std::unique_ptr<TgbLinhas> remessa;
     bool gerou = Despachar(Titulos[0].Cedente.ContaBancaria.Banco.Codigo(), "GerarRemessa", kSemBancoArquivo,
                            "A geração de arquivo remessa para o banco %s não está disponível", false,
-                           [this, &remessa](const TgbBancoClasse& b) { return b.GerarRemessa(*this, remessa); });
-    if (gerou) SalvarLinhas(NomeArquivo, remessa);
+                           [&](const TgbBancoClasse& b) {
+                               arquivo = std::make_unique<ArquivoRemessa>(NomeArquivo);
+                               remessa = std::make_unique<TgbLinhas>(arquivo->Saida());
+                               return b.GerarRemessa(*this, *remessa);
+                           });
+    if (gerou) arquivo->Concluir();
     return gerou;
 }
 

@@ -54,12 +54,12 @@ struct Preparacao {
         const auto& cb = ced.ContaBancaria;
         bool soCodigo = Banco("399") && !(m == ModeloBoleto::Banestes);
         if (m == ModeloBoleto::SemRegistro) soCodigo = SemRegistro399();
-        ag = soCodigo ? ced.CodigoCedente : cb.CodigoAgencia + "/" + ced.CodigoCedente;
+        ag = soCodigo ? ced.CodigoCedente.str() : cb.CodigoAgencia + "/" + ced.CodigoCedente;
         ValidarNossoNumero(t.NossoNumero);
         if (m == ModeloBoleto::SemRegistro && SemRegistro399())
             nn = t.NossoNumero;
         else
-            nn = cb.ImprimirDigitoBoleto == 1 ? t.NossoNumero + "-" + t.CalcularDigitoNossoNumero() : t.NossoNumero;
+            nn = cb.ImprimirDigitoBoleto == 1 ? t.NossoNumero + "-" + t.CalcularDigitoNossoNumero() : t.NossoNumero.str();
         cart = t.Carteira;
         esp.clear();
         uso.clear();
@@ -181,7 +181,7 @@ struct Preparacao {
 
     void ValorLocal(const std::string& s, bool completa) {
         bool comoDigitado = Banco("409") && (m == ModeloBoleto::Padrao || m == ModeloBoleto::SemRegistro);
-        f.Texto("txtLocalPagamento" + s, comoDigitado ? t.LocalPagamento : UpperCase(t.LocalPagamento));
+        f.Texto("txtLocalPagamento" + s, comoDigitado ? t.LocalPagamento.str() : UpperCase(t.LocalPagamento));
         if (completa && m == ModeloBoleto::Padrao) f.Fonte("txtLocalPagamento" + s, Banco("001") ? 7 : 8);
     }
 
@@ -231,7 +231,7 @@ struct Preparacao {
         f.Texto("txtSacadoNome" + s, UpperCase(p.Nome));
         std::string doc = p.TipoInscricao == tiPessoaFisica     ? "CPF: " + FormatarMascara(kMascaraCPF, p.NumeroCPFCGC)
                           : p.TipoInscricao == tiPessoaJuridica ? "CNPJ: " + FormatarMascara(kMascaraCNPJ, p.NumeroCPFCGC)
-                                                                : p.NumeroCPFCGC;
+                                                                : p.NumeroCPFCGC.str();
         f.Texto("txtSacadoCPFCGC" + s, doc);
         f.Texto("txtSacadoRuaNumeroComplemento" + s, UpperCase(e.Rua + ", " + e.Numero + "   " + e.Complemento));
         f.Texto("txtSacadoCEPBairroCidadeEstado" + s,

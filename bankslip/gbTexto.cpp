@@ -74,14 +74,26 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32
 }  // namespace
 
 std::string Formatar(std::string_view texto, int largura, bool esquerda, char preenchimento) {
-    if (largura <= 0) return {};
+    std::string out;
+    FormatarEm(out, texto, largura, esquerda, preenchimento);
+    return out;
+}
+
+void FormatarEm(std::string& destino, std::string_view texto, int largura, bool esquerda, char preenchimento) {
+    if (largura <= 0) return;
     char fill = IsAlnum(preenchimento) ? UpperAscii(preenchimento) : ' ';
     // Upper case and fold in one pass into a buffer kept per thread (a bank file formats
-    // millions of fields); the result is plain ASCII, one byte per character, and is the only
-    // string allocated.
+    // millions of fields); the result is plain ASCII, one byte per character, written straight
+    // into the line being built.
     thread_local std::string t;
     t.clear();
     for (std::size_t i = 0; i < texto.size();) {
+        const auto byte = static_cast<unsigned char>(texto[i]);
+        if (byte < 0x80) {  // nearly every byte of a bank field: the same rules, no decoding
+            ++i;
+            t += byte < 32 ? '\x01' : byte == '?' || byte == 127 ? ' ' : UpperAscii(static_cast<char>(byte));
+            continue;
+        }
         char32_t c = Upper(NextCodePoint(texto, i));
         // Control characters count as blanks for trimming, as the platform's Trim does.
         t += c < 32 ? '\x01' : Fold(c);
@@ -91,7 +103,9 @@ std::string Formatar(std::string_view texto, int largura, bool esquerda, char pr
     while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\x01')) --e;
     const auto n = static_cast<std::size_t>(e - b);
     const auto w = static_cast<std::size_t>(largura);
-    std::string out(w, fill);
+    const std::size_t inicio = destino.size();
+    destino.append(w, fill);
+    char* out = destino.data() + inicio;
     // Too long: the left-aligned keeps its start, the right-aligned its end.
     std::size_t de = b, para = 0, quantos = n;
     if (n >= w) {
@@ -104,7 +118,6 @@ std::string Formatar(std::string_view texto, int largura, bool esquerda, char pr
         const char c = t[de + k];
         out[para + k] = c == '\x01' ? ' ' : c;
     }
-    return out;
 }
 
 std::string FormatarMascara(std::string_view mascara, std::string_view texto) {

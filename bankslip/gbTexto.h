@@ -10,6 +10,8 @@ namespace bankslip {
 // cut on the right, right-aligned ones on the left. A fill that is not a digit or an ASCII
 // letter pads with blanks.
 std::string Formatar(std::string_view texto, int largura, bool esquerda, char preenchimento);
+// The same field appended to `destino` (a line being built) instead of a string of its own.
+void FormatarEm(std::string& destino, std::string_view texto, int largura, bool esquerda, char preenchimento);
 
 // Applies an edit mask ("!##\.###\.###\/####\-##;0; ") to bare digits. "#" and "0" are input
 // positions, "\" makes the next character a literal, any other character is a literal; a leading

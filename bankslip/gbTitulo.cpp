@@ -73,6 +73,11 @@ void TgbCedente::Assign(const TgbCedente& a) {
     Cedente7posicoes = a.Cedente7posicoes;
 }
 
+const TextoCompartilhado& TgbTitulo::LocalPagamentoPadrao() {
+    static const TextoCompartilhado padrao("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO");
+    return padrao;
+}
+
 TgbTitulo::TgbTitulo() = default;
 TgbTitulo::~TgbTitulo() = default;
 

@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "bankslip/gbTextoCompartilhado.h"
 #include "bankslip/gbTipos.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
@@ -31,15 +32,15 @@ public:
     const std::string& str() const { return valor_; }
     bool operator==(const std::string& s) const { return valor_ == s; }
 private:
-    std::string valor_;
+    TextoCompartilhado valor_;
 };
 
 class TgbEndereco {
 public:
-    std::string Rua, Numero, Complemento, Bairro, Cidade;
+    TextoCompartilhado Rua, Numero, Complemento, Bairro, Cidade;
     TextoLimitado<2> Estado;
     TextoLimitado<8> CEP;
-    std::string EMail;
+    TextoCompartilhado EMail;
 
     void Assign(const TgbEndereco& AEndereco) { *this = AEndereco; }
 };
@@ -54,19 +55,19 @@ public:
 
     void Assign(const TgbBanco& ABanco) { SetCodigo(ABanco.codigo_); }
 private:
-    std::string codigo_;
+    TextoCompartilhado codigo_;
 };
 
 class TgbContaBancaria {
 public:
     TgbBanco Banco;
-    std::string CodigoAgencia, DigitoAgencia, PostoAgencia, NumeroConta, DigitoConta;
-    std::string BancoCorrespondente, CodigoAgenciaCorrespondente, DigitoAgenciaCorrespondente;
-    std::string NumeroContaCorrespondente, DigitoContaCorrespondente;
-    std::string CIP, NomeCliente, TipoConta, UsoBanco, TipoContrato, NumeroContrato, DigitoContrato;
+    TextoCompartilhado CodigoAgencia, DigitoAgencia, PostoAgencia, NumeroConta, DigitoConta;
+    TextoCompartilhado BancoCorrespondente, CodigoAgenciaCorrespondente, DigitoAgenciaCorrespondente;
+    TextoCompartilhado NumeroContaCorrespondente, DigitoContaCorrespondente;
+    TextoCompartilhado CIP, NomeCliente, TipoConta, UsoBanco, TipoContrato, NumeroContrato, DigitoContrato;
     int ImprimirDigitoBoleto = 0;
     int NossoNumeroRegraPadrao = 0;
-    std::string BoletoResponsabilidade;
+    TextoCompartilhado BoletoResponsabilidade;
 
     // Leaves the correspondent-bank fields, CIP and the slip options of the receiver alone.
     void Assign(const TgbContaBancaria& AContaBancaria);
@@ -76,7 +77,7 @@ class TgbPessoa {
 public:
     virtual ~TgbPessoa() = default;
     TTipoInscricao TipoInscricao = tiPessoaFisica;
-    std::string NumeroCPFCGC, Nome, EnderecoCedente, RazaoSocial;
+    TextoCompartilhado NumeroCPFCGC, Nome, EnderecoCedente, RazaoSocial;
     TgbEndereco Endereco;
     TgbContaBancaria ContaBancaria;
 
@@ -85,8 +86,8 @@ public:
 
 class TgbCedente : public TgbPessoa {
 public:
-    std::string CodigoConvenio, IdentificacaoEmpresa, CodigoEmpresaBanco, CodigoCedente;
-    std::string DigitoCodigoCedente, LinhaDigitavelRecibPagador;
+    TextoCompartilhado CodigoConvenio, IdentificacaoEmpresa, CodigoEmpresaBanco, CodigoCedente;
+    TextoCompartilhado DigitoCodigoCedente, LinhaDigitavelRecibPagador;
     bool Cedente7posicoes = false;
 
     // Leaves IdentificacaoEmpresa and CodigoEmpresaBanco of the receiver alone.
@@ -97,15 +98,17 @@ class TgbTitulo {
 public:
     TgbTitulo();
     virtual ~TgbTitulo();
+    // One buffer for the default every new title starts with.
+    static const TextoCompartilhado& LocalPagamentoPadrao();
     TgbTitulo(const TgbTitulo&) = delete;
     TgbTitulo& operator=(const TgbTitulo&) = delete;
 
     TTipoOcorrencia TipoOcorrencia = toRemessaRegistrar;
-    std::string OcorrenciaOriginal, MotivoRejeicaoComando;
-    std::string LocalPagamento = "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO";
+    TextoCompartilhado OcorrenciaOriginal, MotivoRejeicaoComando;
+    TextoCompartilhado LocalPagamento = LocalPagamentoPadrao();
     TgbCedente Cedente;
     TgbPessoa Sacado, SacadoAvalista;
-    std::string SeuNumero, NossoNumero, NumeroDocumento, Carteira;
+    TextoCompartilhado SeuNumero, NossoNumero, NumeroDocumento, Carteira;
     TAceiteDocumento AceiteDocumento = adNao;
     TImprimeComprovanteEntrega ImprimeComprovanteEntrega = aNao;
     TImprimeFichaRegistro ImprimeFichaRegistro = tNao;
@@ -117,10 +120,10 @@ public:
     std::vector<std::string> Instrucoes;
     TEmissaoBoleto EmissaoBoleto = ebClienteEmite;
     core::Currency DescontoAbatimento, ValorCobrado;
-    std::string Parcela;
+    TextoCompartilhado Parcela;
     int TipoIdentificadorBoleto = 4;
     int CobrancaRegistrada = 1;
-    std::string DataJuliana, ChaveASBACE;
+    TextoCompartilhado DataJuliana, ChaveASBACE;
     int GeraObsevacaoPadraoVariaveis = 0;
 
     // Copies everything but DataJuliana and ChaveASBACE.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
 #include <random>
@@ -207,6 +208,28 @@ TEST_F(Arquivos, RemittancesRefuseWhatTheLayoutCannotCarry) {
         EXPECT_EQ(ErrorText([&] { col.GerarRemessa(); }), c.mensagem);
         EXPECT_FALSE(QFile::exists(QString::fromStdString(col.NomeArquivo))) << "no partial file";
     }
+}
+
+TEST_F(Arquivos, AFailedRemittanceLeavesThePreviousFileAsItWas) {
+    const std::string caminho = Caminho("remessa.txt");
+    {
+        std::ofstream f(caminho, std::ios::binary);
+        f << "remessa de ontem\r\n";
+    }
+    TgbCobranca col;
+    TgbTitulo bom, ruim;
+    teste::PreencherTitulo(bom, "341");
+    teste::PreencherTitulo(ruim, "341");
+    ruim.ValorDocumento = core::Currency::fromString("-1,00");
+    col.Titulos.Add(bom);
+    col.Titulos.Add(ruim);
+    col.NomeArquivo = caminho;
+    EXPECT_NE(ErrorText([&] { col.GerarRemessa(); }), "");
+    std::ifstream f(caminho, std::ios::binary);
+    std::stringstream lido;
+    lido << f.rdbuf();
+    EXPECT_EQ(lido.str(), "remessa de ontem\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"remessa.txt"}) << "nothing left half-written";
 }
 
 TEST_F(Arquivos, CollectionChecksBeforeDispatch) {

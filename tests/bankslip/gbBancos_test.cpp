@@ -186,11 +186,13 @@ TEST(RegrasDosBancos, SlipTexts) {
 TEST(RegrasDosBancos, BanksWithoutFilesAnswerAsTheyDo) {
     TgbCobranca c;
     std::vector<std::string> linhas{"x"};
-    EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco275")->GerarRemessa(c, linhas); }),
+    TgbLinhas remessa{"x"};
+    EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco275")->GerarRemessa(c, remessa); }),
               "Geração de arquivo remessa não está disponível para o banco 275 - Banco Real S.A.");
     EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco001")->LerRetorno(c, linhas); }),
               "Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil SA");
-    EXPECT_FALSE(CriarBanco("TgbBanco707")->GerarRemessa(c, linhas));
+    EXPECT_FALSE(CriarBanco("TgbBanco707")->GerarRemessa(c, remessa));
     EXPECT_FALSE(CriarBanco("TgbBanco094")->LerRetorno(c, linhas));
     EXPECT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(remessa.Linhas(), linhas);
 }

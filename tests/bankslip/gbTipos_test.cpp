@@ -83,3 +83,26 @@ TEST(Tipos, OutOfRangeValuesAreRefusedOrTakenAsOther) {
     const auto relatorio = col.Relatorio();
     EXPECT_NE(std::find(relatorio.begin(), relatorio.end(), "Layout do arquivo: Outro"), relatorio.end());
 }
+
+TEST(Tipos, TitlesOfABatchShareTheirTextsAndStayApart) {
+    TgbTituloList lista;
+    TgbTitulo t;
+    teste::PreencherTitulo(t, "341");
+    for (int i = 0; i < 3; ++i) {
+        t.Sacado.Nome = "Pagador " + std::to_string(i);
+        lista.Add(t);
+    }
+    // What is the same in every title is kept once...
+    EXPECT_TRUE(lista[0].Cedente.Nome.MesmoBuffer(lista[2].Cedente.Nome));
+    EXPECT_TRUE(lista[0].LocalPagamento.MesmoBuffer(lista[1].LocalPagamento));
+    // ...yet each title's own texts stay its own, also after one of them changes.
+    EXPECT_EQ(lista[1].Sacado.Nome, "Pagador 1");
+    lista[1].Cedente.Nome = "Outro cedente";
+    lista[2].Cedente.Nome += " Filial";
+    EXPECT_EQ(lista[0].Cedente.Nome, t.Cedente.Nome);
+    EXPECT_EQ(lista[1].Cedente.Nome, "Outro cedente");
+    EXPECT_EQ(lista[2].Cedente.Nome.str(), t.Cedente.Nome.str() + " Filial");
+    lista[0].Cedente.Nome = "";
+    EXPECT_TRUE(lista[0].Cedente.Nome.empty());
+    EXPECT_EQ(lista[2].Cedente.Nome.str(), t.Cedente.Nome.str() + " Filial");
+}

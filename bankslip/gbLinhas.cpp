@@ -1,0 +1,28 @@
+#include "bankslip/gbLinhas.h"
+
+#include "bankslip/gbTexto.h"
+#include "platform/core/Exceptions.h"
+
+namespace bankslip {
+
+void TgbLinhas::push_back(const std::string& linha) {
+    ++contadas_;
+    if (!destino_) {
+        linhas_.push_back(linha);
+        return;
+    }
+    bool ascii = true;
+    for (char c : linha) ascii &= static_cast<unsigned char>(c) < 0x80;
+    const std::string& bytes = ascii ? linha : (latin1_ = ParaLatin1(linha));
+    destino_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    destino_->write("\r\n", 2);
+}
+
+void TgbLinhas::clear() {
+    if (destino_ && contadas_ > 0)
+        throw core::Exception("As linhas já gravadas no arquivo remessa não podem ser descartadas");
+    linhas_.clear();
+    contadas_ = 0;
+}
+
+}  // namespace bankslip
