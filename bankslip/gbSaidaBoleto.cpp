@@ -22,6 +22,8 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateDir.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtTranslations.h"
+#include "platform/ui/Translation.h"
 
 namespace bankslip {
 
@@ -57,6 +59,7 @@ void VisualizarForm(const FormBoleto& form) {
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setPageSize(QPageSize(QPageSize::A4));
     impressora.setFullPage(true);
+    ui::UseQtTranslations(ui::ActiveLanguage());
     QPrintPreviewDialog previa(&impressora);
     previa.setWindowTitle(QString::fromStdString(form.TituloRelatorio));
     QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, [&form](QPrinter* p) {

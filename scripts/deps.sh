@@ -6,7 +6,7 @@ PKGS=(
   qt6-base-dev libgl-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   nlohmann-json3-dev libpugixml-dev libxlsxwriter-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n
   unixodbc-dev odbc-postgresql postgresql libpq-dev
   cups printer-driver-cups-pdf libcups2-dev
   poppler-utils zbar-tools python3 python3-openpyxl python3-xlrd

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include "platform/core/Exceptions.h"
+#include "platform/db/SqliteLocks.h"
 
 namespace db {
 
@@ -73,6 +74,7 @@ void createPrivateFile(const std::string& path) {
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path) {
+    InstallFileLocks();
     createPrivateFile(path);
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |

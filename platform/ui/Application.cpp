@@ -6,6 +6,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/Translation.h"
 
 namespace ui {
@@ -33,6 +34,7 @@ Application::Running::~Running() { gCurrent = previous_; }
 
 void Application::SetLanguage(int language) {
     language_ = (language >= LangPortuguese && language <= LangEnglish) ? language : LangPortuguese;
+    UseQtTranslations(language_);
     ApplyTextTables();
 }
 

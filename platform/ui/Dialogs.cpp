@@ -14,6 +14,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/Translation.h"
 
 namespace ui {
@@ -60,6 +61,7 @@ class ScreenDialogs final : public DialogService {
 public:
     int Message(const MessageRequest& r) override {
         if (Headless()) NobodyToAnswer("message \"" + r.title + "\": " + r.text);
+        UseQtTranslations(ActiveLanguage());
         QMessageBox box(IconOf(r.type), QString::fromStdString(r.title),
                         QString::fromStdString(r.text), QMessageBox::NoButton,
                         QApplication::activeWindow());
@@ -80,6 +82,7 @@ public:
 
     bool ChooseFile(FileRequest& r) override {
         if (Headless()) NobodyToAnswer("file dialog \"" + r.title + "\"");
+        UseQtTranslations(ActiveLanguage());
         QString filter = QString::fromStdString(QtFilter(r.filter));
         QString start = QString::fromStdString(r.initialDir.empty() ? r.fileName
                                                                     : r.initialDir + "/" + r.fileName);
@@ -96,6 +99,7 @@ public:
 
     bool ChoosePrinter(std::string& printerName) override {
         if (Headless()) NobodyToAnswer("printer dialog");
+        UseQtTranslations(ActiveLanguage());
         QPrinter printer;
         if (!printerName.empty()) printer.setPrinterName(QString::fromStdString(printerName));
         QPrintDialog dialog(&printer, QApplication::activeWindow());
@@ -137,6 +141,7 @@ public:
 
     bool Input(InputRequest& r) override {
         if (Headless()) NobodyToAnswer("input \"" + r.title + "\": " + r.prompt);
+        UseQtTranslations(ActiveLanguage());
         bool ok = false;
         QString text = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(r.title),
                                              QString::fromStdString(r.prompt), QLineEdit::Normal,

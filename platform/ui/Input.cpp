@@ -63,10 +63,15 @@ public:
             return;
         }
         Control* prev = entered;
+        // A focus change while the exit runs (a message box closing hands the focus back): the
+        // running exit decides where the focus goes.
+        if (prev && s.exiting.count(prev)) return;
         if (prev) {
+            s.exiting.insert(prev);
             try {
                 prev->DoExit();
             } catch (...) {
+                s.exiting.erase(prev);
                 // As in the original, a failing exit keeps the focus where it was.
                 ++s.suppress;
                 prev->Widget()->setFocus(Qt::OtherFocusReason);
@@ -74,8 +79,12 @@ public:
                 Application::Dispatch(prev, [&] { throw; });
                 return;
             }
+            s.exiting.erase(prev);
+            // The exit moved the focus itself (to the next item's product edit, say): its move
+            // stands, and the control the key was heading for is neither entered nor left later.
+            if (!Alive(form) || Input::EnteredIn(form) != prev) return;
         }
-        entered = next;
+        s.entered[form] = next;
         if (next) Application::Dispatch(next, [next] { next->DoEnter(); });
     }
 

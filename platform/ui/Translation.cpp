@@ -7,6 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/QtTranslations.h"
 
 namespace ui {
 namespace {
@@ -33,6 +34,7 @@ void SetActiveLanguage(int language) {
         return;
     }
     gLanguage = (language >= LangPortuguese && language <= LangEnglish) ? language : LangPortuguese;
+    UseQtTranslations(gLanguage);
     ApplyTextTables();
 }
 

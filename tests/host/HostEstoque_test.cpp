@@ -8,13 +8,16 @@
 
 #include "host/HostSession.h"
 #include "host/PluginLibrary.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
+#include "platform/db/Driver.h"
 #include "platform/db/Query.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FormatSettings.h"
 #include "support/DialogScript.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
@@ -163,6 +166,56 @@ TEST_F(HostEstoque, DetalhesPedidoOpensTheLibrarysOwnOrderEditor) {
     QApplication::processEvents();
     EXPECT_FALSE(Existe("F_DigitacaoPedido")) << "the list is released after the jump";
     EXPECT_FALSE(Existe("F_DigitacaoPedidoDetalhe"));
+    reinterpret_cast<host::LibExitFn>(estoque.Require("LibExit"))();
+    estoque.Unload();
+}
+
+TEST_F(HostEstoque, AChangeSavedAfterTheJumpIsInTheDatabase) {
+    auto outra = db::FindDriver("embedded")->connect(
+        {{"DATABASE NAME", pasta_.path + "/demo.db"}, {"USER NAME", "ORVEK"}, {"PASSWORD", "orvek"}});
+    auto& motor = static_cast<db::oracle::EmbeddedConnection*>(outra.get())->engine();
+    // Every region for the demo user and no limits per order, so that any open order of the
+    // product may be saved.
+    motor.run("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = NULL");
+    motor.run("UPDATE ORVEK_VEN.PARAMETROS SET EMITIR_ALERTA_PEDIDO_PENDENTE = 0, EMITIR_ALERT_PEDIDO_DT_FUTURA = 0");
+    motor.run("INSERT INTO ORVEK_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO)"
+              " SELECT R.SEQUENCIAL_REGIAO_VENDA, 'VENDAS01' FROM ORVEK_FIN.REGIAO_VENDA R"
+              " WHERE NOT EXISTS (SELECT 1 FROM ORVEK_FIN.REGIAO_USUARIO U"
+              "                    WHERE U.USUARIO = 'VENDAS01' AND U.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA)");
+    host::PluginLibrary estoque;
+    Carrega(estoque, "DazuzovAdizo");
+    reinterpret_cast<host::ExFormFn>(estoque.Require("Ex_F_ConsultaEstoqueVendas"))(nullptr, false);
+    QWidget* tela = Janela("F_ConsultaEstoqueVendas");
+    ASSERT_NE(tela, nullptr);
+    auto* pedidos = dynamic_cast<ui::Grid*>(tela->findChild<QWidget*>("DBTVConsultaDetalhe"));
+    ASSERT_NE(pedidos, nullptr);
+    ASSERT_GT(pedidos->RowCount(), 1);
+    // The first of the product's orders that the user may still change.
+    std::string pedido;
+    for (int linha = 0; linha < pedidos->RowCount() && pedido.empty(); ++linha) {
+        pedidos->SetFocusedRow(linha == 0 ? 1 : 0);
+        pedidos->SetFocusedRow(linha);
+        testsupport::DialogScript script;
+        script.Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& editor) {
+            auto* grava = dynamic_cast<ui::SpeedButton*>(editor.findChild<QWidget*>("B_Grava"));
+            if (!grava || !grava->Enabled()) return static_cast<int>(ui::mrCancel);
+            for (QWidget* w : editor.findChildren<QWidget*>()) {
+                auto* e = dynamic_cast<ui::DBEdit*>(w);
+                db::DataSet* d = e && e->DataSource() ? e->DataSource()->GetDataSet() : nullptr;
+                if (!d || !d->FindField("PEDIDO_CLIENTE")) continue;
+                pedido = d->FieldByName("SEQUENCIAL_PEDIDO").AsString();
+                if (d->State() == db::DataSetState::Browse) d->Edit();
+                d->FieldByName("PEDIDO_CLIENTE") = core::Variant("OC-4477");
+                break;
+            }
+            script.Answer("Fechar o pedido?", ui::mrYes);
+            grava->Click();
+            return static_cast<int>(ui::mrCancel);
+        });
+        dynamic_cast<ui::SpeedButton*>(tela->findChild<QWidget*>("B_DetalhePedido"))->click();
+    }
+    ASSERT_FALSE(pedido.empty());
+    EXPECT_EQ(motor.value("SELECT PEDIDO_CLIENTE FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = " + pedido).toString(), "OC-4477");
     reinterpret_cast<host::LibExitFn>(estoque.Require("LibExit"))();
     estoque.Unload();
 }

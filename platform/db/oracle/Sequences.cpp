@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <map>
+#include "platform/db/SqliteLocks.h"
 #include "platform/db/oracle/OraError.h"
 
 namespace db::oracle {
@@ -54,6 +55,7 @@ SequenceStore::~SequenceStore() { sqlite3_close_v2(db_); }
 void SequenceStore::open() {
     // A file removed (or replaced) under an open store is opened again: its counters are gone.
     if (db_ && inode_ == inodeOf(path_)) return;
+    InstallFileLocks();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     int fd = ::open(path_.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
