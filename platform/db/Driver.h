@@ -111,6 +111,14 @@ public:
     // The value an anonymous block assigned to a bind (an OUT or IN OUT parameter), after
     // execute(); nullopt when the statement did not assign it (plain SQL never does).
     virtual std::optional<core::Variant> outValue(std::string_view name) const = 0;
+    // Declares a bound name an OUT (`input` false) or IN OUT parameter of a block or procedure
+    // call, after its bind() and before execute(): a driver that must ask the server for the
+    // values a call gives back (ODBC) binds it for output; `type` is the kind of value the
+    // caller expects (Unknown: the bound value's kind). Drivers that see every assignment
+    // ignore it.
+    virtual void bindOutput(std::string_view name, FieldType type, bool input) {
+        (void)name, (void)type, (void)input;
+    }
 
 protected:
     explicit Statement(std::string sql) : sql_(std::move(sql)) {}

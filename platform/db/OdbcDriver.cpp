@@ -509,6 +509,114 @@ void OdbcStatement::bindBlob(std::string_view name, std::string_view bytes) {
 void OdbcStatement::clearBindings() {
     closeCursor();
     for (Value& v : values_) v = Value{};
+    for (auto& out : outs_) out.reset();
+}
+
+namespace {
+// PL/SQL's longest VARCHAR2, and the room for a NUMBER's text.
+constexpr std::size_t kOutputText = 32767 + 1;
+constexpr std::size_t kOutputNumber = 64;
+
+std::string numberText(const OdbcStatement::Value& v) {
+    if (v.cType == SQL_C_SBIGINT) return std::to_string(v.integer);
+    if (v.cType == SQL_C_DOUBLE) {
+        // The shortest text that reads back as the same double: no digits a double does not
+        // hold, and no exponent a NUMBER's text would not take.
+        char text[400];
+        auto [end, ec] = std::to_chars(text, text + sizeof text, v.real, std::chars_format::fixed);
+        return ec == std::errc{} ? std::string(text, end) : std::string("0");
+    }
+    return v.bytes;
+}
+}  // namespace
+
+void OdbcStatement::bindOutput(std::string_view name, FieldType type, bool input) {
+    Value& v = values_[indexOf(name)];
+    const bool null = !v.set || v.length == SQL_NULL_DATA;
+    if (type == FieldType::Unknown) {
+        if (v.cType == SQL_C_TYPE_TIMESTAMP) type = FieldType::DateTime;
+        else if (!null && (v.cType == SQL_C_SBIGINT || v.cType == SQL_C_DOUBLE || v.sqlType == SQL_DECIMAL)) type = FieldType::Float;
+        else type = FieldType::String;
+    }
+    v.set = true;
+    v.direction = input ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_OUTPUT;
+    switch (type) {
+    case FieldType::DateTime:
+        if (v.cType != SQL_C_TYPE_TIMESTAMP) std::memset(v.stamp, 0, sizeof v.stamp);
+        v.cType = SQL_C_TYPE_TIMESTAMP;
+        v.sqlType = SQL_TYPE_TIMESTAMP;
+        v.size = 23;
+        v.scale = 3;
+        v.length = null || !input ? SQL_NULL_DATA : static_cast<long>(sizeof(SQL_TIMESTAMP_STRUCT));
+        return;
+    case FieldType::Integer:
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Boolean: {
+        // In and out as decimal text: the server's NUMBER never passes through a double here.
+        std::string text = null || !input ? std::string() : numberText(v);
+        const size_t point = text.find('.');
+        v.cType = SQL_C_CHAR;
+        v.sqlType = SQL_DECIMAL;
+        v.size = 38;
+        v.scale = static_cast<short>(point == std::string::npos ? 0 : text.size() - point - 1);
+        v.length = text.empty() ? SQL_NULL_DATA : static_cast<long>(text.size());
+        v.bytes = std::move(text);
+        v.bytes.resize(std::max(kOutputNumber, v.bytes.size() + 1), '\0');
+        return;
+    }
+    default: {
+        if (null || !input || v.cType != SQL_C_CHAR) {
+            v.bytes.clear();
+            v.length = SQL_NULL_DATA;
+        }
+        v.cType = SQL_C_CHAR;
+        v.sqlType = SQL_VARCHAR;
+        v.bytes.resize(std::max(kOutputText, v.bytes.size() + 1), '\0');
+        v.size = v.bytes.size() - 1;
+        return;
+    }
+    }
+}
+
+std::optional<core::Variant> OdbcStatement::outValue(std::string_view name) const {
+    const std::string_view bare = (!name.empty() && name[0] == ':') ? name.substr(1) : name;
+    for (size_t i = 0; i < names_.size() && i < outs_.size(); ++i)
+        if (SameText(names_[i], bare)) return outs_[i];
+    return std::nullopt;
+}
+
+void OdbcStatement::readOutputs() {
+    if (std::none_of(values_.begin(), values_.end(), [](const Value& v) { return v.direction != SQL_PARAM_INPUT; })) {
+        outs_.clear();
+        return;
+    }
+    outs_.assign(values_.size(), std::nullopt);
+    for (size_t i = 0; i < values_.size(); ++i) {
+        const Value& v = values_[i];
+        if (v.direction == SQL_PARAM_INPUT) continue;
+        if (v.length == SQL_NULL_DATA) {
+            outs_[i] = core::Variant(core::Null);
+            continue;
+        }
+        if (v.cType == SQL_C_TYPE_TIMESTAMP) {
+            SQL_TIMESTAMP_STRUCT ts;
+            std::memcpy(&ts, v.stamp, sizeof ts);
+            core::DateTime date;
+            if (!core::TryEncodeDate(ts.year, ts.month, ts.day, date)) {
+                outs_[i] = core::Variant(core::Null);
+                continue;
+            }
+            outs_[i] = core::Variant(core::DateTime{date.value + core::EncodeTime(ts.hour, ts.minute, ts.second,
+                                                                                  static_cast<int>(ts.fraction / 1000000u)).value});
+            continue;
+        }
+        const size_t room = v.bytes.empty() ? 0 : v.bytes.size() - 1;
+        const size_t length = v.length < 0 ? room : std::min(static_cast<size_t>(v.length), room);
+        std::string_view text(v.bytes.data(), length);
+        if (v.sqlType == SQL_DECIMAL) outs_[i] = OdbcDecimal(text);
+        else outs_[i] = core::Variant(std::string(text));
+    }
 }
 
 void OdbcStatement::closeCursor() {
@@ -548,7 +656,7 @@ void OdbcStatement::execute() {
         case SQL_C_TYPE_TIMESTAMP: data = v.stamp; capacity = sizeof(SQL_TIMESTAMP_STRUCT); break;
         default: data = v.bytes.data(); capacity = static_cast<SQLLEN>(v.bytes.size()); break;
         }
-        SQLRETURN rc = SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(p + 1), SQL_PARAM_INPUT, v.cType, v.sqlType,
+        SQLRETURN rc = SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(p + 1), v.direction, v.cType, v.sqlType,
                                         v.size, v.scale, data, capacity, reinterpret_cast<SQLLEN*>(&v.length));
         if (!SQL_SUCCEEDED(rc)) fail("bind");
     }
@@ -562,6 +670,7 @@ void OdbcStatement::execute() {
     SQLRETURN rc = SQLExecute(stmt);
     connection_->stopRunning();
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) fail("execute");
+    readOutputs();
     SQLSMALLINT count = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(stmt, &count))) fail("describe");
     if (count > 0) {

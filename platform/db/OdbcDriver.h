@@ -105,7 +105,11 @@ public:
     void readColumn(int index, core::Variant& out) const override;
     void readRow(core::Variant* out) const override;
     bool columnIsNull(int index) const override;
-    std::optional<core::Variant> outValue(std::string_view) const override { return std::nullopt; }
+    // OUT and IN OUT binds go to the server as output parameters (SQL_PARAM_OUTPUT /
+    // SQL_PARAM_INPUT_OUTPUT); what the call gave back is read after execute(): numbers as
+    // decimal text (exact), dates with their time, text up to PL/SQL's 32767 bytes, NULL.
+    void bindOutput(std::string_view name, FieldType type, bool input) override;
+    std::optional<core::Variant> outValue(std::string_view name) const override;
 
     // The text sent to the server: each bind replaced by "?".
     const std::string& serverSql() const { return serverSql_; }
@@ -136,6 +140,7 @@ public:
         alignas(8) unsigned char stamp[16] = {};  // SQL_TIMESTAMP_STRUCT
         long length = 0;                    // the SQLLEN indicator
         bool set = false;
+        short direction = 1;                // SQL_PARAM_INPUT, _OUTPUT or _INPUT_OUTPUT
     };
 
 private:
@@ -144,6 +149,7 @@ private:
     void describe();
     void fetchRow();
     void bindColumns();
+    void readOutputs();
     void convert(const Column& c, const char* data, long indicator, core::Variant& out) const;
     [[noreturn]] void fail(const char* what);
 
@@ -154,6 +160,7 @@ private:
     std::string serverSql_;
     std::vector<int> markers_;
     std::vector<Value> values_;
+    std::vector<std::optional<core::Variant>> outs_;  // each name's value after execute()
     std::vector<Column> columns_;
     std::vector<core::Variant> row_;  // the current row, when read cell by cell
     // Results without long columns are fetched a block of rows at a time into bound buffers.

@@ -54,6 +54,8 @@ void Query::bindParams() {
             statement_->bindBlob(name, std::get<std::string>(v.raw()));
         else
             statement_->bind(name, v);
+        if (p.Direction == ParamType::Output || p.Direction == ParamType::InputOutput || p.Direction == ParamType::Result)
+            statement_->bindOutput(name, p.DataType, p.Direction == ParamType::InputOutput);
     }
 }
 

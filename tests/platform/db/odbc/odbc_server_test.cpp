@@ -321,6 +321,122 @@ TEST_F(OdbcServer, CachedUpdatesOfOneDeskAreAppliedInOneTransactionAndSeenByTheO
     EXPECT_EQ(value(*admin_, "select nome from odbc_item where id = 3").toString(), "Cupim");
 }
 
+// A desk whose query reads odbc_item through its own connection and writes it back through
+// cached updates, as the screens do.
+struct Desk {
+    explicit Desk(const std::string& name, const std::string& connection) : base(name), q(name) {
+        base.DriverName = "odbc";
+        base.Params.setValue("ODBC", connection);
+        base.Open();
+        q.SQL().add("select id, nome, valor from odbc_item order by id");
+        q.CachedUpdates = true;
+        q.UpdateObject = &upd;
+        upd.ModifySQL.setText("update odbc_item set nome = :nome, valor = :valor where id = :old_id");
+        q.Open();
+    }
+    void change(const char* valor) {
+        q.First();
+        q.Edit();
+        q.FieldByName("valor").SetAsCurrency(core::Currency::fromString(valor));
+        q.Post();
+    }
+    db::Database base;
+    db::Query q;
+    db::UpdateSql upd;
+};
+
+TEST_F(OdbcServer, AChangeAnotherDeskCommittedAfterThisOneReadIsRefusedAndNothingIsWritten) {
+    run(*admin_, "insert into odbc_item (id, nome, valor) values (1, 'Alcatra', 39.90)");
+    Desk a("Odbc_DeskA", server_->odbcConnectionString());
+    Desk b("Odbc_DeskB", server_->odbcConnectionString());
+    b.change("45.10");
+    b.base.ApplyUpdates({&b.q});
+    a.change("41.35");
+    try {
+        a.base.ApplyUpdates({&a.q});
+        FAIL() << "desk A read the row before desk B's change";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(e.code(), db::kRowChanged) << e.what();
+        EXPECT_NE(std::string(e.what()).find("foi alterado por outro usuário depois de lido (VALOR)"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(a.base.InTransaction());
+    EXPECT_TRUE(a.q.UpdatesPending()) << "desk A's change stays on its screen";
+    EXPECT_EQ(value(*admin_, "select valor from odbc_item where id = 1"), core::Variant(core::Currency::fromString("45.10")))
+        << "desk B's change stays, nothing of desk A's is written";
+    // Reloaded, desk A sees desk B's value and its own change goes through.
+    a.q.CancelUpdates();
+    a.q.Close();
+    a.q.Open();
+    EXPECT_EQ(a.q.FieldByName("valor").AsCurrency(), core::Currency::fromString("45.10"));
+    a.change("41.35");
+    a.base.ApplyUpdates({&a.q});
+    EXPECT_EQ(value(*admin_, "select valor from odbc_item where id = 1"), core::Variant(core::Currency::fromString("41.35")));
+}
+
+// OUT and IN OUT parameters of a call through psqlODBC: a function with INOUT and OUT
+// parameters called with the ODBC call escape, its values read back into the query's params.
+TEST_F(OdbcServer, OutParametersOfACallComeBackIntoTheParams) {
+    run(*admin_,
+        "create or replace function odbc_calcula(p_valor in numeric, inout p_total numeric, out p_nome varchar, "
+        "out p_quando timestamp, out p_nada numeric) as $$ begin "
+        "p_total := p_total + p_valor * 3; p_nome := 'Açougue nº ' || p_valor; "
+        "p_quando := timestamp '2026-12-17 14:35:21'; p_nada := null; end $$ language plpgsql");
+    db::Database base("Odbc_Calls");
+    base.DriverName = "odbc";
+    base.Params.setValue("ODBC", server_->odbcConnectionString());
+    base.Open();
+    db::Query call("Odbc_Calls");
+    call.SQL().add("{call odbc_calcula(:p_valor, :p_total, :p_nome, :p_quando, :p_nada)}");
+    call.ParamByName("p_valor").SetAsCurrency(core::Currency::fromString("33333333333333.3332"));
+    db::Param& total = call.ParamByName("p_total");
+    total.Direction = db::ParamType::InputOutput;
+    total = core::Variant(core::Currency::fromString("0.0003"));
+    for (const char* out : {"p_nome", "p_quando", "p_nada"}) {
+        call.ParamByName(out).Direction = db::ParamType::Output;
+        call.ParamByName(out).Clear();
+    }
+    call.ParamByName("p_quando").DataType = db::FieldType::DateTime;
+    call.ParamByName("p_nada").DataType = db::FieldType::Float;
+    call.ExecSQL();
+    // 99,999,999,999,999.9999: more digits than a double holds.
+    EXPECT_EQ(call.ParamByName("p_total").Value(), core::Variant(core::Currency::fromString("99999999999999.9999")));
+    EXPECT_EQ(call.ParamByName("p_nome").AsString(), "Açougue nº 33333333333333.3332");
+    ASSERT_EQ(call.ParamByName("p_quando").Value().type(), core::VarType::Date);
+    EXPECT_EQ(call.ParamByName("p_quando").AsDateTime().value, core::EncodeDateTime(2026, 12, 17, 14, 35, 21).value);
+    EXPECT_TRUE(call.ParamByName("p_nada").Value().isNull());
+    EXPECT_EQ(call.ParamByName("p_valor").AsCurrency(), core::Currency::fromString("33333333333333.3332")) << "an input stays";
+}
+
+// A procedure with INOUT parameters called with CALL, as a PL/SQL block calls a package's
+// procedure: the values it sets come back, NULL included.
+TEST_F(OdbcServer, InOutParametersOfAProcedureComeBackIntoTheParams) {
+    run(*admin_,
+        "create or replace procedure odbc_refatura(p_pedido in numeric, inout p_quantidade numeric, "
+        "inout p_peso numeric, inout p_obs varchar) language plpgsql as $$ begin "
+        "p_quantidade := p_quantidade + p_pedido * 2; p_peso := 1234.567; p_obs := null; end $$");
+    db::Database base("Odbc_Procs");
+    base.DriverName = "odbc";
+    base.Params.setValue("ODBC", server_->odbcConnectionString());
+    base.Open();
+    db::Query call("Odbc_Procs");
+    call.SQL().add("CALL odbc_refatura(:p_pedido, :p_quantidade, :p_peso, :p_obs)");
+    call.ParamByName("p_pedido") = core::Variant(3001.0);
+    // A double goes in as the shortest text that reads back as it: 0.1, not 0.1000000000000000055.
+    for (const char* saida : {"p_quantidade", "p_peso"}) {
+        db::Param& s = call.ParamByName(saida);
+        s.Direction = db::ParamType::InputOutput;
+        s = core::Variant(0.1);
+    }
+    db::Param& obs = call.ParamByName("p_obs");
+    obs.Direction = db::ParamType::InputOutput;
+    obs = core::Variant(std::string("antes"));
+    call.ExecSQL();
+    EXPECT_EQ(call.ParamByName("p_quantidade").Value(), core::Variant(core::Currency::fromString("6002.1")));
+    EXPECT_EQ(call.ParamByName("p_peso").Value(), core::Variant(core::Currency::fromString("1234.567")));
+    EXPECT_TRUE(call.ParamByName("p_obs").Value().isNull());
+}
+
 TEST_F(OdbcServer, AStatementBorrowedPastItsConnectionIsReleasedSafely) {
     auto c = connect();
     db::StatementPtr s = c->prepare("select id from odbc_item");
