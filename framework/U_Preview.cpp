@@ -1,8 +1,7 @@
 #include "framework/U_Preview.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
 #include "platform/core/Number.h"
+#include "platform/print/Printing.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -195,12 +194,9 @@ void TF_Preview::ppViewer1StatusChange(const std::string& text) { L_Status->SetC
 void TF_Preview::B_ImprimeClick() {
     ProduzRelatorio();
     if (!ppViewer1->document()) return;
-    std::string impressora = QPrinterInfo::defaultPrinterName().toStdString();
-    if (!ui::PrinterSetup(impressora)) return;
-    QPrinter printer(QPrinter::HighResolution);
-    if (!impressora.empty()) printer.setPrinterName(QString::fromStdString(impressora));
-    ppViewer1->print(printer);
-    if (OnPrinted) OnPrinted();
+    // Printed once the print service accepted the job (or the file was written); a cancelled
+    // dialog, a refusing queue or a refused job record nothing.
+    if (print::PrintDocument(*ppViewer1->document(), AjusteImpressao).printed && OnPrinted) OnPrinted();
 }
 
 void TF_Preview::B_PrimeiraClick() { ppViewer1->firstPage(); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include "framework/NumEdit.h"
+#include "platform/print/Printing.h"
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Form.h"
@@ -51,6 +52,9 @@ public:
     // Runs after the print button's output succeeded (the printer took every page); what a
     // caller records as printed waits for it.
     std::function<void()> OnPrinted;
+    // How the print button prints: the kind of print (its printer is offered first) and
+    // whether the layout is reduced onto the paper in use.
+    print::PrintSettings AjusteImpressao;
 
     // Shows the report modally; its pages are produced when the page field is first entered.
     void Execute(report::Report& report);

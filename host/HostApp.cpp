@@ -150,7 +150,9 @@ bool OpenPrint(const PluginLibrary& lib, const std::string& nome, const HostOpti
     pedido.pedidos = options.pedidos;
     pedido.empresa = options.empresa;
     pedido.pdf = options.pdf;
-    pedido.imprimir = options.imprimir && !offscreen;
+    // Printing needs no display: without one the print goes to the remembered or default queue.
+    pedido.imprimir = options.imprimir;
+    pedido.perguntarImpressora = !offscreen;
     pedido.visualizar = !offscreen && !options.imprimir && options.pdf.empty();
     if (offscreen) {
         if (pasta.empty()) pasta = MakePictureFolder(options.pastaImagens);

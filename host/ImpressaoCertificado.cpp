@@ -98,8 +98,21 @@ bool Entrega(const print::Job& job, const PedidoImpressao& pedido) {
         produzida = true;
     }
     if (pedido.imprimir) {
-        if (print::PrintJob(job)) produzida = true;
-        else std::cout << "Impressão cancelada.\n";
+        // Without a display nobody answers the print dialog: the printer last chosen for
+        // certificates and guides, else the default queue (an error when there is none).
+        print::PrintSettings ajuste;
+        ajuste.kind = print::PrintKind::CertificadosGuias;
+        ajuste.ask = pedido.perguntarImpressora;
+        const print::PrintResult r = print::PrintJob(job, ajuste);
+        if (!r.printed) {
+            std::cout << "Impressão cancelada.\n";
+        } else if (!r.file.empty()) {
+            std::cout << "Impressão gravada no arquivo: " << r.file << "\n";
+            produzida = true;
+        } else {
+            std::cout << "Impressão aceita pela impressora " << r.printer << " (trabalho " << r.jobId << ").\n";
+            produzida = true;
+        }
     }
     if (pedido.visualizar) print::PreviewJob(job);
     return produzida;

@@ -14,7 +14,8 @@ struct PedidoImpressao {
     std::vector<int> pedidos;      // empty: the demo's load list
     int empresa = 1;
     std::string pdf;               // write a PDF here
-    bool imprimir = false;         // send to a printer (asks for it)
+    bool imprimir = false;         // send to a printer
+    bool perguntarImpressora = true;  // through the print dialog; false: no display to show it
     bool visualizar = false;       // show the preview window
     std::string pastaSaida;        // text capture and one PNG per page go here when not empty
 };

@@ -1,7 +1,5 @@
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 
-#include <QPrinter>
-
 #include "frame/U_ORVEK.h"
 #include "framework/U_Preview.h"
 #include "platform/print/PageRender.h"
@@ -78,7 +76,13 @@ void TF_DigitacaoPedidoParametroRelatorio::RadioGroup2Click() {
 void TF_DigitacaoPedidoParametroRelatorio::B_ImprimeClick(ui::Component* sender) {
     TF_Print_Form5::B_ImprimeClick();
     const bool visualizar = sender == B_Visualiza;
-    if (!visualizar && !ui::PrinterSetup(Impressora)) return;
+    escolha_.reset();
+    if (!visualizar) {
+        // The print dialog comes first; its cancel ends the print before anything is read.
+        escolha_ = print::AskPrint(Ajuste(), kTitulo);
+        if (!escolha_) return;
+        Impressora = escolha_->request.toFile ? escolha_->request.fileName : escolha_->request.printer;
+    }
 
     Q_Pedidos.Close();
     Q_Pedidos.Open();
@@ -150,6 +154,7 @@ void TF_DigitacaoPedidoParametroRelatorio::Mostra(std::shared_ptr<const report::
     F_Preview = ui::CreateForm<TF_Preview>(DonoDosFormularios(this));
     TF_Preview* preview = F_Preview;
     if (marcaAoImprimir) preview->OnPrinted = [this] { MarcaImpressos(); };
+    preview->AjusteImpressao = Ajuste();
     preview->SetCaption(documento->title().empty() ? std::string("Visualização") : documento->title());
     preview->ppViewer1->setDocument(std::move(documento));
     try {
@@ -163,15 +168,16 @@ void TF_DigitacaoPedidoParametroRelatorio::Mostra(std::shared_ptr<const report::
     preview->Free();
 }
 
-// The chosen printer; a name ending in ".pdf" prints to that file (printing to a file).
+// "Venda (Matricial)" is reduced onto the paper in use; the banded reports keep their paper.
+print::PrintSettings TF_DigitacaoPedidoParametroRelatorio::Ajuste() const {
+    print::PrintSettings ajuste;
+    ajuste.kind = print::PrintKind::Pedidos;
+    ajuste.reduceToFit = ModeloImpressaoPedido != "B" && RadioGroup1->ItemIndex() == kVendaMatricial;
+    return ajuste;
+}
+
+// Where the print dialog said: a queue (checked, and done once it accepted the job) or a file.
 void TF_DigitacaoPedidoParametroRelatorio::Imprime(const report::Document& documento) {
-    const bool arquivo = Impressora.size() > 4 && Impressora.compare(Impressora.size() - 4, 4, ".pdf") == 0;
-    if (arquivo) {
-        documento.savePdf(Impressora);
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    if (!Impressora.empty()) printer.setPrinterName(QString::fromStdString(Impressora));
-    printer.setDocName(QString::fromStdString(documento.title()));
-    documento.print(printer);
+    if (!escolha_) throw core::Exception("A impressão não passou pelo diálogo de impressão.");
+    print::Deliver(documento, *escolha_, Ajuste());
 }

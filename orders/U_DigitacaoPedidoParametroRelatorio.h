@@ -9,11 +9,13 @@
 // U_DigitacaoPedidoParametroRelatorio_Sql.cpp (statements).
 #pragma once
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "framework/C_Print_Form5.h"
 #include "platform/db/Query.h"
+#include "platform/print/Printing.h"
 #include "platform/print/RowColumnPrinter.h"
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/Document.h"
@@ -85,13 +87,16 @@ private:
     void MarcaImpressos();
     // The preview; with `marcaAoImprimir` its print button marks the run's orders once printed.
     void Mostra(std::shared_ptr<const report::Document> documento, bool marcaAoImprimir = false);
+    // Sends the pages where the print dialog said; throws, nothing printed, when they did not go.
     void Imprime(const report::Document& documento);
+    print::PrintSettings Ajuste() const;
 
     report::DataSetRowSource pedidos_{Q_Pedidos};
     report::DataSetRowSource itens_{Q_ItemPedido};
     std::set<double> impressos_;     // orders whose block a banded run laid out
     bool logoCarregado_ = false;
     bool filtroImpressos_ = false;   // "Somente Pedidos não Impressos" used once: keeps filtering
+    std::optional<print::PrintChoice> escolha_;  // the print dialog's answer for the print running
 };
 
 extern TF_DigitacaoPedidoParametroRelatorio* F_DigitacaoPedidoParametroRelatorio;

@@ -40,6 +40,7 @@ void TF_DigitacaoPedidoParametroRelatorio::ImprimeMatricial() {
     RDprint1.MargemEsquerdaMm = 10;
     RDprint1.MargemSuperiorMm = 10;
     RDprint1.Titulo = "Impressão de Pedidos";
+    RDprint1.ReduzParaCaber = true;
     RDprint1.Abrir();
     int s = 1;
     vQtdePedidos = 1;

@@ -8,6 +8,7 @@ PKGS=(
   nlohmann-json3-dev libpugixml-dev libxlsxwriter-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev qt6-translations-l10n
   unixodbc-dev odbc-postgresql postgresql libpq-dev
+  cups printer-driver-cups-pdf libcups2-dev
   poppler-utils zbar-tools python3 python3-openpyxl python3-xlrd
   fonts-dejavu-core fonts-liberation2 xdg-utils
 )

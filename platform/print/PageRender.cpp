@@ -2,8 +2,6 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -92,14 +90,9 @@ std::vector<std::string> SavePagePictures(const Job& job, const std::string& pre
 
 void SavePdf(const Job& job, const std::string& path) { RenderJob(job)->savePdf(path); }
 
-bool PrintJob(const Job& job, QWidget* parent) {
-    ui::RequireDisplay("printer dialog of \"" + job.setup.title + "\"");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromStdString(job.setup.title));
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    RenderJob(job)->print(printer);
-    return true;
+PrintResult PrintJob(const Job& job, PrintSettings settings) {
+    settings.reduceToFit = settings.reduceToFit || job.setup.reduceToFit;
+    return PrintDocument(*RenderJob(job), settings);
 }
 
 void PreviewJob(const Job& job, QWidget* parent) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/print/Printing.h"
 #include "platform/print/RowColumnPrinter.h"
 #include "platform/report/Document.h"
 
@@ -18,8 +19,9 @@ std::shared_ptr<report::Document> RenderJob(const Job& job);
 // Writes one PNG per page as <prefix>-<n>.png; returns the files written.
 std::vector<std::string> SavePagePictures(const Job& job, const std::string& prefix, double dpi = 100);
 void SavePdf(const Job& job, const std::string& path);
-// Asks for a printer (through a print dialog) and prints; false when the user cancelled.
-bool PrintJob(const Job& job, QWidget* parent = nullptr);
+// Prints through the print dialog and the print service (Printing.h); a job whose setup asks to
+// be reduced to fit is reduced onto the paper in use.
+PrintResult PrintJob(const Job& job, PrintSettings settings);
 // The preview window: the pages with first, prior, next and last; modal.
 void PreviewJob(const Job& job, QWidget* parent = nullptr);
 

@@ -67,6 +67,7 @@ void RowColumnPrinter::snapshotSetup() {
     s.marginLeftMm = MargemEsquerdaMm;
     s.marginTopMm = MargemSuperiorMm;
     s.title = Titulo;
+    s.reduceToFit = ReduzParaCaber;
 }
 
 void RowColumnPrinter::Abrir() {

@@ -113,6 +113,7 @@ struct PageSetup {
     double marginLeftMm = 0;
     double marginTopMm = 0;
     std::string title;  // the job's title: preview caption, PDF title
+    bool reduceToFit = false;  // printed reduced onto the paper in use rather than on a larger one
 };
 
 // A finished (or running) job: its setup as it stood when each page was printed is the last one.
@@ -138,6 +139,8 @@ public:
     double MargemEsquerdaMm = 0;
     double MargemSuperiorMm = 0;
     std::string Titulo;
+    // The page is printed reduced to fit the paper in use (the component's fit-to-page).
+    bool ReduzParaCaber = false;
 
     // Runs with the new page's number (from 2) after every Novapagina.
     std::function<void(int page)> OnNewPage;

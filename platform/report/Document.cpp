@@ -191,22 +191,43 @@ void Document::savePng(int index, const std::string& path, double dpi) const {
         throw core::Exception("Não foi possível gravar a imagem '" + path + "'");
 }
 
-void Document::savePdf(const std::string& path) const {
+void Document::savePdf(const std::string& path) const { savePdf(path, Placement{}); }
+
+double Document::fitScale(double paperWidthMm, double paperHeightMm) const {
+    double w = std::min(paperWidthMm, paperHeightMm), h = std::max(paperWidthMm, paperHeightMm);
+    if (laidOutOrientation() == Orientation::Landscape) std::swap(w, h);
+    // Half a millimetre is within any printer's feed: no reduction for it.
+    constexpr double kSlack = 0.5;
+    if (widthMm_ <= w + kSlack && heightMm_ <= h + kSlack) return 1;
+    return std::min(w / widthMm_, h / heightMm_);
+}
+
+void Document::savePdf(const std::string& path, const Placement& placement) const {
     QPdfWriter pdf(QString::fromStdString(path));
     pdf.setTitle(QString::fromStdString(title_));
     pdf.setCreator(QStringLiteral("Corvanta"));
     pdf.setResolution(600);
     // The PDF page is the document's page as laid out: a page wider than tall is a landscape
     // page, whatever orientation the document was built with, or its right side would be lost.
-    const QPageSize size(QSizeF(std::min(widthMm_, heightMm_), std::max(widthMm_, heightMm_)),
-                         QPageSize::Millimeter);
+    const bool ownPaper = placement.paperWidthMm <= 0 || placement.paperHeightMm <= 0;
+    const double paperW = ownPaper ? widthMm_ : placement.paperWidthMm;
+    const double paperH = ownPaper ? heightMm_ : placement.paperHeightMm;
+    const QPageSize size(QSizeF(std::min(paperW, paperH), std::max(paperW, paperH)), QPageSize::Millimeter);
     pdf.setPageLayout(QPageLayout(size, ToQt(laidOutOrientation()), QMarginsF(0, 0, 0, 0)));
+    const int from = std::max(1, placement.fromPage);
+    const int to = placement.toPage > 0 ? std::min(pageCount(), placement.toPage) : pageCount();
     QPainter painter;
     if (!painter.begin(&pdf)) throw core::Exception("Não foi possível criar o arquivo '" + path + "'");
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0) pdf.newPage();
-        paintPage(i, painter);
-    }
+    bool first = true;
+    for (int copy = 0; copy < std::max(1, placement.copies); ++copy)
+        for (int i = from; i <= to; ++i) {
+            if (!first) pdf.newPage();
+            first = false;
+            painter.save();
+            if (placement.scale > 0 && placement.scale < 1) painter.scale(placement.scale, placement.scale);
+            paintPage(i - 1, painter);
+            painter.restore();
+        }
     if (!painter.end()) throw core::Exception("Erro ao gravar o arquivo '" + path + "'");
 }
 

@@ -18,6 +18,14 @@ namespace report {
 
 enum class Orientation { Portrait, Landscape };
 
+// How a document's pages go onto sheets of paper (a printer's or a file's).
+struct Placement {
+    double paperWidthMm = 0, paperHeightMm = 0;  // as held in portrait; 0: the page's own size
+    double scale = 1;                            // below 1: the page reduced to fit
+    int fromPage = 0, toPage = 0;                // pages from 1; 0: the first, the last
+    int copies = 1;                              // the pages repeated, whole, this many times
+};
+
 class Document {
 public:
     // One drawing step in page millimetres.
@@ -62,6 +70,12 @@ public:
     // Throws core::Exception when the file cannot be written.
     void savePng(int index, const std::string& path, double dpi = 150) const;
     void savePdf(const std::string& path) const;
+    // The pages on the placement's paper, turned to the page's orientation, drawn from its top
+    // left corner at the placement's scale.
+    void savePdf(const std::string& path, const Placement& placement) const;
+    // The factor that brings the page as laid out onto a paper of this size (as held in
+    // portrait, turned to the page's orientation): 1 when it fits whole.
+    double fitScale(double paperWidthMm, double paperHeightMm) const;
     // Prints the printer's page range (all pages when it has none) on its own page settings,
     // turned to the document's orientation.
     void print(QPrinter& printer) const;

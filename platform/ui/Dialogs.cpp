@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +105,37 @@ public:
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         if (dialog.exec() != QDialog::Accepted) return false;
         printerName = printer.printerName().toStdString();
+        return true;
+    }
+
+    bool ChoosePrint(PrintRequest& r) override {
+        if (Headless()) NobodyToAnswer("print dialog \"" + r.title + "\"");
+        QPrinter printer(QPrinter::HighResolution);
+        if (!r.printer.empty()) printer.setPrinterName(QString::fromStdString(r.printer));
+        if (r.toFile) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(r.fileName));
+        }
+        if (!r.paper.empty()) {
+            for (const QPageSize& size : QPrinterInfo(printer).supportedPageSizes())
+                if (size.key() == QString::fromStdString(r.paper) || size.name() == QString::fromStdString(r.paper))
+                    printer.setPageSize(size);
+        }
+        printer.setCopyCount(std::max(1, r.copies));
+        printer.setFromTo(r.fromPage, r.toPage);
+        if (r.fromPage > 0) printer.setPrintRange(QPrinter::PageRange);
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        if (r.pageCount > 0) dialog.setMinMax(1, r.pageCount);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        r.toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+        r.fileName = r.toFile ? printer.outputFileName().toStdString() : std::string();
+        r.printer = printer.printerName().toStdString();
+        r.copies = printer.copyCount();
+        r.fromPage = printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 0;
+        r.toPage = printer.printRange() == QPrinter::PageRange ? printer.toPage() : 0;
+        r.paper = printer.pageLayout().pageSize().key().toStdString();
         return true;
     }
 
@@ -264,5 +297,7 @@ std::string InputBox(const std::string& title, const std::string& prompt, const 
 }
 
 bool PrinterSetup(std::string& printerName) { return Dialogs().ChoosePrinter(printerName); }
+
+bool PrintSetup(PrintRequest& request) { return Dialogs().ChoosePrint(request); }
 
 }  // namespace ui

@@ -68,6 +68,19 @@ struct InputRequest {
     std::string value;  // in: proposed value; out: typed value
 };
 
+// The print dialog: where a document goes and how. The caller proposes; the dialog answers.
+struct PrintRequest {
+    std::string title;                  // the document's
+    std::string printer;                // in: the queue offered first; out: the chosen queue
+    std::vector<std::string> printers;  // the queues there are, the system's default first
+    bool toFile = false;                // "Print to File (PDF)"
+    std::string fileName;               // the file when printing to a file
+    int copies = 1;
+    int fromPage = 0, toPage = 0;       // pages from 1; 0 and 0: every page
+    int pageCount = 0;
+    std::string paper;                  // in: the paper proposed; out: the chosen one (media name)
+};
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -75,6 +88,8 @@ public:
     virtual int RunModal(Form& form) = 0;
     virtual bool ChooseFile(FileRequest& request) = 0;
     virtual bool ChoosePrinter(std::string& printerName) = 0;
+    // The print dialog; a service that knows only the printer choice answers with it.
+    virtual bool ChoosePrint(PrintRequest& request) { return ChoosePrinter(request.printer); }
     virtual bool Input(InputRequest& request) = 0;
 };
 
@@ -123,5 +138,7 @@ bool InputQuery(const std::string& title, const std::string& prompt, std::string
 std::string InputBox(const std::string& title, const std::string& prompt, const std::string& value);
 // The printer dialog; false when cancelled.
 bool PrinterSetup(std::string& printerName);
+// The print dialog (printer or file, copies, pages, paper); false when cancelled.
+bool PrintSetup(PrintRequest& request);
 
 }  // namespace ui

@@ -24,12 +24,12 @@ ScriptedDialogs::~ScriptedDialogs() = default;
 ScriptedDialogs& ScriptedDialogs::Answer(int result) { return Answer(std::string(), result); }
 
 ScriptedDialogs& ScriptedDialogs::Answer(const std::string& textPart, int result) {
-    steps_.push_back({DialogKind::Message, textPart, result, {}, false, {}});
+    steps_.push_back({DialogKind::Message, textPart, result, {}, false, {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::Modal(const std::string& formName, std::function<int(Form&)> run) {
-    steps_.push_back({DialogKind::Modal, formName, mrNone, {}, false, std::move(run)});
+    steps_.push_back({DialogKind::Modal, formName, mrNone, {}, false, std::move(run), {}});
     return *this;
 }
 
@@ -38,22 +38,35 @@ ScriptedDialogs& ScriptedDialogs::Modal(const std::string& formName, int result)
 }
 
 ScriptedDialogs& ScriptedDialogs::File(const std::string& path) {
-    steps_.push_back({DialogKind::File, {}, mrNone, path, path.empty(), {}});
+    steps_.push_back({DialogKind::File, {}, mrNone, path, path.empty(), {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::Printer(const std::string& name) {
-    steps_.push_back({DialogKind::Printer, {}, mrNone, name, name.empty(), {}});
+    steps_.push_back({DialogKind::Printer, {}, mrNone, name, name.empty(), {}, {}});
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::Print(std::function<bool(PrintRequest&)> answer) {
+    steps_.push_back({DialogKind::Printer, {}, mrNone, {}, false, {}, std::move(answer)});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::PrintToFile(const std::string& path) {
+    return Print([path](PrintRequest& r) {
+        r.toFile = true;
+        r.fileName = path;
+        return true;
+    });
+}
+
 ScriptedDialogs& ScriptedDialogs::Input(const std::string& value) {
-    steps_.push_back({DialogKind::Input, {}, mrNone, value, false, {}});
+    steps_.push_back({DialogKind::Input, {}, mrNone, value, false, {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::CancelInput() {
-    steps_.push_back({DialogKind::Input, {}, mrNone, {}, true, {}});
+    steps_.push_back({DialogKind::Input, {}, mrNone, {}, true, {}, {}});
     return *this;
 }
 
@@ -168,6 +181,20 @@ bool ScriptedDialogs::ChooseFile(FileRequest& r) {
 bool ScriptedDialogs::ChoosePrinter(std::string& printerName) {
     return answerValue({DialogKind::Printer, printerName, {}, MsgDlgType::Custom, {}, mrNone}, printerName,
                        printerName);
+}
+
+bool ScriptedDialogs::ChoosePrint(PrintRequest& r) {
+    Step step;
+    if (!expect({DialogKind::Printer, r.printer, r.title, MsgDlgType::Custom, {}, mrNone}, r.printer, step)) return false;
+    bool ok = false;
+    if (step.print) {
+        ok = step.print(r);
+    } else if (!step.cancel) {
+        r.printer = step.value;
+        ok = true;
+    }
+    shown_.back().answer = ok ? mrOk : mrCancel;
+    return ok;
 }
 
 bool ScriptedDialogs::Input(InputRequest& r) {

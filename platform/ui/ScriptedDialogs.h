@@ -55,8 +55,14 @@ public:
     ScriptedDialogs& Modal(const std::string& formName, int result);
     // The next file dialog chooses this path ("" = cancel).
     ScriptedDialogs& File(const std::string& path);
-    // The next printer dialog chooses this printer ("" = cancel).
+    // The next printer dialog chooses this printer ("" = cancel); a print dialog answered so
+    // keeps every other choice it proposed.
     ScriptedDialogs& Printer(const std::string& name);
+    // The next print dialog: the script reads what it proposes, changes what the user would
+    // change and returns false to cancel.
+    ScriptedDialogs& Print(std::function<bool(PrintRequest&)> answer);
+    // The next print dialog prints to this PDF file ("Print to File (PDF)").
+    ScriptedDialogs& PrintToFile(const std::string& path);
     // The next input dialog returns this value; CancelInput cancels it.
     ScriptedDialogs& Input(const std::string& value);
     ScriptedDialogs& CancelInput();
@@ -72,6 +78,7 @@ public:
     int RunModal(Form& form) override;
     bool ChooseFile(FileRequest& request) override;
     bool ChoosePrinter(std::string& printerName) override;
+    bool ChoosePrint(PrintRequest& request) override;
     bool Input(InputRequest& request) override;
 
 private:
@@ -82,6 +89,7 @@ private:
         std::string value;
         bool cancel = false;
         std::function<int(Form&)> run;
+        std::function<bool(PrintRequest&)> print;
     };
     // The next step, which must be of this kind; records a problem otherwise.
     bool take(DialogKind kind, const std::string& shown, Step& step);

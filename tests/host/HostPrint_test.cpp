@@ -9,6 +9,8 @@
 #include "host/HostSession.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "support/CupsScheduler.h"
+#include "support/PdfText.h"
 #include "support/RunTool.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -232,6 +234,55 @@ TEST(HostPrint, EveryExportsPdfHoldsEveryTextOfItsCapture) {
                 EXPECT_NE(texto.out.find(palavra), std::string::npos) << "page " << n << ": " << palavra << " in\n" << texto.out;
         }
     }
+}
+
+
+// --imprimir without a display prints: to the printer last chosen for certificates and guides,
+// else the default queue. What reaches the queue holds every word of the capture, page by
+// page, on the clerk's PDF printer (A4 by default).
+TEST(HostPrint, ImprimirWithoutADisplayPrintsWholePagesThroughThePrintService) {
+    testsupport::CupsScheduler cups;
+    if (!cups.Ready()) GTEST_SKIP() << "no print scheduler for the print tests: " << cups.Why();
+    cups.AddPdfQueue("PDF", {"A4", "A3", "Letter", "Legal"}, true);
+    testsupport::TempDir dir("host-imprimir");
+    const testsupport::ScopedEnv cache("XDG_CACHE_HOME", dir.path + "/cache");
+    for (const char* e : {"ex_impressao_certificado_sanitario_ulvora", "ex_impressao_guia_transito_rostanibeef",
+                          "ex_impressao_certificado_sanitario_xarnel"}) {
+        SCOPED_TRACE(e);
+        auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida",
+                                              "--imprimir", "--abrir", e});
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        const auto aceita = r.out.find("Impressão aceita pela impressora PDF (trabalho ");
+        ASSERT_NE(aceita, std::string::npos) << r.out;
+        const int job = std::stoi(r.out.substr(aceita + std::string("Impressão aceita pela impressora PDF (trabalho ").size()));
+        ASSERT_TRUE(cups.WaitJob("PDF", job));
+        const std::string pdf = cups.JobFile("PDF");
+        const auto paginas = PalavrasPorPagina(Le(dir.path + "/saida/" + std::string(e) + ".txt"));
+        ASSERT_EQ(testsupport::PdfPages(pdf), static_cast<int>(paginas.size()));
+        for (std::size_t p = 0; p < paginas.size(); ++p) {
+            const auto lidas = testsupport::Words(testsupport::PdfText(pdf, static_cast<int>(p) + 1));
+            for (const std::string& palavra : paginas[p]) EXPECT_TRUE(lidas.count(palavra)) << "page " << p + 1 << ": " << palavra;
+        }
+    }
+}
+
+TEST(HostPrint, ImprimirWithoutADisplayOrAPrinterRefusesWithAMessage) {
+    testsupport::CupsScheduler cups;
+    if (!cups.Ready()) GTEST_SKIP() << "no print scheduler for the print tests: " << cups.Why();
+    testsupport::TempDir dir("host-sem-impressora");
+    const testsupport::ScopedEnv cache("XDG_CACHE_HOME", dir.path + "/cache");
+    auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida",
+                                          "--imprimir", "--abrir", "ex_impressao_certificado_sanitario_ulvora"});
+    EXPECT_NE(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.err.find("Não há impressora para imprimir"), std::string::npos) << r.out << r.err;
+    // A queue that refuses jobs is told, and nothing is printed.
+    cups.AddPdfQueue("PDF", {"A4"}, true);
+    cups.Reject("PDF");
+    r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida",
+                                     "--imprimir", "--abrir", "ex_impressao_certificado_sanitario_ulvora"});
+    EXPECT_NE(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.err.find("A impressora \"PDF\" não está aceitando trabalhos"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(cups.JobCount("PDF"), 0);
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 
 #include "ListaFixture.h"
 #include "frame/U_ORVEK.h"
+#include "framework/U_Preview.h"
 #include "orders/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/print/TextCapture.h"
+#include "support/CupsScheduler.h"
+#include "support/PdfText.h"
 #include "support/RunTool.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace orderstest {
@@ -51,10 +55,10 @@ protected:
         return *dialogo;
     }
 
-    // Prints to a PDF file (the printer dialog names a file) and reads each page back.
+    // Prints to a PDF file ("Print to File (PDF)" in the print dialog) and reads each page back.
     std::vector<std::string> ImprimePdf() {
         const std::string arquivo = pasta.file("pedidos.pdf");
-        script->Printer(arquivo);
+        script->PrintToFile(arquivo);
         dialogo->B_Imprime->Click();
         std::vector<std::string> paginas;
         for (int p = 1; p < 50; ++p) {
@@ -183,7 +187,7 @@ TEST_F(ImpressaoPedidosTest, AFailedPrintMarksNothing) {
     for (int layout : {Dialogo::kVenda, Dialogo::kDistribuicao}) {
         Abre({1001, 1002});
         dialogo->RadioGroup1->SetItemIndex(layout);
-        script->Printer(pasta.file("nao/existe/pedidos.pdf"));
+        script->PrintToFile(pasta.file("nao/existe/pedidos.pdf"));
         // The error goes on to the application's error form.
         EXPECT_ANY_THROW(dialogo->B_Imprime->Click());
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE IMPRESSO = 1").toInt64(), 0) << layout;
@@ -215,7 +219,7 @@ TEST_F(ImpressaoPedidosTest, HeadingsStandApartAndTheNoteStaysOffTheObservations
         Abre({1001}, c.modelo);
         dialogo->RadioGroup1->SetItemIndex(c.layout);
         const std::string arquivo = pasta.file("layout.pdf");
-        script->Printer(arquivo);
+        script->PrintToFile(arquivo);
         dialogo->B_Imprime->Click();
         auto r = testsupport::RunTool("pdftotext", {"-layout", arquivo, "-"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -254,7 +258,7 @@ TEST_F(ImpressaoPedidosTest, OnlyNotPrintedKeepsFilteringDistribuicao) {
     EXPECT_NE(paginas[0].find("São Jorge"), std::string::npos);
     // 1002 is printed now; a later print of the same dialog still filters, so nothing is left.
     dialogo->CheckBox2->SetChecked(false);
-    script->Printer(pasta.file("de-novo.pdf"));
+    script->PrintToFile(pasta.file("de-novo.pdf"));
     dialogo->B_Imprime->Click();
     EXPECT_EQ(dialogo->Q_Pedidos.RecordCount(), 0);
 }
@@ -367,6 +371,96 @@ TEST_F(ImpressaoPedidosTest, TheListsPrintButtonOpensTheDialogOnTheCurrentOrder)
     lista->B_Print->Click();
     EXPECT_EQ(pedidos, 1);
     EXPECT_EQ(empresa, lista->Q_Empresa.FieldByName("RAZAO_SOCIAL").AsString());
+}
+
+// Printed through the print service: "Venda (Matricial)" is reduced onto the paper in use, its
+// last column whole; orders are marked printed only once the queue accepted the job.
+class ImpressaoPedidosFilaTest : public ImpressaoPedidosTest {
+protected:
+    void SetUp() override {
+        ImpressaoPedidosTest::SetUp();
+        if (!cups.Ready()) GTEST_SKIP() << "no print scheduler for the print tests: " << cups.Why();
+        cups.AddPdfQueue("PDF", {"A4", "A3"}, true);
+        cups.AddPdfQueue("RECUSA", {"A4"});
+        cups.Reject("RECUSA");
+    }
+    int Impressos() { return static_cast<int>(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE IMPRESSO = 1").toInt64()); }
+
+    testsupport::TempDir prefs{"impressoras"};
+    testsupport::ScopedEnv cache{"XDG_CACHE_HOME", prefs.path};
+    testsupport::CupsScheduler cups;
+};
+
+TEST_F(ImpressaoPedidosFilaTest, VendaMatricialIsReducedOntoThePaperAndKeepsItsLastColumn) {
+    // 1001's 69,90 and 1004's 24,75 end at the last column.
+    Abre({1001, 1002, 1004, 1005});
+    dialogo->RadioGroup1->SetItemIndex(Dialogo::kVendaMatricial);
+    std::string papel;
+    script->Print([&](ui::PrintRequest& r) {
+        papel = r.paper;
+        return true;
+    });
+    dialogo->B_Imprime->Click();
+    EXPECT_EQ(papel, "A4") << "reduced to fit the paper in use, never a larger one";
+    const int job = cups.LastJob("PDF");
+    ASSERT_TRUE(cups.WaitJob("PDF", job));
+    const std::string pdf = cups.JobFile("PDF");
+    EXPECT_NE(testsupport::PdfInfo(pdf).find("595 x 842 pts"), std::string::npos) << testsupport::PdfInfo(pdf);
+    const print::TextCapture captura(dialogo->RDprint1.Trabalho());
+    testsupport::ExpectSameWords(captura, pdf);
+    const std::string texto = testsupport::PdfText(pdf);
+    EXPECT_NE(texto.find("24,75"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("69,90"), std::string::npos) << texto;
+}
+
+TEST_F(ImpressaoPedidosFilaTest, OrdersAreMarkedOnlyOnceTheQueueAcceptedTheJob) {
+    exec("UPDATE ORVEK_VEN.PEDIDO SET IMPRESSO = 0");
+    for (int layout : {Dialogo::kVenda, Dialogo::kDistribuicao}) {
+        SCOPED_TRACE(layout);
+        Abre({1001, 1002});
+        dialogo->RadioGroup1->SetItemIndex(layout);
+        // Refused by the queue: told, nothing sent, nothing marked.
+        script->Print([](ui::PrintRequest& r) {
+            r.printer = "RECUSA";
+            return true;
+        });
+        try {
+            dialogo->B_Imprime->Click();
+            ADD_FAILURE() << "a refusing queue printed";
+        } catch (const core::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("não está aceitando trabalhos"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Impressos(), 0);
+        // An unknown printer is an error, not the default queue.
+        script->Print([](ui::PrintRequest& r) {
+            r.printer = "NAO_EXISTE";
+            return true;
+        });
+        EXPECT_THROW(dialogo->B_Imprime->Click(), core::Exception);
+        EXPECT_EQ(Impressos(), 0);
+        EXPECT_EQ(cups.JobCount("PDF"), 0);
+        dialogo->Free();
+        dialogo = nullptr;
+    }
+    // The preview's own print button on a refusing queue marks nothing either.
+    Abre({1001, 1002});
+    script->Modal("F_Preview", [](ui::Form& f) {
+        auto& preview = dynamic_cast<TF_Preview&>(f);
+        EXPECT_THROW(preview.B_ImprimeClick(), core::Exception);
+        return ui::mrOk;
+    });
+    script->Print([](ui::PrintRequest& r) {
+        r.printer = "RECUSA";
+        return true;
+    });
+    dialogo->B_Visualiza->Click();
+    EXPECT_EQ(Impressos(), 0);
+    // Accepted: marked.
+    script->Printer("PDF");
+    dialogo->B_Imprime->Click();
+    ASSERT_TRUE(cups.WaitJob("PDF", cups.LastJob("PDF")));
+    EXPECT_EQ(Impressos(), 2);
+    EXPECT_NE(testsupport::PdfText(cups.JobFile("PDF")).find("Número Pedido:"), std::string::npos);
 }
 
 }  // namespace
