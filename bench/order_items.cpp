@@ -16,8 +16,8 @@
 
 #include "bench/Goals.h"
 
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/db/Database.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/Engine.h"

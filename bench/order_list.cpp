@@ -19,7 +19,7 @@
 #include "bench/Goals.h"
 
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "sales/list/U_DigitacaoPedido.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/oracle/Engine.h"

@@ -3,8 +3,8 @@
 #include <QString>
 
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "stock/U_ConsultaEstoqueVendas.h"

@@ -1,10 +1,10 @@
-#include "orderitems/U_Solicita_Alteracao_Limite_Credito.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito.h"
 
 #include "frame/Biblioteca.h"
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "orderitems/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"

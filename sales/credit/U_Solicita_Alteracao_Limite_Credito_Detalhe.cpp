@@ -1,10 +1,10 @@
-#include "orderitems/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 
 #include <QString>
 
 #include "frame/Rotinas.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "orderitems/U_Solicita_Alteracao_Limite_Credito.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Number.h"
 

@@ -1,4 +1,4 @@
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 
 #include <cmath>
 #include <utility>
@@ -6,9 +6,9 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
-#include "orderitems/U_DigitacaoPedidoCorteProduto.h"
-#include "orderitems/U_DigitacaoPedidoListaCortesProdutos.h"
-#include "orders/U_DigitacaoPedidoDetalhe_Apoio.h"
+#include "sales/release/U_DigitacaoPedidoCorteProduto.h"
+#include "sales/release/U_DigitacaoPedidoListaCortesProdutos.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "framework/C_DetailGrid5.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "sales/list/U_DigitacaoPedido.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DBCtrls.h"

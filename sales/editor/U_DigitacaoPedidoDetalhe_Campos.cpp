@@ -1,7 +1,7 @@
 // The order editor's remaining header controls (export and remittance tabs, the return
 // invoice's search, the freight combo, the delivery address box, the section's description)
 // and the queries behind them.
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/ui/Keys.h"
 
 namespace {

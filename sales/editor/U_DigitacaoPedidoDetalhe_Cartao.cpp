@@ -1,7 +1,7 @@
 // The card payment link of an order charged by card, and the history of its transactions.
-#include "orders/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_HistoricoTransacaoPagamento.h"
-#include "orders/U_ServicosPedido.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_HistoricoTransacaoPagamento.h"
+#include "sales/rules/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Busy.h"
 #include "platform/ui/Dialogs.h"

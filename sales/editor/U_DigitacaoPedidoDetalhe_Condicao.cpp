@@ -7,8 +7,8 @@
 
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedidoDetalhe_Apoio.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
 

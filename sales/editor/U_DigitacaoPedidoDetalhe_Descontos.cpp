@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 

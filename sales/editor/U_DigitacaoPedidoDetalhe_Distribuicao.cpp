@@ -2,8 +2,8 @@
 // and its checks, and the hand-over to the store picker.
 #include <string>
 
-#include "orders/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 

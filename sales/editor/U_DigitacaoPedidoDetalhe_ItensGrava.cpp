@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedidoDetalhe_ItensProduto.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe_ItensProduto.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"

@@ -1,8 +1,8 @@
 // The order editor's seam to the item editor.
-#include "orders/U_DigitacaoPedidoDetalhe_ItensProduto.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe_ItensProduto.h"
 
-#include "orderitems/U_DigitacaoPedidoDetalheProduto.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 
 namespace itens_produto {

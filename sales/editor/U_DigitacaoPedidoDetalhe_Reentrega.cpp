@@ -1,6 +1,6 @@
 // The order editor's redelivery history (tab "Histórico Reentrega"): the order's redelivery
 // reports with their reason and the load list that delivered the goods again, newest first.
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 
 namespace {
 

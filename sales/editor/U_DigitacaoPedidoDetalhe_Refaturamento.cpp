@@ -9,7 +9,7 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"

@@ -1,8 +1,8 @@
-#include "orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhesRedeLojas.h"
 
 #include <string>
 
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 

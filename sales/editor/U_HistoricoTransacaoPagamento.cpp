@@ -1,4 +1,4 @@
-#include "orders/U_HistoricoTransacaoPagamento.h"
+#include "sales/editor/U_HistoricoTransacaoPagamento.h"
 
 TF_HistoricoTransacaoPagamento* F_HistoricoTransacaoPagamento = nullptr;
 

@@ -1,4 +1,4 @@
-#include "orderitems/ReservaSelecao.h"
+#include "sales/items/ReservaSelecao.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/C_DetailGrid5.h"
-#include "orderitems/ReservaItemPedido.h"
+#include "sales/rules/ReservaItemPedido.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DataLink.h"

@@ -1,8 +1,8 @@
-#include "orderitems/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "framework/RecordRights.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"

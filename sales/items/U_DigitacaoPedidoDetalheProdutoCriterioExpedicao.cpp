@@ -1,4 +1,4 @@
-#include "orderitems/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "orderitems/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"

@@ -1,9 +1,9 @@
 // The item editor's FIFO campaign, shipping form, auxiliary quantity and client references.
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "orderitems/U_DigitacaoPedidoDetalheProduto.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"

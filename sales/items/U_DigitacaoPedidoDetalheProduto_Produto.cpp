@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "frame/U_ORVEK.h"
-#include "orderitems/U_DigitacaoPedidoDetalheProduto.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"

@@ -1,4 +1,4 @@
-#include "orderitems/U_DigitacaoPedidoDetalheReservaCaixa.h"
+#include "sales/items/U_DigitacaoPedidoDetalheReservaCaixa.h"
 
 #include "platform/ui/Dialogs.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "orderitems/ReservaSelecao.h"
+#include "sales/items/ReservaSelecao.h"
 
 class TF_DigitacaoPedidoDetalheReservaCaixa : public TF_ReservaSelecao {
 public:

@@ -1,4 +1,4 @@
-#include "orderitems/U_DigitacaoPedidoDetalheReservaPallet.h"
+#include "sales/items/U_DigitacaoPedidoDetalheReservaPallet.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"

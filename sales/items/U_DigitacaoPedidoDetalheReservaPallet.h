@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orderitems/ReservaSelecao.h"
+#include "sales/items/ReservaSelecao.h"
 
 class TF_DigitacaoPedidoDetalheReservaPallet : public TF_ReservaSelecao {
 public:

@@ -1,4 +1,4 @@
-#include "orders/U_DigitacaoPedido.h"
+#include "sales/list/U_DigitacaoPedido.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -8,10 +8,10 @@
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "frame/U_ORVEK_Exportacao.h"
-#include "orders/U_DigitacaoPedidoCancelamento.h"
-#include "orders/U_DigitacaoPedidoMover.h"
-#include "orders/U_DigitacaoPedido_Sql.h"
-#include "orders/U_TelasPedido.h"
+#include "sales/list/U_DigitacaoPedidoCancelamento.h"
+#include "sales/list/U_DigitacaoPedidoMover.h"
+#include "sales/list/U_DigitacaoPedido_Sql.h"
+#include "sales/list/U_TelasPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"

@@ -1,9 +1,9 @@
-#include "orders/U_DigitacaoPedidoCancelamento.h"
+#include "sales/list/U_DigitacaoPedidoCancelamento.h"
 
 #include <cmath>
 
 #include "frame/U_ORVEK.h"
-#include "orders/U_ServicosPedido.h"
+#include "sales/rules/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 

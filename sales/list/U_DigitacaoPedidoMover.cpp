@@ -1,6 +1,6 @@
-#include "orders/U_DigitacaoPedidoMover.h"
+#include "sales/list/U_DigitacaoPedidoMover.h"
 
-#include "orders/U_DigitacaoPedido.h"
+#include "sales/list/U_DigitacaoPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 

@@ -6,8 +6,8 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedido_Sql.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/list/U_DigitacaoPedido_Sql.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 

@@ -1,8 +1,8 @@
 // The customer's tax-registry check of the order header.
 #include "frame/U_ORVEK.h"
 #include "framework/U_Login_Confirmacao.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_ServicosPedido.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/rules/U_ServicosPedido.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Busy.h"

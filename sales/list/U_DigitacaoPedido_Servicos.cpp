@@ -4,8 +4,8 @@
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Login_Confirmacao.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoCancelamento.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/list/U_DigitacaoPedidoCancelamento.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 

@@ -1,5 +1,5 @@
 // The statements of the order list `TF_DigitacaoPedido`, one per query component.
-#include "orders/U_DigitacaoPedido_Sql.h"
+#include "sales/list/U_DigitacaoPedido_Sql.h"
 
 namespace digitacao_pedido_sql {
 

@@ -1,11 +1,11 @@
-#include "orders/U_TelasPedido.h"
+#include "sales/list/U_TelasPedido.h"
 
 #include <string>
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoConsultaSaldo.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/prints/U_DigitacaoPedidoConsultaSaldo.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/Dialogs.h"
 

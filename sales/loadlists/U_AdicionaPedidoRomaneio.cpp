@@ -1,4 +1,4 @@
-#include "orderitems/U_AdicionaPedidoRomaneio.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneio.h"
 
 #include <QResizeEvent>
 #include <algorithm>
@@ -8,11 +8,11 @@
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/ToolBar.h"
-#include "orderitems/U_AdicionaPedidoRomaneioCarregamento.h"
-#include "orderitems/U_AdicionaPedidoRomaneio_Sql.h"
-#include "orderitems/U_DigitacaoPedidoSelecionaRomaneio.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_TelasPedido.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneio_Sql.h"
+#include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/list/U_TelasPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/db/Database.h"

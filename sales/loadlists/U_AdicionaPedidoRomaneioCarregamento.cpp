@@ -1,11 +1,11 @@
-#include "orderitems/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneioCarregamento.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "frame/U_ORVEK.h"
-#include "orderitems/U_AdicionaPedidoRomaneio_Sql.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneio_Sql.h"
+#include "sales/list/U_DigitacaoPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"

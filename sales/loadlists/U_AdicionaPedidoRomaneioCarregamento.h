@@ -4,7 +4,7 @@
 // selection is refused whole, sending keeps the sequence as built, and the screen cannot be
 // closed while its load list holds orders.
 #pragma once
-#include "orderitems/U_AdicionaPedidoRomaneio.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneio.h"
 
 class TF_AdicionaPedidoRomaneioCarregamento : public TF_AdicionaPedidoRomaneio {
 public:

@@ -1,4 +1,4 @@
-#include "orderitems/U_AdicionaPedidoRomaneio_Sql.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneio_Sql.h"
 
 namespace romaneio_sql {
 namespace {

@@ -1,9 +1,9 @@
-#include "orderitems/U_DigitacaoPedidoSelecionaRomaneio.h"
+#include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
 
 #include <cstdio>
 
 #include "framework/C_PesquisaGlobal5.h"
-#include "orderitems/U_AdicionaPedidoRomaneio.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "orders/U_DigitacaoPedidoConsultaSaldo.h"
+#include "sales/prints/U_DigitacaoPedidoConsultaSaldo.h"
 
 #include <QColor>
 #include <cctype>

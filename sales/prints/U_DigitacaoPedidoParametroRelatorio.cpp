@@ -1,4 +1,4 @@
-#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 
 #include "frame/U_ORVEK.h"
 #include "framework/U_Preview.h"

@@ -2,7 +2,7 @@
 // columns, one block of 29 rows per order, one or two blocks per page.
 #include <QString>
 
-#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Number.h"
 

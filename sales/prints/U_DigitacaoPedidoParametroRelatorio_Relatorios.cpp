@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/core/Number.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The statements of the order print `TF_DigitacaoPedidoParametroRelatorio`.
-#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 
 namespace pedido_impressao_sql {
 namespace {

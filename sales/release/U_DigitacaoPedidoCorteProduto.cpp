@@ -1,10 +1,10 @@
-#include "orderitems/U_DigitacaoPedidoCorteProduto.h"
+#include "sales/release/U_DigitacaoPedidoCorteProduto.h"
 
 #include <QTextCursor>
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"

@@ -1,10 +1,10 @@
-#include "orderitems/U_DigitacaoPedidoListaCortesProdutos.h"
+#include "sales/release/U_DigitacaoPedidoListaCortesProdutos.h"
 
 #include <vector>
 
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 

@@ -1,10 +1,10 @@
-#include "orderitems/U_LiberacaoPreco.h"
+#include "sales/release/U_LiberacaoPreco.h"
 
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_ORVEK.h"
-#include "orderitems/LiberacaoPrecoRegras.h"
-#include "orderitems/U_LiberacaoPrecoDetalhe.h"
-#include "orderitems/U_LiberacaoPrecoProduto.h"
+#include "sales/rules/LiberacaoPrecoRegras.h"
+#include "sales/release/U_LiberacaoPrecoDetalhe.h"
+#include "sales/release/U_LiberacaoPrecoProduto.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/Dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "orderitems/U_LiberacaoPrecoDetalhe.h"
+#include "sales/release/U_LiberacaoPrecoDetalhe.h"
 
 #include <QColor>
 #include <optional>
@@ -6,8 +6,8 @@
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "orderitems/LiberacaoPrecoRegras.h"
-#include "orderitems/U_LiberacaoPreco.h"
+#include "sales/rules/LiberacaoPrecoRegras.h"
+#include "sales/release/U_LiberacaoPreco.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "orderitems/U_LiberacaoPrecoProduto.h"
+#include "sales/release/U_LiberacaoPrecoProduto.h"
 
 #include <QColor>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "orderitems/LiberacaoPrecoRegras.h"
-#include "orderitems/U_LiberacaoPrecoDetalhe.h"
+#include "sales/rules/LiberacaoPrecoRegras.h"
+#include "sales/release/U_LiberacaoPrecoDetalhe.h"
 #include "platform/db/Database.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"

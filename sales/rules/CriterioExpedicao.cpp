@@ -1,4 +1,4 @@
-#include "orderitems/CriterioExpedicao.h"
+#include "sales/rules/CriterioExpedicao.h"
 
 #include <cmath>
 

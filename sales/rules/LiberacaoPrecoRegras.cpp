@@ -1,4 +1,4 @@
-#include "orderitems/LiberacaoPrecoRegras.h"
+#include "sales/rules/LiberacaoPrecoRegras.h"
 
 #include <cmath>
 

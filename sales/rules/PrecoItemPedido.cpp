@@ -1,4 +1,4 @@
-#include "orderitems/PrecoItemPedido.h"
+#include "sales/rules/PrecoItemPedido.h"
 
 #include "frame/Rotinas.h"
 #include "platform/core/FormatSettings.h"

@@ -1,4 +1,4 @@
-#include "orderitems/ReservaItemPedido.h"
+#include "sales/rules/ReservaItemPedido.h"
 
 #include <cmath>
 

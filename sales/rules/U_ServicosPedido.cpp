@@ -1,4 +1,4 @@
-#include "orders/U_ServicosPedido.h"
+#include "sales/rules/U_ServicosPedido.h"
 
 #include "services/Cielo.API.Checkout.h"
 #include "services/U_MotivoSintegra.h"

@@ -12,7 +12,7 @@
 
 #include "EditorFixture.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "support/TempDir.h"
 

@@ -16,8 +16,8 @@
 
 #include "EditorFixture.h"
 #include "frame/U_ORVEK.h"
-#include "orderitems/U_DigitacaoPedidoCorteProduto.h"
-#include "orderitems/U_DigitacaoPedidoListaCortesProdutos.h"
+#include "sales/release/U_DigitacaoPedidoCorteProduto.h"
+#include "sales/release/U_DigitacaoPedidoListaCortesProdutos.h"
 #include "platform/db/oracle/Engine.h"
 #include "server/Packages.h"
 #include "support/TempDir.h"

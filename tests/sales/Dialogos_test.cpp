@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ListaFixture.h"
-#include "orders/U_DigitacaoPedidoCancelamento.h"
-#include "orders/U_DigitacaoPedidoMover.h"
-#include "orders/U_ServicosPedido.h"
+#include "sales/list/U_DigitacaoPedidoCancelamento.h"
+#include "sales/list/U_DigitacaoPedidoMover.h"
+#include "sales/rules/U_ServicosPedido.h"
 
 using namespace orderstest;
 

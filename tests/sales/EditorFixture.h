@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ListaFixture.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_ServicosPedido.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/rules/U_ServicosPedido.h"
 
 namespace orderstest {
 

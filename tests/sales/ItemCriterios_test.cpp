@@ -9,7 +9,7 @@
 
 #include "ItemAbasFixture.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "orderitems/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "platform/core/Exceptions.h"
 
 namespace orderstest {

@@ -9,7 +9,7 @@
 
 #include "EditorFixture.h"
 #include "frame/U_ORVEK.h"
-#include "orderitems/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/UpdateSql.h"
 

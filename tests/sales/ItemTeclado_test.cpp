@@ -5,7 +5,7 @@
 #include <string>
 
 #include "EditorFixture.h"
-#include "orderitems/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/ui/Input.h"
 
 namespace orderstest {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "EditorFixture.h"
-#include "orderitems/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 

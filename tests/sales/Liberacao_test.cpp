@@ -6,8 +6,8 @@
 #include <QImage>
 
 #include "EditorFixture.h"
-#include "orderitems/U_LiberacaoPreco.h"
-#include "orderitems/U_LiberacaoPrecoDetalhe.h"
+#include "sales/release/U_LiberacaoPreco.h"
+#include "sales/release/U_LiberacaoPrecoDetalhe.h"
 #include "support/TempDir.h"
 
 namespace orderstest {

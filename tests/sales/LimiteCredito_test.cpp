@@ -8,7 +8,7 @@
 #include <string>
 
 #include "EditorFixture.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/oracle/Engine.h"
 #include "server/Packages.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "OrdersFixture.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "sales/list/U_DigitacaoPedido.h"
 #include "support/DialogScript.h"
 
 namespace orderstest {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "EditorFixture.h"
-#include "orderitems/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
 

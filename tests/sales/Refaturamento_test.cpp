@@ -7,7 +7,7 @@
 #include <string>
 
 #include "EditorFixture.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 
 using namespace orderstest;
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "ListaFixture.h"
-#include "orders/U_ServicosPedido.h"
+#include "sales/rules/U_ServicosPedido.h"
 #include "platform/core/DateTime.h"
 
 using namespace orderstest;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OrdersFixture.h"
-#include "orders/U_DigitacaoPedido_Sql.h"
+#include "sales/list/U_DigitacaoPedido_Sql.h"
 
 using namespace orderstest;
 

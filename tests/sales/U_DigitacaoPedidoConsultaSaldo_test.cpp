@@ -5,7 +5,7 @@
 #include "ListaFixture.h"
 #include "framework/U_Preview.h"
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedidoConsultaSaldo.h"
+#include "sales/prints/U_DigitacaoPedidoConsultaSaldo.h"
 #include "support/TempDir.h"
 
 namespace orderstest {

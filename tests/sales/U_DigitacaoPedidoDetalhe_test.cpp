@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "EditorFixture.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
-#include "orders/U_DigitacaoPedidoDetalhesRedeLojas.h"
-#include "orders/U_HistoricoTransacaoPagamento.h"
-#include "orders/U_ServicosPedido.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhesRedeLojas.h"
+#include "sales/editor/U_HistoricoTransacaoPagamento.h"
+#include "sales/rules/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"

@@ -9,7 +9,7 @@
 #include "ListaFixture.h"
 #include "frame/U_ORVEK.h"
 #include "framework/U_Preview.h"
-#include "orders/U_DigitacaoPedidoParametroRelatorio.h"
+#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/print/TextCapture.h"
 #include "support/CupsScheduler.h"
 #include "support/PdfText.h"

@@ -3,8 +3,8 @@
 
 #include <QCoreApplication>
 
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "stock/U_ConsultaEstoqueVendas_Pedido.h"
 

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "orderitems/U_Solicita_Alteracao_Limite_Credito.h"
-#include "orderitems/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"

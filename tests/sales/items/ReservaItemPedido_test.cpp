@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ItemDialogosFixture.h"
-#include "orderitems/ReservaItemPedido.h"
-#include "orderitems/U_DigitacaoPedidoDetalheReservaCaixa.h"
-#include "orderitems/U_DigitacaoPedidoDetalheReservaPallet.h"
+#include "sales/rules/ReservaItemPedido.h"
+#include "sales/items/U_DigitacaoPedidoDetalheReservaCaixa.h"
+#include "sales/items/U_DigitacaoPedidoDetalheReservaPallet.h"
 #include "platform/ui/Dialogs.h"
 
 namespace itemdialogostest {

@@ -3,7 +3,7 @@
 #include "RomaneioFixture.h"
 
 #include "framework/C_PesquisaGlobal5.h"
-#include "orderitems/U_DigitacaoPedidoSelecionaRomaneio.h"
+#include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "platform/core/Exceptions.h"
 
 using namespace romaneiotest;

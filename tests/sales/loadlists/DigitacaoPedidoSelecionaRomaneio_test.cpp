@@ -1,7 +1,7 @@
 // The load-list picker: which load lists it offers and accepts.
 #include "RomaneioFixture.h"
 
-#include "orderitems/U_DigitacaoPedidoSelecionaRomaneio.h"
+#include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Input.h"
 

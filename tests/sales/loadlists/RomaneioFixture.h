@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "orderitems/U_AdicionaPedidoRomaneio.h"
-#include "orderitems/U_AdicionaPedidoRomaneioCarregamento.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneio.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "sales/list/U_DigitacaoPedido.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "framework/C_PesquisaGlobal5.h"
-#include "orderitems/U_LiberacaoPreco.h"
-#include "orderitems/U_LiberacaoPrecoDetalhe.h"
-#include "orderitems/U_LiberacaoPrecoProduto.h"
+#include "sales/release/U_LiberacaoPreco.h"
+#include "sales/release/U_LiberacaoPrecoDetalhe.h"
+#include "sales/release/U_LiberacaoPrecoProduto.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/Database.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "orderitems/LiberacaoPrecoRegras.h"
+#include "sales/rules/LiberacaoPrecoRegras.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Database.h"
 #include "server/Database.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "orderitems/PrecoItemPedido.h"
+#include "sales/rules/PrecoItemPedido.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "server/Database.h"
