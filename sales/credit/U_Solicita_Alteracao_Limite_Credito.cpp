@@ -4,11 +4,11 @@
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/credit/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 
 TF_Solicita_Alteracao_Limite_Credito* F_Solicita_Alteracao_Limite_Credito = nullptr;
 

@@ -4,9 +4,9 @@
 
 #include "frame/Rotinas.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/credit/U_Solicita_Alteracao_Limite_Credito.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Number.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito.h"
 
 TF_Solicita_Alteracao_Limite_Credito_Detalhe* F_Solicita_Alteracao_Limite_Credito_Detalhe = nullptr;
 

@@ -6,13 +6,13 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
-#include "sales/release/U_DigitacaoPedidoCorteProduto.h"
-#include "sales/release/U_DigitacaoPedidoListaCortesProdutos.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe_Apoio.h"
+#include "sales/release/U_DigitacaoPedidoCorteProduto.h"
+#include "sales/release/U_DigitacaoPedidoListaCortesProdutos.h"
 
 TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe = nullptr;
 
@@ -37,28 +37,17 @@ void RecusaParametro(const std::string& parametro, const std::string& valor) {
 
 }  // namespace
 
-double ArredondaValor(int casas, double valor) {
-    if (casas == 4) return ArredondaDecimais(4, valor);
-    if (casas == 2) return ArredondaDecimais(2, valor);
-    return valor;
-}
-
-double TruncaCasasDecimais(int casas, double valor) {
-    const double fator = std::pow(10.0, casas);
-    return std::trunc(valor * fator) * (1 / fator);
-}
-
-TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_DigitacaoPedido& lista)
+TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, ListaDoPedido& lista)
     : TF_DetailGrid5(owner, "F_DigitacaoPedidoDetalhe"), lista_(lista) {
     SetCaption("Detalhe Pedido");
     // Wide enough for the customer's credit box right of the header fields.
     SetClientSize(1320, 720);
-    db::DataSource* ds = lista_.DS_MainTable;
+    db::DataSource* ds = lista_.FontePedidos();
     Q_Item_Pedido.Name = "Q_Item_Pedido";
     Q_ItemComissao.Name = "Q_ItemComissao";
     Q_ItemComissao.SQL().setText(kQ_ItemComissao);
     DS_Item_Pedido = new ui::DataSource(this, "DS_Item_Pedido", &Q_Item_Pedido);
-    DS_Observacoes = new ui::DataSource(this, "DS_Observacoes", &lista_.Q_Observacoes);
+    DS_Observacoes = new ui::DataSource(this, "DS_Observacoes", &lista_.Observacoes());
     DS_ItemComissao = new ui::DataSource(this, "DS_ItemComissao", &Q_ItemComissao);
 
     B_FecharPedido = framework::AddToolButton(this, ToolBar1, "B_FecharPedido", "&Fechar", "Fechar Pedido");
@@ -354,7 +343,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     ValidaIndiceDolar();
     AbreItens();
     // The observation memos edit the list's observation row of this order.
-    db::Query& obs = lista_.Q_Observacoes;
+    db::Query& obs = lista_.Observacoes();
     if (!obs.Active() || obs.FieldByName("SEQUENCIAL_PEDIDO").AsString() != texto("SEQUENCIAL_PEDIDO")) {
         obs.Close();
         obs.ParamByName("SEQUENCIAL_PEDIDO") = p.FieldByName("SEQUENCIAL_PEDIDO").Value();
@@ -630,7 +619,7 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoCliente() {
 
 void TF_DigitacaoPedidoDetalhe::GravaObservacoesPedido(bool excluindo) {
     if (excluindo) return;
-    if (lista_.Q_Observacoes.Active() && lista_.Q_Observacoes.State() == db::DataSetState::Edit) lista_.Q_Observacoes.Post();
+    if (lista_.Observacoes().Active() && lista_.Observacoes().State() == db::DataSetState::Edit) lista_.Observacoes().Post();
 }
 
 bool TF_DigitacaoPedidoDetalhe::FormCloseQuery() {
@@ -689,7 +678,7 @@ void TF_DigitacaoPedidoDetalhe::AjustaQuantidadeNegociadaMix() {
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick() {
     if (!btnListaCortesProdutos->Enabled()) return;
     try {
-        AbreListaCortesProdutos(*this);
+        AbreListaCortesProdutos(this, *this);
     } catch (...) {
         AbreItens();
         throw;
@@ -700,7 +689,7 @@ void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick() {
 void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick() {
     if (!btnCortarProdutoPedido->Enabled()) return;
     try {
-        AbreCorteProduto(*this);
+        AbreCorteProduto(this, *this);
     } catch (...) {
         AbreItens();
         throw;

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "framework/C_DetailGrid5.h"
-#include "sales/list/U_DigitacaoPedido.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DBCtrls.h"
@@ -23,6 +22,11 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "sales/editor/EditorCabecalho.h"
+#include "sales/items/ListaDoPedido.h"
+#include "sales/items/PedidoEmEdicao.h"
+#include "sales/release/PedidoDosCortes.h"
+#include "sales/rules/Arredondamento.h"
 
 // The delivery-date edit: a text that is no date (31/02) is refused with a message before it
 // reaches the order, which keeps its date; the edit keeps the text to be corrected.
@@ -32,9 +36,11 @@ public:
     void DoExit() override;
 };
 
-class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5 {
+// It edits on the order list through ListaDoPedido, and is what the item editor (PedidoEmEdicao)
+// and the cut dialogs (PedidoDosCortes) see of an order.
+class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5, public PedidoEmEdicao, public PedidoDosCortes {
 public:
-    TF_DigitacaoPedidoDetalhe(ui::Component* owner, TF_DigitacaoPedido& lista);
+    TF_DigitacaoPedidoDetalhe(ui::Component* owner, ListaDoPedido& lista);
     ~TF_DigitacaoPedidoDetalhe() override;
     std::string ClassName() const override { return "TF_DigitacaoPedidoDetalhe"; }
 
@@ -127,7 +133,6 @@ public:
     int qtd_item_expedido = 0;
     int especie_pagamento_cliente = 0;
     int realiza_consulta = 0;
-    int vExigeInfPedidoCompraXML = 0;
     bool vExecutouAtualizacaoLimiteCredCliente = false;
     bool vRepresentanteDigitando = false;
     double vCodigoRepresentanteConectado = 0;
@@ -179,7 +184,7 @@ public:
     void CarregaClienteRepresentante();
     void dbEquipeVendaExit();
     void DBEdit11Exit();
-    bool alterarPedido();
+    bool alterarPedido() override;
     void VerificaOrdemTransferencia(double pedido);
     void BloqueiaPedidoTransferencia();
     bool v_gerado_automatico_ordem_transferencia = false;
@@ -310,16 +315,16 @@ public:
     std::string HintItens() const { return hintItens_; }
     double QuantidadeItensPedido(const core::Variant& pedido);
     void ValidaIndiceDolar();
-    bool ValidaCorteItem(const core::Variant& sequencialItemPedido);
+    bool ValidaCorteItem(const core::Variant& sequencialItemPedido) override;
     void ValidaPrecoMaximo(double preco, double precoTabela, double precoLiberado, double precoMaximo);
     // The "Preço Mínimo" cell of an item as the grid shows it ("" before the lookup ran).
     std::string PrecoMinimoGrid(const core::Variant& sequencialItemPedido) const;
 
     // Credit checks: does a pending value take the client over its credit, its limit per order
     // or per day? They show no message; an error while reading a limit passes on.
-    bool UltrapassouLimiteCredito(bool atualizaItem, double valorPendente);
-    bool UltrapassouLimitePedido(double valorPendente);
-    bool UltrapassouLimiteDia(double valorPendente);
+    bool UltrapassouLimiteCredito(bool atualizaItem, double valorPendente) override;
+    bool UltrapassouLimitePedido(double valorPendente) override;
+    bool UltrapassouLimiteDia(double valorPendente) override;
     void RegistraOcorrenciaCliente(const std::string& historico, double codigoCliente);
 
     // Discounts the order's agent may grant (tab "&Descontos").
@@ -401,15 +406,6 @@ public:
     // Payment condition editable or not, by the order's state and price table.
     void HabilitaCondicaoPagamento();
 
-    // What the item editor reads and writes here: the product line and product of the item last
-    // chosen, whether an item editor was closed, the category's auxiliary-quantity switch and
-    // whether the sales quota stands in for the commercial stock.
-    int sequencial_linha = 0;
-    double old_sequencial_produto = 0;
-    bool inseriu = false;
-    int vExigeInfQtdeAuxiliar = 0;
-    bool vValidarCotaEstoqueComercial = false;
-
     // ---- Header fields: category, price table, payment condition and charge species; the
     // representative, team, port, return invoice, remittance customer and default freight; the
     // delivery address, the commercial section and the header's layout.
@@ -451,7 +447,7 @@ public:
     void B_CondicaoPagamentoClick();
     void DBEdit6Exit();
     void B_EspeciePagamentoClick();
-    std::string alimentaSqlTabelaPreco(const std::string& pTipo);
+    std::string alimentaSqlTabelaPreco(const std::string& pTipo) override;
     double buscaEspecieCobrancaPadrao(double codigoEmpresa, double codigoCliente, double codigoCategoria,
                                       double sequencialCondicaoPagamento);
     bool ValidaTabelaPreco();
@@ -515,8 +511,15 @@ public:
     void LiberaLiberacaoPreco();
     void btnLiberarPrecoVendaClick();
 
-    TF_DigitacaoPedido& Lista() { return lista_; }
-    db::Query& Pedido() { return lista_.MainTable; }
+    // The order as the item editor and the cut dialogs see it.
+    ListaDoPedido& Lista() override { return lista_; }
+    db::Query& Pedido() override { return lista_.Pedidos(); }
+    db::Query& ItensDoPedido() override { return Q_Item_Pedido; }
+    ui::DataSource* FonteDosItens() override { return DS_Item_Pedido; }
+    db::Query& PrecoDoProduto() override { return Q_PPL_TABELA_PRECO; }
+    db::Query& ClienteDoPedido() override { return Q_Cliente; }
+    bool NotaDevolucaoVisivel() override;
+    void FocaAposEditorItens() override;
 
 private:
     // Items: the grid's minimum prices by item key, the hint's row, the button handlers while
@@ -534,7 +537,7 @@ private:
     // The header saved and put back into edit (the base save, then edit again).
     void GravaEEdita();
 
-    TF_DigitacaoPedido& lista_;
+    ListaDoPedido& lista_;
     TEditorCabecalho cabecalho_;
 };
 
@@ -550,8 +553,3 @@ void MontaSituacaoCliente(TF_DigitacaoPedidoDetalhe& editor, ui::Control* pai);
 
 // The distribution grid's columns and the distribution query's events (on creation).
 void MontaGradeDistribuicao(TF_DigitacaoPedidoDetalhe& editor);
-
-// Rounds to `casas` (2 or 4) decimals, ties to even.
-double ArredondaValor(int casas, double valor);
-// Cuts to `casas` decimals.
-double TruncaCasasDecimais(int casas, double valor);

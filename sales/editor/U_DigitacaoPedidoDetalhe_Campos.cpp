@@ -1,8 +1,8 @@
 // The order editor's remaining header controls (export and remittance tabs, the return
 // invoice's search, the freight combo, the delivery address box, the section's description)
 // and the queries behind them.
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/ui/Keys.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ constexpr const char* kQ_ModalidadePadrao = R"SQL(SELECT /*PRG#270*/ X.CODIGO_MO
 }  // namespace
 
 void TF_DigitacaoPedidoDetalhe::MontaCamposCabecalho() {
-    db::DataSource* ds = lista_.DS_MainTable;
+    db::DataSource* ds = lista_.FontePedidos();
     Q_Categoria.Name = "Q_Categoria";
     Q_Categoria.SQL().setText(kQ_Categoria);
     Q_Categoria.AfterOpen = [this](db::DataSet&) { Q_CategoriaAfterOpen(); };

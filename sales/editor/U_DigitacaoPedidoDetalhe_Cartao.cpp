@@ -1,10 +1,10 @@
 // The card payment link of an order charged by card, and the history of its transactions.
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
-#include "sales/editor/U_HistoricoTransacaoPagamento.h"
-#include "sales/rules/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Busy.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_HistoricoTransacaoPagamento.h"
+#include "sales/rules/U_ServicosPedido.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe_Apoio.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaAbasCategoria() {
     }
     tabRemessaContaOrdem->SetTabVisible(false);
     if (podeEscrever) p.FieldByName("CODIGO_CLIENTE_REMESSA") = core::Variant(core::Null);
-    db::Query& obs = lista_.Q_Observacoes;
+    db::Query& obs = lista_.Observacoes();
     if (obs.Active() && obs.FindField("OBSERVACAO_NOTA_REMESSA") && !obs.FieldByName("OBSERVACAO_NOTA_REMESSA").AsString().empty()) {
         if (obs.State() == db::DataSetState::Browse) obs.Edit();
         obs.FieldByName("OBSERVACAO_NOTA_REMESSA") = core::Variant(core::Null);
@@ -224,7 +224,7 @@ std::string TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const std::string&
            " WHERE TR.Codigo_Representante = " +
            representante + "\n AND T.Cancelado <> 1";
     if (ParametroVenda("TABELA_PRECO_DESCENTRALIZADA") == 1)
-        sql += "\n AND T.Codigo_Empresa = " + core::FormatFloat("0", Numero(lista_.Q_Empresa.FieldByName("CODIGO_EMPRESA").Value()));
+        sql += "\n AND T.Codigo_Empresa = " + core::FormatFloat("0", Numero(lista_.Empresa().FieldByName("CODIGO_EMPRESA").Value()));
     return sql;
 }
 

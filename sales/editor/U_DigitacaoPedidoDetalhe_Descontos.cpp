@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "frame/U_ORVEK.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ double ArredondaPar(double valor) {
 }  // namespace
 
 void TF_DigitacaoPedidoDetalhe::MontaDescontos() {
-    db::DataSource* ds = Lista().DS_MainTable;
+    db::DataSource* ds = Lista().FontePedidos();
     TabSheet1 = new ui::TabSheet(this, PageControl1, "TabSheet1", "&Descontos");
     // Shown by the discount display when the agent may grant something.
     TabSheet1->SetTabVisible(false);
@@ -230,7 +230,7 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick() {
                 return f ? f->Value() : core::Variant();
             };
             AbrePrecoTabela(p.FieldByName("SEQUENCIAL_TABELA_PRECO").Value(), item("SEQUENCIAL_PRODUTO"),
-                            Lista().Q_Empresa.FieldByName("CODIGO_EMPRESA").Value(), p.FieldByName("CODIGO_CLIENTE").Value(),
+                            Lista().Empresa().FieldByName("CODIGO_EMPRESA").Value(), p.FieldByName("CODIGO_CLIENTE").Value(),
                             p.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value(), p.FieldByName("DATA_EMISSAO").Value(),
                             core::Variant(sequencial_linha), p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value(),
                             p.FieldByName("CODIGO_REPRESENTANTE").Value(), p.FieldByName("ID_ESPECIE_COBRANCA").Value(),

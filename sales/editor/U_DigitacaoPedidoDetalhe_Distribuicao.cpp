@@ -2,10 +2,10 @@
 // and its checks, and the hand-over to the store picker.
 #include <string>
 
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhesRedeLojas.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The delivery date of the order and the customer's order number, which an order generated from
 // another one may still receive while that order's invoice is not authorised.
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
-#include "platform/core/Exceptions.h"
 #include "frame/U_ORVEK.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "frame/U_ORVEK.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe_ItensProduto.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe_ItensProduto.h"
 
 double TF_DigitacaoPedidoDetalhe::vIndiceDolar = 0;
 
@@ -829,7 +829,7 @@ void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar() {
         "SELECT I.CODIGO_INDICE FROM ORVEK_VEN.TABELA_PRECO P, ORVEK_FIN.INDICE I WHERE P.NUMERO_TABELA = :NUMERO_TABELA"
         " AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.CODIGO_INDICE = I.CODIGO_INDICE",
         {{"NUMERO_TABELA", Pedido().FieldByName("NUMERO_TABELA").AsString()},
-         {"CODIGO_EMPRESA", lista_.Q_Empresa.FieldByName("CODIGO_EMPRESA").AsString()}});
+         {"CODIGO_EMPRESA", lista_.Empresa().FieldByName("CODIGO_EMPRESA").AsString()}});
     vIndiceDolar = indice.isNull() ? 0 : indice.toDouble();
 }
 
@@ -849,4 +849,16 @@ bool TF_DigitacaoPedidoDetalhe::ValidaCorteItem(const core::Variant& sequencialI
                        " encontra-se em expedição! Não será possível realizar o corte de produtos.",
                    ui::MsgDlgType::Information, ui::mbOK);
     return false;
+}
+
+// ---- What the item editor asks of the order editor
+
+bool TF_DigitacaoPedidoDetalhe::NotaDevolucaoVisivel() { return pnlNotaDevolucao && pnlNotaDevolucao->Visible(); }
+
+void TF_DigitacaoPedidoDetalhe::FocaAposEditorItens() {
+    for (ui::Control* c : std::initializer_list<ui::Control*>{DBEdit1, dbEquipeVenda, PageControl1})
+        if (c && c->CanFocus()) {
+            SetActiveControl(c);
+            break;
+        }
 }

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "frame/U_ORVEK.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe_ItensProduto.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe_ItensProduto.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
         fator = i("QUANTIDADE_ITEM_FATOR").AsFloat();
     }
     // 12.
-    AbrePrecoTabela(vTabela, i("SEQUENCIAL_PRODUTO").Value(), lista_.Q_Empresa.FieldByName("CODIGO_EMPRESA").Value(),
+    AbrePrecoTabela(vTabela, i("SEQUENCIAL_PRODUTO").Value(), lista_.Empresa().FieldByName("CODIGO_EMPRESA").Value(),
                     o("CODIGO_CLIENTE").Value(), o("SEQUENCIAL_CONDICAO_PAGAMENTO").Value(), o("DATA_EMISSAO").Value(), sequencial_linha,
                     o("SEQUENCIAL_REGIAO_VENDA").Value(), o("CODIGO_REPRESENTANTE").Value(), o("ID_ESPECIE_COBRANCA").Value(),
                     o("ID_SECAO_COMERCIAL").Value(), 0, fator, i("SEQUENCIAL_ITEM_PEDIDO").Value(), i("ID_CAMPANHA_FIFO").Value());
@@ -185,8 +185,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
     };
     const double liberado = preco("PRECO_LIBERADO");
     const core::Variant pesoNegociado = ppl.IsEmpty() ? core::Variant() : ppl.FieldByName("PESO_MINIMO_NEGOCIADO").Value();
-    const bool abaixoTabela = lista_.Q_Parametros.Active() && lista_.Q_Parametros.FindField("ITEM_PEDIDO_ABAIXO_TABELA") &&
-                              lista_.Q_Parametros.FieldByName("ITEM_PEDIDO_ABAIXO_TABELA").AsInteger() != 0;
+    const bool abaixoTabela = lista_.Parametros().Active() && lista_.Parametros().FindField("ITEM_PEDIDO_ABAIXO_TABELA") &&
+                              lista_.Parametros().FieldByName("ITEM_PEDIDO_ABAIXO_TABELA").AsInteger() != 0;
     if (abaixoTabela) {
         i("VALOR_UNITARIO_TABELA") = preco("PRECO_MINIMO_TABELA");
     } else if (p.FindField("CONDICAO_DESCONTO_ACRESCER") && o("CONDICAO_DESCONTO_ACRESCER").AsInteger() == 1) {

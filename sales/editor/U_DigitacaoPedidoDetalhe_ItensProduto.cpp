@@ -1,9 +1,9 @@
 // The order editor's seam to the item editor.
 #include "sales/editor/U_DigitacaoPedidoDetalhe_ItensProduto.h"
 
-#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 
 namespace itens_produto {
 namespace {

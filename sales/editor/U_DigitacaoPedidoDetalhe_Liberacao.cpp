@@ -1,11 +1,11 @@
 // The order editor's price release: the hidden release list created with the editor and the
 // button "Liberar Preço de Venda", which opens the release editor for the current item.
 #include "frame/U_ORVEK.h"
-#include "sales/release/U_LiberacaoPreco.h"
-#include "sales/release/U_LiberacaoPrecoDetalhe.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/release/U_LiberacaoPreco.h"
+#include "sales/release/U_LiberacaoPrecoDetalhe.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
-#include "sales/credit/U_Solicita_Alteracao_Limite_Credito.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <set>
 
 #include "frame/U_ORVEK.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe_Apoio.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ void TF_DigitacaoPedidoDetalhe::PropoeTermosCliente() {
                  "  FROM ORVEK_FIN.CLIENTE_TABELA_PRECO C JOIN ORVEK_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = C.SEQUENCIAL_TABELA_PRECO\n"
                  " WHERE C.CODIGO_CLIENTE = :CLIENTE AND NVL(T.CANCELADO, 0) <> 1" +
                      empresaTabela + "\n ORDER BY NVL(C.PADRAO, 0) DESC, T.NUMERO_TABELA",
-                 descentralizada ? Binds{{"CLIENTE", cliente}, {"EMPRESA", lista_.Q_Empresa.FieldByName("CODIGO_EMPRESA").Value()}}
+                 descentralizada ? Binds{{"CLIENTE", cliente}, {"EMPRESA", lista_.Empresa().FieldByName("CODIGO_EMPRESA").Value()}}
                                  : Binds{{"CLIENTE", cliente}});
             if (!t.IsEmpty()) {
                 preencheTabela(t);
@@ -130,7 +130,7 @@ void TF_DigitacaoPedidoDetalhe::PropoeTermosCliente() {
                      " WHERE R.CODIGO_REPRESENTANTE = :REPRESENTANTE AND NVL(T.CANCELADO, 0) <> 1" +
                          empresaTabela,
                      descentralizada ? Binds{{"REPRESENTANTE", p.FieldByName("CODIGO_REPRESENTANTE").Value()},
-                                             {"EMPRESA", lista_.Q_Empresa.FieldByName("CODIGO_EMPRESA").Value()}}
+                                             {"EMPRESA", lista_.Empresa().FieldByName("CODIGO_EMPRESA").Value()}}
                                      : Binds{{"REPRESENTANTE", p.FieldByName("CODIGO_REPRESENTANTE").Value()}});
                 if (t.RecordCount() == 1) {
                     preencheTabela(t);

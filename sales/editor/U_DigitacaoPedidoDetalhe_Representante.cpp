@@ -3,10 +3,10 @@
 // modality of a new order.
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe_Apoio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe_Apoio.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void TF_DigitacaoPedidoDetalhe::b_representanteClick() {
             "  JOIN ORVEK_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE\n"
             "  JOIN ORVEK_FIN.REGIAO_REPRESENTANTE RR ON RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE\n"
             " WHERE EXISTS (SELECT 1 FROM ORVEK_FIN.REGIAO_USUARIO RU WHERE RU.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA";
-        if (lista_.Q_VerificaPermissao.FieldByName("VISUALIZAR_PEDIDOS").AsInteger() == 0) sql += " AND RU.USUARIO = USER";
+        if (lista_.PermissaoUsuario().FieldByName("VISUALIZAR_PEDIDOS").AsInteger() == 0) sql += " AND RU.USUARIO = USER";
         sql += ")\n";
         if (Numero(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value()) != 0) {
             sql += "   AND RR.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA\n";
@@ -74,7 +74,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit() {
     db::Query& p = Pedido();
     const core::Variant entidade = Codigo(p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE"));
     const bool verifica = !entidade.isNull() && Numero(entidade) != 0 && RegistroAlterado(&p) && !sair;
-    const bool veTodas = lista_.Q_VerificaPermissao.FieldByName("VISUALIZAR_PEDIDOS").AsInteger() != 0;
+    const bool veTodas = lista_.PermissaoUsuario().FieldByName("VISUALIZAR_PEDIDOS").AsInteger() != 0;
     if (verifica && vFiltroDigitacao == "R") {
         const bool comRegiao = Numero(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value()) != 0;
         std::string sql =

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "framework/C_DetailGrid5.h"
-#include "sales/rules/ReservaItemPedido.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DataLink.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
+#include "sales/rules/ReservaItemPedido.h"
 
 class TF_ReservaSelecao : public TF_DetailGrid5 {
 public:

@@ -1,8 +1,6 @@
 #include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 
 #include "frame/U_ORVEK.h"
-#include "sales/list/U_DigitacaoPedido.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "framework/RecordRights.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
@@ -67,8 +65,7 @@ ui::SpeedButton* Botao(ui::Component* owner, ui::Control* pai, const std::string
 
 TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(ui::Component* owner)
     : TF_DetailGrid5(owner, "F_DigitacaoPedidoDetalheProduto") {
-    editor_ = dynamic_cast<TF_DigitacaoPedidoDetalhe*>(owner);
-    if (!editor_) editor_ = F_DigitacaoPedidoDetalhe;
+    editor_ = dynamic_cast<PedidoEmEdicao*>(owner);
     if (!editor_) throw core::Exception("O editor de itens precisa do pedido aberto no editor de pedidos.");
     F_DigitacaoPedidoDetalheProduto = this;
     SetCaption("Detalhe Itens");
@@ -127,7 +124,7 @@ TF_DigitacaoPedidoDetalheProduto::~TF_DigitacaoPedidoDetalheProduto() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::MontaAbaGeral() {
-    db::DataSource* ds = Editor().DS_Item_Pedido;
+    db::DataSource* ds = Editor().FonteDosItens();
     ui::TabSheet* t = TabSheet1;
     lblProduto = Rotulo(this, t, "lblProduto", "Produto", 8, 12, 60);
     Codigo_Produto = Edit(this, t, "Codigo_Produto", ds, "CODIGO_PRODUTO", 90, 10, 90);
@@ -264,7 +261,7 @@ void TF_DigitacaoPedidoDetalheProduto::MontaAbaGeral() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::MontaAbaCriterios() {
-    db::DataSource* ds = Editor().DS_Item_Pedido;
+    db::DataSource* ds = Editor().FonteDosItens();
     ui::TabSheet* t = TabSheet2;
     pnlPermiteCarregarProducaoDia = new ui::Panel(this, t, "pnlPermiteCarregarProducaoDia");
     pnlPermiteCarregarProducaoDia->SetBounds(8, 6, 260, 24);
@@ -359,7 +356,7 @@ void TF_DigitacaoPedidoDetalheProduto::MontaAbaCriterios() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::MontaAbaFaturamento() {
-    db::DataSource* ds = Editor().DS_Item_Pedido;
+    db::DataSource* ds = Editor().FonteDosItens();
     ui::TabSheet* t = TabSheet3;
     Rotulo(this, t, "lblProdutoFaturamento", "Produto Faturamento", 8, 12, 150);
     DBEdit4 = Edit(this, t, "DBEdit4", ds, "CODIGO_PRODUTO_FATURAMENTO", 160, 10, 90);
@@ -390,12 +387,12 @@ void TF_DigitacaoPedidoDetalheProduto::MontaAbaFaturamento() {
 void TF_DigitacaoPedidoDetalheProduto::MontaAbaObservacao() {
     DBMemo1 = new ui::DBMemo(this, tabObs, "DBMemo1");
     DBMemo1->SetAlign(ui::Align::Client);
-    DBMemo1->SetDataSource(Editor().DS_Item_Pedido);
+    DBMemo1->SetDataSource(Editor().FonteDosItens());
     DBMemo1->SetDataField("OBSERVACAO");
 }
 
 void TF_DigitacaoPedidoDetalheProduto::MontaAbaExportacao() {
-    db::DataSource* ds = Editor().DS_Item_Pedido;
+    db::DataSource* ds = Editor().FonteDosItens();
     ui::TabSheet* t = TabSheetExport;
     Rotulo(this, t, "lblExpProduto", "Produto", 8, 12, 80);
     DBTextExpProduto = Texto(this, t, "DBTextExpProduto", ds, "NOME", 90, 12, 400);
@@ -437,9 +434,9 @@ void TF_DigitacaoPedidoDetalheProduto::MontaAbaExportacao() {
 
 // ---- Access to the order editor, the order list and the rows
 
-TF_DigitacaoPedido& TF_DigitacaoPedidoDetalheProduto::Lista() const { return editor_->Lista(); }
+ListaDoPedido& TF_DigitacaoPedidoDetalheProduto::Lista() const { return editor_->Lista(); }
 
-db::Query& TF_DigitacaoPedidoDetalheProduto::Item() const { return editor_->Q_Item_Pedido; }
+db::Query& TF_DigitacaoPedidoDetalheProduto::Item() const { return editor_->ItensDoPedido(); }
 
 db::Query& TF_DigitacaoPedidoDetalheProduto::Pedido() const { return editor_->Pedido(); }
 
@@ -589,7 +586,7 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaEdicaoItem() {
             HabilitaControles(c, habilita);
     }
     B_Sair->SetEnabled(true);
-    if (Editor().pnlNotaDevolucao && Editor().pnlNotaDevolucao->Visible()) AdrockDBRadioGroup2->SetEnabled(false);
+    if (Editor().NotaDevolucaoVisivel()) AdrockDBRadioGroup2->SetEnabled(false);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::FormActivate() {
@@ -612,13 +609,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(ui::CloseAction& action) {
     TF_DetailGrid5::FormClose(action);
     db::Query& it = Item();
     if (db::Field* q = it.FindField("QUANTIDADE")) q->DisplayFormat = "###,###,##0.000";
-    TF_DigitacaoPedidoDetalhe& editor = Editor();
-    editor.inseriu = true;
-    for (ui::Control* c : std::initializer_list<ui::Control*>{editor.DBEdit1, editor.dbEquipeVenda, editor.PageControl1})
-        if (c && c->CanFocus()) {
-            editor.SetActiveControl(c);
-            break;
-        }
+    Editor().inseriu = true;
+    Editor().FocaAposEditorItens();
     if (!EmEdicao()) {
         it.Close();
         it.ParamByName("SEQUENCIAL_PEDIDO") = CampoPedido("SEQUENCIAL_PEDIDO");

@@ -23,12 +23,12 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
 
-class TF_DigitacaoPedido;
-class TF_DigitacaoPedidoDetalhe;
+#include "sales/items/ListaDoPedido.h"
+#include "sales/items/PedidoEmEdicao.h"
 
 class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
 public:
-    // `owner` is the order editor whose current item is edited (else the global one is used).
+    // `owner` is the order editor whose current item is edited.
     explicit TF_DigitacaoPedidoDetalheProduto(ui::Component* owner);
     ~TF_DigitacaoPedidoDetalheProduto() override;
     std::string ClassName() const override { return "TF_DigitacaoPedidoDetalheProduto"; }
@@ -341,8 +341,8 @@ public:
     void HabilitaEdicaoItem();
 
     // The order editor, the order list, the item row and the order row this editor works on.
-    TF_DigitacaoPedidoDetalhe& Editor() const { return *editor_; }
-    TF_DigitacaoPedido& Lista() const;
+    PedidoEmEdicao& Editor() const { return *editor_; }
+    ListaDoPedido& Lista() const;
     db::Query& Item() const;
     db::Query& Pedido() const;
     bool Inserindo() const;
@@ -365,7 +365,7 @@ private:
     // The stock panels' sales quota for the current product and campaign.
     void AbreDisponibilidade(const core::Variant& sequencialProduto, const core::Variant& campanha);
 
-    TF_DigitacaoPedidoDetalhe* editor_;
+    PedidoEmEdicao* editor_;
     bool saindoDoProduto_ = false;  // the product exit is running
 };
 

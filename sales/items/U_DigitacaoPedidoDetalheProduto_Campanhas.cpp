@@ -1,12 +1,10 @@
 // The item editor's FIFO campaign, shipping form, auxiliary quantity and client references.
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
-#include "sales/list/U_DigitacaoPedido.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 
 using Campanhas = TF_DigitacaoPedidoDetalheProduto;
 

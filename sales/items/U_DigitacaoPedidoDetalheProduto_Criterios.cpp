@@ -1,16 +1,15 @@
 // The item editor's shipping criteria, sales order, slaughter destination and indirect export.
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/rules/CriterioExpedicao.h"
-#include "sales/rules/ReservaItemPedido.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProdutoExportacao.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "sales/rules/CriterioExpedicao.h"
+#include "sales/rules/ReservaItemPedido.h"
 
 using Criterios = TF_DigitacaoPedidoDetalheProduto;
 

@@ -5,14 +5,13 @@
 
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/rules/PrecoItemPedido.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
-#include "sales/list/U_DigitacaoPedido.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/rules/Arredondamento.h"
+#include "sales/rules/PrecoItemPedido.h"
 
 using Precos = TF_DigitacaoPedidoDetalheProduto;
 
@@ -289,7 +288,7 @@ bool Precos::validaTabelaPrecoItem() {
     if (!ocorrencia.IsEmpty() && ocorrencia.FieldByName("SITUACAO").AsString() == "B")
         Recusa("Não é possível realizar esta operação com uma Tabela Bloqueada!");
 
-    const int descentralizada = Inteiro(Lista().Q_Parametros.FieldByName("TABELA_PRECO_DESCENTRALIZADA").Value());
+    const int descentralizada = Inteiro(Lista().Parametros().FieldByName("TABELA_PRECO_DESCENTRALIZADA").Value());
     if (!Existe(kTabelaClienteRepresentante, {{"NUMERO_TABELA", numero},
                                               {"CODIGO_REPRESENTANTE", pedido.FieldByName("CODIGO_REPRESENTANTE").Value()},
                                               {"CODIGO_CLIENTE", pedido.FieldByName("CODIGO_CLIENTE").Value()},
@@ -308,19 +307,19 @@ double Precos::RetornaPrecoItem(const std::string&) {
 
     db::Query& pedido = Pedido();
     db::Query& item = Item();
-    TF_DigitacaoPedido& lista = Lista();
+    ListaDoPedido& lista = Lista();
     const preco_item::PesoQuantidade pq = preco_item::PesoParaPreco(
         lista.vExibirQtdeNegociadaMixProduto != 0, item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString(),
         Numero(item.FieldByName("QUANTIDADE")), media,
         item.FindField("TOTAL_QUANTIDADE_ITEM") ? Numero(item.FieldByName("TOTAL_QUANTIDADE_ITEM")) : 0.0,
         Numero(pedido.FieldByName("QUANTIDADE_PREVISTA")));
 
-    db::Query& q = Editor().Q_PPL_TABELA_PRECO;
+    db::Query& q = Editor().PrecoDoProduto();
     q.Close();
     const Binds binds{
         {"SEQ_TABELA_PRECO", core::Variant(vSequencialTabelaPreco)},
         {"SEQ_PRODUTO", core::Variant(sequencial_produto)},
-        {"CODIGO_EMPRESA", lista.Q_Empresa.FieldByName("CODIGO_EMPRESA").Value()},
+        {"CODIGO_EMPRESA", lista.Empresa().FieldByName("CODIGO_EMPRESA").Value()},
         {"CODIGO_CLIENTE", pedido.FieldByName("CODIGO_CLIENTE").Value()},
         {"SEQ_CONDICAO_PAGAMENTO", pedido.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value()},
         {"DATA", pedido.FieldByName("DATA_EMISSAO").Value()},

@@ -2,15 +2,13 @@
 #include <cmath>
 
 #include "frame/U_ORVEK.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
-#include "sales/list/U_DigitacaoPedido.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 
 using Produto = TF_DigitacaoPedidoDetalheProduto;
 
@@ -284,8 +282,8 @@ void Produto::CalculaMedia() {
     }
 
     const core::Variant codigo = CampoItem("CODIGO_PRODUTO");
-    const bool reservado = Lista().Q_Parametros.Active() && Lista().Q_Parametros.FindField("UTILIZA_ESTOQUE_RESERVADO") &&
-                           NumeroOuZero(Lista().Q_Parametros.FieldByName("UTILIZA_ESTOQUE_RESERVADO")) == 1;
+    const bool reservado = Lista().Parametros().Active() && Lista().Parametros().FindField("UTILIZA_ESTOQUE_RESERVADO") &&
+                           NumeroOuZero(Lista().Parametros().FieldByName("UTILIZA_ESTOQUE_RESERVADO")) == 1;
     if (!reservado) {
         Abre(q, kPesoProduto, {{"CODIGO_PRODUTO", codigo}});
     } else {

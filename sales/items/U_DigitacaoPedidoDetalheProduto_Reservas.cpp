@@ -1,11 +1,10 @@
 // The item editor's box and pallet reservations.
 #include "frame/U_ORVEK.h"
-#include "sales/rules/ReservaItemPedido.h"
+#include "platform/ui/Dialogs.h"
 #include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "sales/items/U_DigitacaoPedidoDetalheReservaCaixa.h"
 #include "sales/items/U_DigitacaoPedidoDetalheReservaPallet.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
-#include "platform/ui/Dialogs.h"
+#include "sales/rules/ReservaItemPedido.h"
 
 using Reservas = TF_DigitacaoPedidoDetalheProduto;
 

@@ -8,14 +8,14 @@
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "frame/U_ORVEK_Exportacao.h"
-#include "sales/list/U_DigitacaoPedidoCancelamento.h"
-#include "sales/list/U_DigitacaoPedidoMover.h"
-#include "sales/list/U_DigitacaoPedido_Sql.h"
-#include "sales/list/U_TelasPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Screen.h"
+#include "sales/list/U_DigitacaoPedidoCancelamento.h"
+#include "sales/list/U_DigitacaoPedidoMover.h"
+#include "sales/list/U_DigitacaoPedido_Sql.h"
+#include "sales/list/U_TelasPedido.h"
 
 namespace sql = digitacao_pedido_sql;
 

@@ -21,49 +21,27 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
-
-// What the header posting rules read from and do to the order editor while it is open. The
-// editor fills it; without an editor every panel counts as hidden and every maximum as 0.
-struct TEditorCabecalho {
-    double especie_pagamento_cliente = 0;
-    double promocional_ate = 0, especial_ate = 0, financeiro_ate = 0;
-    bool modifica_item = false;
-    bool Categoria_OK = true;
-    bool painelNumeroReservadoVisivel = false;
-    bool painelNotaDevolucaoVisivel = false;
-    bool abaExportacaoVisivel = false;
-    bool botaoTabelaPrecoHabilitado = false;
-    bool dataEntregaMarcada = false;
-    bool temItens = false;
-    core::Variant localEntrega;  // the delivery place chosen in the editor's lookup
-    // The credit checks of the editor (limit of credit, limit per order); an error while
-    // reading a limit passes on and aborts the save.
-    std::function<bool()> UltrapassouLimiteCredito = [] { return false; };
-    std::function<bool()> UltrapassouLimitePedido = [] { return false; };
-    // The record editor's save (Grava), run by the release of an order held by the registry.
-    std::function<void()> Grava;
-    // What the rules show in the editor: the registry label and the release button.
-    std::string txtSituacaoConsultaSefaz;
-    bool btnHabilitaPedidoHabilitado = false;
-    // The editor reads its controls into this record before the rules run (LeControles) and
-    // shows the rules' results afterwards (MostraControles); after a post its price table
-    // locks (AposGravar); a new row enables its agent code (NovoRegistro).
-    std::function<void()> LeControles;
-    std::function<void()> MostraControles;
-    std::function<void()> AposGravar;
-    std::function<void()> NovoRegistro;
-};
+#include "sales/editor/EditorCabecalho.h"
+#include "sales/items/ListaDoPedido.h"
 
 struct TRetornoPedido {
     int idRoteirizador = 0;
     int idRoteirizadorPedido = 0;
 };
 
-class TF_DigitacaoPedido : public TF_EntryGrid5 {
+class TF_DigitacaoPedido : public TF_EntryGrid5, public ListaDoPedido {
 public:
     explicit TF_DigitacaoPedido(ui::Component* owner);
     ~TF_DigitacaoPedido() override;
     std::string ClassName() const override { return "TF_DigitacaoPedido"; }
+
+    // What the editors below the list read of it (ListaDoPedido).
+    db::Query& Pedidos() override { return MainTable; }
+    ui::DataSource* FontePedidos() override { return DS_MainTable; }
+    db::Query& Empresa() override { return Q_Empresa; }
+    db::Query& Parametros() override { return Q_Parametros; }
+    db::Query& Observacoes() override { return Q_Observacoes; }
+    db::Query& PermissaoUsuario() override { return Q_VerificaPermissao; }
 
     // Queries
     db::Query Q_Empresa{"Data_Base"};
@@ -121,25 +99,18 @@ public:
     ui::Grid* view_Pedido;
 
     // Fields
-    std::string origem;
     std::string MainTableOriginal;
     std::string SqlItemPedido;
     std::string vFiltro_digitacao_pedido;
     int vGerarRomaneioPedido = 0;
     int v_controla_numeracao_pedido = 0;
-    std::string vCalculoFaturamento;
     int ChamadaTelaDetalhe = 0;
     int vSelecao = 0;
     int validarGravacaoPedido = 0;
-    int novo = 0, altera = 0;
     std::string Log;
     double codigo_agente = 0;
     std::string usuarioInclusaoRomaneio;
     core::DateTime dataInclusaoRomaneio;
-    int ProcessoSimplificadoExpedicaoManual = 0;
-    int vExibirQtdeNegociadaMixProduto = 0, vQtdeNegociadaPorItem = 0;
-    // The open order editor's state; nullptr while no editor is open.
-    TEditorCabecalho* F_DigitacaoPedidoDetalhe = nullptr;
 
     // Handlers (screen)
     void FormCreate();
@@ -187,10 +158,10 @@ public:
     void geraRegistroNumeroReservado();
     void MarcaOrigemRefaturamento();
     std::string ConsultaSituacaoClienteSefaz(double cliente, double empresa);
-    bool ativaConsultaSEFAZ(double categoria);
+    bool ativaConsultaSEFAZ(double categoria) override;
     // The editor's "&Habilitar Pedido": releases an order whose registry check could not be
     // completed, by an entitled user who confirms a login and gives a reason.
-    void btnHabilitaPedidoClick(TEditorCabecalho& editor);
+    void btnHabilitaPedidoClick(TEditorCabecalho& editor) override;
 
     // Services (U_DigitacaoPedido_Servicos.cpp)
     std::string EqpVenda() const;

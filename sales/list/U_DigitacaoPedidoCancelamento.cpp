@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "frame/U_ORVEK.h"
-#include "sales/rules/U_ServicosPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/rules/U_ServicosPedido.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "sales/list/U_DigitacaoPedidoMover.h"
 
-#include "sales/list/U_DigitacaoPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/list/U_DigitacaoPedido.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
-#include "sales/list/U_DigitacaoPedido.h"
-#include "sales/list/U_DigitacaoPedido_Sql.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/list/U_DigitacaoPedido_Sql.h"
 
 namespace {
 

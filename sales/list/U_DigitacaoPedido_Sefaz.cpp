@@ -1,12 +1,12 @@
 // The customer's tax-registry check of the order header.
 #include "frame/U_ORVEK.h"
 #include "framework/U_Login_Confirmacao.h"
-#include "sales/list/U_DigitacaoPedido.h"
-#include "sales/rules/U_ServicosPedido.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Busy.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/rules/U_ServicosPedido.h"
 
 bool TF_DigitacaoPedido::ativaConsultaSEFAZ(double categoria) {
     if (categoria == 0) return true;

@@ -4,10 +4,10 @@
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Login_Confirmacao.h"
-#include "sales/list/U_DigitacaoPedido.h"
-#include "sales/list/U_DigitacaoPedidoCancelamento.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/list/U_DigitacaoPedidoCancelamento.h"
 
 std::string TF_DigitacaoPedido::EqpVenda() const {
     if (ComboCampo->Text() != "Equipe de Venda") return "0";

@@ -2,12 +2,12 @@
 
 #include <string>
 #include "frame/U_ORVEK.h"
-#include "sales/list/U_DigitacaoPedido.h"
-#include "sales/prints/U_DigitacaoPedidoConsultaSaldo.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
-#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/prints/U_DigitacaoPedidoConsultaSaldo.h"
+#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 
 namespace {
 

@@ -11,8 +11,8 @@ void AbreEditorPedido(TF_DigitacaoPedido& lista, bool novo);
 // The load-list builder (with loading order when `ordemCarregamento`); the orders are under
 // key 2 of ORVEK.CLAUSULA_IN when `filtrarPedidos`.
 void AbreMontagemRomaneio(TF_DigitacaoPedido& lista, bool ordemCarregamento, bool filtrarPedidos);
-// The load-list builders live in a subsystem above this one and register their entry here when
-// the library loads.
+// The load-list builders live in sales/loadlists, a layer above the list, and register their
+// entry here when the library loads.
 using EntradaMontagemRomaneio = void (*)(TF_DigitacaoPedido& lista, bool ordemCarregamento, bool filtrarPedidos);
 void RegistraMontagemRomaneio(EntradaMontagemRomaneio entrada);
 // The order print dialog over the orders under key 2 of ORVEK.CLAUSULA_IN.

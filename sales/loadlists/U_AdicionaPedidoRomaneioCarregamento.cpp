@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "frame/U_ORVEK.h"
-#include "sales/loadlists/U_AdicionaPedidoRomaneio_Sql.h"
-#include "sales/list/U_DigitacaoPedido.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneio_Sql.h"
 
 TF_AdicionaPedidoRomaneioCarregamento* F_AdicionaPedidoRomaneioCarregamento = nullptr;
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/loadlists/U_AdicionaPedidoRomaneio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneio.h"
 
 namespace {
 

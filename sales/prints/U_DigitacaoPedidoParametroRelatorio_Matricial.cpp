@@ -2,9 +2,9 @@
 // columns, one block of 29 rows per order, one or two blocks per page.
 #include <QString>
 
-#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Number.h"
+#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "frame/U_ORVEK.h"
-#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/core/Number.h"
+#include "sales/prints/U_DigitacaoPedidoParametroRelatorio.h"
 
 namespace {
 

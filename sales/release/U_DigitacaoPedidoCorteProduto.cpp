@@ -4,8 +4,8 @@
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 
@@ -54,7 +54,7 @@ std::string Aparado(const std::string& texto) {
 
 }  // namespace
 
-TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(ui::Component* owner, TF_DigitacaoPedidoDetalhe& editor)
+TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(ui::Component* owner, PedidoDosCortes& editor)
     : TF_Single_Form5(owner, "F_DigitacaoPedidoCorteProduto"), editor_(editor) {
     SetCaption("Cortar Produto do Pedido");
     SetClientSize(560, 300);
@@ -63,7 +63,7 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(ui::Component* ow
     btnCortarProduto->SetHint("Cortar Produto do Pedido");
     CortarProduto1 = new ui::MenuItem(PopupMenu3, "CortarProduto1", "Cortar Produto");
 
-    ui::DataSource* item = editor_.DS_Item_Pedido;
+    ui::DataSource* item = editor_.FonteDosItens();
     int linha = 52;
     auto rotulo = [&](const char* nome, const char* texto) {
         auto* l = new ui::Label(this, this, nome, texto);
@@ -119,7 +119,7 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(ui::Component* ow
 }
 
 TF_DigitacaoPedidoCorteProduto::~TF_DigitacaoPedidoCorteProduto() {
-    db::Query& item = editor_.Q_Item_Pedido;
+    db::Query& item = editor_.ItensDoPedido();
     for (const Formato& f : formatosItem_) {
         db::Field* campo = item.FindField(f.campo);
         if (!campo) continue;
@@ -129,7 +129,7 @@ TF_DigitacaoPedidoCorteProduto::~TF_DigitacaoPedidoCorteProduto() {
 }
 
 void TF_DigitacaoPedidoCorteProduto::FormShow() {
-    db::Query& item = editor_.Q_Item_Pedido;
+    db::Query& item = editor_.ItensDoPedido();
     // The item query reads a weight item's unit as 'KG' (stored 'P'): either one is a weight.
     const std::string unidade = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();
     const bool peso = unidade == "P" || unidade == "KG";
@@ -150,7 +150,7 @@ void TF_DigitacaoPedidoCorteProduto::FormShow() {
 
 void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick() {
     if (!btnCortarProduto->Enabled()) return;
-    db::Query& item = editor_.Q_Item_Pedido;
+    db::Query& item = editor_.ItensDoPedido();
     const double corte = nedtQtdeCortar->Value();
     if (corte <= 0) {
         ui::MessageDlg("A quantidade à cortar deve ser maior que zero!", ui::MsgDlgType::Information, ui::mbOK);
@@ -183,11 +183,11 @@ void TF_DigitacaoPedidoCorteProduto::FormKeyUp(ui::Word& key, ui::ShiftState) {
     if (nedtQtdeCortar->Value() > 0 && !Aparado(memJustificativa->Text()).empty()) btnCortarProduto->Click();
 }
 
-void AbreCorteProduto(TF_DigitacaoPedidoDetalhe& editor) {
-    db::Query& item = editor.Q_Item_Pedido;
+void AbreCorteProduto(ui::Component* dono, PedidoDosCortes& editor) {
+    db::Query& item = editor.ItensDoPedido();
     if (!item.Active() || item.IsEmpty()) return;
     if (!editor.ValidaCorteItem(item.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value())) return;
-    auto* dialogo = ui::CreateForm<TF_DigitacaoPedidoCorteProduto>(&editor, editor);
+    auto* dialogo = ui::CreateForm<TF_DigitacaoPedidoCorteProduto>(dono, editor);
     F_DigitacaoPedidoCorteProduto = dialogo;
     try {
         dialogo->ShowModal();

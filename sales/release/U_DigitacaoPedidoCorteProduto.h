@@ -12,11 +12,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
-class TF_DigitacaoPedidoDetalhe;
+#include "sales/release/PedidoDosCortes.h"
 
 class TF_DigitacaoPedidoCorteProduto : public TF_Single_Form5 {
 public:
-    TF_DigitacaoPedidoCorteProduto(ui::Component* owner, TF_DigitacaoPedidoDetalhe& editor);
+    TF_DigitacaoPedidoCorteProduto(ui::Component* owner, PedidoDosCortes& editor);
     ~TF_DigitacaoPedidoCorteProduto() override;
     std::string ClassName() const override { return "TF_DigitacaoPedidoCorteProduto"; }
 
@@ -40,7 +40,7 @@ public:
     static constexpr int kTamanhoJustificativa = 100;
 
 private:
-    TF_DigitacaoPedidoDetalhe& editor_;
+    PedidoDosCortes& editor_;
     // The item fields' own formats, given back when the dialog goes: the masks are the dialog's.
     struct Formato {
         std::string campo, exibicao, edicao;
@@ -52,4 +52,4 @@ extern TF_DigitacaoPedidoCorteProduto* F_DigitacaoPedidoCorteProduto;
 
 // The order editor's "Cortar Produto": the current item passes the editor's cut permission
 // check, then the dialog runs modally (owner the editor) and is released.
-void AbreCorteProduto(TF_DigitacaoPedidoDetalhe& editor);
+void AbreCorteProduto(ui::Component* dono, PedidoDosCortes& editor);

@@ -4,7 +4,6 @@
 
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_ORVEK.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 
@@ -196,7 +195,7 @@ void Advertencia(const std::string& texto) {
 }  // namespace
 
 TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(ui::Component* owner,
-                                                                             TF_DigitacaoPedidoDetalhe& editor)
+                                                                             PedidoDosCortes& editor)
     : TF_Single_Form5(owner, "F_DigitacaoPedidoListaCortesProdutos"), editor_(editor) {
     SetCaption("Lista de Cortes de Produtos");
     SetClientSize(1060, 520);
@@ -415,11 +414,11 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick() {
     if (Q_Pendentes.BookmarkValid(marca)) Q_Pendentes.GotoBookmark(marca);
 
     db::Query& pedido = editor_.Pedido();
-    editor_.Q_Cliente.Close();
-    editor_.Q_Cliente.ParamByName("CODIGO_ENTIDADE") = pedido.FieldByName("CODIGO_ENTIDADE_CLIENTE").Value();
-    editor_.Q_Cliente.Open();
+    editor_.ClienteDoPedido().Close();
+    editor_.ClienteDoPedido().ParamByName("CODIGO_ENTIDADE") = pedido.FieldByName("CODIGO_ENTIDADE_CLIENTE").Value();
+    editor_.ClienteDoPedido().Open();
     if (editor_.UltrapassouLimiteCredito(true, valorPendente.toDouble())) Advertencia("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
-    const db::Field* tipoLimite = editor_.Q_Cliente.FindField("TIPO_LIMITE_PEDIDO");
+    const db::Field* tipoLimite = editor_.ClienteDoPedido().FindField("TIPO_LIMITE_PEDIDO");
     if (!tipoLimite || tipoLimite->AsString() != "D") {
         if (editor_.UltrapassouLimitePedido(valorPendente.toDouble())) Advertencia("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
     } else if (editor_.UltrapassouLimiteDia(valorPendente.toDouble())) {
@@ -463,8 +462,8 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick() {
     Q_Descartados.Open();
 }
 
-void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe& editor) {
-    auto* lista = ui::CreateForm<TF_DigitacaoPedidoListaCortesProdutos>(&editor, editor);
+void AbreListaCortesProdutos(ui::Component* dono, PedidoDosCortes& editor) {
+    auto* lista = ui::CreateForm<TF_DigitacaoPedidoListaCortesProdutos>(dono, editor);
     F_DigitacaoPedidoListaCortesProdutos = lista;
     try {
         lista->ShowModal();

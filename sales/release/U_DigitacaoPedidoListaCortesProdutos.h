@@ -19,11 +19,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
-class TF_DigitacaoPedidoDetalhe;
+#include "sales/release/PedidoDosCortes.h"
 
 class TF_DigitacaoPedidoListaCortesProdutos : public TF_Single_Form5 {
 public:
-    TF_DigitacaoPedidoListaCortesProdutos(ui::Component* owner, TF_DigitacaoPedidoDetalhe& editor);
+    TF_DigitacaoPedidoListaCortesProdutos(ui::Component* owner, PedidoDosCortes& editor);
     ~TF_DigitacaoPedidoListaCortesProdutos() override;
     std::string ClassName() const override { return "TF_DigitacaoPedidoListaCortesProdutos"; }
 
@@ -66,11 +66,11 @@ private:
     enum class Marca { Seleciona, Desmarca, Inverte };
     void MarcaLinhas(Marca marca);
     void BindParametros(db::Query& q);
-    TF_DigitacaoPedidoDetalhe& editor_;
+    PedidoDosCortes& editor_;
 };
 
 extern TF_DigitacaoPedidoListaCortesProdutos* F_DigitacaoPedidoListaCortesProdutos;
 
 // The order editor's "Lista de Cortes de Produtos": the list runs modally (owner the editor) and
 // is released.
-void AbreListaCortesProdutos(TF_DigitacaoPedidoDetalhe& editor);
+void AbreListaCortesProdutos(ui::Component* dono, PedidoDosCortes& editor);

@@ -2,11 +2,11 @@
 
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_ORVEK.h"
-#include "sales/rules/LiberacaoPrecoRegras.h"
-#include "sales/release/U_LiberacaoPrecoDetalhe.h"
-#include "sales/release/U_LiberacaoPrecoProduto.h"
 #include "platform/core/DateTime.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/release/U_LiberacaoPrecoDetalhe.h"
+#include "sales/release/U_LiberacaoPrecoProduto.h"
+#include "sales/rules/LiberacaoPrecoRegras.h"
 
 TF_LiberacaoPreco* F_LiberacaoPreco = nullptr;
 

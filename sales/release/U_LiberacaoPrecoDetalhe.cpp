@@ -6,12 +6,12 @@
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/rules/LiberacaoPrecoRegras.h"
-#include "sales/release/U_LiberacaoPreco.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "sales/release/U_LiberacaoPreco.h"
+#include "sales/rules/LiberacaoPrecoRegras.h"
 
 TF_LiberacaoPrecoDetalhe* F_LiberacaoPrecoDetalhe = nullptr;
 

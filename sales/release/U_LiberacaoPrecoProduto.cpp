@@ -6,14 +6,14 @@
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/rules/LiberacaoPrecoRegras.h"
-#include "sales/release/U_LiberacaoPrecoDetalhe.h"
-#include "platform/db/Database.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "sales/release/U_LiberacaoPrecoDetalhe.h"
+#include "sales/rules/LiberacaoPrecoRegras.h"
 
 TF_LiberacaoPrecoProduto* F_LiberacaoPrecoProduto = nullptr;
 TF_LiberacaoPrecoProdutoPadrao* F_LiberacaoPrecoProdutoPadrao = nullptr;

@@ -12,8 +12,8 @@
 
 #include "EditorFixture.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "support/TempDir.h"
 
 using namespace orderstest;

@@ -16,9 +16,9 @@
 
 #include "EditorFixture.h"
 #include "frame/U_ORVEK.h"
+#include "platform/db/oracle/Engine.h"
 #include "sales/release/U_DigitacaoPedidoCorteProduto.h"
 #include "sales/release/U_DigitacaoPedidoListaCortesProdutos.h"
-#include "platform/db/oracle/Engine.h"
 #include "server/Packages.h"
 #include "support/TempDir.h"
 

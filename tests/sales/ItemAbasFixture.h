@@ -30,7 +30,9 @@ protected:
     // Runs `passo` in the item editor on item `item` of order `numero` (in edit state).
     void NaAba(const std::string& numero, int item,
                const std::function<void(TF_DigitacaoPedidoDetalheProduto&, TF_DigitacaoPedidoDetalhe&)>& passo) {
-        NoItem(numero, item, [&](TF_DigitacaoPedidoDetalheProduto& f) { passo(f, f.Editor()); });
+        NoItem(numero, item, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+            passo(f, dynamic_cast<TF_DigitacaoPedidoDetalhe&>(f.Editor()));
+        });
     }
 
     static constexpr const char* kCampanhas[] = {

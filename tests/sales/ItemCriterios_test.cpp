@@ -9,8 +9,8 @@
 
 #include "ItemAbasFixture.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "platform/core/Exceptions.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 
 namespace orderstest {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "EditorFixture.h"
 #include "frame/U_ORVEK.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/UpdateSql.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 
 namespace orderstest {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "EditorFixture.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/ui/Input.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 
 namespace orderstest {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "EditorFixture.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 
 namespace orderstest {
 namespace {

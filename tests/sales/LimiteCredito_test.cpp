@@ -8,9 +8,9 @@
 #include <string>
 
 #include "EditorFixture.h"
-#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/oracle/Engine.h"
+#include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "server/Packages.h"
 
 using namespace orderstest;

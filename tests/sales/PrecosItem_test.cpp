@@ -9,9 +9,9 @@
 #include <string>
 
 #include "EditorFixture.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
 
 namespace {
 

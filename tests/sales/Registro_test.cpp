@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "ListaFixture.h"
-#include "sales/rules/U_ServicosPedido.h"
 #include "platform/core/DateTime.h"
+#include "sales/rules/U_ServicosPedido.h"
 
 using namespace orderstest;
 

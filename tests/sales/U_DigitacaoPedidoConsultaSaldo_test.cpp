@@ -3,8 +3,8 @@
 #include <QImage>
 
 #include "ListaFixture.h"
-#include "framework/U_Preview.h"
 #include "frame/U_ORVEK.h"
+#include "framework/U_Preview.h"
 #include "sales/prints/U_DigitacaoPedidoConsultaSaldo.h"
 #include "support/TempDir.h"
 

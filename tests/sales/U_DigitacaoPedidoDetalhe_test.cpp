@@ -7,13 +7,13 @@
 #include <functional>
 
 #include "EditorFixture.h"
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "sales/editor/U_DigitacaoPedidoDetalhe.h"
 #include "sales/editor/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "sales/editor/U_HistoricoTransacaoPagamento.h"
 #include "sales/rules/U_ServicosPedido.h"
-#include "platform/core/Exceptions.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/Keys.h"
 #include "server/Packages.h"
 #include "support/TempDir.h"
 

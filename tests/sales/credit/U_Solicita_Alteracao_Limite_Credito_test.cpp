@@ -6,14 +6,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "sales/credit/U_Solicita_Alteracao_Limite_Credito.h"
-#include "sales/credit/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
-#include "platform/core/Exceptions.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito.h"
+#include "sales/credit/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "server/Database.h"
 #include "support/DialogScript.h"
 #include "support/TempDir.h"

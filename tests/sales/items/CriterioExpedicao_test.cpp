@@ -5,12 +5,12 @@
 
 #include "ItemDialogosFixture.h"
 #include "frame/U_ORVEK.h"
-#include "sales/rules/CriterioExpedicao.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
-#include "sales/items/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/DataLink.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "sales/items/U_DigitacaoPedidoDetalheProdutoExportacao.h"
+#include "sales/rules/CriterioExpedicao.h"
 
 namespace itemdialogostest {
 namespace {

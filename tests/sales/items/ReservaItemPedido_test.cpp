@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ItemDialogosFixture.h"
-#include "sales/rules/ReservaItemPedido.h"
+#include "platform/ui/Dialogs.h"
 #include "sales/items/U_DigitacaoPedidoDetalheReservaCaixa.h"
 #include "sales/items/U_DigitacaoPedidoDetalheReservaPallet.h"
-#include "platform/ui/Dialogs.h"
+#include "sales/rules/ReservaItemPedido.h"
 
 namespace itemdialogostest {
 namespace {

@@ -3,8 +3,8 @@
 #include "RomaneioFixture.h"
 
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "platform/core/Exceptions.h"
+#include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
 
 using namespace romaneiotest;
 

@@ -1,9 +1,9 @@
 // The load-list picker: which load lists it offers and accepts.
 #include "RomaneioFixture.h"
 
-#include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Input.h"
+#include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
 
 using namespace romaneiotest;
 

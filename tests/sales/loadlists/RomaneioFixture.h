@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "sales/loadlists/U_AdicionaPedidoRomaneio.h"
-#include "sales/loadlists/U_AdicionaPedidoRomaneioCarregamento.h"
-#include "sales/list/U_DigitacaoPedido.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "sales/list/U_DigitacaoPedido.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneio.h"
+#include "sales/loadlists/U_AdicionaPedidoRomaneioCarregamento.h"
 #include "server/Database.h"
 #include "support/DialogScript.h"
 #include "support/ScopedEnv.h"

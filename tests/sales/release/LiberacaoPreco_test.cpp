@@ -10,14 +10,14 @@
 #include <memory>
 
 #include "framework/C_PesquisaGlobal5.h"
-#include "sales/release/U_LiberacaoPreco.h"
-#include "sales/release/U_LiberacaoPrecoDetalhe.h"
-#include "sales/release/U_LiberacaoPrecoProduto.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "sales/release/U_LiberacaoPreco.h"
+#include "sales/release/U_LiberacaoPrecoDetalhe.h"
+#include "sales/release/U_LiberacaoPrecoProduto.h"
 #include "server/Database.h"
 #include "support/DialogScript.h"
 #include "support/TempDir.h"

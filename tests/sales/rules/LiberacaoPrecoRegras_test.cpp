@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "sales/rules/LiberacaoPrecoRegras.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Database.h"
+#include "sales/rules/LiberacaoPrecoRegras.h"
 #include "server/Database.h"
 
 namespace {

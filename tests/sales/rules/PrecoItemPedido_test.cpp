@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "sales/rules/PrecoItemPedido.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "sales/rules/PrecoItemPedido.h"
 #include "server/Database.h"
 
 namespace {
