@@ -87,6 +87,11 @@ int Document::addPicture(const QImage& picture) {
     return static_cast<int>(pictures_.size() - 1);
 }
 
+int Document::addDrawing(Drawing drawing) {
+    drawings_.push_back(std::move(drawing));
+    return static_cast<int>(drawings_.size() - 1);
+}
+
 std::string Document::pageText(int index) const {
     std::string out;
     for (const Op& op : page(index).ops)
@@ -166,6 +171,18 @@ void Document::paintPage(int index, QPainter& painter) const {
                 if (op.center) target.moveCenter(r.center());
             }
             painter.drawImage(target, img);
+            break;
+        }
+        case Op::Kind::Drawing: {
+            const Drawing& d = drawings_.at(op.drawing);
+            if (d.size.isEmpty() || !d.paint) break;
+            painter.save();
+            // The drawing brings its own rendering: none of the page's hints.
+            painter.setRenderHints(painter.renderHints(), false);
+            painter.translate(r.topLeft());
+            painter.scale(r.width() / d.size.width(), r.height() / d.size.height());
+            d.paint(painter);
+            painter.restore();
             break;
         }
         }

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 #include "platform/report/Elements.h"
@@ -30,7 +32,7 @@ class Document {
 public:
     // One drawing step in page millimetres.
     struct Op {
-        enum class Kind { Text, Line, Rectangle, RoundRect, Ellipse, Picture } kind = Kind::Text;
+        enum class Kind { Text, Line, Rectangle, RoundRect, Ellipse, Picture, Drawing } kind = Kind::Text;
         QRectF rect;
         QLineF line;
         QString text;
@@ -42,11 +44,19 @@ public:
         bool frame = false;
         double penWidth = 0.2;
         int picture = -1;    // index into pictures()
+        int drawing = -1;    // index into the drawings (addDrawing)
         bool keepAspect = true;
         bool center = false;
     };
     struct Page {
         std::vector<Op> ops;
+    };
+    // A part of a page that paints itself with its own code (a bank slip's form): `paint` draws
+    // in its own units, `size` of them filling the op's rectangle, on the real device, so it can
+    // align what must fall on whole device pixels.
+    struct Drawing {
+        QSizeF size;
+        std::function<void(QPainter&)> paint;
     };
 
     Document() = default;
@@ -84,6 +94,7 @@ public:
     Page& addPage();
     int addFont(const Font& font);
     int addPicture(const QImage& picture);
+    int addDrawing(Drawing drawing);
     std::vector<Page>& pages() { return pages_; }
 
 private:
@@ -94,6 +105,7 @@ private:
     std::vector<Font> fonts_;
     std::vector<QFont> qfonts_;
     std::vector<QImage> pictures_;
+    std::vector<Drawing> drawings_;
 };
 
 }  // namespace report
