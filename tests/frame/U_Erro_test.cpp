@@ -107,8 +107,8 @@ TEST_F(Erro, TheInconsistencyListPrintsThroughThePrintService) {
     script.Modal("F_ProcessarContabilizacaoInconsistencia", [&](ui::Form&) {
         auto* f = F_ProcessarContabilizacaoInconsistencia;
         f->B_Imprime->Click();
-        // A queue that refuses jobs: the user is told, nothing is sent.
-        f->B_Imprime->Click();
+        // A queue that refuses jobs: the click's error reaches the error form, nothing is sent.
+        ui::Application::Dispatch(f->B_Imprime, [f] { f->B_Imprime->Click(); });
         return ui::mrOk;
     });
     script.Print([](ui::PrintRequest& q) { return q.printer == "PDF"; });
