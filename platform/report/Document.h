@@ -14,7 +14,6 @@
 #include "platform/report/Elements.h"
 
 class QPainter;
-class QPrinter;
 
 namespace report {
 
@@ -86,9 +85,6 @@ public:
     // The factor that brings the page as laid out onto a paper of this size (as held in
     // portrait, turned to the page's orientation): 1 when it fits whole.
     double fitScale(double paperWidthMm, double paperHeightMm) const;
-    // Prints the printer's page range (all pages when it has none) on its own page settings,
-    // turned to the document's orientation.
-    void print(QPrinter& printer) const;
 
     // Building (the layout engine).
     Page& addPage();
