@@ -191,6 +191,14 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
             i = j;
             continue;
         }
+        // A stored function called by its bare name.
+        if (n == 1 && !quoted[0] && callFollows && !isTablePosition(in, p)) {
+            std::string stored = ctx.catalog.storedFunction(parts[0]);
+            if (!stored.empty()) {
+                out.push_back(word(StoredRoutineName(stored)));
+                continue;
+            }
+        }
         if (n == 1 && !quoted[0] && !callFollows && (parts[0] == "SYSDATE" || parts[0] == "USER" || parts[0] == "UID")) {
             // A column DEFAULT takes an expression only in parentheses.
             bool inDefault = p != npos && in[p].is("DEFAULT");
@@ -2047,6 +2055,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         }
     }
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
+        exactNumberOrdering(t);
         negateBySubtraction(t);
         rewriteArithmetic(t);
         checkScalarSubqueries(t);
