@@ -203,6 +203,19 @@ bool isOrderModifier(const Token& x) {
     return x.kind == TokenKind::Word && x.text.find("NULLS ") != std::string::npos;
 }
 
+// An item that must run once per row (ROWNUM, NEXTVAL, a subquery, a routine's call): the
+// ORDER BY keeps naming it rather than run a copy of it.
+bool drawsValues(const Tokens& t, Item it) {
+    for (std::size_t k = it.first; k <= it.last; ++k) {
+        if (t[k].kind != TokenKind::Word) continue;
+        std::string w = Upper(t[k].text);
+        if (w == "SELECT" || w == "ORA_ROWNUM" || w == "ORA_NEXTVAL" || w == "ORA_CURRVAL" || w == "ORA_PLSQL_CALL") return true;
+        std::size_t n = NextSig(t, k + 1);
+        if (w.find("__") != std::string::npos && n <= it.last && t[n].isSymbol("(")) return true;
+    }
+    return false;
+}
+
 Tokens range(const Tokens& t, Item it) { return Tokens(t.begin() + static_cast<long>(it.first), t.begin() + static_cast<long>(it.last) + 1); }
 
 Tokens keyed(Tokens expr) {
@@ -272,7 +285,7 @@ void keyOrderBy(Tokens& t, std::size_t order) {
             }
             if (chosen) {
                 typed = withoutAlias(t, *chosen);
-                if (t[typed.first].isSymbol("*") || t[typed.last].isSymbol("*")) continue;
+                if (t[typed.first].isSymbol("*") || t[typed.last].isSymbol("*") || drawsValues(t, typed)) continue;
                 value = range(t, typed);
             }
         }

@@ -583,11 +583,12 @@ void fnNextDay(const Call& c) {
     if (c.null(0) || c.null(1)) return c.resultNull();
     core::DateTime d = c.date(0);
     QString wanted = QString::fromStdString(c.text(1)).trimmed().toUpper();
+    // The full name or the abbreviation; what follows the abbreviation is ignored.
     for (int k = 1; k <= 7; ++k) {
         core::DateTime candidate(d.value + k);
-        for (const char* model : {"FMDAY", "DY"})
-            if (QString::fromStdString(FormatDate(candidate, model, c.nls())).trimmed().toUpper() == wanted)
-                return c.resultDouble(candidate.value);
+        QString full = QString::fromStdString(FormatDate(candidate, "FMDAY", c.nls())).trimmed().toUpper();
+        QString abbreviation = QString::fromStdString(FormatDate(candidate, "DY", c.nls())).trimmed().toUpper();
+        if (wanted == full || (!abbreviation.isEmpty() && wanted.startsWith(abbreviation))) return c.resultDouble(candidate.value);
     }
     throw OraError(1846, "not a valid day of the week");
 }

@@ -1137,6 +1137,20 @@ void addNullOrdering(Tokens& t) {
 std::size_t primaryStart(const Tokens& t, std::size_t opIndex) {
     std::size_t k = PrevSig(t, opIndex);
     if (k == npos || (t[k].kind == TokenKind::Symbol && !t[k].isSymbol(")"))) throw OraError(936, "missing expression");
+    // An analytic function: its OVER (...) goes with the call before it.
+    if (t[k].isSymbol(")")) {
+        int depth = 0;
+        std::size_t open = npos;
+        for (std::size_t m = k + 1; m-- > 0;) {
+            if (t[m].isSymbol(")")) ++depth;
+            else if (t[m].isSymbol("(") && --depth == 0) { open = m; break; }
+        }
+        std::size_t over = open == npos ? npos : PrevSig(t, open);
+        if (over != npos && t[over].is("OVER")) {
+            std::size_t call = PrevSig(t, over);
+            if (call != npos && t[call].isSymbol(")")) k = call;
+        }
+    }
     if (t[k].isSymbol(")")) {
         int depth = 0;
         for (std::size_t m = k + 1; m-- > 0;) {
@@ -1176,7 +1190,14 @@ std::size_t primaryEnd(const Tokens& t, std::size_t opIndex) {  // one past the 
     }
     while (k + 2 < t.size() && t[k + 1].isSymbol(".") && isName(t[k + 2])) k += 2;
     std::size_t n = NextSig(t, k + 1);
-    if (n < t.size() && t[n].isSymbol("(")) return MatchClose(t, n) + 1;
+    if (n < t.size() && t[n].isSymbol("(")) {
+        std::size_t close = MatchClose(t, n);
+        // An analytic function: its OVER (...) with it.
+        std::size_t over = NextSig(t, close + 1);
+        std::size_t window = over < t.size() && t[over].is("OVER") ? NextSig(t, over + 1) : t.size();
+        if (window < t.size() && t[window].isSymbol("(")) return MatchClose(t, window) + 1;
+        return close + 1;
+    }
     return k + 1;
 }
 

@@ -113,6 +113,7 @@ TEST_F(DocumentedNumbers, OrderingMinAndMaxAreExact) {
         {"SELECT ID, -V AS V FROM ORVEK_VEN.GRANDE ORDER BY V", "1|-1.2345678901234568e+22;4|-5;2|-0.12345678901234568;3|9.8765432109876543e+19",
          "an alias names the select item, not the table's column"},
         {"SELECT ID FROM ORVEK_VEN.GRANDE ORDER BY V * 2", "3;2;4;1", "an expression"},
+        {"SELECT ROWNUM N, ID FROM ORVEK_VEN.GRANDE ORDER BY N DESC", "4|4;3|3;2|2;1|1", "ROWNUM is numbered once per row"},
         {"SELECT ID FROM (SELECT ID, V FROM ORVEK_VEN.GRANDE) ORDER BY V", "3;2;4;1", "a column of a subquery"},
         {"SELECT ID, ROW_NUMBER() OVER (ORDER BY V) FROM ORVEK_VEN.GRANDE ORDER BY ID", "1|4;2|2;3|1;4|3", "an analytic ORDER BY"},
         {"SELECT TO_CHAR(MIN(V)) || ' ' || TO_CHAR(MAX(V)) FROM ORVEK_VEN.GRANDE", "-98765432109876543210 12345678901234567890123", "MIN and MAX"},
