@@ -2025,6 +2025,13 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     tr.tag = ProgramTag(tokens);
     tr.kind = Classify(tokens, &tr.verb);
     if (tr.kind != StatementKind::Query && tr.kind != StatementKind::Dml && tr.kind != StatementKind::Ddl) return tr;
+    // A stored routine or trigger: its body is PL/SQL, read by the engine when it runs.
+    if (tr.kind == StatementKind::Ddl && tr.verb == "CREATE") {
+        std::size_t k = NextSig(tokens, NextSig(tokens, 0) + 1);
+        if (k < tokens.size() && tokens[k].is("OR")) k = NextSig(tokens, NextSig(tokens, k + 1) + 1);
+        if (k < tokens.size() && (tokens[k].is("EDITIONABLE") || tokens[k].is("NONEDITIONABLE"))) k = NextSig(tokens, k + 1);
+        if (k < tokens.size() && (tokens[k].is("PROCEDURE") || tokens[k].is("FUNCTION") || tokens[k].is("TRIGGER"))) return tr;
+    }
     // A trailing ";" is allowed on a statement, as SQL*Plus scripts write it.
     std::size_t last = PrevSig(tokens, tokens.size());
     if (last != npos && tokens[last].isSymbol(";")) tokens.erase(tokens.begin() + static_cast<long>(last));
