@@ -235,7 +235,11 @@ public:
     }
     std::string storedFunction(const std::string& bareName) const override {
         auto r = engine_.storedRoutine(bareName);
-        return r && r->function ? r->name : std::string();
+        if (!r || !r->function) return {};
+        // A built-in of the same name is the one a bare name calls, as in Oracle.
+        Binds b{{"N", Upper(bareName)}};
+        if (!engine_.catalogRun("SELECT 1 FROM pragma_function_list WHERE upper(name) = :N", b).rows.empty()) return {};
+        return r->name;
     }
     std::string columnType(const std::string& storedTable, const std::string& column) const override {
         return engine_.columnType(storedTable, column);

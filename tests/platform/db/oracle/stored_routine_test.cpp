@@ -98,6 +98,8 @@ TEST_F(StoredRoutines, CreateReplaceAndDrop) {
         {"SELECT COUNT(*) FROM ORVEK_VEN.NAO_EXISTE", "1", "and runs"},
         {"CREATE OR REPLACE FUNCTION TRIPLO(N NUMBER) RETURN NUMBER IS BEGIN RETURN N * 3; END;", "0 rows", "in the user's own schema"},
         {"SELECT TRIPLO(3) || ' ' || ORVEK.TRIPLO(1) FROM DUAL", "9 3", "called by its bare name or qualified"},
+        {"CREATE OR REPLACE FUNCTION UPPER(T VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN 'meu'; END;", "0 rows", ""},
+        {"SELECT UPPER('a') || ORVEK.UPPER('a') FROM DUAL", "Ameu", "a bare name calls the built-in; the qualified one the user's"},
         {"DROP FUNCTION TRIPLO", "0 rows", ""},
         {"SELECT TRIPLO(3) FROM DUAL", "ORA-00904: \"TRIPLO\": invalid identifier", "gone"},
         {"DROP PROCEDURE ORVEK_VEN.DOBRO", "ORA-04043: object ORVEK_VEN.DOBRO does not exist", "DROP names the kind"},
