@@ -224,12 +224,50 @@ Tokens keyed(Tokens expr) {
     return expr;
 }
 
+// SQLite orders a compound query (UNION ...) by its result columns only: the query becomes
+// SELECT * FROM (compound) ORDER BY ORA_NUMKEY(column), each term (a position or a result
+// column's name) by the name its first branch gives the column. A term of any other form is
+// left as it was.
+void keyCompoundOrderBy(Tokens& t, std::size_t order, const QueryBlock& q, const std::vector<Item>& items) {
+    if (q.select == npos || items.empty()) return;
+    std::vector<Item> select = selectItems(t, q.select);
+    std::vector<Tokens> keys;
+    bool any = false;
+    for (const Item& it : items) {
+        if (it.first != it.last) return;
+        const Token& x = t[it.first];
+        std::optional<Item> source;
+        if (x.kind == TokenKind::Number) {
+            std::size_t n = static_cast<std::size_t>(std::atol(x.text.c_str()));
+            if (n < 1 || n > select.size()) return;
+            source = select[n - 1];
+        } else if (isName(x)) {
+            for (const Item& s : select)
+                if (aliasOf(t, s) == x.name()) source = s;
+        }
+        if (!source || aliasOf(t, *source).empty()) return;
+        char kind = operandKind(t, withoutAlias(t, *source));
+        Tokens key{t[source->last]};
+        if (kind != 'S' && kind != 'D') {
+            key = keyed(key);
+            any = true;
+        }
+        keys.push_back(std::move(key));
+    }
+    if (!any) return;
+    for (std::size_t i = items.size(); i-- > 0;) {
+        t.erase(t.begin() + static_cast<long>(items[i].first), t.begin() + static_cast<long>(items[i].last) + 1);
+        t.insert(t.begin() + static_cast<long>(items[i].first), keys[i].begin(), keys[i].end());
+    }
+    t.insert(t.begin() + static_cast<long>(order), {sym(")"), space()});
+    t.insert(t.begin() + static_cast<long>(q.select), {word("SELECT"), space(), sym("*"), space(), word("FROM"), space(), sym("(")});
+}
+
 // The items of one ORDER BY list: each as the value it orders by, modifiers left out.
 void keyOrderBy(Tokens& t, std::size_t order) {
     std::size_t by = NextSig(t, order + 1);
     if (by >= t.size() || !t[by].is("BY")) return;
     QueryBlock q = blockOf(t, order);
-    if (q.compound) return;  // SQLite orders a compound query by result columns only
     std::vector<Item> items;
     int depth = 0;
     std::size_t first = npos, last = npos;
@@ -263,6 +301,7 @@ void keyOrderBy(Tokens& t, std::size_t order) {
         last = k;
     }
     finish();
+    if (q.compound) return keyCompoundOrderBy(t, order, q, items);
     std::vector<Item> select = q.select == npos ? std::vector<Item>{} : selectItems(t, q.select);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         Tokens value = range(t, *it);
