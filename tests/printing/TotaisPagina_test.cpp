@@ -36,7 +36,7 @@ protected:
 
 // `numero` printed as a whole number: not a part of a longer one ("74.253,22" is not in
 // "74.253,225").
-bool Imprime(const std::string& texto, const std::string& numero) {
+bool MostraNumero(const std::string& texto, const std::string& numero) {
     auto parte = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ','; };
     for (std::size_t at = texto.find(numero); at != std::string::npos; at = texto.find(numero, at + 1)) {
         const bool antes = at > 0 && parte(texto[at - 1]);
@@ -62,31 +62,33 @@ TEST_F(TotaisPagina, ManySmallValuesAddedToALargeOnePrintTheExactLastDigit) {
     struct Folha {
         const char* nome;
         void (*rotina)(void*);
+        int itensPorPagina;  // a sum of more items spreads over two pages' totals
     };
     // One sheet of each flow that sums a page.
     const Folha folhas[] = {
-        {"large certificate", Impressao_Certificado_Sanitario_Mavesto},
-        {"large certificate, Wescal", Impressao_Certificado_Sanitario_Wescal},
-        {"memo lines", Impressao_Certificado_Sanitario_Jastel},
-        {"memo lines, Ulvora", Impressao_Certificado_Sanitario_Ulvora},
-        {"memo lines, Eskaro", Impressao_Certificado_Sanitario_Eskaro},
-        {"observation block", Impressao_Certificado_Sanitario_Rostani},
-        {"small certificate", ImpressaoCertificadoSanitarioQuelba},
-        {"large guide", Impressao_Guia_Transito_Mavesto},
-        {"guide lines", Impressao_Guia_Transito_Rostani},
-        {"guide lines, small", ImpressaoGuiaTransitoFenWa},
-        {"small guide", ImpressaoGuiaTransitoHosmar},
-        {"Ulvora guide", Impressao_Guia_Transito_Ulvora},
+        {"large certificate", Impressao_Certificado_Sanitario_Mavesto, 18},
+        {"large certificate, Wescal", Impressao_Certificado_Sanitario_Wescal, 11},
+        {"memo lines", Impressao_Certificado_Sanitario_Jastel, 10},
+        {"memo lines, Ulvora", Impressao_Certificado_Sanitario_Ulvora, 11},
+        {"memo lines, Eskaro", Impressao_Certificado_Sanitario_Eskaro, 11},
+        {"observation block", Impressao_Certificado_Sanitario_Rostani, 11},
+        {"small certificate", ImpressaoCertificadoSanitarioQuelba, 10},
+        {"large guide", Impressao_Guia_Transito_Mavesto, 11},
+        {"guide lines", Impressao_Guia_Transito_Rostani, 11},
+        {"guide lines, small", ImpressaoGuiaTransitoFenWa, 11},
+        {"small guide", ImpressaoGuiaTransitoHosmar, 11},
+        {"Ulvora guide", Impressao_Guia_Transito_Ulvora, 11},
     };
     for (const Soma& s : somas) {
         for (const Folha& f : folhas) {
+            if (1 + s.vezes > f.itensPorPagina) continue;
             SCOPED_TRACE(std::string(f.nome) + ": " + s.primeiro + " + " + std::to_string(s.vezes) + " x " + s.parcela);
             TearDown();
             SetUp();
             Prepara({PedidoDeSoma(s.primeiro, s.parcela, s.vezes)});
             const std::string texto = Texto(f.rotina);
-            EXPECT_TRUE(Imprime(texto, s.tresCasas)) << "the weight total\n" << texto;
-            EXPECT_FALSE(Imprime(texto, s.errado)) << texto;
+            EXPECT_TRUE(MostraNumero(texto, s.tresCasas)) << "the weight total\n" << texto;
+            EXPECT_FALSE(MostraNumero(texto, s.errado)) << texto;
         }
     }
 }
