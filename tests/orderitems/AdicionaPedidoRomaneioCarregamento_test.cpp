@@ -3,7 +3,11 @@
 // sequence, and the screen stays open while its load list holds orders.
 #include "RomaneioFixture.h"
 
+#include <QImage>
+#include <cstdlib>
+
 #include "platform/core/Exceptions.h"
+#include "support/TempDir.h"
 
 using namespace romaneiotest;
 
@@ -133,6 +137,15 @@ TEST_F(RomaneioTest, WithLoadingOrderAnOrderWhoseItemsShippedNothingShowsItsValu
         if (g->Value(r, "NUMERO_PEDIDO").toString() == "4002") linha = r;
     ASSERT_GE(linha, 0) << "the minimum-order rule keeps the order";
     EXPECT_EQ(g->CellText(linha, g->ColumnByFieldName("VALOR_TOTAL")), "583,50");
+
+    // A picture of the screen (CORVANTA_IMAGENS_ROMANEIO names a folder to keep it in).
+    testsupport::TempDir pasta("romaneio-imagens");
+    const std::string arquivo = pasta.file("romaneio-carregamento.png");
+    QImage imagem = tela->grab().toImage();
+    EXPECT_TRUE(imagem.save(QString::fromStdString(arquivo)));
+    if (const char* destino = std::getenv("CORVANTA_IMAGENS_ROMANEIO"); destino && *destino)
+        imagem.save(QString::fromStdString(std::string(destino) + "/romaneio-carregamento.png"));
+    EXPECT_EQ(QImage(QString::fromStdString(arquivo)).width(), tela->width());
 }
 
 TEST_F(RomaneioTest, WithLoadingOrderTheLeftGridRunsPedidoEntregaEmissao) {
