@@ -58,7 +58,11 @@ double Replay(sqlite3* db, const std::vector<std::string>& comandos, double& pre
     auto inicio = Clock::now();
     for (const std::string& sql : comandos) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        const int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        // The engine's own catalog reads (its trigger list) are refused to anyone else on the
+        // connection: they are the layer's cost, not a statement to replay.
+        if (rc == SQLITE_AUTH) continue;
+        if (rc != SQLITE_OK) {
             std::fprintf(stderr, "prepare: %s\n  %s\n", sqlite3_errmsg(db), sql.c_str());
             std::exit(1);
         }

@@ -255,19 +255,37 @@ std::string SqliteStatement::columnDeclType(int index) const {
     return d ? d : "";
 }
 
+const ColumnForms& SqliteStatement::forms() const {
+    if (!forms_) forms_ = AnalyseColumnForms(parsed_.numbered, columnCount());
+    return *forms_;
+}
+
+// A declared column keeps its declaration, except that a compound query declares only its first
+// branch's type; an expression is typed by its form (SqliteColumnForms.h). Only text and blobs
+// of an expression without a telling form are taken as the row gives them.
 void SqliteStatement::learnTypes() const {
     int n = columnCount();
     types_.resize(n);
     for (int i = 0; i < n; ++i) {
         FieldType t = FieldTypeFromDecl(columnDeclType(i));
-        if (t == FieldType::Unknown && !done_) {
+        if (t != FieldType::Unknown) {
+            if (t == FieldType::Integer && forms().compound) t = FieldType::Float;
+            types_[i] = t;
+            continue;
+        }
+        switch (forms().columns.at(static_cast<std::size_t>(i))) {
+        case ColumnForm::Integer: t = FieldType::Integer; break;
+        case ColumnForm::Text: t = FieldType::String; break;
+        case ColumnForm::Decimal:
+            if (done_) break;
             switch (sqlite3_column_type(stmt_, i)) {
-            case SQLITE_INTEGER: t = FieldType::Integer; break;
+            case SQLITE_INTEGER:
             case SQLITE_FLOAT: t = FieldType::Float; break;
             case SQLITE_BLOB: t = FieldType::Blob; break;
             case SQLITE_TEXT: t = FieldType::String; break;
-            default: t = FieldType::Unknown; break;
+            default: break;
             }
+            break;
         }
         types_[i] = t;
     }

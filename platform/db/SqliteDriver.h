@@ -2,7 +2,9 @@
 // rules (":NAME", "::") and the date storage of Driver.h. The embedded engine builds on these
 // classes: it can open a SqliteConnection and prepare its translated text through it.
 #pragma once
+#include <optional>
 #include "platform/db/Driver.h"
+#include "platform/db/SqliteColumnForms.h"
 #include "platform/db/SqlText.h"
 
 struct sqlite3;
@@ -74,6 +76,8 @@ private:
         return readTypes_;
     }
     void learnReadTypes() const;
+    // The forms of the result columns, read once from the statement's text.
+    const ColumnForms& forms() const;
 
     // The raw handle, not the connection: a borrowed statement may outlive its connection, and
     // sqlite3_close_v2 keeps the handle alive until the last statement is finalised.
@@ -83,7 +87,8 @@ private:
     bool rowPending_ = false;
     bool done_ = true;
     std::int64_t rowsAffected_ = 0;
-    mutable std::vector<FieldType> types_;      // from declarations and the first row
+    mutable std::vector<FieldType> types_;      // from declarations and the expressions' forms
+    mutable std::optional<ColumnForms> forms_;
     mutable std::vector<FieldType> readTypes_;  // columnType() as a derived driver answers it
 };
 

@@ -467,6 +467,18 @@ int GridColumn::Index() const {
     return static_cast<int>(std::find(v.begin(), v.end(), this) - v.begin());
 }
 
+void GridColumn::SetIndex(int index) {
+    auto& v = grid_->columns_;
+    const int from = Index();
+    index = std::clamp(index, 0, static_cast<int>(v.size()) - 1);
+    if (from == index) return;
+    grid_->model_->reset();
+    v.erase(v.begin() + from);
+    v.insert(v.begin() + index, this);
+    grid_->rebuildRows();
+    grid_->layoutChanged();
+}
+
 db::Field* GridColumn::Field() const {
     db::DataSet* ds = grid_->DataSet();
     return ds && ds->Active() ? ds->FindField(FieldName) : nullptr;

@@ -76,6 +76,8 @@ public:
     int SortIndex() const { return sortIndex_; }
     void SetSortOrder(ui::SortOrder order);
     int Index() const;
+    // Moves the column to `index` among the grid's columns (cxGrid's writable Index).
+    void SetIndex(int index);
     db::Field* Field() const;
     // Shown (visible itself and in a visible band or none).
     bool Showing() const { return visible_ && (!band_ || band_->Visible()); }

@@ -15,11 +15,13 @@ constexpr int kPrimeira = 11;
 constexpr int kLinhas = 12;
 constexpr int kLargura = 126;
 
+core::Currency Exato(const db::Field& f) { return f.IsNull() ? core::Currency() : f.AsCurrency(); }
+
 struct Avulsa {
     TImpressao& imp;
     TF_CertificadoInspecaoAvulsa& f;
     db::Query& q;
-    double volumePagina = 0;
+    core::Currency volumePagina;  // with PesoPagina, the page's exact sums
     int ultimoItem = 0;
     std::string consignatario, destino, remetente, embarcador;
 
@@ -53,7 +55,7 @@ struct Avulsa {
         if (continua && ultimoItem > 0) imp.Rd->ImpF(ultimoItem, 124, "CONTINUA...", C17);
         imp.LinhaAtual = kPrimeira;
         imp.Rd->Novapagina();
-        imp.PesoPagina = volumePagina = 0;
+        imp.PesoPagina = volumePagina = core::Currency();
     }
 };
 
@@ -61,10 +63,10 @@ struct Avulsa {
 
 void DriverAvulso(TImpressao& imp) {
     TF_CertificadoInspecaoAvulsa& f = *imp.Avulsa;
-    Avulsa a{imp, f, *f.Q_Certificado_Avulsa, 0, 0, {}, {}, {}, {}};
+    Avulsa a{imp, f, *f.Q_Certificado_Avulsa, {}, 0, {}, {}, {}, {}};
     std::string observacao = Texto::Apara(Motor::TextoMemo(*f.Memo1));
     imp.LinhaAtual = kPrimeira;
-    imp.PesoPagina = 0;
+    imp.PesoPagina = core::Currency();
     a.q.First();
     a.consignatario = f.Edit2->Text();
     a.destino = f.Edit4->Text();
@@ -77,8 +79,8 @@ void DriverAvulso(TImpressao& imp) {
         imp.Rd->ImpF(imp.LinhaAtual, 76, Peso15(a.q.FieldByName("PESO").AsFloat()), C17);
         imp.Rd->ImpF(imp.LinhaAtual, 97, Quantidade10(a.q.FieldByName("VOLUME").AsFloat()), C17);
         imp.Rd->ImpF(imp.LinhaAtual, 110, a.q.FieldByName("NATUREZA").AsString(), C17);
-        a.volumePagina += a.q.FieldByName("VOLUME").AsFloat();
-        imp.PesoPagina += a.q.FieldByName("PESO").AsFloat();
+        a.volumePagina += Exato(a.q.FieldByName("VOLUME"));
+        imp.PesoPagina += Exato(a.q.FieldByName("PESO"));
         a.q.Next();
         a.ultimoItem = imp.LinhaAtual;
         ++imp.LinhaAtual;

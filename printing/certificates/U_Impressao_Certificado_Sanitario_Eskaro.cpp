@@ -134,8 +134,8 @@ void DevolucaoEskaro(TImpressao& imp) {
     TF_CertificadoInspecao& f = *imp.Form;
     f.ConsignatarioSalvo = imp.ConsignatarioCabecalho;
     f.DestinoSalvo = imp.DestinoCabecalho;
-    f.QuantidadeAcumulada = imp.QuantidadePagina;
-    f.PesoAcumulado = imp.PesoPagina;
+    f.QuantidadeAcumulada = imp.QuantidadePagina.toDouble();
+    f.PesoAcumulado = imp.PesoPagina.toDouble();
 }
 void MolduraEskaro(TImpressao& imp) { imp.Form->ImprimirRodapeCertificadoEskaro(); }
 // reMarcaFinalizado

@@ -91,7 +91,7 @@ void QuebraPagina(TImpressao& imp) {
     imp.LinhaAtual = 11;
     imp.Rd->ImpF(imp.LinhaUltimoItem, 124, "CONTINUA...", C17);
     imp.Rd->Novapagina();
-    imp.PesoPagina = imp.QuantidadePagina = 0;
+    imp.ZeraTotaisPagina();
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ void DriverBlocoObservacao(TImpressao& imp) {
 
     imp.LinhaAtual = 11;
     int itensNota = 0;
-    imp.PesoPagina = imp.QuantidadePagina = 0;
+    imp.ZeraTotaisPagina();
     q.First();
     Cabecalho(imp);
     imp.NotaAnterior = q.FieldByName("NOTAS").AsFloat();
@@ -121,14 +121,13 @@ void DriverBlocoObservacao(TImpressao& imp) {
             imp.LinhaAtual = 11;
             itensNota = 0;
             imp.Rd->Novapagina();
-            imp.PesoPagina = imp.QuantidadePagina = 0;
+            imp.ZeraTotaisPagina();
             imp.NotaAnterior = q.FieldByName("NOTAS").AsFloat();
         }
         if (PaginaCheia(imp)) QuebraPagina(imp);
         Motor::ImprimePosicoes(imp, kItem, 0, imp.LinhaAtual);
         ++itensNota;
-        imp.QuantidadePagina += imp.CampoNumero("QUANTIDADE");
-        imp.PesoPagina += imp.CampoNumero("PESO");
+        imp.SomaTotaisPagina();
         ++imp.LinhaAtual;
 
         // reObservacaoPorNota

@@ -59,7 +59,7 @@ void FechaPagina(TImpressao& imp, TOcasiaoMoldura ocasiao) {
         imp.Rd->ImpF(q.LinhaContinuacao, q.ColunaContinuacao + imp.Variante->ColunaBase, q.TextoContinuacao, q.FonteContinuacao);
     imp.Rd->Novapagina();
     imp.LinhaAtual = imp.Variante->PrimeiraLinhaItens;
-    if (q.ZeraTotaisPagina) imp.PesoPagina = imp.QuantidadePagina = 0;
+    if (q.ZeraTotaisPagina) imp.ZeraTotaisPagina();
 }
 
 void LinhaObservacao(TImpressao& imp) {
@@ -87,7 +87,7 @@ void DriverGrande(TImpressao& imp) {
     // Step 2.
     imp.LinhaAtual = first;
     imp.ContadorItens = 0;
-    imp.PesoPagina = imp.QuantidadePagina = 0;
+    imp.ZeraTotaisPagina();
     q.First();
     Motor::LeCabecalho(imp);
 
@@ -107,8 +107,7 @@ void DriverGrande(TImpressao& imp) {
         if (imp.ContadorItens + imp.LinhasReservadas > n && imp.LinhaAtual - first == n)
             FechaPagina(imp, TOcasiaoMoldura::omQuebraItens);
         Motor::ImprimePosicoes(imp, imp.Variante->ColunasItem, base, imp.LinhaAtual);
-        imp.QuantidadePagina += imp.CampoNumero("QUANTIDADE");
-        imp.PesoPagina += imp.CampoNumero("PESO");
+        imp.SomaTotaisPagina();
         q.Next();
         ++imp.LinhaAtual;
         if (l.ChamaVerificaDiversos) imp.Form->VerificaDiversos();

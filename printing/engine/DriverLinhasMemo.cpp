@@ -31,7 +31,7 @@ void Quebra(TImpressao& imp, TOcasiaoMoldura ocasiao) {
         else imp.Rd->ImpF(linha, coluna, q.TextoContinuacao, q.FonteContinuacao);
     }
     imp.Rd->Novapagina();
-    imp.PesoPagina = imp.QuantidadePagina = 0;
+    imp.ZeraTotaisPagina();
 }
 
 void Imprime(TImpressao& imp, int coluna, const std::string& texto, print::FontSet fonte) {
@@ -53,7 +53,7 @@ void DriverLinhasMemo(TImpressao& imp) {
     if (m.Cabecalho) m.Cabecalho(imp);
     if (m.QuebraPorNota) imp.NotaAnterior = q.FieldByName("NOTAS").AsFloat();
     imp.LinhaAtual = first;
-    imp.PesoPagina = imp.QuantidadePagina = 0;
+    imp.ZeraTotaisPagina();
     if (m.AntesDosItens) m.AntesDosItens(imp);
 
     while (!q.Eof()) {
@@ -63,13 +63,12 @@ void DriverLinhasMemo(TImpressao& imp) {
             imp.MolduraQuebraNota = false;
             imp.Rd->Novapagina();
             imp.LinhaAtual = first;
-            imp.PesoPagina = imp.QuantidadePagina = 0;
+            imp.ZeraTotaisPagina();
             imp.NotaAnterior = q.FieldByName("NOTAS").AsFloat();
         }
         if (PaginaCheia(imp)) Quebra(imp, TOcasiaoMoldura::omQuebraItens);
         Motor::ImprimePosicoes(imp, imp.Variante->ColunasItem, imp.Variante->ColunaBase + imp.Deslocamento, imp.LinhaAtual);
-        imp.QuantidadePagina += imp.CampoNumero("QUANTIDADE");
-        imp.PesoPagina += imp.CampoNumero("PESO");
+        imp.SomaTotaisPagina();
         q.Next();
         imp.LinhaUltimoItem = imp.LinhaAtual;
         ++imp.LinhaAtual;

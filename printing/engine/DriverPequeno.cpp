@@ -20,7 +20,7 @@ void Quebra(TImpressao& imp, bool nosItens) {
     imp.Rd->ImpF(linha, l.QuebraPagina.ColunaContinuacao, l.QuebraPagina.TextoContinuacao, l.QuebraPagina.FonteContinuacao);
     imp.LinhaAtual = imp.Variante->PrimeiraLinhaItens;
     imp.Rd->Novapagina();
-    imp.PesoPagina = imp.QuantidadePagina = 0;
+    imp.ZeraTotaisPagina();
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void DriverPequeno(TImpressao& imp) {
     imp.Produto = Motor::VerificaComestivel(imp);
     imp.Variante = &l.Variantes[static_cast<int>(imp.Produto)];
     imp.LinhaAtual = imp.Variante->PrimeiraLinhaItens;
-    imp.PesoPagina = imp.QuantidadePagina = 0;
+    imp.ZeraTotaisPagina();
     db::Query& q = imp.Relatorio();
     q.First();
     l.CabecalhoPequeno(imp);
@@ -43,14 +43,13 @@ void DriverPequeno(TImpressao& imp) {
         if (imp.LinhaAtual - imp.Variante->PrimeiraLinhaItens >= linhasItens) Quebra(imp, true);
         Motor::ImprimePosicoes(imp, imp.Variante->ColunasItem, imp.Variante->ColunaBase, imp.LinhaAtual);
         if (l.AposLinhaItem) l.AposLinhaItem(imp);
-        imp.QuantidadePagina += imp.CampoNumero("QUANTIDADE");
-        imp.PesoPagina += imp.CampoNumero("PESO");
+        imp.SomaTotaisPagina();
         q.Next();
         ++imp.LinhaAtual;
         f.ConsignatarioSalvo = l.ConsignatarioSalvo(imp);
         f.DestinoSalvo = imp.DestinoCabecalho;
-        f.QuantidadeAcumulada = imp.QuantidadePagina;
-        f.PesoAcumulado = imp.PesoPagina;
+        f.QuantidadeAcumulada = imp.QuantidadePagina.toDouble();
+        f.PesoAcumulado = imp.PesoPagina.toDouble();
         f.VerificaDiversos();
     }
 

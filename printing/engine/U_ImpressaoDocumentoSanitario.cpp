@@ -87,6 +87,16 @@ std::string TImpressao::Campo(const char* nome) const { return Relatorio().Field
 
 double TImpressao::CampoNumero(const char* nome) const { return Relatorio().FieldByName(nome).AsFloat(); }
 
+core::Currency TImpressao::CampoExato(const char* nome) const {
+    const db::Field& f = Relatorio().FieldByName(nome);
+    return f.IsNull() ? core::Currency() : f.AsCurrency();
+}
+
+void TImpressao::SomaTotaisPagina(const char* campoQuantidade) {
+    QuantidadePagina += CampoExato(campoQuantidade);
+    PesoPagina += CampoExato("PESO");
+}
+
 // ---- stamping ----
 
 std::string BlocoCarimboLotes(TCarimboLotes modo, const std::string& etiqueta, bool etiquetaNoUpdate) {
@@ -245,6 +255,11 @@ std::string FormataPeso(double v) { return core::FormatFloat(",0.000", v); }
 std::string FormataQuantidade(double v) { return core::FormatFloat(",0.00", v); }
 std::string Peso15(double v) { return AlinhaDireita(FormataPeso(v), 15); }
 std::string Quantidade10(double v) { return AlinhaDireita(FormataQuantidade(v), 10); }
+// An exact sum has at most four decimals, so its binary form's 15 digits are its own.
+std::string FormataPeso(core::Currency v) { return FormataPeso(v.toDouble()); }
+std::string FormataQuantidade(core::Currency v) { return FormataQuantidade(v.toDouble()); }
+std::string Peso15(core::Currency v) { return AlinhaDireita(FormataPeso(v), 15); }
+std::string Quantidade10(core::Currency v) { return AlinhaDireita(FormataQuantidade(v), 10); }
 std::string Dia(core::DateTime d) { return core::FormatDateTime("dd", d); }
 std::string Mes(core::DateTime d) { return NomeMes(static_cast<std::uint8_t>(DecompoeDataHora(d).Mes)); }
 std::string Ano4(core::DateTime d) { return core::FormatDateTime("yyyy", d); }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/U_CertificadoInspecao.h"
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/print/RowColumnPrinter.h"
 
@@ -201,8 +202,9 @@ struct TImpressao {
     int LinhasReservadas = 0;
     int UltimaLinhaItens = 0;
     int LinhaUltimoItem = 0;
-    double PesoPagina = 0;
-    double QuantidadePagina = 0;
+    // A page's sums, exact: many weights and quantities must not drift in the last digit.
+    core::Currency PesoPagina;
+    core::Currency QuantidadePagina;
     std::string TextoObservacao;
     std::string ConsignatarioCabecalho;
     std::string EmbarcadorCabecalho;
@@ -223,6 +225,11 @@ struct TImpressao {
     // A field of the item query's current row, as text (null: empty).
     std::string Campo(const char* nome) const;
     double CampoNumero(const char* nome) const;
+    // The same as an exact decimal, for what is summed (null: 0).
+    core::Currency CampoExato(const char* nome) const;
+    // Adds the current row's quantity (`campoQuantidade`) and PESO to the page's sums.
+    void SomaTotaisPagina(const char* campoQuantidade = "QUANTIDADE");
+    void ZeraTotaisPagina() { PesoPagina = QuantidadePagina = core::Currency(); }
 };
 
 // ---- the engine ----
@@ -274,6 +281,11 @@ std::string Peso15(double v);        // ",0.000" right-aligned in 15
 std::string Quantidade10(double v);  // ",0.00" right-aligned in 10
 std::string FormataPeso(double v);
 std::string FormataQuantidade(double v);
+// The same for exact sums: the last digit rounds on the exact value.
+std::string Peso15(core::Currency v);
+std::string Quantidade10(core::Currency v);
+std::string FormataPeso(core::Currency v);
+std::string FormataQuantidade(core::Currency v);
 std::string Dia(core::DateTime d);
 std::string Mes(core::DateTime d);
 std::string Ano4(core::DateTime d);

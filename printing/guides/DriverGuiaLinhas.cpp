@@ -18,7 +18,7 @@ void Quebra(TImpressao& imp, TOcasiaoMoldura ocasiao) {
     g.Moldura(imp);
     imp.Rd->Novapagina();
     imp.LinhaAtual = g.PrimeiraLinha;
-    imp.PesoPagina = imp.QuantidadePagina = 0;
+    imp.ZeraTotaisPagina();
 }
 
 // The memo goes back as the sheet says when the print ends, whichever way it ends.
@@ -84,7 +84,7 @@ void DriverGuiaLinhas(TImpressao& imp) {
     if (g.Cabecalho) g.Cabecalho(imp);
     if (g.QuebraPorNota) imp.NotaAnterior = q.FieldByName("NOTAS").AsFloat();
     imp.LinhaAtual = g.PrimeiraLinha;
-    imp.PesoPagina = imp.QuantidadePagina = 0;
+    imp.ZeraTotaisPagina();
     if (g.Carimba && !q.IsEmpty()) Motor::CarimbaLotes(imp, TCarimboLotes::clClausulaIn);
 
     while (!q.Eof()) {
@@ -95,21 +95,20 @@ void DriverGuiaLinhas(TImpressao& imp) {
             imp.MolduraQuebraNota = false;
             imp.Rd->Novapagina();
             imp.LinhaAtual = g.PrimeiraLinha;
-            imp.PesoPagina = imp.QuantidadePagina = 0;
+            imp.ZeraTotaisPagina();
             imp.NotaAnterior = q.FieldByName("NOTAS").AsFloat();
         }
         if (Usadas(imp) >= linhasItens) Quebra(imp, TOcasiaoMoldura::omQuebraItens);
         Motor::ImprimePosicoes(imp, imp.Variante->ColunasItem, imp.Variante->ColunaBase, imp.LinhaAtual);
-        imp.QuantidadePagina += imp.CampoNumero(g.CampoQuantidade);
-        imp.PesoPagina += imp.CampoNumero("PESO");
+        imp.SomaTotaisPagina(g.CampoQuantidade);
         q.Next();
         ++imp.LinhaAtual;
         ++imp.ContadorItens;
         if (g.Devolve) {
             f.ConsignatarioSalvo = imp.ConsignatarioCabecalho;
             f.DestinoSalvo = imp.DestinoCabecalho;
-            f.QuantidadeAcumulada = imp.QuantidadePagina;
-            f.PesoAcumulado = imp.PesoPagina;
+            f.QuantidadeAcumulada = imp.QuantidadePagina.toDouble();
+            f.PesoAcumulado = imp.PesoPagina.toDouble();
         }
         if (l.ChamaVerificaDiversos) f.VerificaDiversos();
     }

@@ -22,6 +22,7 @@ void P(TImpressao& i, int linha, int coluna, const std::string& texto, print::Fo
 }
 
 std::string Quantidade9(double v) { return AlinhaDireita(FormataQuantidade(v), 9); }
+std::string Quantidade9(core::Currency v) { return AlinhaDireita(FormataQuantidade(v), 9); }
 std::string QUANTIDADE9(const TImpressao& i) { return Quantidade9(i.CampoNumero("QUANTIDADE")); }
 std::string NUMERO_VOLUMES9(const TImpressao& i) { return Quantidade9(i.CampoNumero("NUMERO_VOLUMES")); }
 std::string EMBALAGEM(const TImpressao& i) { return i.Campo("EMBALAGEM"); }

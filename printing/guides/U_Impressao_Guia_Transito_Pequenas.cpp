@@ -20,6 +20,7 @@ void P(TImpressao& i, int linha, int coluna, const std::string& texto, print::Fo
 }
 
 std::string Quantidade9(double v) { return AlinhaDireita(FormataQuantidade(v), 9); }
+std::string Quantidade9(core::Currency v) { return AlinhaDireita(FormataQuantidade(v), 9); }
 std::string QUANTIDADE9(const TImpressao& i) { return Quantidade9(i.CampoNumero("QUANTIDADE")); }
 std::string EditOu(const ui::Edit* e, const std::string& campo) {
     const std::string t = e->Text();

@@ -20,6 +20,7 @@ void P(TImpressao& i, int linha, int coluna, const std::string& texto, print::Fo
     i.Rd->ImpF(linha, coluna, texto, fonte);
 }
 std::string Quantidade9(double v) { return AlinhaDireita(FormataQuantidade(v), 9); }
+std::string Quantidade9(core::Currency v) { return AlinhaDireita(FormataQuantidade(v), 9); }
 std::string QUANTIDADE9(const TImpressao& i) { return Quantidade9(i.CampoNumero("QUANTIDADE")); }
 
 constexpr TPosicaoValor kItemUlvora[] = {
@@ -78,7 +79,7 @@ void LinhaBloco(TImpressao& i) {
 void DriverGuiaUlvora(TImpressao& imp) {
     TF_CertificadoInspecao& f = *imp.Form;
     imp.LinhaAtual = kPrimeira;
-    imp.PesoPagina = imp.QuantidadePagina = 0;
+    imp.ZeraTotaisPagina();
     imp.TextoObservacao = ComporTexto(imp);
     const bool temObservacao = !Texto::Apara(f.Memo1->Text()).empty();
     const int tamanho = Texto::Tamanho(imp.TextoObservacao);
@@ -103,11 +104,10 @@ void DriverGuiaUlvora(TImpressao& imp) {
             MolduraUlvora(imp);
             imp.Rd->Novapagina();
             imp.LinhaAtual = kPrimeira;
-            imp.PesoPagina = imp.QuantidadePagina = 0;
+            imp.ZeraTotaisPagina();
         }
         Motor::ImprimePosicoes(imp, kItemUlvora, 0, imp.LinhaAtual);
-        imp.QuantidadePagina += imp.CampoNumero("QUANTIDADE");
-        imp.PesoPagina += imp.CampoNumero("PESO");
+        imp.SomaTotaisPagina();
         ++imp.LinhaAtual;
         // The block at the foot of the page.
         if (linhasObservacao > 0 && imp.LinhaAtual - kPrimeira == kLinhas - linhasObservacao) {

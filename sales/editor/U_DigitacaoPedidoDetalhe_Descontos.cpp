@@ -181,8 +181,10 @@ void TF_DigitacaoPedidoDetalhe::edtQuantidadePrevistaExit() {
     if (!Lista().vExibirQtdeNegociadaMixProduto) return;
     db::Query& p = Pedido();
     if (p.State() == db::DataSetState::Browse) p.Edit();
-    const double restante = p.FieldByName("QUANTIDADE_PREVISTA").AsFloat() - ArredondaPar(TotalQuantidadeItens());
-    p.FieldByName("RESTANTE_MIX_PRODUTO") = core::Variant(restante < 0 ? 0.0 : restante);
+    // Taken exactly: the remainder is written back.
+    const core::Currency restante =
+        p.FieldByName("QUANTIDADE_PREVISTA").AsCurrency() - core::Currency::fromDouble(ArredondaPar(TotalQuantidadeItens()));
+    p.FieldByName("RESTANTE_MIX_PRODUTO") = core::Variant(restante < core::Currency() ? 0.0 : restante.toDouble());
     QuantidadePrevista_OK = p.FieldByName("QUANTIDADE_PREVISTA").AsFloat() > 0;
     // A new order with a complete header goes straight on to its first item.
     if (inserindo() && Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK && CondicaoPagamento_OK &&

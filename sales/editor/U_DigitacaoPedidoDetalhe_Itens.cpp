@@ -427,8 +427,9 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen() {
             cxGridItens->Columns(i)->FooterFormat = tresCasas ? "###,##0.000" : "###,##0.00";
     db::Query& p = Pedido();
     if (lista_.vExibirQtdeNegociadaMixProduto != 0 && p.FindField("RESTANTE_MIX_PRODUTO")) {
-        const double total = Q_Item_Pedido.IsEmpty() ? 0 : Q_Item_Pedido.FieldByName("TOTAL_QUANTIDADE_ITEM").AsFloat();
-        double restante = std::nearbyint(p.FieldByName("QUANTIDADE_PREVISTA").AsFloat() - total);
+        const core::Currency total = Q_Item_Pedido.IsEmpty() ? core::Currency() : Q_Item_Pedido.FieldByName("TOTAL_QUANTIDADE_ITEM").AsCurrency();
+        // The difference taken exactly, so a half (40.3 - 14.8) is a half when it goes to the even unit.
+        double restante = std::nearbyint((p.FieldByName("QUANTIDADE_PREVISTA").AsCurrency() - total).toDouble());
         if (restante < 0) restante = 0;
         if (p.State() == db::DataSetState::Browse) p.Edit();
         p.FieldByName("RESTANTE_MIX_PRODUTO") = restante;

@@ -56,6 +56,10 @@ TF_AdicionaPedidoRomaneioCarregamento::TF_AdicionaPedidoRomaneioCarregamento(ui:
     for (ui::Grid* g : {grid_Pedidos, grid_Romaneio})
         if (ui::GridColumn* c = g->ColumnByFieldName("CODIGO_MODALIDADE_FRETE")) c->FieldName = "FRETE";
     if (ui::GridColumn* c = grid_Pedidos->ColumnByFieldName("DESCRICAO_COMPOSICAO")) c->SetVisible(false);
+    // The left grid runs "Pedido", "Entrega", "Emissão".
+    ui::GridColumn* emissao = grid_Pedidos->ColumnByFieldName("DATA_EMISSAO");
+    ui::GridColumn* entrega = grid_Pedidos->ColumnByFieldName("DATA_ENTREGA");
+    if (emissao && entrega && emissao->Index() < entrega->Index()) emissao->SetIndex(entrega->Index());
 }
 
 TF_AdicionaPedidoRomaneioCarregamento::~TF_AdicionaPedidoRomaneioCarregamento() {

@@ -3,21 +3,32 @@
 namespace romaneio_sql {
 namespace {
 
-// An item's value: a unit item weighed in KG counts by its gross weight, another unit item by
-// the shipped quantity (the ordered one while nothing shipped), any other item by quantity.
-// The builder with loading order looks only at the unit of measure; it and every load list's own
-// orders (`semItensZero`, which also makes an order without items worth 0 instead of null) read
-// a null shipped quantity as it stands, so such an item adds nothing.
-std::string ValorTotal(bool comCarregamento, bool semItensZero = false) {
+// The sum of an order's item values (`pedido` names the order's alias): a unit item weighed in
+// KG counts by its gross weight, another unit item by `expedido`, any other item by quantity.
+// The builder with loading order looks only at the unit of measure.
+std::string SomaItens(bool comCarregamento, const std::string& expedido, const char* pedido) {
     const std::string kg = comCarregamento ? "PR.CODIGO_UNIDADE_MEDIDA = 'KG'" : "NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'";
-    const std::string expedido = comCarregamento || semItensZero ? "DECODE(IT.QUANTIDADE_EXPEDIDO, 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)"
-                                                 : "DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)";
-    return std::string(semItensZero ? "NVL(" : "") + "(SELECT SUM(ROUND(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND " + kg +
+    return "(SELECT SUM(ROUND(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND " + kg +
            " THEN IT.QUANTIDADE * NVL(PR.PESO_BRUTO, 0) * IT.VALOR_UNITARIO\n"
            "                          WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN " + expedido + " * IT.VALOR_UNITARIO\n"
            "                          ELSE IT.QUANTIDADE * IT.VALOR_UNITARIO END, 2))\n"
            "          FROM ORVEK_VEN.ITEM_PEDIDO IT JOIN ORVEK_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO\n"
-           "         WHERE IT.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO)" + (semItensZero ? ", 0)" : "") + " VALOR_TOTAL";
+           "         WHERE IT.SEQUENCIAL_PEDIDO = " + pedido + ".SEQUENCIAL_PEDIDO)";
+}
+
+// The shipped quantity of a unit item, the ordered one while nothing shipped.
+constexpr const char* kExpedidoOuPedido = "DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)";
+// The same with a null shipped quantity as it stands, so such an item adds nothing: the
+// minimum-order rule of the builder with loading order, and the other builder's own orders.
+constexpr const char* kExpedidoSemNulo = "DECODE(IT.QUANTIDADE_EXPEDIDO, 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)";
+
+// The value each builder shows. The builder with loading order reads a null shipped quantity
+// as 0 in what it shows: an order whose items shipped nothing yet is worth what was ordered, not
+// nothing. A load list's own orders (`semItensZero`) are worth 0 without items.
+std::string ValorTotal(bool comCarregamento, bool semItensZero = false) {
+    const char* expedido = comCarregamento || !semItensZero ? kExpedidoOuPedido : kExpedidoSemNulo;
+    const std::string soma = SomaItens(comCarregamento, expedido, "PEDIDO");
+    return (semItensZero ? "NVL(" + soma + ", 0)" : soma) + " VALOR_TOTAL";
 }
 
 // The Marchant orders of a set of orders (alias PM): agent of composition 'R' who is the
@@ -102,7 +113,8 @@ std::string ModeloPedidos(const OpcoesModelo& o) {
     if (!o.comCarregamento && !o.filtroData) s += "/*FILTRO_PEDIDOS*/\n";
     if (o.comCarregamento) s += " ORDER BY PEDIDO.NUMERO_PEDIDO\n";
     s += ") X\n"
-         " WHERE NVL(X.VALOR_TOTAL, X.PEDIDO_MINIMO) >= X.PEDIDO_MINIMO\n"
+         " WHERE NVL(" + (o.comCarregamento ? SomaItens(true, kExpedidoSemNulo, "X") : std::string("X.VALOR_TOTAL")) +
+         ", X.PEDIDO_MINIMO) >= X.PEDIDO_MINIMO\n"
          "    OR (SELECT COUNT(*) FROM ORVEK_FIN.ESPECIE_COBRANCA_CLIENTE ECC WHERE ECC.CODIGO_CLIENTE = X.CODIGO_CLIENTE) = 1\n"
          "/* Clausula ORDER BY */\n"
          "ORDER BY SEQUENCIAL_PEDIDO, DATA_EMISSAO, VALOR_TOTAL, CODIGO_CLIENTE, FANTASIA, LOCAL_ENTREGA";

@@ -89,6 +89,8 @@ constexpr const char* kQ_Descartados = "SELECT /*PRG #8959*/ PR.CODIGO_PRODUTO,\
 // the cut item's own unit (kg or units, against the matching stock figure). Every item of the
 // order with the product receives it in its own unit; without one, the order gets a new item.
 // The recovered amount accumulates, so a cut recovered again adds only what it still owes.
+// A cut that an item of the order takes in the other unit needs the average weight to convert;
+// without it the whole block stops with its own error (-20002) before anything of it is written.
 constexpr const char* kResgataCortes = R"SQL(DECLARE
   V_RESGATE NUMBER;
   V_PESO    NUMBER;
@@ -96,8 +98,9 @@ constexpr const char* kResgataCortes = R"SQL(DECLARE
   V_PRODUTO NUMBER ::= NULL;
   V_DADO_PESO  NUMBER ::= 0;
   V_DADO_CAIXA NUMBER ::= 0;
+  V_OUTRA_UNIDADE NUMBER;
 BEGIN
-  FOR R IN (SELECT /*PRG #8959*/ IT.SEQUENCIAL_ITEM_PEDIDO, IT.SEQUENCIAL_PRODUTO, IT.TIPO_UNIDADE_MEDIDA,
+  FOR R IN (SELECT /*PRG #8959*/ IT.SEQUENCIAL_ITEM_PEDIDO, IT.SEQUENCIAL_PRODUTO, IT.TIPO_UNIDADE_MEDIDA, PR.CODIGO_PRODUTO,
                    IT.PESO_MEDIO_ESTOQUE, IT.VALOR_UNITARIO, IT.VALOR_UNITARIO_TABELA, IT.MODO_EMBARQUE,
                    NVL(IT.QUANTIDADE_CORTE, 0) - NVL(IT.QUANTIDADE_RESGATADA, 0) SALDO_CORTE,
                    NVL(S.QTDE_DISPONIVEL_PRODUCAO, 0) DISPONIVEL_CAIXA,
@@ -130,6 +133,18 @@ BEGIN
       ELSE
         V_PESO := ROUND(V_RESGATE * R.PESO_MEDIO_ESTOQUE, 3);
         V_QTDE := V_RESGATE;
+      END IF;
+      IF NVL(R.PESO_MEDIO_ESTOQUE, 0) = 0 THEN
+        SELECT /*PRG #8959*/ COUNT(*) INTO V_OUTRA_UNIDADE
+          FROM ORVEK_VEN.ITEM_PEDIDO
+         WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO
+           AND TIPO_UNIDADE_MEDIDA <> R.TIPO_UNIDADE_MEDIDA;
+        IF V_OUTRA_UNIDADE > 0 AND R.TIPO_UNIDADE_MEDIDA = 'P' THEN
+          RAISE_APPLICATION_ERROR(-20002, 'O corte do produto ' || R.CODIGO_PRODUTO || ' não pode ser recuperado: o produto não tem peso médio para converter o peso cortado em unidades do item do pedido. Nenhum corte foi recuperado.');
+        ELSIF V_OUTRA_UNIDADE > 0 THEN
+          RAISE_APPLICATION_ERROR(-20002, 'O corte do produto ' || R.CODIGO_PRODUTO || ' não pode ser recuperado: o produto não tem peso médio para converter as unidades cortadas no peso do item do pedido. Nenhum corte foi recuperado.');
+        END IF;
       END IF;
       V_DADO_PESO := V_DADO_PESO + V_PESO;
       V_DADO_CAIXA := V_DADO_CAIXA + V_QTDE;
@@ -394,6 +409,19 @@ void TF_DigitacaoPedidoListaCortesProdutos::ResgataCortes(const core::Variant& p
     ExecutaComando(kResgataCortes, {{"SEQUENCIAL_PEDIDO", pedido}});
 }
 
+namespace {
+
+constexpr int kErroSemConversao = 20002;
+
+// The text of the block's own refusal, without the "ORA-20002: " the server puts before it.
+std::string TextoDaRecusa(const core::DatabaseError& e) {
+    const std::string m = e.message();
+    const auto inicio = m.find(": ");
+    return m.rfind("ORA-", 0) == 0 && inicio != std::string::npos ? m.substr(inicio + 2) : m;
+}
+
+}  // namespace
+
 void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick() {
     if (!btnRecuperar->Enabled()) return;
     Q_Pendentes.CheckBrowseMode();
@@ -429,7 +457,13 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick() {
         ui::MessageDlg("Não há itens selecionados para recuperar!", ui::MsgDlgType::Warning, ui::mbOK);
         return;
     }
-    ResgataCortes(pedido.FieldByName("SEQUENCIAL_PEDIDO").Value());
+    try {
+        ResgataCortes(pedido.FieldByName("SEQUENCIAL_PEDIDO").Value());
+    } catch (const core::DatabaseError& e) {
+        if (e.code() != kErroSemConversao) throw;
+        ui::MessageDlg(TextoDaRecusa(e), ui::MsgDlgType::Warning, ui::mbOK);
+        throw core::Abort();
+    }
     Q_Pendentes.Close();
     Q_Pendentes.Open();
     Close();

@@ -460,26 +460,55 @@ TEST_F(CortesTest, ACutWithoutStockSelectedAloneRecoversNothing) {
     EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 0);
 }
 
-// A cut that cannot be converted into the receiving item's unit (no average weight) fails the
-// block: what it had already given back of the other cut is undone and the error is shown.
-TEST_F(CortesTest, AFailingRecoveryUndoesTheWholeBlock) {
-    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET PESO_MEDIO_ESTOQUE = NULL WHERE SEQUENCIAL_ITEM_PEDIDO = 9812");
-    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'U' WHERE SEQUENCIAL_ITEM_PEDIDO = 9821");
-    NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
-        NaLista(e, [&](ListaCortes& l) {
-            userClick(l.btnSelecionarTodos);
-            userClick(l.btnRecuperar);
-            EXPECT_FALSE(Fechado(l)) << "the list stays open";
-            EXPECT_FALSE(l.Q_Pendentes.ControlsDisabled());
+// A cut that an item of the order takes in the other unit, without an average weight to
+// convert it, stops the whole recovery with a message: what the block had already given back of
+// the other cut is undone, and another desk sees nothing of it. The receiving item's unit is
+// changed by another desk after the list was read.
+TEST_F(CortesTest, ACutThatCannotBeConvertedStopsTheWholeRecoveryWithAMessage) {
+    struct Caso {
+        int corte;          // the cut without an average weight
+        int recebe;         // the order's item that takes it in the other unit
+        const char* unidade;
+        const char* conversao;
+        const char* why;
+    };
+    const Caso casos[] = {
+        {9812, 9821, "U", "converter o peso cortado em unidades do item do pedido", "100 kg cut, the order's item sold by units"},
+        {9811, 9822, "P", "converter as unidades cortadas no peso do item do pedido", "4 boxes cut, the order's item sold by kg"},
+    };
+    auto outraMesa = [&](const std::string& sql) {
+        db::oracle::Result r = server->connect("ORVEK")->engine().run(sql);
+        return r.rows.at(0).at(0);
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET PESO_MEDIO_ESTOQUE = NULL WHERE SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(c.corte));
+        const std::string produto =
+            scalar("SELECT PR.CODIGO_PRODUTO FROM ORVEK_VEN.ITEM_PEDIDO IT JOIN ORVEK_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO"
+                   " WHERE IT.SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(c.corte)).toString();
+        const std::string mensagem = "O corte do produto " + produto + " não pode ser recuperado: o produto não tem peso médio para " +
+                                     c.conversao + ". Nenhum corte foi recuperado.";
+        NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
+            NaLista(e, [&](ListaCortes& l) {
+                OutraMesa(std::string("UPDATE ORVEK_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = '") + c.unidade +
+                          "' WHERE SEQUENCIAL_ITEM_PEDIDO = " + std::to_string(c.recebe));
+                userClick(l.btnSelecionarTodos);
+                script->Answer(mensagem, ui::mrOk);
+                userClick(l.btnRecuperar);
+                EXPECT_EQ(script->Last().text, mensagem);
+                EXPECT_EQ(script->Last().type, ui::MsgDlgType::Warning);
+                EXPECT_FALSE(Fechado(l)) << "the list stays open";
+                EXPECT_FALSE(l.Q_Pendentes.ControlsDisabled());
+                return ui::mrCancel;
+            });
             return ui::mrCancel;
         });
-        return ui::mrCancel;
-    });
-    EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(Quantidade(9822), 10) << "the first cut's recovery is undone";
-    EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 0);
-    EXPECT_EQ(Quantidade(9821), 50);
-    EXPECT_EQ(scalar("SELECT ORVEK.PKG_RPL.GET_REPLICATION_MODE FROM DUAL").toInt(), 0);
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        const std::string soma = "SELECT SUM(QUANTIDADE) || '/' || SUM(NVL(QUANTIDADE_RESGATADA, 0)) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO IN (9811, 9812, 9821, 9822)";
+        EXPECT_EQ(outraMesa(soma).toString(), "66/8") << "6 + 0 + 50 + 10 as before; only 9822's earlier 8 recovered";
+        EXPECT_EQ(outraMesa("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9802").toInt(), 2) << "no new item";
+        EXPECT_EQ(scalar("SELECT ORVEK.PKG_RPL.GET_REPLICATION_MODE FROM DUAL").toInt(), 0);
+    }
 }
 
 // The customer's limit per order (or per day) refuses the recovery with the order editor's

@@ -190,6 +190,29 @@ TEST_F(EditorTest, PlannedMixQuantityRemainder) {
     }
 }
 
+// Closing runs the planned quantity's exit before its check: a planned quantity typed and not
+// left has its remainder worked out, and the check refuses the close while items fall short.
+TEST_F(EditorTest, ClosingRunsThePlannedQuantitysExitBeforeItsCheck) {
+    for (const std::string& s : TotalDosItens(10)) exec(s);
+    const std::string aviso = "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista para "
+                              "realizar o Fechamento do Pedido!";
+    NoEditor("9500", [&](TF_DigitacaoPedidoDetalhe& e) {
+        ComMix(e);
+        db::Query& p = e.Pedido();
+        if (p.State() == db::DataSetState::Browse) p.Edit();
+        p.FieldByName("QUANTIDADE_PREVISTA") = core::Variant(40.0);
+        p.FieldByName("RESTANTE_MIX_PRODUTO") = core::Variant(99.0);  // as typed: the exit has not run
+        script->Answer(aviso, ui::mrOk);
+        userClick(e.B_FecharPedido);
+        EXPECT_EQ(script->Last().text, aviso);
+        EXPECT_DOUBLE_EQ(p.FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 30) << "the exit ran before the check";
+        p.Cancel();
+        e.Lista().vExibirQtdeNegociadaMixProduto = 0;
+        return ui::mrCancel;
+    });
+    EXPECT_EQ(Coluna(9500, "FECHADO").toInt(), 0);
+}
+
 TEST_F(EditorTest, TheCalculationAsksWhileAQuantityRemainsAndPricesTheItemsForTheWholeOrder) {
     struct Caso {
         int resposta;

@@ -529,4 +529,34 @@ TEST_F(Estoque, ACampaignIsListedForAnInvoicedItemOnlyWhenItsTaxGroupMovesStock)
     }
 }
 
+// With quotas by last date ('U'), the date is the latest on or before today among the chosen
+// warehouses' companies, not each company's own latest: company 1's quota of yesterday shows
+// while its warehouses alone are chosen, and not once company 2 (a quota of today) is chosen too.
+TEST_F(Estoque, TheLastQuotaDateIsTakenAcrossTheChosenCompanies) {
+    run("UPDATE ORVEK_VEN.PARAMETROS SET TIPO_VALIDACAO_COTA = 'U' WHERE CODIGO_EMPRESA = 1");
+    run("UPDATE ORVEK_VEN.DISPONIBILIDADE_VENDA SET DATA = TRUNC(SYSDATE) - 1 WHERE CODIGO_EMPRESA = 1");
+    run("INSERT INTO ORVEK_VEN.DISPONIBILIDADE_VENDA (ID_DISPONIBILIDADE_VENDA, CODIGO_EMPRESA, DATA, ID_CAMPANHA_FIFO)"
+        " VALUES (902, 2, TRUNC(SYSDATE), NULL)");
+    struct Caso {
+        std::vector<std::string> almoxarifados;
+        bool mostraCota;
+        const char* porque;
+    };
+    const Caso casos[] = {
+        {{"1"}, true, "company 1 alone: its latest date, yesterday"},
+        {{"1", "4"}, false, "company 2 chosen too: today is the latest date, company 1 has no quota of today"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        TF_ConsultaEstoqueVendas& f = Abre();
+        f.RG_BaseEstoque->SetItemIndex(1);
+        f.Memo1->SetLines(c.almoxarifados);
+        f.B_Localiza->click();
+        const bool listado = f.Q_Consulta.Locate("CODIGO_PRODUTO", core::Variant(3001LL));
+        EXPECT_EQ(listado && f.Q_Consulta.FieldByName("COTA_CAIXA").AsFloat() == 100, c.mostraCota);
+        f.Free();
+        form_ = nullptr;
+    }
+}
+
 }  // namespace

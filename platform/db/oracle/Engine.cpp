@@ -13,6 +13,7 @@
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/Pipelined.h"
 #include "platform/db/oracle/PlSql.h"
+#include "platform/db/oracle/StoredRoutines.h"
 
 namespace db::oracle {
 
@@ -222,9 +223,23 @@ namespace {
 class EngineCatalog : public Catalog {
 public:
     explicit EngineCatalog(Engine& e) : engine_(e) {}
-    RoutineKind routineKind(const std::string& qualified) const override { return Routines::Instance().routineKind(qualified); }
+    RoutineKind routineKind(const std::string& qualified) const override {
+        RoutineKind k = Routines::Instance().routineKind(qualified);
+        if (k != RoutineKind::None) return k;
+        auto r = engine_.storedRoutine(qualified);
+        return !r ? RoutineKind::None : r->function ? RoutineKind::Function : RoutineKind::Procedure;
+    }
     std::string routineReturnType(const std::string& storedName) const override {
-        return Routines::Instance().routineReturnType(storedName);
+        std::string t = Routines::Instance().routineReturnType(storedName);
+        return t.empty() ? StoredReturnType(engine_, storedName) : t;
+    }
+    std::string storedFunction(const std::string& bareName) const override {
+        auto r = engine_.storedRoutine(bareName);
+        if (!r || !r->function) return {};
+        // A built-in of the same name is the one a bare name calls, as in Oracle.
+        Binds b{{"N", Upper(bareName)}};
+        if (!engine_.catalogRun("SELECT 1 FROM pragma_function_list WHERE upper(name) = :N", b).rows.empty()) return {};
+        return r->name;
     }
     std::string columnType(const std::string& storedTable, const std::string& column) const override {
         return engine_.columnType(storedTable, column);
@@ -599,12 +614,16 @@ void Engine::clearTemporaryRows() {
 }
 
 Result Engine::runStatement(const std::string& sql, Binds& binds) {
-    if (createTemporaryTable(sql) || createTrigger(sql) || dropTrigger(sql)) return {};
+    if (createTemporaryTable(sql) || createTrigger(sql) || dropTrigger(sql) || createRoutine(sql) || dropRoutine(sql)) return {};
     auto tr = translate(sql);
     Result r;
     switch (tr->kind) {
-    case StatementKind::Query: lockFor(*tr, sql); return runQueryOrDml(*tr, binds);
+    case StatementKind::Query:
+        if (!mutating_.empty()) checkMutating(*tr);
+        lockFor(*tr, sql);
+        return runQueryOrDml(*tr, binds);
     case StatementKind::Dml: {
+        if (!mutating_.empty()) checkMutating(*tr);
         lockFor(*tr, sql);
         if (firesTriggers(*tr)) return runTriggered(*tr, sql, binds, triggersOn(dmlTable(*tr)));
         return runQueryOrDml(*tr, binds);

@@ -3,7 +3,11 @@
 // sequence, and the screen stays open while its load list holds orders.
 #include "RomaneioFixture.h"
 
+#include <QImage>
+#include <cstdlib>
+
 #include "platform/core/Exceptions.h"
+#include "support/TempDir.h"
 
 using namespace romaneiotest;
 
@@ -117,4 +121,51 @@ TEST_F(RomaneioTest, WithLoadingOrderSairFollowsTheLoadList) {
     EXPECT_EQ(NoRomaneio().size(), 1u);
     EXPECT_FALSE(tela->B_Sair->Enabled());
     EXPECT_TRUE(tela->b_Remove->Enabled());
+}
+
+// An order whose unit items shipped nothing yet shows what was ordered (15 x 38.90), not an
+// empty "Valor"; the minimum-order rule still reads such an item as the server's rule does (it
+// adds nothing, so the order is not held back by a minimum above its value).
+TEST_F(RomaneioTest, WithLoadingOrderAnOrderWhoseItemsShippedNothingShowsItsValue) {
+    exec("UPDATE ORVEK_VEN.PRODUTO SET CODIGO_UNIDADE_PESO = 'UN', CODIGO_UNIDADE_MEDIDA = 'UN' WHERE SEQUENCIAL_PRODUTO = 3");
+    exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = NULL WHERE SEQUENCIAL_PEDIDO = 4002");
+    exec("UPDATE ORVEK_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 1000 WHERE CODIGO_REPRESENTANTE = 1 AND ID_ESPECIE_COBRANCA = 1");
+    AbreMontagem(true);
+    ui::Grid* g = tela->grid_Pedidos;
+    int linha = -1;
+    for (int r = 0; r < g->RowCount(); ++r)
+        if (g->Value(r, "NUMERO_PEDIDO").toString() == "4002") linha = r;
+    ASSERT_GE(linha, 0) << "the minimum-order rule keeps the order";
+    EXPECT_EQ(g->CellText(linha, g->ColumnByFieldName("VALOR_TOTAL")), "583,50");
+
+    // A picture of the screen (CORVANTA_IMAGENS_ROMANEIO names a folder to keep it in).
+    testsupport::TempDir pasta("romaneio-imagens");
+    const std::string arquivo = pasta.file("romaneio-carregamento.png");
+    QImage imagem = tela->grab().toImage();
+    EXPECT_TRUE(imagem.save(QString::fromStdString(arquivo)));
+    if (const char* destino = std::getenv("CORVANTA_IMAGENS_ROMANEIO"); destino && *destino)
+        imagem.save(QString::fromStdString(std::string(destino) + "/romaneio-carregamento.png"));
+    EXPECT_EQ(QImage(QString::fromStdString(arquivo)).width(), tela->width());
+}
+
+TEST_F(RomaneioTest, WithLoadingOrderTheLeftGridRunsPedidoEntregaEmissao) {
+    const Strings esperadas{"Pedido", "Entrega", "Emissão", "Valor", "Código", "Nome Fantasia Cliente", "Local de Entrega", "Frete",
+                            "CEP", "Cidade", "UF", "Bairro", "Previsão Embarque", "Peso Pedido"};
+    for (bool comOrdem : {true, false}) {
+        SCOPED_TRACE(comOrdem ? "with loading order" : "plain");
+        AbreMontagem(comOrdem);
+        Strings titulos;
+        for (int c = 0; c < tela->grid_Pedidos->ColumnCount(); ++c)
+            if (tela->grid_Pedidos->Columns(c)->Showing()) titulos.push_back(tela->grid_Pedidos->Columns(c)->Caption());
+        if (comOrdem) {
+            EXPECT_EQ(titulos, esperadas);
+            EXPECT_EQ(tela->grid_Pedidos->ColumnByFieldName("DATA_ENTREGA")->Index(), 1);
+        } else {
+            ASSERT_GE(titulos.size(), 3u);
+            EXPECT_EQ(titulos[1], "Emissão") << "the plain builder keeps its own order";
+            EXPECT_EQ(titulos[2], "Entrega");
+        }
+        tela->Free();
+        tela = nullptr;
+    }
 }
