@@ -22,7 +22,6 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
-
 #include "sales/items/ListaDoPedido.h"
 #include "sales/items/PedidoEmEdicao.h"
 
