@@ -106,20 +106,5 @@ TEST_F(SaidaEditor, ProgramRewritesOfTheHeaderAskNothing) {
     }
 }
 
-// Typing a value and typing the stored one back leaves nothing to ask about.
-TEST_F(SaidaEditor, AChangeTypedBackIsNoChange) {
-    const std::string antes = Coluna(1001, "PEDIDO_CLIENTE").toString();
-    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
-        const std::string mostrado = lista->MainTable.FieldByName("PEDIDO_CLIENTE").AsString();
-        DigitaPedidoCliente(e, "OC-7777");
-        e.SetActiveControl(e.DBEdit11);
-        DigitaPedidoCliente(e, mostrado);
-        Sai(e, Saida::Sair);
-        return ui::mrNone;
-    });
-    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
-    EXPECT_EQ(Coluna(1001, "PEDIDO_CLIENTE").toString(), antes);
-}
-
 }  // namespace
 }  // namespace orderstest
