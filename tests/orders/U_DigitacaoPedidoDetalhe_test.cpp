@@ -450,7 +450,6 @@ TEST_F(EditorTest, TheCustomerExitChecksTheRepresentativeAndTheRegion) {
             }
             // A refused customer is taken away, as the user would, before leaving.
             if (!c.mensagem.empty()) p.FieldByName("CODIGO_ENTIDADE_CLIENTE") = core::Variant(core::Null);
-            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
             return ui::mrCancel;
         });
         userClick(lista->B_Novo);
@@ -593,7 +592,6 @@ TEST_F(EditorTest, ARepresentativeUserStartsANewOrderAsItsAgent) {
             EXPECT_EQ(p.FieldByName("CODIGO_REPRESENTANTE").AsInteger(), 1);
             EXPECT_EQ(p.FieldByName("FORMA_PEDIDO").AsString(), "V");
             EXPECT_EQ(e.b_representante->Enabled(), c.botaoAgente);
-            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
             return ui::mrCancel;
         });
         userClick(lista->B_Novo);
@@ -751,7 +749,6 @@ TEST_F(EditorTest, LettersInANumericCodeAreRefusedAndLoseNothing) {
         e.DBEdit4->setText("");
         emit e.DBEdit4->textEdited("");
         ui::Application::Dispatch(e.DBEdit4, [&] { e.DBEdit4->DoExit(); });
-        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
         return ui::mrCancel;
     });
     userClick(lista->B_Novo);
