@@ -1,8 +1,8 @@
 // Saving an order of 300 items whose every item was edited (a price change over the whole
 // order): the header's and the items' cached modifies applied in one transaction on the
-// embedded engine. The order editor checks the header (locked, compared with what was read)
-// and writes the items unchecked; that save against the same save with no check at all.
-// Goal: within 1.2x. Also printed, for information: every item checked as well.
+// embedded engine. The order editor checks the header and every item against what was read (on
+// this engine each modify carries the check in its own WHERE); that save against the same save
+// with no check at all. Goal: within 1.2x. Also printed, for information: the header checked alone.
 // Plain program: build with -DCORVANTA_BENCH=ON and run build/bench/order_save [items].
 #include <algorithm>
 #include <chrono>
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         db::SqliteConnection keeper(path);
         keeper.executeScript("PRAGMA journal_mode=WAL");
     }
-    double plain = 1e300, checked = 1e300, everyRow = 1e300;
+    double plain = 1e300, headerOnly = 1e300, checked = 1e300;
     {
         db::Database base("Bench_Save");
         base.DriverName = "embedded";
@@ -92,14 +92,14 @@ int main(int argc, char** argv) {
         // The best of several rounds each, alternating, so neither side has the warm cache alone.
         for (int round = 0; round < 15; ++round) {
             plain = std::min(plain, Save(base, items, false, false, round * 3));
-            checked = std::min(checked, Save(base, items, true, false, round * 3 + 1));
-            everyRow = std::min(everyRow, Save(base, items, true, true, round * 3 + 2));
+            headerOnly = std::min(headerOnly, Save(base, items, true, false, round * 3 + 1));
+            checked = std::min(checked, Save(base, items, true, true, round * 3 + 2));
         }
     }
     for (const char* suffix : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"}) std::filesystem::remove(path + suffix);
-    std::printf("order save, %d items edited: without the check %.2f ms, with the header checked %.2f ms; ratio %.2fx"
+    std::printf("order save, %d items edited: without the check %.2f ms, header and every item checked %.2f ms; ratio %.2fx"
                 " (goal: at most 1.20x)\n",
                 items, plain, checked, checked / plain);
-    std::printf("  every item checked too: %.2f ms; ratio %.2fx (for information)\n", everyRow, everyRow / plain);
+    std::printf("  the header checked alone: %.2f ms; ratio %.2fx (for information)\n", headerOnly, headerOnly / plain);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "framework/SqlMarkers.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
+#include "platform/db/UpdateSql.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Screen.h"
@@ -148,13 +149,40 @@ void TF_DetailGrid5::Novo() { MainTable->Insert(); }
 void TF_DetailGrid5::Altera() { MainTable->Edit(); }
 
 void TF_DetailGrid5::Grava() {
-    AplicaEmTransacao([this] { MainTable->Post(); }, false, [this] {
-        try {
-            Altera();
-        } catch (const std::exception&) {
-            // The save's own error is the one the user must see.
-        }
-    });
+    try {
+        AplicaEmTransacao([this] { MainTable->Post(); }, false, [this] {
+            try {
+                Altera();
+            } catch (const std::exception&) {
+                // The save's own error is the one the user must see.
+            }
+        });
+    } catch (const core::DatabaseError& e) {
+        if (e.code() != db::kRowChanged) throw;
+        // Another user saved the record after it was read: nothing was written. The user either
+        // takes what is stored now (dropping this screen's changes) or keeps the changes on the
+        // screen to look at them.
+        if (ui::MessageDlg(std::string(e.what()) + "\n\nRecarregar o registro agora? As alterações desta tela serão descartadas.",
+                           ui::MsgDlgType::Warning, ui::mbYesNo) == ui::mrYes)
+            RecarregaRegistro();
+        throw core::Abort();
+    }
+}
+
+void TF_DetailGrid5::RecarregaRegistro() {
+    std::vector<std::string> chaves;
+    if (MainTable->UpdateObject) chaves = MainTable->UpdateObject->KeyFields(*MainTable);
+    std::vector<core::Variant> valores;
+    std::string nomes;
+    for (const std::string& c : chaves) {
+        const db::Field& f = MainTable->FieldByName(c);
+        valores.push_back(f.OldValue().isNullOrEmpty() ? f.Value() : f.OldValue());
+        nomes += (nomes.empty() ? "" : ";") + c;
+    }
+    MainTable->CancelUpdates();
+    MainTable->Close();
+    MainTable->Open();
+    if (!chaves.empty() && MainTable->Locate(nomes, valores)) Altera();
 }
 
 void TF_DetailGrid5::AplicaEmTransacao(const std::function<void()>& change, bool deleting,
@@ -223,7 +251,9 @@ void TF_DetailGrid5::FormClose(ui::CloseAction& action) {
     if (!MainTable || NO_Update) return;
     if (Editing(*MainTable)) ExecutaOnExit();
     if (!MainTable->CachedUpdates) return;
-    if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable)) return;
+    // Only what the user changed is asked about: the program's own writes on the record (totals,
+    // states its rules derive) are no reason to ask, and dropping them loses nothing of the user's.
+    if (!MainTable->UserChanged()) return;
     switch (ui::MessageDlg(siLang_F_DetailGrid5->Text("IDS_1"), ui::MsgDlgType::Confirmation, ui::mbYesNoCancel)) {
         case ui::mrYes:
             Grava();

@@ -63,6 +63,9 @@ public:
     void Grava();
     void Cancela();
     void ExecutaOnExit();
+    // Reads the record again from the database (another user's save) and puts it back into
+    // editing; what this screen changed is dropped.
+    void RecarregaRegistro();
 
     // Handlers
     void FormCreate();

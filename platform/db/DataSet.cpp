@@ -67,7 +67,7 @@ bool valueMatches(const Field& field, const core::Variant& value, const core::Va
 }  // namespace
 
 inline bool DataSet::ownsMemory(const Record& r) {
-    if (r.original) return true;
+    if (r.original || r.byUser) return true;
     for (const core::Variant& v : r.values) {
         auto* s = std::get_if<std::string>(&v.raw());
         if (s && s->capacity() > kInlineText) return true;
@@ -332,6 +332,8 @@ void DataSet::setFieldValue(Field& field, core::Variant value) {
     }
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) Error("Dataset not in edit or insert mode");
     if (field.ReadOnly || field.Calculated()) Error("Field '" + field.name_ + "' cannot be modified");
+    // Only the field the user wrote is marked, not what its handlers derive from it.
+    const bool byUser = std::exchange(userWrite_, false);
     core::Variant coerced = field.Coerce(value);
     core::Variant& slot = edit_.values[field.index_];
     // OnValidate sees the new value; refusing it puts the old one back.
@@ -345,6 +347,7 @@ void DataSet::setFieldValue(Field& field, core::Variant value) {
         }
     }
     modified_ = true;
+    if (byUser) markByUser(field);
     if (field.type_ == FieldType::Blob || field.type_ == FieldType::Memo) {
         blobModified_.resize(fields_.size(), false);
         blobModified_[field.index_] = true;
@@ -352,6 +355,48 @@ void DataSet::setFieldValue(Field& field, core::Variant value) {
     CalculateFields(edit_);
     if (field.OnChange) field.OnChange(field);
     notify(DataEvent::FieldChange, &field);
+}
+
+void DataSet::markByUser(const Field& field) {
+    const auto i = static_cast<std::size_t>(field.index_);
+    if (edit_.byUser && i < edit_.byUser->size() && (*edit_.byUser)[i]) return;
+    auto marks = edit_.byUser ? std::make_shared<std::vector<bool>>(*edit_.byUser) : std::make_shared<std::vector<bool>>();
+    if (marks->size() < fields_.size()) marks->resize(fields_.size(), false);
+    (*marks)[i] = true;
+    edit_.byUser = std::move(marks);
+}
+
+// Whether a field the user wrote holds another value than the one read (`read` null: a new row).
+bool DataSet::userChanged(const Record& record, const Values* read) const {
+    if (!record.byUser) return false;
+    const std::vector<bool>& marks = *record.byUser;
+    for (const auto& f : fields_) {
+        auto i = static_cast<std::size_t>(f->index_);
+        if (f->kind_ != FieldKind::Data || f->ViewState || i >= marks.size() || !marks[i]) continue;
+        const core::Variant& now = record.values[i];
+        if (!read) {
+            if (!now.isNullOrEmpty()) return true;
+            continue;
+        }
+        const core::Variant& before = (*read)[i];
+        if (before.isNullOrEmpty() && now.isNullOrEmpty()) continue;
+        if (!(before == now) || before.type() != now.type()) return true;
+    }
+    return false;
+}
+
+bool DataSet::UserChanged() const {
+    if (!Active()) return false;
+    if (state_ == DataSetState::Insert && userChanged(edit_, nullptr)) return true;
+    if (state_ == DataSetState::Edit && current_ >= 0) {
+        const Record& row = *rows_[current_];
+        if (userChanged(edit_, row.original ? row.original.get() : &row.values)) return true;
+    }
+    for (const Record* r : rows_) {
+        if (r->status == UpdateStatus::Modified && r->original && userChanged(*r, r->original.get())) return true;
+        if (r->status == UpdateStatus::Inserted && userChanged(*r, nullptr)) return true;
+    }
+    return false;
 }
 
 // ---- navigation ----
@@ -495,6 +540,7 @@ void DataSet::Post() {
             edit_.status = UpdateStatus::Unmodified;
             edit_.original.reset();
             edit_.changeSeq = 0;
+            edit_.byUser.reset();
         } else {
             if (row.status == UpdateStatus::Unmodified) {
                 edit_.original = std::make_shared<const Values>(row.values);
@@ -543,6 +589,7 @@ void DataSet::applyNow(UpdateKind kind, Record& record) {
     record.status = UpdateStatus::Unmodified;
     record.original.reset();
     record.changeSeq = 0;
+    record.byUser.reset();
 }
 
 void DataSet::Cancel() {
@@ -699,6 +746,7 @@ void DataSet::CommitUpdates() {
         r->status = UpdateStatus::Unmodified;
         r->original.reset();
         r->changeSeq = 0;
+        r->byUser.reset();
     }
     for (Deleted& d : deleted_) dropped_.push_back(d.record);
     deleted_.clear();
@@ -712,6 +760,7 @@ void DataSet::CancelUpdates() {
         r.original.reset();
         r.status = UpdateStatus::Unmodified;
         r.changeSeq = 0;
+        r.byUser.reset();
     };
     std::pmr::vector<Record*> kept(&arena_);
     kept.reserve(rows_.size() + deleted_.size());

@@ -107,6 +107,9 @@ public:
     // Posts a changed row, cancels an unchanged one; nothing in browse state.
     void CheckBrowseMode();
     bool Modified() const { return modified_; }
+    // A row holds a field the user changed (Field::SetValueByUser) that now differs from the
+    // value read: the row being edited or inserted, or one posted and not yet applied.
+    bool UserChanged() const;
     bool CanModify() const { return CachedUpdates || UpdateObject != nullptr; }
 
     // ---- fields ----
@@ -170,6 +173,8 @@ protected:
         UpdateStatus status = UpdateStatus::Unmodified;
         std::uint64_t id = 0;
         std::uint64_t changeSeq = 0;
+        // The fields the user wrote since the row was read (shared by copies, copied to change).
+        std::shared_ptr<const std::vector<bool>> byUser;
     };
 
     // Derived datasets open their cursor: define the fields (BeginFields / DefineColumn /
@@ -209,6 +214,8 @@ private:
     const core::Variant& fieldValueSlow(const Field& field) const;
     core::Variant oldFieldValue(const Field& field) const;
     void setFieldValue(Field& field, core::Variant value);
+    void markByUser(const Field& field);
+    bool userChanged(const Record& record, const Values* read) const;
     bool blobModified(const Field& field) const;
     void checkActive() const;
     void setState(DataSetState state);
@@ -256,6 +263,7 @@ private:
     std::uint64_t nextChange_ = 1;
     int disableCount_ = 0;
     bool pendingChange_ = false;
+    bool userWrite_ = false;  // the next field write is the user's (SetValueByUser)
     std::vector<DataSource*> sources_;
 };
 

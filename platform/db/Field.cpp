@@ -99,6 +99,30 @@ core::Variant Field::Coerce(const core::Variant& value) const {
 
 void Field::SetValue(const core::Variant& value) { dataSet_.setFieldValue(*this, value); }
 
+namespace {
+// The dataset's mark for the next write, taken back however the write ends.
+struct ByUser {
+    explicit ByUser(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ByUser() { flag_ = false; }
+    bool& flag_;
+};
+}  // namespace
+
+void Field::SetValueByUser(const core::Variant& value) {
+    ByUser mark(dataSet_.userWrite_);
+    SetValue(value);
+}
+
+void Field::SetTextByUser(std::string_view text) {
+    ByUser mark(dataSet_.userWrite_);
+    SetText(text);
+}
+
+void Field::SetAsStringByUser(std::string_view text) {
+    ByUser mark(dataSet_.userWrite_);
+    SetAsString(text);
+}
+
 void Field::SetAsString(std::string_view text) {
     // Text goes through the field's type with the format settings ("1,5", "31/12/2026").
     if (text.empty()) {

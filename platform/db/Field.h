@@ -58,6 +58,12 @@ public:
     void SetAsDateTime(core::DateTime value) { SetValue(core::Variant(value)); }
     void SetAsBoolean(bool value) { SetValue(core::Variant(value)); }
     void Clear() { SetValue(core::Null); }
+    // A write the user made (typing, a pick from a list, a tick, a search that fills the field):
+    // the field is marked, so that leaving the record asks before dropping it. The program's own
+    // writes (SetValue and the rest: totals, states a rule derives) leave no mark.
+    void SetValueByUser(const core::Variant& value);
+    void SetTextByUser(std::string_view text);
+    void SetAsStringByUser(std::string_view text);
 
     // The value the row had when it was read (or last confirmed by CommitUpdates); Null for
     // a row inserted since. NewValue is the value being written.

@@ -120,8 +120,17 @@ bool sameValue(const Field& field, const core::Variant& read, const core::Varian
     return read.toString() == now.toString();
 }
 
-void bindRow(Statement& s, DataSet& dataSet) {
+// The binds a guarded modify adds for the values read ("CHECK_READ_n"), never a field's name.
+constexpr std::string_view kReadBind = "CHECK_READ_";
+
+void bindRow(Statement& s, DataSet& dataSet, const std::vector<const Field*>& readFields = {}) {
     for (const std::string& name : s.paramNames()) {
+        if (!readFields.empty() && name.compare(0, kReadBind.size(), kReadBind) == 0) {
+            core::Variant v = readFields.at(std::stoul(name.substr(kReadBind.size())))->OldValue();
+            if (v.isString() && std::get<std::string>(v.raw()).empty()) v = core::Null;
+            s.bind(name, v);
+            continue;
+        }
         // OLD_ first, as the original reads it; a field really named OLD_X still binds.
         const Field* field = nullptr;
         bool old = false;
@@ -161,7 +170,31 @@ std::string UpdateSql::describe(DataSet& dataSet, const std::string& table, cons
     return "O registro " + table + (keys.empty() ? "" : " (" + keys + ")");
 }
 
-void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string& sql) {
+bool UpdateSql::checkedColumns(DataSet& dataSet, const std::string& sql, Checked& out) {
+    // The statement is read once for all the rows of a save; the fields are found by name for
+    // each row (a reopened dataset makes its fields anew), and the NVL defaults depend on the row.
+    if (parsedSql_ != sql || parsedFor_ != &dataSet) {
+        parsed_ = Parsed{};
+        parsedSql_ = sql;
+        parsedFor_ = &dataSet;
+        parseChecked(dataSet, sql);
+    }
+    if (!parsed_.valid) return false;
+    out.table = parsed_.table;
+    out.condition = parsed_.condition;
+    out.conditionBegin = parsed_.conditionBegin;
+    out.conditionEnd = parsed_.conditionEnd;
+    for (const Parsed::Column& c : parsed_.columns) {
+        const Field* field = dataSet.FindField(c.field);
+        if (!field || field->Kind() != FieldKind::Data || field->DataType() == FieldType::Blob) continue;
+        if (c.withDefault && field->OldValue().isNullOrEmpty()) continue;  // read empty: the column holds the default
+        out.columns.push_back(c.name);
+        out.fields.push_back(field);
+    }
+    return !out.columns.empty();
+}
+
+void UpdateSql::parseChecked(DataSet& dataSet, const std::string& sql) {
     std::size_t set, where, end;
     std::vector<std::size_t> commas;
     if (!scanUpdate(sql, set, where, end, commas)) return;
@@ -173,12 +206,13 @@ void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string
         auto close = table.find("*/", open + 2);
         table.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
     }
-    table = trimmed(table);
-    std::string condition = trimmed(std::string_view(sql).substr(where + 5, end - where - 5));
+    parsed_.valid = true;
+    parsed_.table = trimmed(table);
+    parsed_.condition = trimmed(std::string_view(sql).substr(where + 5, end - where - 5));
+    parsed_.conditionBegin = where + 5;
+    parsed_.conditionEnd = end;
     // Each "COLUMN = :FIELD" the statement writes is compared with what the row was read with;
     // other assignments (expressions, old values) write what they compute.
-    std::vector<std::string> columns;
-    std::vector<const Field*> fields;
     commas.push_back(where);
     std::size_t from = set + 3;
     for (std::size_t comma : commas) {
@@ -204,11 +238,20 @@ void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string
         if (bind.size() > 4 && bind.compare(0, 4, "OLD_") == 0 && dataSet.FindField(std::string_view(bind).substr(4))) continue;
         const Field* field = dataSet.FindField(bind);
         if (!field || field->Kind() != FieldKind::Data || field->DataType() == FieldType::Blob) continue;
-        if (withDefault && field->OldValue().isNullOrEmpty()) continue;  // read empty: the column holds the default
-        columns.push_back(column);
-        fields.push_back(field);
+        if (std::any_of(UncheckedColumns.begin(), UncheckedColumns.end(),
+                        [&](const std::string& c) { return UpperCase(c) == UpperCase(column); }))
+            continue;
+        parsed_.columns.push_back({column, field->FieldName(), withDefault});
     }
-    if (columns.empty()) return;
+}
+
+void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string& sql) {
+    Checked checked;
+    if (!checkedColumns(dataSet, sql, checked)) return;
+    const std::vector<std::string>& columns = checked.columns;
+    const std::vector<const Field*>& fields = checked.fields;
+    const std::string& table = checked.table;
+    const std::string& condition = checked.condition;
     std::string select = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i) select += (i ? ", " : "") + columns[i];
     // FOR UPDATE holds the row until the save ends, so nobody writes it between this reading
@@ -217,22 +260,61 @@ void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string
     StatementPtr s = db.Handle()->prepare(select);
     bindRow(*s, dataSet);
     s->execute();
-    bool found = false;
+    // Read to the end before deciding: a statement left in the middle of its rows would keep the
+    // session's reading where it was, and its next write could not move on to the last commit.
+    std::vector<std::vector<core::Variant>> rows;
     while (s->next()) {
-        found = true;
+        std::vector<core::Variant>& row = rows.emplace_back();
+        for (std::size_t i = 0; i < columns.size(); ++i) row.push_back(s->column(static_cast<int>(i)));
+    }
+    const bool found = !rows.empty();
+    for (const std::vector<core::Variant>& row : rows) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            core::Variant now = s->column(static_cast<int>(i));
+            const core::Variant& now = row[i];
             // Unchanged since read, or already what this modify writes: nothing is lost.
             if (sameValue(*fields[i], fields[i]->OldValue(), now) || sameValue(*fields[i], fields[i]->NewValue(), now)) continue;
             throw core::DatabaseError(
                 kRowChanged, describe(dataSet, table, condition) + " foi alterado por outro usuário depois de lido (" +
                                  UpperCase(columns[i]) +
-                                 "). Nada foi gravado e as suas alterações continuam na tela; recarregue o registro para "
-                                 "ver o que foi gravado.");
+                                 "). Nada foi gravado; as suas alterações continuam na tela.");
         }
     }
     if (!found)
-        throw core::DatabaseError(kNoRowAffected, "Registro alterado ou excluído por outro usuário: nenhuma linha foi gravada.");
+        throw core::DatabaseError(kNoRowAffected, describe(dataSet, table, condition) +
+                                                      " foi excluído por outro usuário depois de lido. Nada foi gravado.");
+}
+
+bool UpdateSql::guardedModify(DataSet& dataSet, Database& db, const std::string& sql) {
+    Checked checked;
+    if (!checkedColumns(dataSet, sql, checked)) return false;
+    std::string guard;
+    for (std::size_t i = 0; i < checked.columns.size(); ++i) {
+        const std::string& c = checked.columns[i];
+        const std::string bind = ":" + std::string(kReadBind) + std::to_string(i);
+        guard += " AND (" + c + " = " + bind + " OR (" + c + " IS NULL AND " + bind + " IS NULL))";
+    }
+    std::string guarded = sql.substr(0, checked.conditionBegin) + " (" +
+                          sql.substr(checked.conditionBegin, checked.conditionEnd - checked.conditionBegin) + ")" + guard + " " +
+                          sql.substr(checked.conditionEnd);
+    StatementPtr s = db.Handle()->prepare(guarded);
+    bindRow(*s, dataSet, checked.fields);
+    s->execute();
+    return s->rowsAffected() > 0;
+}
+
+std::vector<std::string> UpdateSql::KeyFields(const DataSet& dataSet) const {
+    std::vector<std::string> keys;
+    std::string sql = ModifySQL.joined();
+    std::size_t set, where, end;
+    std::vector<std::size_t> commas;
+    if (!scanUpdate(sql, set, where, end, commas)) return keys;
+    for (const std::string& name : ParseSqlParams(sql.substr(where, end - where)).names) {
+        const Field* field = nullptr;
+        if (name.size() > 4 && name.compare(0, 4, "OLD_") == 0) field = dataSet.FindField(std::string_view(name).substr(4));
+        if (!field) field = dataSet.FindField(name);
+        if (field && std::find(keys.begin(), keys.end(), field->FieldName()) == keys.end()) keys.push_back(field->FieldName());
+    }
+    return keys;
 }
 
 Lines& UpdateSql::SQL(UpdateKind kind) {
@@ -257,7 +339,14 @@ void UpdateSql::Apply(UpdateKind kind, DataSet& dataSet) {
     Database& db = query->GetDatabase();
     db.Open();
     bool dml = isPlainDml(sql);
-    if (kind == UpdateKind::Modify && dml && CheckChanges) checkUnchanged(dataSet, db, sql);
+    if (kind == UpdateKind::Modify && dml && CheckChanges) {
+        // On the embedded engine the check rides in the modify's own WHERE: one statement per row.
+        // Only when it finds no row are the row's columns locked and compared, to tell another
+        // desk's change from a deletion, or from a reading that differs only in form (NULL read
+        // as 0), which the comparison lets through to the plain modify below.
+        if (db.Handle()->driverName() == "embedded" && guardedModify(dataSet, db, sql)) return;
+        checkUnchanged(dataSet, db, sql);
+    }
     StatementPtr s = db.Handle()->prepare(sql);
     bindRow(*s, dataSet);
     s->execute();

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 #include "platform/db/DataSet.h"
 #include "platform/db/Lines.h"
 
@@ -34,6 +35,10 @@ public:
     // read with; a difference raises kRowChanged and nothing is written. Off only for buffers
     // whose rows were never read from the table they write.
     bool CheckChanges = true;
+    // Columns the dataset reads otherwise than the table holds them (a decoded code, a figure
+    // computed from another table, a value taken from elsewhere when the column is empty): they
+    // are written but never compared, or the check would see changes nobody made.
+    std::vector<std::string> UncheckedColumns;
     // How the messages name the row ("O pedido 1010"); by default the table and its key.
     std::function<std::string(DataSet&)> RecordName;
 
@@ -48,10 +53,43 @@ public:
     void Apply(UpdateKind kind);
     void Apply(UpdateKind kind, DataSet& dataSet);
 
+    // The fields whose values find the row (the binds of the modify's WHERE, ":OLD_X" as X),
+    // so that a screen can read the row again.
+    std::vector<std::string> KeyFields(const DataSet& dataSet) const;
+
 private:
+    // The columns a modify writes from a field and compares, with the table and the WHERE.
+    struct Checked {
+        std::string table, condition;
+        std::size_t conditionBegin = 0, conditionEnd = 0;  // the WHERE's text in the statement
+        std::vector<std::string> columns;
+        std::vector<const Field*> fields;
+    };
+    bool checkedColumns(DataSet& dataSet, const std::string& sql, Checked& out);
+    // The statement as read once for every row of a save (the last one read is kept).
+    struct Parsed {
+        struct Column {
+            std::string name;
+            std::string field;
+            bool withDefault;  // "NVL(:FIELD, default)": not compared for a row read empty
+        };
+        bool valid = false;
+        std::string table, condition;
+        std::size_t conditionBegin = 0, conditionEnd = 0;
+        std::vector<Column> columns;
+    };
+    void parseChecked(DataSet& dataSet, const std::string& sql);
+    // Runs the modify with "each compared column still holds what was read" added to its WHERE;
+    // false when that found no row (nothing written).
+    bool guardedModify(DataSet& dataSet, Database& db, const std::string& sql);
+    // Locks the row and compares each checked column with what was read; raises kRowChanged or
+    // kNoRowAffected naming the row.
     void checkUnchanged(DataSet& dataSet, Database& db, const std::string& sql);
     std::string describe(DataSet& dataSet, const std::string& table, const std::string& where) const;
     DataSet* dataSet_ = nullptr;
+    Parsed parsed_;
+    std::string parsedSql_;
+    const DataSet* parsedFor_ = nullptr;
 };
 
 }  // namespace db

@@ -13,7 +13,7 @@ DBEdit::DBEdit(Component* owner, Control* parent, std::string name) : Edit(owner
     link_.OnDataChange = [this] { refresh(); };
     link_.OnStateChange = [this] { setReadOnly(readOnly_ || !link_.CanModify()); };
     link_.OnUpdateData = [this] {
-        if (db::Field* f = link_.Field()) f->SetText(Text());
+        if (db::Field* f = link_.Field()) f->SetTextByUser(Text());
     };
     QObject::connect(this, &QLineEdit::textEdited, [this] {
         if (entering_) return;
@@ -112,7 +112,7 @@ void DBCheckBox::Click() {
             refresh();
             return;
         }
-        link_.Field()->SetAsString(checked ? ValueChecked : ValueUnchecked);
+        link_.Field()->SetAsStringByUser(checked ? ValueChecked : ValueUnchecked);
     }
     CheckBox::Click();
 }
@@ -123,7 +123,7 @@ DBComboBox::DBComboBox(Component* owner, Control* parent, std::string name, Comb
     : ComboBox(owner, parent, std::move(name), style) {
     link_.OnDataChange = [this] { refresh(); };
     link_.OnUpdateData = [this] {
-        if (db::Field* f = link_.Field()) f->SetText(Text());
+        if (db::Field* f = link_.Field()) f->SetTextByUser(Text());
     };
     QObject::connect(this, qOverload<int>(&QComboBox::activated), [this](int) {
         if (refreshing_) return;
@@ -133,7 +133,7 @@ DBComboBox::DBComboBox(Component* owner, Control* parent, std::string name, Comb
                 refresh();
                 return;
             }
-            link_.Field()->SetText(chosen);
+            link_.Field()->SetTextByUser(chosen);
         });
     });
 }
@@ -163,7 +163,7 @@ LookupComboBox::LookupComboBox(Component* owner, Control* parent, std::string na
         if (refreshing_ || !link_.GetDataSource() || index < 0) return;
         Application::Dispatch(this, [this, index] {
             if (!link_.Edit()) return refresh();
-            link_.Field()->SetValue(keys_[static_cast<size_t>(index)]);
+            link_.Field()->SetValueByUser(keys_[static_cast<size_t>(index)]);
         });
     });
 }
@@ -265,7 +265,7 @@ void DBRadioGroup::Click() {
         if (db::Field* f = link_.Field()) {
             refreshing_ = true;
             try {
-                f->SetAsString(Values[static_cast<size_t>(index)]);
+                f->SetAsStringByUser(Values[static_cast<size_t>(index)]);
             } catch (...) {
                 refreshing_ = false;
                 throw;
@@ -281,7 +281,7 @@ void DBRadioGroup::Click() {
 DBMemo::DBMemo(Component* owner, Control* parent, std::string name) : Memo(owner, parent, std::move(name)) {
     link_.OnDataChange = [this] { refresh(); };
     link_.OnUpdateData = [this] {
-        if (db::Field* f = link_.Field()) f->SetAsString(Text());
+        if (db::Field* f = link_.Field()) f->SetAsStringByUser(Text());
     };
     QObject::connect(this, &QPlainTextEdit::textChanged, [this] {
         if (refreshing_) return;

@@ -1457,7 +1457,7 @@ void Grid::EditCell(int row, GridColumn* column, const std::string& text) {
     SetFocusedRow(row);
     SetFocusedColumn(column);
     if (ds->State() == db::DataSetState::Browse) source_->Edit();
-    f->SetText(text);
+    f->SetTextByUser(text);
 }
 
 void Grid::ToggleCheck(int row, GridColumn* column) {
@@ -1468,7 +1468,7 @@ void Grid::ToggleCheck(int row, GridColumn* column) {
     SetFocusedColumn(column);
     bool checked = strcasecmp(f->AsString().c_str(), column->ValueChecked.c_str()) == 0;
     if (ds->State() == db::DataSetState::Browse) source_->Edit();
-    f->SetAsString(checked ? column->ValueUnchecked : column->ValueChecked);
+    f->SetAsStringByUser(checked ? column->ValueUnchecked : column->ValueChecked);
     if (column->ImmediatePost) ds->Post();
 }
 

@@ -204,7 +204,7 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::B_ProcuraClienteClick() {
     core::Variant codigo;
     F_PesquisaGlobal5->Open(limite_credito_sql::PesquisaCliente, 1, codigo, "", pgWordSearch, 4, 2);
     if (codigo.isNullOrEmpty()) return;
-    Linha().FieldByName("CODIGO_CLIENTE").SetValue(codigo);
+    Linha().FieldByName("CODIGO_CLIENTE").SetValueByUser(codigo);
     DBE_CodigoExit();
 }
 
@@ -260,19 +260,19 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::LeCamposDaLinha() {
     txtOrigem->SetCaption(q.FieldByName("ORIGEM_SOLICITACAO").AsString());
 }
 
-// What was typed goes into the row being edited; the reason is kept to its 128 characters.
+// What was typed goes into the row being edited (the user's change); the reason is kept to its 128 characters.
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::GravaCamposNaLinha(bool recusaTextoInvalido) {
     db::Query& q = Linha();
     if (!q.Active() || !Editando(q) || !mmoMotivo->isEnabled()) return;
     const std::string motivo = QString::fromStdString(mmoMotivo->Text()).left(128).toStdString();
-    if (motivo != q.FieldByName("MOTIVO").AsString()) q.FieldByName("MOTIVO").SetValue(motivo.empty() ? core::Variant() : core::Variant(motivo));
+    if (motivo != q.FieldByName("MOTIVO").AsString()) q.FieldByName("MOTIVO").SetValueByUser(motivo.empty() ? core::Variant() : core::Variant(motivo));
     const std::string texto = TiraEspacos(edtValorSolicitado->Text());
     std::string semMilhar;
     for (char c : texto)
         if (c != '.') semMilhar += c;
     double valor = 0;
     if (texto.empty()) {
-        if (!q.FieldByName("VALOR_SOLICITADO").IsNull()) q.FieldByName("VALOR_SOLICITADO").SetValue(core::Variant());
+        if (!q.FieldByName("VALOR_SOLICITADO").IsNull()) q.FieldByName("VALOR_SOLICITADO").SetValueByUser(core::Variant());
     } else if (!core::TryStrToFloat(semMilhar, valor)) {
         if (!recusaTextoInvalido) return;
         // Keeping the old value would save a request the user did not make.
@@ -281,6 +281,6 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::GravaCamposNaLinha(bool recus
         if (edtValorSolicitado->CanFocus()) SetActiveControl(edtValorSolicitado);
         throw core::Abort();
     } else if (q.FieldByName("VALOR_SOLICITADO").IsNull() || q.FieldByName("VALOR_SOLICITADO").AsFloat() != valor) {
-        q.FieldByName("VALOR_SOLICITADO").SetValue(core::Variant(valor));
+        q.FieldByName("VALOR_SOLICITADO").SetValueByUser(core::Variant(valor));
     }
 }

@@ -640,7 +640,11 @@ bool TF_DigitacaoPedidoDetalhe::FormCloseQuery() {
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(ui::CloseAction& action) {
-    if (exibeMensagem) TF_DetailGrid5::FormClose(action);
+    // Asked on every way out (Sair, Esc, the window's close), also after the minimum-value check
+    // ran to its end: that check saves nothing while the editor is being left, so skipping the
+    // question there dropped the user's edits unasked. Only what the user changed is asked about,
+    // never the program's own rewrites of the header.
+    TF_DetailGrid5::FormClose(action);
     if (action == ui::CloseAction::None) return;
     ValidaFecharAutomatico();
     sair = true;

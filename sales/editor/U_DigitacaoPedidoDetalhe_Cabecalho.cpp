@@ -103,7 +103,7 @@ void TF_DigitacaoPedidoDetalhe::B_ClienteClick() {
     F_PesquisaGlobal5->Open(sql, binds, 1, codigo, "", pgWordSearch, 3, 2);
     if (codigo.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    p.FieldByName("CODIGO_ENTIDADE_CLIENTE") = codigo;
+    p.FieldByName("CODIGO_ENTIDADE_CLIENTE").SetValueByUser(codigo);
     if (pelaSaida) {
         DBEdit4Exit();
     } else {

@@ -90,7 +90,7 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick() {
                             1, codigo, "", pgWordSearch, 3, 2);
     if (codigo.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    p.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO") = codigo;
+    p.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO").SetValueByUser(codigo);
     DBEdit3Exit();
 }
 
@@ -234,7 +234,7 @@ void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick() {
     F_PesquisaGlobal5->Open(alimentaSqlTabelaPreco("L"), 2, numero, "", pgWordSearch, 3, 1);
     if (numero.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    Pedido().FieldByName("NUMERO_TABELA") = numero;
+    Pedido().FieldByName("NUMERO_TABELA").SetValueByUser(numero);
     DBEdit5Exit();
 }
 
@@ -352,7 +352,7 @@ void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick() {
                             2, codigo, "", pgWordSearch, 3, 1);
     if (codigo.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    p.FieldByName("CODIGO_CONDICAO_PAGAMENTO") = codigo;
+    p.FieldByName("CODIGO_CONDICAO_PAGAMENTO").SetValueByUser(codigo);
     DBEdit6Exit();
 }
 
@@ -446,7 +446,7 @@ void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick() {
     F_PesquisaGlobal5->Open(sql, binds, 2, id, "", pgWordSearch, 3, 1);
     if (id.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    p.FieldByName("ID_ESPECIE_COBRANCA") = id;
+    p.FieldByName("ID_ESPECIE_COBRANCA").SetValueByUser(id);
     DBEdit11Exit();
 }
 

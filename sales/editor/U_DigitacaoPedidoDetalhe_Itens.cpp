@@ -264,10 +264,17 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
     UpdQ_Item_Pedido.SetDataSet(&Q_Item_Pedido);
     UpdQ_Item_Pedido.InsertSQL.setText(kUpdQ_Item_Pedido_Insert);
     UpdQ_Item_Pedido.ModifySQL.setText(kUpdQ_Item_Pedido_Modify);
-    // The item query reads figures (weights) the posting rules rewrite in the save's own
-    // transaction before this modify runs: compared with what was read they would always
-    // differ. The order's header, saved first in the same transaction, is the one checked.
-    UpdQ_Item_Pedido.CheckChanges = false;
+    // Another desk's change to the item is never overwritten. The item query reads these columns
+    // otherwise than the table holds them (the unit decoded, the gross weight from the product,
+    // the order's table where the item has none, the original quantity written from the
+    // quantity), so comparing them would see changes nobody made.
+    UpdQ_Item_Pedido.UncheckedColumns = {"TIPO_UNIDADE_MEDIDA", "PESO_BRUTO", "SEQUENCIAL_TABELA_PRECO", "QUANTIDADE_ORIGINAL"};
+    UpdQ_Item_Pedido.RecordName = [](db::DataSet& d) {
+        const db::Field* produto = d.FindField("CODIGO_PRODUTO");
+        const db::Field* sequencial = d.FindField("SEQUENCIAL_ITEM_PEDIDO");
+        if (!produto || !sequencial) return std::string();
+        return "O item do produto " + produto->AsString() + " (sequencial " + sequencial->AsString() + ")";
+    };
     UpdQ_Item_Pedido.DeleteSQL.setText(kUpdQ_Item_Pedido_Delete);
     Q_UpdateItemPedido.Name = "Q_UpdateItemPedido";
     Q_UpdateItemPedido.SQL().setText(kQ_UpdateItemPedido);

@@ -92,7 +92,7 @@ void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick() {
         {{"CODIGO_CLIENTE", core::Variant(Numero(p.FieldByName("CODIGO_CLIENTE").Value()))}}, 1, local, "", pgWordSearch, 3, 1);
     if (local.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    p.FieldByName("SEQUENCIAL_LOCAL_ENTREGA") = local;
+    p.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").SetValueByUser(local);
     AbreLocalEntrega(local, local.isNull() ? 0 : 1);
     DBLookupComboBox2Exit();
 }
@@ -111,7 +111,7 @@ void TF_DigitacaoPedidoDetalhe::b_secaoClick() {
         {{"CODIGO_CLIENTE", core::Variant(Numero(p.FieldByName("CODIGO_CLIENTE").Value()))}}, 2, secao, "", pgWordSearch, 3, 1);
     if (secao.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    p.FieldByName("ID_SECAO_COMERCIAL") = secao;
+    p.FieldByName("ID_SECAO_COMERCIAL").SetValueByUser(secao);
     DBEdit9Exit();
 }
 

@@ -65,7 +65,7 @@ void TF_DigitacaoPedidoDetalhe::b_representanteClick() {
     F_PesquisaGlobal5->Open(sql, binds, 1, codigo, "", pgWordSearch, 3, 2);
     if (codigo.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE") = codigo;
+    p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE").SetValueByUser(codigo);
     DBEdit1Exit();
     if (vFiltroDigitacao != "R" || !p.FieldByName("CODIGO_ENTIDADE_CLIENTE").IsNull()) DBEdit4Exit();
 }
@@ -173,7 +173,7 @@ void TF_DigitacaoPedidoDetalhe::b_EquipeVendaClick() {
         1, codigo, "", pgWordSearch, 1, 2);
     if (codigo.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    Pedido().FieldByName("CODIGO_EQUIPE_VENDA") = codigo;
+    Pedido().FieldByName("CODIGO_EQUIPE_VENDA").SetValueByUser(codigo);
     dbEquipeVendaExit();
 }
 
@@ -198,7 +198,7 @@ void TF_DigitacaoPedidoDetalhe::b_portoClick() {
         porto, "", pgWordSearch, 1, 2);
     if (porto.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    Pedido().FieldByName("SEQUENCIAL_PORTO") = porto;
+    Pedido().FieldByName("SEQUENCIAL_PORTO").SetValueByUser(porto);
     DBEdit14Exit();
 }
 
@@ -222,7 +222,7 @@ void TF_DigitacaoPedidoDetalhe::b_nota_devClick() {
                             {{"CODIGO_EMPRESA", Pedido().FieldByName("CODIGO_EMPRESA").Value()}}, 1, chave, "", pgWordSearch, 3, 4);
     if (chave.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    Pedido().FieldByName("NOTA_DEVOLUCAO") = chave;
+    Pedido().FieldByName("NOTA_DEVOLUCAO").SetValueByUser(chave);
     DBNotaDevolucaoExit();
 }
 
@@ -265,7 +265,7 @@ void TF_DigitacaoPedidoDetalhe::SpeedButton4Click() {
     F_PesquisaGlobal5->Open(sql, binds, 1, codigo, "", pgWordSearch, 3, 2);
     if (codigo.isNullOrEmpty()) return;
     if (!editando()) Altera();
-    p.FieldByName("CODIGO_CLIENTE_REMESSA") = codigo;
+    p.FieldByName("CODIGO_CLIENTE_REMESSA").SetValueByUser(codigo);
     DBEdit15Exit();
 }
 

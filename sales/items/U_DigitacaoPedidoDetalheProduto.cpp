@@ -651,7 +651,14 @@ void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(char16_t& key) {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::B_GravaClick() {
+    const int gravadosAntes = itensGravados_;
     if (Codigo_Produto->CanFocus()) SetActiveControl(Codigo_Produto);
+    // Leaving the price edit saved the item and started the next one (the click came before a
+    // Tab): the item is saved once, and the empty new one is left as "Grava" leaves, unrefused.
+    if (itensGravados_ != gravadosAntes) {
+        Close();
+        return;
+    }
     // A save already running (the price exit that the save itself runs may ask for another).
     if (Gravou) return;
     if (Codigo_Produto->Text().empty()) {
@@ -692,6 +699,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick() {
         // The base save alone (post, apply, commit): the active edit's exit is not run again here,
         // for the price exit is what asks for "Novo".
         Grava();
+        ++itensGravados_;
         Novo();
         Gravou = true;
         FormShow();

@@ -366,6 +366,7 @@ private:
 
     PedidoEmEdicao* editor_;
     bool saindoDoProduto_ = false;  // the product exit is running
+    int itensGravados_ = 0;         // items saved by "Novo" in this run
 };
 
 // The item editor while one runs; nullptr otherwise.

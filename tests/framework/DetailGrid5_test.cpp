@@ -157,7 +157,7 @@ TEST_F(DetailGridTest, ClosingWithChangesAsksYesNoCancel) {
         list.Open();
         testsupport::DialogScript script;
         script.Modal("F_DemoClienteDetalhe", [&](ui::Form&) {
-            list.FieldByName("NOME") = "Sim";
+            list.FieldByName("NOME").SetValueByUser(core::Variant("Sim"));
             userClick(editor->B_Sair);
             return ui::mrNone;
         });
@@ -174,7 +174,7 @@ TEST_F(DetailGridTest, ClosingWithChangesAsksYesNoCancel) {
 TEST_F(DetailGridTest, CancelInTheCloseQuestionKeepsTheFormOpen) {
     testsupport::DialogScript script;
     script.Modal("F_DemoClienteDetalhe", [&](ui::Form&) {
-        list.FieldByName("NOME") = "Talvez";
+        list.FieldByName("NOME").SetValueByUser(core::Variant("Talvez"));
         userClick(editor->B_Sair);
         EXPECT_FALSE(editor->EndModal()) << "Cancel keeps it open";
         EXPECT_EQ(list.State(), db::DataSetState::Edit);
@@ -219,7 +219,7 @@ TEST_F(DetailGridTest, NovoWhenTheRowFailsItsChecksInsertsNothing) {
     list.BeforePost = [](db::DataSet&) { throw core::Abort(); };
     testsupport::DialogScript script;
     script.Modal("F_DemoClienteDetalhe", [&](ui::Form&) {
-        list.FieldByName("UF") = "RS";
+        list.FieldByName("UF").SetValueByUser(core::Variant("RS"));
         userClick(editor->B_Novo);
         EXPECT_EQ(list.State(), db::DataSetState::Edit);
         EXPECT_EQ(list.RecordCount(), 4);
@@ -422,7 +422,7 @@ TEST_F(DetailGridTest, ASaveThatFindsNoRowFailsAndRollsBack) {
         ADD_FAILURE() << "a save that wrote nothing must fail";
     } catch (const core::DatabaseError& e) {
         EXPECT_EQ(e.code(), db::kNoRowAffected);
-        EXPECT_EQ(std::string(e.what()), "Registro alterado ou excluído por outro usuário: nenhuma linha foi gravada.");
+        EXPECT_EQ(std::string(e.what()), "O registro ORVEK_VEN.CLIENTE_DEMO (CODIGO = 1) foi excluído por outro usuário depois de lido. Nada foi gravado.");
     }
     EXPECT_FALSE(database->InTransaction());
     EXPECT_EQ(list.State(), db::DataSetState::Edit) << "the edit is kept for the user";

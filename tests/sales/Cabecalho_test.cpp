@@ -491,7 +491,6 @@ TEST_F(CabecalhoTest, ANewOrderTakesTheCustomersFreightModalityOrTheCompanysDefa
                 oferecidas.insert(e.Q_ModalidadePadrao.FieldByName("CODIGO_MODALIDADE_FRETE").AsInteger());
             EXPECT_EQ(oferecidas.count(3) + oferecidas.count(4) == 2, c.tresEQuatro);
             EXPECT_EQ(oferecidas.count(9), 1U);
-            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
             return ui::mrCancel;
         });
         userClick(lista->B_Novo);
@@ -670,7 +669,6 @@ TEST_F(CabecalhoTest, TheCustomerExitProposesTheTermsAndFocusesTheFirstMissingFi
             EXPECT_TRUE(e.DBEdit11->ReadOnly());
             EXPECT_EQ(e.ActiveControl() ? e.ActiveControl()->Name() : std::string(), c.foco);
             EXPECT_EQ(p.FieldByName("CODIGO_MODALIDADE_FRETE").AsInteger(), 0) << "the company's default modality";
-            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
             return ui::mrCancel;
         });
         userClick(lista->B_Novo);
@@ -732,7 +730,6 @@ TEST_F(CabecalhoTest, TheTeamFieldShowsOnlyForTheTeamFilter) {
             EXPECT_TRUE(e.DBEdit1->isEnabled()) << "a new row takes its agent";
             EXPECT_EQ(e.ActiveControl() ? e.ActiveControl()->Name() : std::string(), c.foco);
             EXPECT_TRUE(e.check_enderecoprincipal->Checked()) << "a new order goes to the main address";
-            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
             return ui::mrCancel;
         });
         userClick(lista->B_Novo);
@@ -773,7 +770,6 @@ TEST_F(CabecalhoTest, TheCustomerSearchNarrowsByRepresentativeAndRegion) {
             EXPECT_EQ(oferecidos.count("5101"), 1U);
             EXPECT_EQ(oferecidos.count("9601"), 1U);
             EXPECT_EQ(oferecidos.count("5103"), c.outroRepresentante ? 1U : 0U);
-            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
             return ui::mrCancel;
         });
         userClick(lista->B_Novo);
@@ -797,7 +793,6 @@ TEST_F(CabecalhoTest, ACustomerNoRepresentativeServesIsRefused) {
         EXPECT_EQ(p.FieldByName("CODIGO_CLIENTE").AsInteger(), 9602) << "the customer is read before the representatives";
         EXPECT_EQ(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").AsInteger(), 1);
         EXPECT_TRUE(p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE").IsNull());
-        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
         return ui::mrCancel;
     });
     userClick(lista->B_Novo);
@@ -903,7 +898,6 @@ TEST_F(CabecalhoTest, TheFocusGoesBeforeTheFirstMissingFieldAndACompleteHeaderAd
         e.SetActiveControl(e.PageControl1);
         e.FocoCabecalho();
         EXPECT_EQ(e.ActiveControl()->Name(), "PageControl1");
-        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
         return ui::mrCancel;
     });
     userClick(lista->B_Novo);

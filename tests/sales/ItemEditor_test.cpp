@@ -468,6 +468,29 @@ TEST_F(ItemEditor, NovoSavesAndStartsTheNextItem) {
               1);
 }
 
+// "Grava" clicked right after typing the price of a new item (no Tab): leaving the price saves
+// the item and starts the next one; the click then saves nothing more, refuses nothing and
+// closes the editor as "Grava" does.
+TEST_F(ItemEditor, GravaRightAfterTypingThePriceSavesOnceAndRefusesNothing) {
+    exec("UPDATE ORVEK_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = 0");
+    const long long antes = scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9101").toInt64();
+    NoItem("9101", kNovo, [&](TF_DigitacaoPedidoDetalheProduto& ed) {
+        ASSERT_TRUE(InformaProduto(ed, "9102"));
+        Digita(ed.DBEdit2, "20");
+        ASSERT_TRUE(Foca(ed, ed.DBEdit3));
+        Digita(ed.DBEdit3, "20,5");
+        userClick(ed.B_Grava);
+        EXPECT_NE(ed.ModalResult(), ui::mrNone) << "the editor closed";
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9101").toInt64(), antes + 1)
+        << "saved once";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9101 AND SEQUENCIAL_PRODUTO = 9102"
+                     " AND QUANTIDADE = 20 AND VALOR_UNITARIO = 20.5")
+                  .toInt64(),
+              1);
+}
+
 TEST_F(ItemEditor, NovoSwallowsOnlyTheSilentAbort) {
     struct Caso {
         bool silenciosa;

@@ -185,7 +185,6 @@ TEST_F(ItensTest, AnErrorInsideTheItemEditorStillFreesItAndReopensTheItems) {
     NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
         script->Modal("F_DigitacaoPedidoDetalheProduto", [&](ui::Form&) -> int { throw core::Exception("Falha no editor de itens"); });
         // The item editor closing over its new row asks about it.
-        script->Answer("Dados alterados", ui::mrNo);
         userClick(e.B_Adiciona);
         EXPECT_EQ(F_DigitacaoPedidoDetalheProduto, nullptr);
         EXPECT_NE(e.B_Adiciona->OnClick, nullptr) << "the button works again";

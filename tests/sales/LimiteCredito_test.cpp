@@ -332,7 +332,6 @@ TEST_F(EditorTest, TheRequestButtonOpensANewRequestForTheOrdersClient) {
         script->Modal("F_Solicita_Alteracao_Limite_Credito_Detalhe", [&](ui::Form& f) {
             (void)f;
             cliente = "aberto";
-            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
             return ui::mrCancel;
         });
         e.B_SolicitaCredito->Click();

@@ -294,7 +294,6 @@ TEST_F(ListaTest, ANewOrderLeftWithoutSavingLeavesOnlyItsOccurrence) {
         EXPECT_EQ(lista->MainTable.State(), db::DataSetState::Insert) << "the editor works on the list's new row";
         return ui::mrCancel;
     });
-    script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
     lista->B_Novo->Click();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64(), antes);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.OCORRENCIA_PEDIDO").toInt64(), 1) << "written when the order was started";

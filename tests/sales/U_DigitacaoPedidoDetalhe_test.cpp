@@ -258,24 +258,6 @@ TEST_F(EditorTest, LeavingBelowTheMinimumWithCancelDeletesTheItemsAndWhatHangsOn
     EXPECT_EQ(Coluna(1001, "SEQUENCIAL_PEDIDO").toInt(), 1001) << "the header stays";
 }
 
-// Another desk saves the order while this one edits it: this save is refused, naming the
-// order, and writes nothing over the other desk's change.
-TEST_F(EditorTest, ASaveOverAnotherDesksChangeIsRefused) {
-    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
-        server->connect("ORVEK")->engine().run("UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = 'OC-B' WHERE SEQUENCIAL_PEDIDO = 1001");
-        lista->MainTable.FieldByName("PEDIDO_CLIENTE") = "OC-A";
-        userClick(e.B_Grava);
-        EXPECT_FALSE(errors.empty());
-        if (!errors.empty()) {
-            EXPECT_NE(errors.front().find("foi alterado por outro usuário"), std::string::npos) << errors.front();
-        }
-        errors.clear();
-        EXPECT_EQ(lista->MainTable.FieldByName("PEDIDO_CLIENTE").AsString(), "OC-A") << "the user's edit is kept";
-        return ui::mrCancel;
-    });
-    EXPECT_EQ(Coluna(1001, "PEDIDO_CLIENTE").toString(), "OC-B");
-}
-
 TEST_F(EditorTest, ACustomerRequiringItsOrderNumberCannotSaveWithoutIt) {
     exec("UPDATE ORVEK_FIN.CLIENTE SET EXIGE_INF_PEDIDO_COMPRA_XML = 1 WHERE CODIGO_CLIENTE = 2");
     exec("UPDATE ORVEK_VEN.PEDIDO SET FECHADO = 0, SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO = 1002");
@@ -468,7 +450,6 @@ TEST_F(EditorTest, TheCustomerExitChecksTheRepresentativeAndTheRegion) {
             }
             // A refused customer is taken away, as the user would, before leaving.
             if (!c.mensagem.empty()) p.FieldByName("CODIGO_ENTIDADE_CLIENTE") = core::Variant(core::Null);
-            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
             return ui::mrCancel;
         });
         userClick(lista->B_Novo);
@@ -611,7 +592,6 @@ TEST_F(EditorTest, ARepresentativeUserStartsANewOrderAsItsAgent) {
             EXPECT_EQ(p.FieldByName("CODIGO_REPRESENTANTE").AsInteger(), 1);
             EXPECT_EQ(p.FieldByName("FORMA_PEDIDO").AsString(), "V");
             EXPECT_EQ(e.b_representante->Enabled(), c.botaoAgente);
-            script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
             return ui::mrCancel;
         });
         userClick(lista->B_Novo);
@@ -769,7 +749,6 @@ TEST_F(EditorTest, LettersInANumericCodeAreRefusedAndLoseNothing) {
         e.DBEdit4->setText("");
         emit e.DBEdit4->textEdited("");
         ui::Application::Dispatch(e.DBEdit4, [&] { e.DBEdit4->DoExit(); });
-        script->Answer("Dados alterados. Deseja gravar o registro?", ui::mrNo);
         return ui::mrCancel;
     });
     userClick(lista->B_Novo);

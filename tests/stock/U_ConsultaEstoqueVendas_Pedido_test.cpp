@@ -205,3 +205,48 @@ TEST_F(Salto, AnOrderCancelledInTheEditorCountsAsChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor (here a second connection on the same file, as another desk would) deletes the
+// order's reservation of the focused product and nothing else: the view's row of that order is
+// gone on re-reading, which counts as a change, and the view is read again without it.
+TEST_F(Salto, AReservationDeletedInTheEditorCountsAsChangedAndTheViewRefreshes) {
+    TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+    AbreEditorPedido = [&](TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&) {
+        run("DELETE FROM ORVEK_VEN.ESTOQUE_RESERVADO WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
+    };
+    f.B_DetalhePedidoClick();
+    EXPECT_NE(f.LayoutConsulta, nullptr) << "the view was refreshed";
+    EXPECT_FALSE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})))
+        << "the order no longer reserves the product";
+    EXPECT_NE(value("SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toString(), "C")
+        << "the order itself stays as it was";
+    EXPECT_EQ(f.Q_Consulta.FieldByName("CODIGO_PRODUTO").AsString(), "3001") << "the focus stays on the product";
+}
+
+}  // namespace
+
+namespace {
+
+// After the jump the user types the customer order number and saves without closing the order
+// (No to "Fechar o pedido?"): the typed number is saved, and the view is read again.
+TEST_F(Salto, ACustomerOrderNumberTypedAfterTheJumpIsSavedWhenTheOrderStaysOpen) {
+    TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+    testsupport::DialogScript script;
+    script.Modal("F_DigitacaoPedidoDetalhe", [&](ui::Form& editor) {
+        auto& e = static_cast<TF_DigitacaoPedidoDetalhe&>(editor);
+        e.PageControl1->SetActivePage(e.tsEntrega);
+        e.SetActiveControl(e.DBEdit12);
+        e.DBEdit12->setText("OC-SALTO");
+        Q_EMIT e.DBEdit12->textEdited(e.DBEdit12->text());
+        script.Answer("Fechar o pedido?", ui::mrNo);
+        ui::Application::Dispatch(e.B_Grava, [&] { e.B_Grava->Click(); });
+        return ui::mrNone;
+    });
+    f.B_DetalhePedidoClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value("SELECT PEDIDO_CLIENTE FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toString(), "OC-SALTO");
+}
+
+}  // namespace

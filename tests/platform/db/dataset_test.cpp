@@ -331,3 +331,52 @@ TEST_F(DbTest, FieldsKeepTheirSettingsAcrossReopenAndDeclaredFieldsMustExist) {
     }
     EXPECT_FALSE(declared.Active());
 }
+
+// What the user wrote (typing, a pick, a tick, a search's fill) is told apart from the
+// program's own writes: only the first makes a row changed for the question on leaving.
+TEST_F(DbTest, OnlyTheUsersWritesMakeTheRowChanged) {
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    q.Open();
+    const std::string lido = q.FieldByName("cliente").AsString();
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"opened", [] {}, false},
+        {"program writes", [&] {
+             q.Edit();
+             q.FieldByName("obs") = "recalculado";
+             q.FieldByName("valor") = 99;
+         }, false},
+        {"the user types", [&] { q.FieldByName("cliente").SetTextByUser("Digitado"); }, true},
+        {"and types the stored value back", [&] { q.FieldByName("cliente").SetTextByUser(lido); }, false},
+        {"a pick from a list", [&] { q.FieldByName("cliente").SetValueByUser(core::Variant("Escolhido")); }, true},
+        {"posted, not yet applied", [&] { q.Post(); }, true},
+        {"put back into editing", [&] { q.Edit(); }, true},
+        {"cancelled edit keeps the posted change", [&] { q.Cancel(); }, true},
+        {"applied and confirmed", [&] {
+             q.ApplyUpdates();
+             q.CommitUpdates();
+         }, false},
+        {"a new row the user fills", [&] {
+             q.Insert();
+             q.FieldByName("id") = 77;
+             q.FieldByName("obs").SetAsStringByUser("nova");
+         }, true},
+        {"dropped", [&] { q.Cancel(); }, false},
+        {"another user change, then all cancelled", [&] {
+             q.Edit();
+             q.FieldByName("cliente").SetTextByUser("Outro");
+             q.Post();
+             q.CancelUpdates();
+         }, false},
+    };
+    for (const Case& c : cases) {
+        c.action();
+        EXPECT_EQ(q.UserChanged(), c.changed) << c.what;
+    }
+}

@@ -127,7 +127,7 @@ TEST_F(LimiteCreditoTest, APersonShowsCpfAndANetworkClientItsHeadOfficeColumn) {
         limiteRede = e.valoresRede[5]->Caption();
         return ui::mrCancel;
     });
-    script->Answer(ui::mrNo);  // leave without saving: the new request is discarded
+    // Left without typing anything: the new request is discarded without a question.
     const auto antes = scalar("SELECT COUNT(*) FROM ORVEK_FIN.LIMITE_SOLICITACAO").toInt64();
     SolicitaLimiteCreditoPedido(2, &app);
     EXPECT_EQ(documento, "CPF ");

@@ -102,6 +102,27 @@ TEST_F(RomaneioTest, ALoadListAnotherDeskSentIsNotSentAgain) {
     EXPECT_EQ(tela->sequencial_romaneio, romaneio) << "the screen does not report it sent";
 }
 
+// Another desk deletes the load list (its orders taken off it first) before this desk sends it:
+// the send is refused with that message and nothing is reported as sent.
+TEST_F(RomaneioTest, ALoadListAnotherDeskDeletedIsNotSent) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4005, 4001});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    ASSERT_FALSE(romaneio.empty());
+    OutraSessao("BEGIN\n"
+                "  UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = NULL WHERE SEQUENCIAL_ROMANEIO = " +
+                romaneio + ";\n"
+                "  DELETE FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio + ";\n"
+                "END;");
+    script->Answer("O romaneio " + romaneio + " foi excluído por outro usuário e não foi enviado para a expedição.", ui::mrOk);
+    EXPECT_THROW(tela->b_enviar->Click(), core::Abort);
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "0") << "nothing made again";
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "0");
+    EXPECT_EQ(tela->sequencial_romaneio, romaneio) << "the screen does not report it sent";
+}
+
 TEST_F(RomaneioTest, AnOrderAnotherSessionTookIsSkippedAndReported) {
     AbreMontagem();
     // Another user puts 4005 on load list 40 after this screen read the candidates.
