@@ -433,6 +433,8 @@ void DesenharBarras(QPainter& pintor, const QRect& caixa, const QImage& barras) 
     pintor.save();
     pintor.resetTransform();
     pintor.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A PDF would otherwise store the bars as JPEG, whose blur a scanner may not read through.
+    pintor.setRenderHint(QPainter::LosslessImageRendering, true);
     pintor.drawImage(QRect(static_cast<int>(std::lround(canto.x())), static_cast<int>(std::lround(canto.y())),
                            modulo * barras.width(), altura),
                      barras);

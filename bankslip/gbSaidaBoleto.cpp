@@ -3,15 +3,13 @@
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,51 +19,66 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateDir.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/QtTranslations.h"
-#include "platform/ui/Translation.h"
+#include "platform/print/Preview.h"
+#include "platform/print/Printing.h"
 
 namespace bankslip {
 
 namespace {
 
-struct FormPreparado {
-    FormBoleto form;
-    explicit FormPreparado(TgbTitulo& t, ModeloBoleto m) : form(m) { Preparar(t, form); }
-};
+// The form chosen for the title, filled by its preparation; shared, because the document that
+// prints or previews it draws from it.
+std::shared_ptr<FormBoleto> FormPreparado(TgbTitulo& t) {
+    auto form = std::make_shared<FormBoleto>(ModeloDoTitulo(t));
+    Preparar(t, *form);
+    return form;
+}
 
-// Every page of the form; a printer or PDF writer gets a new page between them.
-void DesenharEm(QPagedPaintDevice& dispositivo, const FormBoleto& form, double escala) {
+// The slip's pages as A4 pages that the form draws itself (in its 96-dpi pixels), so print and
+// preview go through the print layer like every other print.
+std::shared_ptr<const report::Document> DocumentoDoForm(std::shared_ptr<const FormBoleto> form) {
+    auto doc = std::make_shared<report::Document>(210, 297, report::Orientation::Portrait, form->TituloRelatorio);
+    constexpr double kMmPorPixel = 25.4 / 96;
+    for (int pagina = 0; pagina < form->Paginas(); ++pagina) {
+        report::Document::Op op;
+        op.kind = report::Document::Op::Kind::Drawing;
+        op.rect = QRectF(0, 0, FormBoleto::kLarguraPagina * kMmPorPixel, FormBoleto::kAlturaPagina * kMmPorPixel);
+        op.drawing = doc->addDrawing({QSizeF(FormBoleto::kLarguraPagina, FormBoleto::kAlturaPagina),
+                                      [form, pagina](QPainter& p) { form->Desenhar(p, pagina); }});
+        doc->addPage().ops.push_back(op);
+    }
+    return doc;
+}
+
+print::PrintSettings AjusteBoletos() {
+    print::PrintSettings ajuste;
+    ajuste.kind = print::PrintKind::Boletos;
+    return ajuste;
+}
+
+// Through the print dialog (the printer last chosen for slips offered first) and the print
+// service; a refused or failed print throws to the caller, a cancelled dialog prints nothing.
+void ImprimirForm(std::shared_ptr<const FormBoleto> form) { print::PrintDocument(*DocumentoDoForm(form), AjusteBoletos()); }
+
+void VisualizarForm(std::shared_ptr<const FormBoleto> form) {
+    print::PreviewDocument(DocumentoDoForm(form), AjusteBoletos());
+}
+
+// The PDF file: every page of the form on an A4 page at the form's own resolution.
+void GravarPdf(QFile& arquivo, const FormBoleto& form) {
+    QPdfWriter pdf(&arquivo);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(96);
+    pdf.setTitle(QString::fromStdString(form.TituloRelatorio));
+    pdf.setCreator("Corvanta");
     QPainter p;
-    if (!p.begin(&dispositivo)) throw core::Exception("Não foi possível iniciar a impressão do boleto");
-    p.scale(escala, escala);
+    if (!p.begin(&pdf)) throw core::Exception("Não foi possível iniciar a impressão do boleto");
     for (int pagina = 0; pagina < form.Paginas(); ++pagina) {
-        if (pagina > 0) dispositivo.newPage();
+        if (pagina > 0) pdf.newPage();
         form.Desenhar(p, pagina);
     }
     p.end();
-}
-
-void ImprimirForm(const FormBoleto& form) {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setPageSize(QPageSize(QPageSize::A4));
-    impressora.setFullPage(true);
-    impressora.setDocName(QString::fromStdString(form.TituloRelatorio));
-    DesenharEm(impressora, form, impressora.resolution() / 96.0);
-}
-
-void VisualizarForm(const FormBoleto& form) {
-    ui::RequireDisplay("preview of \"" + form.TituloRelatorio + "\"");
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setPageSize(QPageSize(QPageSize::A4));
-    impressora.setFullPage(true);
-    ui::UseQtTranslations(ui::ActiveLanguage());
-    QPrintPreviewDialog previa(&impressora);
-    previa.setWindowTitle(QString::fromStdString(form.TituloRelatorio));
-    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, [&form](QPrinter* p) {
-        DesenharEm(*p, form, p->resolution() / 96.0);
-    });
-    previa.exec();
 }
 
 // Only letters, digits, hyphen and underscore reach a file name.
@@ -105,14 +118,12 @@ std::string NomeArquivoPDF(const TgbTitulo& t) {
 
 void TgbTitulo::Visualizar() {
     GarantirAplicacao();
-    FormPreparado f(*this, ModeloDoTitulo(*this));
-    VisualizarForm(f.form);
+    VisualizarForm(FormPreparado(*this));
 }
 
 void TgbTitulo::Imprimir() {
     GarantirAplicacao();
-    FormPreparado f(*this, ModeloDoTitulo(*this));
-    ImprimirForm(f.form);
+    ImprimirForm(FormPreparado(*this));
 }
 
 std::string TgbTitulo::GerarPDF(const std::string& Operacao, const std::string& OrigemGeracao,
@@ -121,9 +132,9 @@ std::string TgbTitulo::GerarPDF(const std::string& Operacao, const std::string& 
     GarantirAplicacao();
     std::string pasta = PastaBoletos();
     std::string base = NomeArquivoPDF(*this);
-    FormPreparado f(*this, ModeloDoTitulo(*this));
+    auto form = FormPreparado(*this);
     MensagemInstrucao.clear();
-    if (auto* memo = f.form.Achar("txtInstrucoes")) MensagemInstrucao = memo->linhas;
+    if (auto* memo = form->Achar("txtInstrucoes")) MensagemInstrucao = memo->linhas;
     auto [fd, caminho] = CriarArquivoExclusivo(pasta, base);
     {
         QFile arquivo;
@@ -131,19 +142,13 @@ std::string TgbTitulo::GerarPDF(const std::string& Operacao, const std::string& 
             ::close(fd);
             throw core::Exception("Não foi possível gravar o arquivo " + caminho);
         }
-        QPdfWriter pdf(&arquivo);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setResolution(96);
-        pdf.setTitle(QString::fromStdString(f.form.TituloRelatorio));
-        pdf.setCreator("Corvanta");
-        DesenharEm(pdf, f.form, 1.0);
+        GravarPdf(arquivo, *form);
         arquivo.close();
         if (arquivo.error() != QFileDevice::NoError) throw core::Exception("Não foi possível gravar o arquivo " + caminho);
     }
     char op = Operacao.empty() ? '\0' : Operacao[0];
-    if (op == 'I') ImprimirForm(f.form);
-    else if (op == 'V') VisualizarForm(f.form);
+    if (op == 'I') ImprimirForm(form);
+    else if (op == 'V') VisualizarForm(form);
     return caminho;
 }
 

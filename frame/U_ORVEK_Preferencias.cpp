@@ -1,11 +1,5 @@
 // User preferences: the INI text stored in ORVEK.PREFERENCIA_USUARIO and the private folder
 // through which it is read back.
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 #include "frame/U_ORVEK.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateDir.h"
@@ -79,24 +73,7 @@ std::optional<bool> LeIniChecked(std::string_view ini, std::string_view secao) {
     return std::nullopt;
 }
 
-std::string PastaPreferencias() {
-    std::string base;
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') {
-        base = cache;
-    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        base = std::string(home) + "/.cache";
-    } else {
-        throw core::Exception("Não há pasta do usuário para as preferências.");
-    }
-    // The cache base may be shared with other programs; only our own folders are made private.
-    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
-        throw core::Exception("Não foi possível criar a pasta " + base + ": " + std::strerror(errno));
-    std::string dir = base + "/corvanta";
-    core::EnsurePrivateDir(dir);
-    dir += "/preferencias";
-    core::EnsurePrivateDir(dir);
-    return dir + "/";
-}
+std::string PastaPreferencias() { return core::UserPreferencesDir() + "/"; }
 
 std::string ArquivoPreferencia(std::string_view nomeFormulario) {
     if (!EhIdentificador(nomeFormulario) || nomeFormulario.find('.') != std::string_view::npos)

@@ -1,11 +1,8 @@
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
-
 #include "frame/U_ORVEK.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/core/DateTime.h"
+#include "platform/print/Printing.h"
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
@@ -110,11 +107,8 @@ void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint() {
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
-    report::Document documento = Relatorio.prepare();
-    // The report's device is the printer: the printer dialog comes first, as it did there.
-    std::string impressora = QPrinterInfo::defaultPrinterName().toStdString();
-    if (!ui::PrinterSetup(impressora)) return;
-    QPrinter printer(QPrinter::HighResolution);
-    if (!impressora.empty()) printer.setPrinterName(QString::fromStdString(impressora));
-    documento.print(printer);
+    const report::Document documento = Relatorio.prepare();
+    // The print dialog, then the queue's check: a refused job is an error the user is shown, as
+    // for every listing.
+    print::PrintDocument(documento, print::PrintSettings{});
 }

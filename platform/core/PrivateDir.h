@@ -7,5 +7,9 @@
 namespace core {
 
 void EnsurePrivateDir(const std::string& dir);
+// The user's private preferences folder (<XDG_CACHE_HOME or ~/.cache>/corvanta/preferencias),
+// made when missing; without a slash at the end. Throws core::Exception when there is no user
+// folder or it cannot be made private.
+std::string UserPreferencesDir();
 
 }  // namespace core

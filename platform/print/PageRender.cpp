@@ -1,13 +1,8 @@
 #include "platform/print/PageRender.h"
 
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/report/PreviewWidget.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/print/Preview.h"
 
 namespace print {
 
@@ -95,33 +90,6 @@ PrintResult PrintJob(const Job& job, PrintSettings settings) {
     return PrintDocument(*RenderJob(job), settings);
 }
 
-void PreviewJob(const Job& job, QWidget* parent) {
-    ui::RequireDisplay("preview of \"" + job.setup.title + "\"");
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QString::fromStdString(job.setup.title.empty() ? "Visualização" : job.setup.title));
-    dialog.resize(1000, 760);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* buttons = new QHBoxLayout;
-    auto* viewer = new report::PreviewWidget(&dialog);
-    viewer->setDocument(RenderJob(job));
-    const std::pair<const char*, void (report::PreviewWidget::*)()> moves[] = {
-        {"<< Primeira", &report::PreviewWidget::firstPage},
-        {"< Anterior", &report::PreviewWidget::priorPage},
-        {"Próxima >", &report::PreviewWidget::nextPage},
-        {"Última >>", &report::PreviewWidget::lastPage}};
-    for (const auto& [caption, move] : moves) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), &dialog);
-        QObject::connect(b, &QPushButton::clicked, viewer, move);
-        buttons->addWidget(b);
-    }
-    auto* close = new QPushButton("Fechar", &dialog);
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
-    layout->addWidget(viewer);
-    viewer->setZoomMode(report::PreviewWidget::ZoomMode::PageWidth);
-    dialog.exec();
-}
+void PreviewJob(const Job& job, QWidget* parent) { PreviewDocument(RenderJob(job), std::nullopt, parent); }
 
 }  // namespace print

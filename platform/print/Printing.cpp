@@ -1,14 +1,9 @@
 #include "platform/print/Printing.h"
 
-#include <sys/stat.h>
-
 #include <QPageSize>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateDir.h"
@@ -86,23 +81,7 @@ void CheckAccepting(const Queue& q) {
 
 }  // namespace
 
-std::string PrinterPreferencesFile() {
-    std::string base;
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') {
-        base = cache;
-    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        base = std::string(home) + "/.cache";
-    } else {
-        throw core::Exception("Não há pasta do usuário para as preferências.");
-    }
-    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
-        throw core::Exception("Não foi possível criar a pasta " + base + ": " + std::strerror(errno));
-    std::string dir = base + "/corvanta";
-    core::EnsurePrivateDir(dir);
-    dir += "/preferencias";
-    core::EnsurePrivateDir(dir);
-    return dir + "/IMPRESSORAS.INI";
-}
+std::string PrinterPreferencesFile() { return core::UserPreferencesDir() + "/IMPRESSORAS.INI"; }
 
 std::string RememberedPrinter(PrintKind kind) {
     QSettings ini(QString::fromStdString(PrinterPreferencesFile()), QSettings::IniFormat);

@@ -6,7 +6,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
@@ -158,6 +157,11 @@ int Document::addPicture(const QImage& picture) {
     return static_cast<int>(pictures_.size() - 1);
 }
 
+int Document::addDrawing(Drawing drawing) {
+    drawings_.push_back(std::move(drawing));
+    return static_cast<int>(drawings_.size() - 1);
+}
+
 std::string Document::pageText(int index) const {
     std::string out;
     for (const Op& op : page(index).ops)
@@ -253,6 +257,18 @@ void Document::paintPage(int index, QPainter& painter, PaintCache& cache) const 
             painter.drawImage(target, img);
             break;
         }
+        case Op::Kind::Drawing: {
+            const Drawing& d = drawings_.at(op.drawing);
+            if (d.size.isEmpty() || !d.paint) break;
+            painter.save();
+            // The drawing brings its own rendering: none of the page's hints.
+            painter.setRenderHints(painter.renderHints(), false);
+            painter.translate(r.topLeft());
+            painter.scale(r.width() / d.size.width(), r.height() / d.size.height());
+            d.paint(painter);
+            painter.restore();
+            break;
+        }
         }
     }
     painter.restore();
@@ -315,27 +331,6 @@ void Document::savePdf(const std::string& path, const Placement& placement) cons
             painter.restore();
         }
     if (!painter.end()) throw core::Exception("Erro ao gravar o arquivo '" + path + "'");
-}
-
-void Document::print(QPrinter& printer) const {
-    printer.setFullPage(true);
-    printer.setPageOrientation(ToQt(laidOutOrientation()));
-    if (printer.docName().isEmpty()) printer.setDocName(QString::fromStdString(title_));
-    int from = 1, to = pageCount();
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(1, printer.fromPage());
-        to = std::min(pageCount(), printer.toPage() > 0 ? printer.toPage() : pageCount());
-    }
-    if (from > to) return;
-    QPainter painter;
-    if (!painter.begin(&printer)) throw core::Exception("Não foi possível iniciar a impressão");
-    PaintCache cache;
-    for (int i = from; i <= to; ++i) {
-        if (i > from) printer.newPage();
-        paintPage(i - 1, painter, cache);
-    }
-    // A job the device could not finish is a failure: the caller records nothing as printed.
-    if (!painter.end()) throw core::Exception("Erro ao concluir a impressão");
 }
 
 }  // namespace report

@@ -6,13 +6,14 @@
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 #include "platform/report/Elements.h"
 
 class QPainter;
-class QPrinter;
 
 namespace report {
 
@@ -30,7 +31,7 @@ class Document {
 public:
     // One drawing step in page millimetres.
     struct Op {
-        enum class Kind { Text, Line, Rectangle, RoundRect, Ellipse, Picture } kind = Kind::Text;
+        enum class Kind { Text, Line, Rectangle, RoundRect, Ellipse, Picture, Drawing } kind = Kind::Text;
         QRectF rect;
         QLineF line;
         QString text;
@@ -42,11 +43,19 @@ public:
         bool frame = false;
         double penWidth = 0.2;
         int picture = -1;    // index into pictures()
+        int drawing = -1;    // index into the drawings (addDrawing)
         bool keepAspect = true;
         bool center = false;
     };
     struct Page {
         std::vector<Op> ops;
+    };
+    // A part of a page that paints itself with its own code (a bank slip's form): `paint` draws
+    // in its own units, `size` of them filling the op's rectangle, on the real device, so it can
+    // align what must fall on whole device pixels.
+    struct Drawing {
+        QSizeF size;
+        std::function<void(QPainter&)> paint;
     };
 
     Document() = default;
@@ -76,14 +85,12 @@ public:
     // The factor that brings the page as laid out onto a paper of this size (as held in
     // portrait, turned to the page's orientation): 1 when it fits whole.
     double fitScale(double paperWidthMm, double paperHeightMm) const;
-    // Prints the printer's page range (all pages when it has none) on its own page settings,
-    // turned to the document's orientation.
-    void print(QPrinter& printer) const;
 
     // Building (the layout engine).
     Page& addPage();
     int addFont(const Font& font);
     int addPicture(const QImage& picture);
+    int addDrawing(Drawing drawing);
     std::vector<Page>& pages() { return pages_; }
 
 private:
@@ -97,6 +104,7 @@ private:
     std::vector<Font> fonts_;
     std::vector<QFont> qfonts_;
     std::vector<QImage> pictures_;
+    std::vector<Drawing> drawings_;
 };
 
 }  // namespace report

@@ -112,10 +112,6 @@ void PreviewWidget::announce() {
     emit statusChanged(statusText());
 }
 
-void PreviewWidget::print(QPrinter& printer) const {
-    if (document_) document_->print(printer);
-}
-
 void PreviewWidget::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     relayout();

@@ -7,8 +7,6 @@
 #include <memory>
 #include "platform/report/Document.h"
 
-class QPrinter;
-
 namespace report {
 
 class PreviewWidget : public QAbstractScrollArea {
@@ -44,7 +42,6 @@ public:
     void scrollToBottom();
 
     QString statusText() const;
-    void print(QPrinter& printer) const;
 
 signals:
     void pageChanged(int page);

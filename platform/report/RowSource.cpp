@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include "platform/core/DateTime.h"
-#include "platform/core/Number.h"
+#include "platform/db/DisplayFormat.h"
 
 namespace report {
 
@@ -20,23 +20,25 @@ std::string BooleanText(bool value, std::string_view format) {
     return std::string(value ? yes : no);
 }
 
+db::FieldType FieldTypeOf(FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Text: return db::FieldType::String;
+    case FieldKind::Integer: return db::FieldType::Integer;
+    case FieldKind::Float: return db::FieldType::Float;
+    case FieldKind::Currency: return db::FieldType::Currency;
+    case FieldKind::DateTime: return db::FieldType::DateTime;
+    default: return db::FieldType::Unknown;
+    }
+}
+
 }  // namespace
 
 std::string FormatValue(const core::Variant& value, FieldKind kind, std::string_view displayFormat) {
     if (value.isNullOrEmpty()) return {};
+    // Kinds the data layer has no field type for; the rest read as the grids and fields show them.
     switch (kind) {
-    case FieldKind::Integer:
-        if (displayFormat.empty()) return core::IntToStr(value.toInt64());
-        return core::FormatFloat(displayFormat, value.toDouble());
-    case FieldKind::Float:
-    case FieldKind::Currency:
-        if (displayFormat.empty()) return core::FloatToStr(value.toDouble());
-        return core::FormatFloat(displayFormat, value.toDouble());
     case FieldKind::Date:
         return displayFormat.empty() ? core::DateToStr(value.toDateTime())
-                                     : core::FormatDateTime(displayFormat, value.toDateTime());
-    case FieldKind::DateTime:
-        return displayFormat.empty() ? core::DateTimeToStr(value.toDateTime())
                                      : core::FormatDateTime(displayFormat, value.toDateTime());
     case FieldKind::Time:
         return displayFormat.empty() ? core::TimeToStr(value.toDateTime())
@@ -45,11 +47,9 @@ std::string FormatValue(const core::Variant& value, FieldKind kind, std::string_
         return BooleanText(value.toBool(), displayFormat);
     case FieldKind::Blob:
         return "(BLOB)";
-    case FieldKind::Text:
-    case FieldKind::Other:
-        break;
+    default:
+        return db::FormatValue(value, FieldTypeOf(kind), displayFormat);
     }
-    return value.toString();
 }
 
 std::string RowSource::displayText(int field) const {

@@ -13,9 +13,9 @@ enum class FieldKind { Text, Integer, Float, Currency, Date, DateTime, Time, Boo
 // Numbers that a listing right-aligns and a spreadsheet stores as numbers.
 bool IsNumericKind(FieldKind kind);
 
-// A value as a report or a grid shows it. An empty display format uses the format settings
-// (FloatToStr, DateToStr ...); numbers take FormatFloat masks ("#,##0.00"), dates and times
-// FormatDateTime codes ("dd/mm/yyyy hh:nn"), booleans "yes text;no text". Null shows as "".
+// A value as a report or a grid shows it: through the data layer's one formatting routine
+// (db::FormatValue) for the kinds it knows; dates, times, booleans ("yes text;no text") and
+// BLOBs, which it has no field type for, here. Null shows as "".
 std::string FormatValue(const core::Variant& value, FieldKind kind, std::string_view displayFormat);
 
 class RowSource {

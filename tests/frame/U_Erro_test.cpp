@@ -8,7 +8,11 @@
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Input.h"
+#include "support/CupsScheduler.h"
 #include "support/DialogScript.h"
+#include "support/PdfText.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -28,6 +32,9 @@ protected:
                   {{"C", core::Variant(chave)}});
     }
     HostSessao host_;
+    // The print dialog reads the printer last chosen from the user's preferences.
+    testsupport::TempDir prefs_{"erro-prefs"};
+    testsupport::ScopedEnv cache_{"XDG_CACHE_HOME", prefs_.path};
 };
 
 TEST_F(Erro, AMessageIsShownInTheServersWordsWithTheRawTextKept) {
@@ -86,6 +93,43 @@ TEST_F(Erro, CtbOnlineListsTheInconsistenciesAndClearsThem) {
     EXPECT_EQ(host_.count("ORVEK_FIS.INCONSISTENCIA_CONTABIL_PENDENTE"), 0);
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr) << "the list is released";
     for (const auto& d : script.Shown()) EXPECT_NE(d.title, "F_Erro") << "the raw text is not shown on this road";
+}
+
+TEST_F(Erro, TheInconsistencyListPrintsThroughThePrintService) {
+    testsupport::CupsScheduler cups;
+    if (!cups.Ready()) GTEST_SKIP() << "no print scheduler for the print tests: " << cups.Why();
+    cups.AddPdfQueue("PDF", {"A4"}, true);
+    cups.AddPdfQueue("RECUSA", {"A4"});
+    cups.Reject("RECUSA");
+    Pendente("A1");
+    Pendente("A2");
+    testsupport::DialogScript script;
+    script.Modal("F_ProcessarContabilizacaoInconsistencia", [&](ui::Form&) {
+        auto* f = F_ProcessarContabilizacaoInconsistencia;
+        f->B_Imprime->Click();
+        // A queue that refuses jobs: the click's error reaches the error form, nothing is sent.
+        ui::Application::Dispatch(f->B_Imprime, [f] { f->B_Imprime->Click(); });
+        return ui::mrOk;
+    });
+    script.Print([](ui::PrintRequest& q) { return q.printer == "PDF"; });
+    script.Print([](ui::PrintRequest& q) {
+        q.printer = "RECUSA";
+        return true;
+    });
+    std::string recusa;
+    script.Modal("F_Erro", [&](ui::Form&) {
+        recusa = F_Erro->sMensagemTecnica;
+        return ui::mrOk;
+    });
+    F_Erro->Translate(nullptr, core::DatabaseError(20999, "ORA-20999: falha CTB_ONLINE na nota 123"));
+    ASSERT_TRUE(cups.WaitJob("PDF", cups.LastJob("PDF")));
+    const std::string impresso = testsupport::PdfText(cups.JobFile("PDF"));
+    for (const char* texto : {"Relação Inconsistências Contabilização", "FRIGORÍFICO MODELO LTDA", "A1", "A2",
+                              "Conta sem centro de custo", "Pag.: 1"})
+        EXPECT_NE(impresso.find(texto), std::string::npos) << texto << " in\n" << impresso;
+    EXPECT_EQ(cups.JobCount("PDF"), 1);
+    EXPECT_EQ(cups.JobCount("RECUSA"), 0);
+    EXPECT_NE(recusa.find("A impressora \"RECUSA\" não está aceitando trabalhos"), std::string::npos) << recusa;
 }
 
 TEST_F(Erro, CtbOnlineWithoutInconsistenciesStillReportsTheFailure) {

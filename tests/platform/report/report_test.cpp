@@ -215,6 +215,8 @@ TEST(FormatValue, FollowsTheFieldKindAndDisplayFormat) {
         {false, FieldKind::Boolean, "Sim;Não", "Não", "boolean texts"},
         {core::Variant(core::Null), FieldKind::Float, "#,##0.00", "", "null shows nothing"},
         {"Texto", FieldKind::Text, "", "Texto", "text as it is"},
+        {"n/d", FieldKind::Float, "#,##0.00", "n/d", "a text the mask cannot read shows as it is, as in a grid"},
+        {742.5, FieldKind::Other, "#,##0.000", "742,500", "a number in an untyped column takes its mask, as in a grid"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatValue(c.value, c.kind, c.format), c.expected) << c.why;
 }
