@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "server/Database.h"
 #include "server/Runner.h"
+#include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/Script.h"
 #include "support/TempDir.h"
 
@@ -40,6 +41,44 @@ TEST(Runner, PrintsRowsCountsAndErrorsAndGoesOn) {
 }  // namespace
 
 namespace {
+
+// A stored procedure and function made by a script and called by the next statements; the
+// autonomous log outlives the ROLLBACK.
+TEST(Runner, StoredRoutinesOfAScript) {
+    db::oracle::EmbeddedConnection connection(":memory:");
+    const char* script =
+        "CREATE TABLE ORVEK_VEN.LOG_X (TEXTO VARCHAR2(40));\n"
+        "CREATE OR REPLACE PROCEDURE ORVEK_VEN.LOGA(P_TEXTO IN VARCHAR2) IS\n"
+        "  PRAGMA AUTONOMOUS_TRANSACTION;\n"
+        "BEGIN\n"
+        "  INSERT INTO ORVEK_VEN.LOG_X VALUES (P_TEXTO);\n"
+        "  COMMIT;\n"
+        "END LOGA;\n"
+        "/\n"
+        "CREATE OR REPLACE FUNCTION ORVEK_VEN.DOBRO(N NUMBER) RETURN NUMBER IS\n"
+        "BEGIN\n"
+        "  RETURN N * 2;\n"
+        "END;\n"
+        "/\n"
+        "BEGIN\n"
+        "  ORVEK_VEN.LOGA('um');\n"
+        "END;\n"
+        "/\n"
+        "ROLLBACK;\n"
+        "SELECT TEXTO, ORVEK_VEN.DOBRO(21) DOBRO FROM ORVEK_VEN.LOG_X;\n";
+    std::ostringstream out;
+    EXPECT_EQ(server::RunScript(connection.engine(), script, out), 0);
+    EXPECT_EQ(out.str(),
+              "Statement processed.\n\n"
+              "Statement processed.\n\n"
+              "Statement processed.\n\n"
+              "PL/SQL procedure successfully completed.\n\n"
+              "Rollback complete.\n\n"
+              "TEXTO DOBRO\n"
+              "----- -----\n"
+              "um       42\n"
+              "\n1 row selected.\n\n");
+}
 
 // Ctrl+C: the runner leaves out what follows the cancelled statement.
 TEST(Runner, StopsWhenInterrupted) {

@@ -1,7 +1,9 @@
 // Local functions called from SQL, and autonomous transactions (Engine.h says how they work).
-#define SQLITE_ENABLE_SESSION 1
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
+
+#include <map>
+#include <vector>
 
 #include "platform/db/oracle/Engine.h"
 #include "platform/db/oracle/Functions.h"
@@ -43,6 +45,42 @@ std::exception_ptr Engine::takeLocalCallError() {
 
 // ---- autonomous transactions ----------------------------------------------------------------
 
+// The rows an autonomous transaction changed, in order, with their values before and after.
+struct ChangeLog {
+    struct ValueFree {
+        void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+    };
+    using Value = std::unique_ptr<sqlite3_value, ValueFree>;
+    struct Change {
+        std::string table;
+        int op = 0;  // SQLITE_INSERT, SQLITE_UPDATE, SQLITE_DELETE
+        sqlite3_int64 oldKey = 0, newKey = 0;
+        std::vector<Value> oldValues, newValues;
+    };
+    std::vector<Change> changes;
+};
+
+void onPreupdate(void* p, sqlite3* db, int op, const char* schema, const char* table, long long oldKey, long long newKey) {
+    auto* e = static_cast<Engine*>(p);
+    if (std::string_view(schema) != "main") return;  // the session's temporary tables are its own
+    // The innermost one did it: an outer one that only called it has no work of its own.
+    if (e->autonomous_.empty()) return;
+    Engine::Autonomous* a = e->autonomous_.back();
+    if (!a->recording_ || !a->log_) return;
+    ChangeLog::Change c;
+    c.table = table;
+    c.op = op;
+    c.oldKey = oldKey;
+    c.newKey = newKey;
+    int n = sqlite3_preupdate_count(db);
+    for (int i = 0; i < n; ++i) {
+        sqlite3_value* v = nullptr;
+        if (op != SQLITE_INSERT && sqlite3_preupdate_old(db, i, &v) == SQLITE_OK) c.oldValues.emplace_back(sqlite3_value_dup(v));
+        if (op != SQLITE_DELETE && sqlite3_preupdate_new(db, i, &v) == SQLITE_OK) c.newValues.emplace_back(sqlite3_value_dup(v));
+    }
+    a->log_->changes.push_back(std::move(c));
+}
+
 int onCommit(void* p) {
     // What the autonomous transactions committed is now committed with the rest.
     static_cast<Engine*>(p)->autonomousCommitted_.clear();
@@ -57,29 +95,88 @@ void onRollback(void* p) {
 
 namespace {
 
-int omit(void*, int, sqlite3_changeset_iter*) { return SQLITE_CHANGESET_OMIT; }
+std::string quoted(const std::string& name) {
+    std::string q = "\"";
+    for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+// Puts the logged changes back in order. A change still in place, or whose row has changed
+// since, is left as it is: an insert of a rowid that exists, an update or delete of a row that
+// no longer holds the old values.
+void apply(sqlite3* db, const ChangeLog& log) {
+    std::map<std::string, std::vector<std::string>> columns;
+    for (const auto& c : log.changes) {
+        auto& cols = columns[c.table];
+        if (cols.empty()) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?)", -1, &st, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(st, 1, c.table.c_str(), -1, SQLITE_TRANSIENT);
+                while (sqlite3_step(st) == SQLITE_ROW) cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            }
+            sqlite3_finalize(st);
+        }
+        const auto& values = c.op == SQLITE_DELETE ? c.oldValues : c.newValues;
+        if (cols.empty() || cols.size() != values.size() || (c.op == SQLITE_UPDATE && c.oldValues.size() != cols.size())) continue;
+        std::string sql;
+        std::vector<sqlite3_value*> binds;
+        std::vector<sqlite3_int64> keys;
+        auto matchOld = [&]() {
+            std::string w = " WHERE rowid = ?";
+            for (std::size_t i = 0; i < cols.size(); ++i) w += " AND " + quoted(cols[i]) + " IS ?";
+            return w;
+        };
+        if (c.op == SQLITE_INSERT) {
+            sql = "INSERT OR IGNORE INTO " + quoted(c.table) + " (rowid";
+            for (const auto& col : cols) sql += ", " + quoted(col);
+            sql += ") VALUES (?";
+            for (std::size_t i = 0; i < cols.size(); ++i) sql += ", ?";
+            sql += ")";
+        } else if (c.op == SQLITE_DELETE) {
+            sql = "DELETE FROM " + quoted(c.table) + matchOld();
+        } else {
+            sql = "UPDATE OR IGNORE " + quoted(c.table) + " SET rowid = ?";
+            for (const auto& col : cols) sql += ", " + quoted(col) + " = ?";
+            sql += matchOld();
+        }
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            continue;
+        }
+        int at = 1;
+        if (c.op != SQLITE_DELETE) {
+            sqlite3_bind_int64(st, at++, c.newKey);
+            for (const auto& v : c.newValues) sqlite3_bind_value(st, at++, v.get());
+        }
+        if (c.op != SQLITE_INSERT) {
+            sqlite3_bind_int64(st, at++, c.oldKey);
+            for (const auto& v : c.oldValues) sqlite3_bind_value(st, at++, v.get());
+        }
+        sqlite3_step(st);  // a constraint the row no longer meets: it stays out, as a conflict
+        sqlite3_finalize(st);
+    }
+}
 
 }  // namespace
 
 void Engine::restoreAutonomous() {
     if (autonomousLost_.empty() && autonomousCommitted_.empty()) return;
     // What is put back is no autonomous transaction's new work.
-    for (auto* a : autonomous_)
-        if (a->session_) sqlite3session_enable(a->session_, 0);
-    auto apply = [&](const std::string& changes) {
-        // A change still in place (not undone) conflicts and is left as it is.
-        sqlite3changeset_apply(db_, static_cast<int>(changes.size()), const_cast<char*>(changes.data()), nullptr, omit, nullptr);
-    };
-    std::vector<std::string> lost;
+    std::vector<bool> recording;
+    for (auto* a : autonomous_) {
+        recording.push_back(a->recording_);
+        a->recording_ = false;
+    }
+    std::vector<std::shared_ptr<ChangeLog>> lost;
     lost.swap(autonomousLost_);
     bool inside = inTransaction();
-    for (const auto& c : lost) apply(c);
-    for (const auto& c : autonomousCommitted_) apply(c);
+    for (const auto& c : lost) apply(db_, *c);
+    for (const auto& c : autonomousCommitted_) apply(db_, *c);
     // Put back inside a transaction, they wait for its end again; outside one, they are committed.
     if (inside)
         for (auto& c : lost) autonomousCommitted_.push_back(std::move(c));
-    for (auto* a : autonomous_)
-        if (a->session_) sqlite3session_enable(a->session_, 1);
+    for (std::size_t i = 0; i < autonomous_.size(); ++i) autonomous_[i]->recording_ = recording[i];
 }
 
 Engine::Autonomous::Autonomous(Engine& engine) : engine_(engine) {
@@ -88,24 +185,22 @@ Engine::Autonomous::Autonomous(Engine& engine) : engine_(engine) {
     engine_.exec(("SAVEPOINT " + savepoint_).c_str());
     ++engine_.blockDepth_;
     record();
+    // The hook is there only while an autonomous transaction runs: other writes pay nothing.
+    if (engine_.autonomous_.empty()) sqlite3_preupdate_hook(engine_.db_, onPreupdate, &engine_);
     engine_.autonomous_.push_back(this);
 }
 
-void Engine::Autonomous::record() {
-    if (session_) sqlite3session_delete(session_);
-    session_ = nullptr;
-    if (sqlite3session_create(engine_.db_, "main", &session_) != SQLITE_OK || sqlite3session_attach(session_, nullptr) != SQLITE_OK)
-        throw OraError(600, "internal error code, arguments: [autonomous transaction]");
-}
+void Engine::Autonomous::record() { log_ = std::make_shared<ChangeLog>(); }
 
 Engine::Autonomous::~Autonomous() {
     if (!ended_) {
         // Failing: its open work goes; what it committed stays.
+        recording_ = false;
         sqlite3_exec(engine_.db_, ("ROLLBACK TO " + savepoint_).c_str(), nullptr, nullptr, nullptr);
     }
-    if (session_) sqlite3session_delete(session_);
-    session_ = nullptr;
+    log_.reset();
     engine_.autonomous_.pop_back();
+    if (engine_.autonomous_.empty()) sqlite3_preupdate_hook(engine_.db_, nullptr, nullptr);
     --engine_.blockDepth_;
     if (!ended_) {
         engine_.restoreAutonomous();
@@ -114,30 +209,25 @@ Engine::Autonomous::~Autonomous() {
 }
 
 void Engine::Autonomous::commit() {
-    if (!sqlite3session_isempty(session_)) {
-        int n = 0;
-        void* p = nullptr;
-        if (sqlite3session_changeset(session_, &n, &p) != SQLITE_OK)
-            throw OraError(600, "internal error code, arguments: [autonomous commit]");
-        engine_.autonomousCommitted_.emplace_back(static_cast<const char*>(p), static_cast<std::size_t>(n));
-        sqlite3_free(p);
-    }
+    if (!log_->changes.empty()) engine_.autonomousCommitted_.push_back(log_);
     // From here a ROLLBACK inside it undoes only what follows.
     engine_.exec(("RELEASE " + savepoint_ + "; SAVEPOINT " + savepoint_).c_str());
     record();
 }
 
 void Engine::Autonomous::rollback() {
+    recording_ = false;
     engine_.exec(("ROLLBACK TO " + savepoint_).c_str());
+    recording_ = true;
     record();
     engine_.restoreAutonomous();
 }
 
 void Engine::Autonomous::end() {
     ended_ = true;
-    if (!sqlite3session_isempty(session_)) {
+    if (!log_->changes.empty()) {
+        recording_ = false;
         sqlite3_exec(engine_.db_, ("ROLLBACK TO " + savepoint_).c_str(), nullptr, nullptr, nullptr);
-        sqlite3session_enable(session_, 0);
         engine_.restoreAutonomous();
         sqlite3_exec(engine_.db_, ("RELEASE " + savepoint_).c_str(), nullptr, nullptr, nullptr);
         throw OraError(6519, "active autonomous transaction detected and rolled back");

@@ -15,6 +15,7 @@
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/Pipelined.h"
 #include "platform/db/oracle/PlSql.h"
+#include "platform/db/oracle/StoredRoutines.h"
 
 namespace db::oracle {
 
@@ -224,9 +225,23 @@ namespace {
 class EngineCatalog : public Catalog {
 public:
     explicit EngineCatalog(Engine& e) : engine_(e) {}
-    RoutineKind routineKind(const std::string& qualified) const override { return Routines::Instance().routineKind(qualified); }
+    RoutineKind routineKind(const std::string& qualified) const override {
+        RoutineKind k = Routines::Instance().routineKind(qualified);
+        if (k != RoutineKind::None) return k;
+        auto r = engine_.storedRoutine(qualified);
+        return !r ? RoutineKind::None : r->function ? RoutineKind::Function : RoutineKind::Procedure;
+    }
     std::string routineReturnType(const std::string& storedName) const override {
-        return Routines::Instance().routineReturnType(storedName);
+        std::string t = Routines::Instance().routineReturnType(storedName);
+        return t.empty() ? StoredReturnType(engine_, storedName) : t;
+    }
+    std::string storedFunction(const std::string& bareName) const override {
+        auto r = engine_.storedRoutine(bareName);
+        if (!r || !r->function) return {};
+        // A built-in of the same name is the one a bare name calls, as in Oracle.
+        Binds b{{"N", Upper(bareName)}};
+        if (!engine_.catalogRun("SELECT 1 FROM pragma_function_list WHERE upper(name) = :N", b).rows.empty()) return {};
+        return r->name;
     }
     std::string columnType(const std::string& storedTable, const std::string& column) const override {
         return engine_.columnType(storedTable, column);
@@ -381,7 +396,8 @@ namespace {
 
 // The statement's first word in upper case, past blanks and comments; empty when it starts
 // otherwise. Only a CREATE or a DROP can be one the engine keeps itself (temporary tables,
-// triggers): the others, every query among them, need not be read whole to know it.
+// triggers, stored routines): the others, every query among them, need not be read whole to
+// know it.
 std::string firstWord(std::string_view sql) {
     std::size_t i = 0;
     while (i < sql.size()) {
@@ -627,12 +643,17 @@ void Engine::clearTemporaryRows() {
 Result Engine::runStatement(const std::string& sql, Binds& binds) {
     const std::string first = firstWord(sql);
     const bool own = first.empty() || first == "CREATE" || first == "DROP";
-    if (own && (createTemporaryTable(sql) || createTrigger(sql) || dropTrigger(sql))) return {};
+    if (own && (createTemporaryTable(sql) || createTrigger(sql) || dropTrigger(sql) || createRoutine(sql) || dropRoutine(sql)))
+        return {};
     auto tr = translate(sql);
     Result r;
     switch (tr->kind) {
-    case StatementKind::Query: lockFor(*tr, sql); return runQueryOrDml(*tr, binds);
+    case StatementKind::Query:
+        if (!mutating_.empty()) checkMutating(*tr);
+        lockFor(*tr, sql);
+        return runQueryOrDml(*tr, binds);
     case StatementKind::Dml: {
+        if (!mutating_.empty()) checkMutating(*tr);
         lockFor(*tr, sql);
         if (firesTriggers(*tr)) return runTriggered(*tr, sql, binds, triggersOn(dmlTable(*tr)));
         return runQueryOrDml(*tr, binds);

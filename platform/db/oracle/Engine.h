@@ -20,7 +20,6 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-struct sqlite3_session;
 struct sqlite3_context;
 struct sqlite3_value;
 
@@ -29,6 +28,8 @@ namespace db::oracle {
 struct Block;
 struct TriggerRow;
 struct TriggerDef;
+struct StoredRoutine;
+struct ChangeLog;
 
 // Named binds, names upper case without the colon. A block's assignments to a bind are
 // written back here (OUT binds).
@@ -81,10 +82,10 @@ public:
     // PRAGMA AUTONOMOUS_TRANSACTION: the work from its start to each COMMIT inside it is
     // committed on its own, whatever the caller's transaction does afterwards. One connection
     // writes at a time, so it runs on the caller's connection: a savepoint undoes what it leaves
-    // (ROLLBACK inside it), and what it commits is recorded (SQLite's session extension) and put
-    // back whenever the caller's rollback (whole, to a savepoint, or of a failed statement)
-    // takes it away; once the caller's transaction ends, it stays. So it never waits for the
-    // caller's write lock.
+    // (ROLLBACK inside it), and what it commits is recorded row by row (SQLite's pre-update hook,
+    // rows by their rowid, so tables without a primary key too) and put back whenever the
+    // caller's rollback (whole, to a savepoint, or of a failed statement) takes it away; once
+    // the caller's transaction ends, it stays. So it never waits for the caller's write lock.
     class Autonomous {
     public:
         explicit Autonomous(Engine& engine);
@@ -98,10 +99,12 @@ public:
 
     private:
         friend class Engine;
+        friend void onPreupdate(void*, sqlite3*, int, const char*, const char*, long long, long long);
         void record();
         Engine& engine_;
         std::string savepoint_;
-        sqlite3_session* session_ = nullptr;
+        std::shared_ptr<ChangeLog> log_;  // its changes since its start or last COMMIT
+        bool recording_ = true;
         bool ended_ = false;
     };
     // The autonomous transaction running now (innermost), null outside one.
@@ -112,8 +115,17 @@ public:
     // Whether an INSERT, UPDATE or DELETE writes a table that has triggers (the engine then runs
     // it row by row, firing them).
     bool firesTriggers(const Translation& tr);
-    // After a rollback: the triggers are read again from the catalog.
-    void forgetTriggers() { triggersLoaded_ = false; }
+    // After a rollback: the triggers and stored routines are read again from the catalog.
+    void forgetTriggers() {
+        triggersLoaded_ = false;
+        routinesLoaded_ = false;
+    }
+
+    // Stored procedures and functions (CREATE [OR REPLACE] PROCEDURE / FUNCTION): the one a call
+    // names ("ORVEK_VEN.GRAVA_LOG", or bare: the session user's schema), null when none; and a
+    // call of one, its OUT arguments written back into `args`. A function gives its result.
+    std::shared_ptr<const StoredRoutine> storedRoutine(const std::string& name);
+    core::Variant callStored(const StoredRoutine& routine, Args& args);
     // The table (stored name) a DML statement writes, and whether it has triggers now.
     std::string dmlTable(const Translation& tr) const;
     bool hasTriggers(const std::string& storedTable) { return !triggersOn(storedTable).empty(); }
@@ -197,6 +209,10 @@ private:
     // row by row through them.
     bool createTrigger(const std::string& sql);
     bool dropTrigger(const std::string& sql);
+    bool createRoutine(const std::string& sql);
+    bool dropRoutine(const std::string& sql);
+    void loadRoutines();
+    friend void callStoredFunction(::sqlite3_context*, int, ::sqlite3_value**);
     const std::vector<std::shared_ptr<const TriggerDef>>& triggersOn(const std::string& storedTable);
     Result runTriggered(const Translation& tr, const std::string& sql, Binds& binds,
                         const std::vector<std::shared_ptr<const TriggerDef>>& triggers);
@@ -204,8 +220,9 @@ private:
     int nextLocalCall_ = 0;
     std::exception_ptr localCallError_;
     std::vector<Autonomous*> autonomous_;
-    std::vector<std::string> autonomousCommitted_;  // changesets, until the transaction ends
-    std::vector<std::string> autonomousLost_;       // taken away by a whole rollback
+    std::vector<std::shared_ptr<ChangeLog>> autonomousCommitted_;  // until the transaction ends
+    std::vector<std::shared_ptr<ChangeLog>> autonomousLost_;       // taken away by a whole rollback
+    friend void onPreupdate(void*, sqlite3*, int, const char*, const char*, long long, long long);
     friend int onCommit(void*);
     friend void onRollback(void*);
     friend void callLocalFunction(::sqlite3_context*, int, ::sqlite3_value**);
@@ -213,6 +230,15 @@ private:
     std::uint64_t triggersVersion_ = 0;
     bool triggersLoaded_ = false;
     int triggerDepth_ = 0;
+    // Tables a row trigger fires for (stored names), with the autonomous transactions open
+    // then: a statement of the trigger that reads or writes one raises ORA-04091 (one of an
+    // autonomous transaction begun inside the trigger may).
+    std::vector<std::pair<std::string, std::size_t>> mutating_;
+    void checkMutating(const Translation& tr) const;
+    std::map<std::string, std::shared_ptr<const StoredRoutine>> routines_;
+    std::uint64_t routinesVersion_ = 0;
+    bool routinesLoaded_ = false;
+    std::map<std::string, std::shared_ptr<const StoredRoutine>> sqlFunctions_;  // registered: stored name -> routine
 
     sqlite3* db_;
     std::shared_ptr<Session> session_;

@@ -101,6 +101,7 @@ int compareValues(const Variant& a, const Variant& b, const Nls& nls) {
 }
 
 bool numberArg(sqlite3_value* v, const Nls& nls, NumberValue& out);
+NumberValue textNumber(const std::string& text, const std::string& model, const Nls& nls);
 core::DatabaseError yearOutOfRange();
 void setNumber(sqlite3_context* ctx, const NumberValue& v);
 
@@ -262,10 +263,30 @@ void fnToDate(const Call& c) {
     c.resultDouble(ToDate(Variant(text), c.nls()).value);
 }
 
+// A text as a number by the session's NLS, every digit kept (up to NUMBER's 38; past them, the
+// nearest binary value, as before).
+NumberValue textNumber(const std::string& text, const std::string& model, const Nls& nls) {
+    std::string s = NumberText(text, model, nls);
+    bool negative = !s.empty() && s[0] == '-';
+    std::string digits = !s.empty() && (s[0] == '-' || s[0] == '+') ? s.substr(1) : s;
+    std::optional<Decimal> d;
+    try {
+        d = DecimalOfLiteral(digits);
+    } catch (const core::DatabaseError&) {
+    }
+    if (!d) {
+        double v = std::strtod(s.c_str(), nullptr);
+        if (v == std::trunc(v) && std::fabs(v) < 9e15) return NumberValue{true, static_cast<std::int64_t>(v), 0};
+        return NumberValue{false, 0, v};
+    }
+    if (negative) d->mantissa = -d->mantissa;
+    return ToValue(*d);
+}
+
 // A bind written into a NUMBER or DATE column: text converts by the session's NLS.
 void fnAsNumber(const Call& c) {
     if (!c.isText(0)) return c.result(c.arg(0));
-    c.resultNumber(ParseNumber(c.text(0), "", c.nls()));
+    setNumber(c.ctx, textNumber(c.text(0), "", c.nls()));
 }
 void fnAsDate(const Call& c) {
     if (!c.isText(0)) return c.result(c.arg(0));
@@ -276,7 +297,7 @@ void fnToNumber(const Call& c) {
     if (c.null(0)) return c.resultNull();
     int t = sqlite3_value_type(c.argv[0]);
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return c.result(c.arg(0));
-    c.resultNumber(ParseNumber(c.text(0), c.argc > 1 && !c.null(1) ? c.text(1) : "", c.nls()));
+    setNumber(c.ctx, textNumber(c.text(0), c.argc > 1 && !c.null(1) ? c.text(1) : "", c.nls()));
 }
 
 void fnSubstr(const Call& c) {
@@ -445,17 +466,20 @@ void extreme(const Call& c, int sign) {
         }
         return c.resultText(best);
     }
+    // Exact decimals, long numbers too.
     int best = 0;
-    double value = c.num(0);
+    NumberValue value;
+    numberArg(c.argv[0], c.nls(), value);
     for (int i = 1; i < c.argc; ++i) {
-        double v = c.num(i);
-        if ((v > value && sign > 0) || (v < value && sign < 0)) {
+        NumberValue v;
+        numberArg(c.argv[i], c.nls(), v);
+        if (Compare(v, value) * sign > 0) {
             best = i;
             value = v;
         }
     }
-    if (c.isText(best)) return c.resultNumber(value);
-    c.result(c.arg(best));
+    if (c.isText(best)) return setNumber(c.ctx, value);
+    sqlite3_result_value(c.ctx, c.argv[best]);
 }
 void fnGreatest(const Call& c) { extreme(c, 1); }
 void fnLeast(const Call& c) { extreme(c, -1); }
@@ -566,11 +590,12 @@ void fnNextDay(const Call& c) {
     if (c.null(0) || c.null(1)) return c.resultNull();
     core::DateTime d = c.date(0);
     QString wanted = QString::fromStdString(c.text(1)).trimmed().toUpper();
+    // The full name or the abbreviation; what follows the abbreviation is ignored.
     for (int k = 1; k <= 7; ++k) {
         core::DateTime candidate(d.value + k);
-        for (const char* model : {"FMDAY", "DY"})
-            if (QString::fromStdString(FormatDate(candidate, model, c.nls())).trimmed().toUpper() == wanted)
-                return c.resultDouble(candidate.value);
+        QString full = QString::fromStdString(FormatDate(candidate, "FMDAY", c.nls())).trimmed().toUpper();
+        QString abbreviation = QString::fromStdString(FormatDate(candidate, "DY", c.nls())).trimmed().toUpper();
+        if (wanted == full || (!abbreviation.isEmpty() && wanted.startsWith(abbreviation))) return c.resultDouble(candidate.value);
     }
     throw OraError(1846, "not a valid day of the week");
 }
@@ -825,12 +850,7 @@ bool numberArg(sqlite3_value* v, const Nls& nls, NumberValue& out) {
             return true;
         }
         [[fallthrough]];
-    default: {
-        double d = ParseNumber(FromSqlite(v).toString(), "", nls);
-        if (d == std::trunc(d) && std::fabs(d) < 9e15) out = NumberValue{true, static_cast<std::int64_t>(d), 0};
-        else out = NumberValue{false, 0, d};
-        return true;
-    }
+    default: out = textNumber(FromSqlite(v).toString(), "", nls); return true;
     }
 }
 
@@ -1122,6 +1142,7 @@ void RegisterBuiltins(sqlite3* db, Session* session) {
                                    sumStep<true>, nullptr);
     sqlite3_create_function_v2(db, "ORA_ONE_ROW", 1, SQLITE_UTF8, session, nullptr, oneRowStep, oneRowFinal, nullptr);
     sqlite3_create_function_v2(db, "ORA_LISTAGG", 4, SQLITE_UTF8, session, nullptr, listaggStep, listaggFinal, nullptr);
+    RegisterExactOrder(db);
 }
 
 core::Variant FromSqlite(sqlite3_value* v) {

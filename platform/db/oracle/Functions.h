@@ -16,6 +16,9 @@ namespace db::oracle {
 // Sequences (ORA_NEXTVAL/ORA_CURRVAL) read and write the table ORA_SEQUENCE of `db`.
 void RegisterBuiltins(sqlite3* db, Session* session);
 
+// ORA_NUMKEY and ORA_NUMVAL: the keys that order long numbers among the others (ExactOrder.cpp).
+void RegisterExactOrder(sqlite3* db);
+
 // SQLite values and Variants: a Date binds as REAL days, Null and Empty as NULL.
 core::Variant FromSqlite(sqlite3_value* v);
 void SetResult(sqlite3_context* ctx, const core::Variant& v);

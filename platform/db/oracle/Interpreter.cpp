@@ -6,6 +6,7 @@
 #include "platform/db/oracle/Functions.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/PlSql.h"
+#include "platform/db/oracle/StoredRoutines.h"
 
 namespace db::oracle {
 namespace {
@@ -801,6 +802,28 @@ private:
             if (f.sub->params[i].out) assign(argumentTarget(s.args[i]), out[i], scope);
     }
 
+    // A stored procedure: as a local one, run in a block of its own.
+    void callStoredProcedure(const StoredRoutine& r, const Stmt& s, Scope& scope) {
+        if (r.function) throw OraError(6550, "PLS-00221: '" + s.name + "' is not a procedure or is undefined" + where());
+        if (!r.sub) throw OraError(6550, "PLS-00905: object " + r.name + " is invalid" + where());
+        const auto& params = r.sub->params;
+        if (s.args.size() > params.size())
+            throw OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + s.name + "'" + where());
+        Args args;
+        for (std::size_t i = 0; i < s.args.size(); ++i) {
+            bool outOnly = params[i].out && !params[i].in;
+            args.push_back(outOnly ? Variant(core::Null) : eval(s.args[i], scope));
+            if (params[i].out && argumentTarget(s.args[i]).empty()) {
+                std::string text = Join(s.args[i].tokens, 0, s.args[i].tokens.size());
+                text.erase(0, text.find_first_not_of(' '));
+                throw OraError(6550, "PLS-00363: expression '" + text + "' cannot be used as an assignment target" + where());
+            }
+        }
+        engine_.callStored(r, args);
+        for (std::size_t i = 0; i < s.args.size(); ++i)
+            if (params[i].out) assign(argumentTarget(s.args[i]), args[i], scope);
+    }
+
     void call(const Stmt& s, Scope& scope) {
         if (Var* local = scope.find(s.name); local && local->type == "SUBPROGRAM") {
             callLocalProcedure(*local, s, scope);
@@ -813,7 +836,10 @@ private:
             return;
         }
         auto routine = Routines::Instance().find(s.name);
-        if (!routine) throw OraError(6550, "PLS-00201: identifier '" + s.name + "' must be declared" + where());
+        if (!routine) {
+            if (auto stored = engine_.storedRoutine(s.name)) return callStoredProcedure(*stored, s, scope);
+            throw OraError(6550, "PLS-00201: identifier '" + s.name + "' must be declared" + where());
+        }
         if (routine->kind != RoutineKind::Procedure)
             throw OraError(6550, "PLS-00221: '" + s.name + "' is not a procedure or is undefined" + where());
         int n = static_cast<int>(s.args.size());
@@ -934,7 +960,8 @@ private:
         stmts(s.body);
         for (const auto& a : s.args) expr(a);
         if (s.block) check(*s.block);
-        if (s.kind == StmtKind::Call && s.name.rfind("DBMS_OUTPUT.", 0) != 0 && !locals_.count(s.name) && !Routines::Instance().find(s.name))
+        if (s.kind == StmtKind::Call && s.name.rfind("DBMS_OUTPUT.", 0) != 0 && !locals_.count(s.name) && !Routines::Instance().find(s.name) &&
+            !engine_.storedRoutine(s.name))
             fail(s.offset, "PLS-00201: identifier '" + s.name + "' must be declared");
     }
 
@@ -956,6 +983,7 @@ private:
             const auto& routines = Routines::Instance();
             if (parts.size() >= 3 && routines.routineKind(parts[0] + "." + parts[1] + "." + parts[2]) != RoutineKind::None) continue;
             if (routines.routineKind(parts[0] + "." + parts[1]) != RoutineKind::None) continue;
+            if (engine_.storedRoutine(parts[0] + "." + parts[1])) continue;
             std::string qualified = parts[0] + "." + parts[1];
             if (parts.size() >= 3 && (parts[2] == "NEXTVAL" || parts[2] == "CURRVAL")) {
                 if (!exists("SELECT 1 FROM ORA_SEQUENCE WHERE NAME = :N", StoredName(parts[0], parts[1])))

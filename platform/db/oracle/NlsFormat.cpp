@@ -501,6 +501,10 @@ std::string NumberText(double value, const Nls& nls) {
 }
 
 double ParseNumber(std::string_view text, std::string_view model, const Nls& nls) {
+    return std::strtod(NumberText(text, model, nls).c_str(), nullptr);
+}
+
+std::string NumberText(std::string_view text, std::string_view model, const Nls& nls) {
     std::string s;
     bool withModel = !model.empty();
     for (char c : text) {
@@ -518,7 +522,8 @@ double ParseNumber(std::string_view text, std::string_view model, const Nls& nls
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
     if (*end != '\0' || s == "." || s == "-" || s == "+") throw OraError(1722, "invalid number");
-    return v;
+    (void)v;
+    return s;
 }
 
 }  // namespace db::oracle

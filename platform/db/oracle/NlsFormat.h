@@ -29,6 +29,8 @@ std::string NumberText(double value, const Nls& nls);
 // TO_NUMBER(text[, model]): the decimal character of the settings (a '.' is accepted too when
 // the text has no decimal character); group characters only with a model. ORA-01722 otherwise.
 double ParseNumber(std::string_view text, std::string_view model, const Nls& nls);
+// The same text checked and written as a C literal ("-1234.5"), every digit kept.
+std::string NumberText(std::string_view text, std::string_view model, const Nls& nls);
 
 // Whether a TO_CHAR model formats a number (it has digit positions) rather than a date.
 bool IsNumberModel(std::string_view model);

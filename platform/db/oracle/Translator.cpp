@@ -191,6 +191,14 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
             i = j;
             continue;
         }
+        // A stored function called by its bare name.
+        if (n == 1 && !quoted[0] && callFollows && !isTablePosition(in, p)) {
+            std::string stored = ctx.catalog.storedFunction(parts[0]);
+            if (!stored.empty()) {
+                out.push_back(word(StoredRoutineName(stored)));
+                continue;
+            }
+        }
         if (n == 1 && !quoted[0] && !callFollows && (parts[0] == "SYSDATE" || parts[0] == "USER" || parts[0] == "UID")) {
             // A column DEFAULT takes an expression only in parentheses.
             bool inDefault = p != npos && in[p].is("DEFAULT");
@@ -1129,6 +1137,20 @@ void addNullOrdering(Tokens& t) {
 std::size_t primaryStart(const Tokens& t, std::size_t opIndex) {
     std::size_t k = PrevSig(t, opIndex);
     if (k == npos || (t[k].kind == TokenKind::Symbol && !t[k].isSymbol(")"))) throw OraError(936, "missing expression");
+    // An analytic function: its OVER (...) goes with the call before it.
+    if (t[k].isSymbol(")")) {
+        int depth = 0;
+        std::size_t open = npos;
+        for (std::size_t m = k + 1; m-- > 0;) {
+            if (t[m].isSymbol(")")) ++depth;
+            else if (t[m].isSymbol("(") && --depth == 0) { open = m; break; }
+        }
+        std::size_t over = open == npos ? npos : PrevSig(t, open);
+        if (over != npos && t[over].is("OVER")) {
+            std::size_t call = PrevSig(t, over);
+            if (call != npos && t[call].isSymbol(")")) k = call;
+        }
+    }
     if (t[k].isSymbol(")")) {
         int depth = 0;
         for (std::size_t m = k + 1; m-- > 0;) {
@@ -1168,7 +1190,14 @@ std::size_t primaryEnd(const Tokens& t, std::size_t opIndex) {  // one past the 
     }
     while (k + 2 < t.size() && t[k + 1].isSymbol(".") && isName(t[k + 2])) k += 2;
     std::size_t n = NextSig(t, k + 1);
-    if (n < t.size() && t[n].isSymbol("(")) return MatchClose(t, n) + 1;
+    if (n < t.size() && t[n].isSymbol("(")) {
+        std::size_t close = MatchClose(t, n);
+        // An analytic function: its OVER (...) with it.
+        std::size_t over = NextSig(t, close + 1);
+        std::size_t window = over < t.size() && t[over].is("OVER") ? NextSig(t, over + 1) : t.size();
+        if (window < t.size() && t[window].isSymbol("(")) return MatchClose(t, window) + 1;
+        return close + 1;
+    }
     return k + 1;
 }
 
@@ -1996,6 +2025,13 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     tr.tag = ProgramTag(tokens);
     tr.kind = Classify(tokens, &tr.verb);
     if (tr.kind != StatementKind::Query && tr.kind != StatementKind::Dml && tr.kind != StatementKind::Ddl) return tr;
+    // A stored routine or trigger: its body is PL/SQL, read by the engine when it runs.
+    if (tr.kind == StatementKind::Ddl && tr.verb == "CREATE") {
+        std::size_t k = NextSig(tokens, NextSig(tokens, 0) + 1);
+        if (k < tokens.size() && tokens[k].is("OR")) k = NextSig(tokens, NextSig(tokens, k + 1) + 1);
+        if (k < tokens.size() && (tokens[k].is("EDITIONABLE") || tokens[k].is("NONEDITIONABLE"))) k = NextSig(tokens, k + 1);
+        if (k < tokens.size() && (tokens[k].is("PROCEDURE") || tokens[k].is("FUNCTION") || tokens[k].is("TRIGGER"))) return tr;
+    }
     // A trailing ";" is allowed on a statement, as SQL*Plus scripts write it.
     std::size_t last = PrevSig(tokens, tokens.size());
     if (last != npos && tokens[last].isSymbol(";")) tokens.erase(tokens.begin() + static_cast<long>(last));
@@ -2047,6 +2083,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         }
     }
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) {
+        exactNumberOrdering(t);
         negateBySubtraction(t);
         rewriteArithmetic(t);
         checkScalarSubqueries(t);

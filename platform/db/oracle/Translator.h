@@ -43,6 +43,12 @@ public:
         (void)storedTable;
         return {};
     }
+    // The qualified name of the stored function a bare name calls ("F" -> "ORVEK_VEN.F"), empty
+    // when there is none.
+    virtual std::string storedFunction(const std::string& bareName) const {
+        (void)bareName;
+        return {};
+    }
     // The schema of the session's user, where a table named without a schema is created and
     // looked for first (then among the names every session sees); empty for the file owner's
     // session, whose unqualified tables are those every session sees.

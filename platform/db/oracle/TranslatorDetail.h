@@ -23,6 +23,9 @@ struct StoreType {
 };
 StoreType storeType(const std::string& declared);
 
+Token word(std::string text);
+Token sym(std::string text);
+Token space();
 bool isName(const Token& t);
 // Words after which a sign is unary and before a parenthesis that is no call.
 bool isKeyword(const Token& t);
@@ -51,6 +54,15 @@ struct ColumnInfo {
     std::string bind;  // a lone bind: its type is the bound value's
 };
 using Columns = std::vector<ColumnInfo>;
+
+// What an operand of a comparison yields: 'D' date, 'N' number, 'S' text, 0 unknown; and
+// whether it surely holds no long number (a bind, a short literal, a NUMBER(p) column ...).
+char operandKind(const Tokens& t, Item it);
+bool ordinaryNumber(const Tokens& t, Item it);
+
+// ORDER BY, MIN and MAX over values that may hold long numbers, by keys that order exactly
+// (ExactOrder.cpp).
+void exactNumberOrdering(Tokens& t);
 
 // The result columns of the statement's query.
 Columns resultColumns(const Tokens& t, const Catalog& catalog);

@@ -281,6 +281,7 @@ struct Dml {
     std::string alias;
     std::vector<std::string> columns;  // INSERT's column list
     std::string source;                // INSERT: the query of its rows
+    bool oneRow = false;               // INSERT ... VALUES
     std::vector<std::string> setColumns;
     std::vector<std::string> setValues;
     std::string where;                 // from WHERE on, may be empty
@@ -325,6 +326,7 @@ Dml parseDml(const std::vector<Token>& t, const std::string& verb) {
             for (std::size_t k = open + 1; k < close; ++k)
                 if (t[k].is("DEFAULT")) throw bad();
             d.source = "SELECT " + Join(t, open + 1, close) + " FROM DUAL";
+            d.oneRow = true;
             if (sig(close + 1) < end) throw bad();
         } else {
             d.source = Join(t, i, end);
@@ -425,6 +427,20 @@ Result Engine::runTriggered(const Translation& tr, const std::string& sql, Binds
             runTrigger(*t->body, t->name, r);
         }
     };
+    // While a row trigger runs, its table is mutating; a single-row INSERT ... VALUES leaves
+    // it consistent, as Oracle allows.
+    auto fireRow = [&](bool before, std::vector<core::Variant>* oldRow, std::vector<core::Variant>* newRow) {
+        bool mutating = !d.oneRow;
+        if (mutating) mutating_.emplace_back(stored, autonomous_.size());
+        struct Pop {
+            Engine* e;
+            bool on;
+            ~Pop() {
+                if (on) e->mutating_.pop_back();
+            }
+        } pop{this, mutating};
+        fire(before, true, oldRow, newRow);
+    };
 
     Result out;
     exec("SAVEPOINT ORA_TRIGGERED");
@@ -467,10 +483,10 @@ Result Engine::runTriggered(const Translation& tr, const std::string& sql, Binds
             for (auto& srow : src.rows) {
                 std::vector<core::Variant> row = defaults;
                 for (std::size_t k = 0; k < target.size(); ++k) row[target[k]] = srow[k];
-                fire(true, true, nullptr, &row);
+                fireRow(true, nullptr, &row);
                 bindRow(row, all);
                 out.rowsAffected += runQueryOrDml(*translate(text), b).rowsAffected;
-                fire(false, true, nullptr, &row);
+                fireRow(false, nullptr, &row);
             }
         } else {
             // The rows the statement reaches, as they are, and (UPDATE) their new values.
@@ -488,12 +504,12 @@ Result Engine::runTriggered(const Translation& tr, const std::string& sql, Binds
                 for (std::size_t k = 0; k < setIndex.size(); ++k) newRow[setIndex[k]] = r[1 + cols.size() + k];
                 b["TRG_ROWID"] = r[0];
                 if (deleting) {
-                    fire(true, true, &oldRow, nullptr);
+                    fireRow(true, &oldRow, nullptr);
                     out.rowsAffected += runQueryOrDml(*translate("DELETE FROM " + d.table + " WHERE ROWID = :TRG_ROWID"), b).rowsAffected;
-                    fire(false, true, &oldRow, nullptr);
+                    fireRow(false, &oldRow, nullptr);
                     continue;
                 }
-                fire(true, true, &oldRow, &newRow);
+                fireRow(true, &oldRow, &newRow);
                 // The columns the statement sets and those its triggers changed.
                 std::vector<std::size_t> write;
                 for (std::size_t k = 0; k < cols.size(); ++k)
@@ -505,7 +521,7 @@ Result Engine::runTriggered(const Translation& tr, const std::string& sql, Binds
                 text += " WHERE ROWID = :TRG_ROWID";
                 bindRow(newRow, write);
                 out.rowsAffected += runQueryOrDml(*translate(text), b).rowsAffected;
-                fire(false, true, &oldRow, &newRow);
+                fireRow(false, &oldRow, &newRow);
             }
         }
         fire(false, false, nullptr, nullptr);
@@ -521,6 +537,19 @@ Result Engine::runTriggered(const Translation& tr, const std::string& sql, Binds
     --blockDepth_;
     exec("RELEASE ORA_TRIGGERED");
     return out;
+}
+
+void Engine::checkMutating(const Translation& tr) const {
+    for (const auto& [table, autonomous] : mutating_) {
+        if (autonomous != autonomous_.size()) continue;
+        for (const auto& k : Tokenize(tr.sql)) {
+            if ((k.kind != TokenKind::Word && k.kind != TokenKind::Quoted) || k.name() != table) continue;
+            std::string name = table;
+            auto sep = name.find("__");
+            if (sep != std::string::npos) name.replace(sep, 2, ".");
+            throw OraError(4091, "table " + name + " is mutating, trigger/function may not see it");
+        }
+    }
 }
 
 }  // namespace db::oracle

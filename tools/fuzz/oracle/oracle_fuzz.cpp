@@ -18,6 +18,8 @@ db::oracle::EmbeddedConnection& connection() {
         e.run("CREATE SEQUENCE ORVEK_VEN.SQ_T START WITH 1");
         e.run("INSERT INTO ORVEK_VEN.T VALUES (1, 'um', 1.5, 'A', SYSDATE)");
         e.run("INSERT INTO ORVEK_VEN.T VALUES (2, 'dois', 2.25, 'B', NULL)");
+        // A log without a primary key, for autonomous transactions.
+        e.run("CREATE TABLE ORVEK_VEN.L (QUANDO DATE, TEXTO VARCHAR2(100), V NUMBER)");
         return conn;
     }();
     return *c;
@@ -72,10 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const core::DatabaseError&) {
     }
     if (engine.inTransaction()) engine.rollback();
-    // Each input starts without the triggers an earlier one made.
-    try {
-        engine.catalogRun("DELETE FROM ORA_TRIGGER", {});
-    } catch (const core::DatabaseError&) {
+    // Each input starts without the triggers and stored routines an earlier one made.
+    for (const char* table : {"ORA_TRIGGER", "ORA_ROUTINE"}) {
+        try {
+            engine.catalogRun(std::string("DELETE FROM ") + table, {});
+        } catch (const core::DatabaseError&) {
+        }
     }
     engine.forgetTriggers();
     auto& user = ordinary().engine();

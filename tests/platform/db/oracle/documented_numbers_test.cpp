@@ -19,6 +19,20 @@ const char* const kSchema[] = {
 class DocumentedNumbers : public oracletest::CaseTable {
 protected:
     void SetUp() override { Open(core::EncodeDateTime(2026, 12, 18, 9, 0, 0), kSchema); }
+    // Every row of the answer, rows joined by ";" (columns by "|").
+    std::string rows(const std::string& sql) {
+        try {
+            db::oracle::Result r = engine_->run(sql);
+            std::string out;
+            for (std::size_t i = 0; i < r.rows.size(); ++i) {
+                if (i) out += ";";
+                for (std::size_t c = 0; c < r.rows[i].size(); ++c) out += (c ? "|" : "") + render(r.rows[i][c], r.dateColumns[c]);
+            }
+            return out;
+        } catch (const core::DatabaseError& e) {
+            return e.message();
+        }
+    }
 };
 
 TEST_F(DocumentedNumbers, LiteralsKeepEveryDigit) {
@@ -83,6 +97,62 @@ TEST_F(DocumentedNumbers, SumsAndColumns) {
               "ORA-01438: value larger than specified precision allowed for this column");
     EXPECT_EQ(ask("UPDATE ORVEK_VEN.GRANDE SET Q = 12345678901234567890 WHERE ID = 1"),
               "ORA-01438: value larger than specified precision allowed for this column");
+}
+
+// A column holding long numbers beside ordinary ones: SQLite would order every long number
+// (kept as bytes) after every other number, and give MIN and MAX the wrong row.
+TEST_F(DocumentedNumbers, OrderingMinAndMaxAreExact) {
+    const Case cases[] = {
+        {"SELECT ID FROM ORVEK_VEN.GRANDE ORDER BY V", "3;2;4;1", "ascending: -9.8E19, 0.12..., 5, 1.2E22"},
+        {"SELECT ID FROM ORVEK_VEN.GRANDE ORDER BY V DESC", "1;4;2;3", "descending"},
+        {"SELECT ID, TO_CHAR(V) FROM ORVEK_VEN.GRANDE ORDER BY 2", "2|,1234567890123456789;3|-98765432109876543210;1|12345678901234567890123;4|5",
+         "ORDER BY a position orders by the item's value: here a text"},
+        {"SELECT ID, V VALOR FROM ORVEK_VEN.GRANDE ORDER BY 2", "3|-9.8765432109876543e+19;2|0.12345678901234568;4|5;1|1.2345678901234568e+22",
+         "ORDER BY a position (a long number reads as the nearest double)"},
+        {"SELECT ID FROM ORVEK_VEN.GRANDE G ORDER BY G.V, ID", "3;2;4;1", "a qualified column"},
+        {"SELECT ID, -V AS V FROM ORVEK_VEN.GRANDE ORDER BY V", "1|-1.2345678901234568e+22;4|-5;2|-0.12345678901234568;3|9.8765432109876543e+19",
+         "an alias names the select item, not the table's column"},
+        {"SELECT ID FROM ORVEK_VEN.GRANDE ORDER BY V * 2", "3;2;4;1", "an expression"},
+        {"SELECT ROWNUM N, ID FROM ORVEK_VEN.GRANDE ORDER BY N DESC", "4|4;3|3;2|2;1|1", "ROWNUM is numbered once per row"},
+        {"SELECT ID, V FROM ORVEK_VEN.GRANDE WHERE ID < 3 UNION ALL SELECT ID, V FROM ORVEK_VEN.GRANDE WHERE ID >= 3 ORDER BY 2, 1",
+         "3|-9.8765432109876543e+19;2|0.12345678901234568;4|5;1|1.2345678901234568e+22", "a compound query by position"},
+        {"SELECT ID, V VALOR FROM ORVEK_VEN.GRANDE WHERE ID < 3 UNION SELECT 9, 1 FROM DUAL ORDER BY VALOR DESC",
+         "1|1.2345678901234568e+22;9|1;2|0.12345678901234568", "a compound query by a column's name"},
+        {"SELECT ID FROM (SELECT ID, V FROM ORVEK_VEN.GRANDE) ORDER BY V", "3;2;4;1", "a column of a subquery"},
+        {"SELECT ID, ROW_NUMBER() OVER (ORDER BY V) FROM ORVEK_VEN.GRANDE ORDER BY ID", "1|4;2|2;3|1;4|3", "an analytic ORDER BY"},
+        {"SELECT TO_CHAR(MIN(V)) || ' ' || TO_CHAR(MAX(V)) FROM ORVEK_VEN.GRANDE", "-98765432109876543210 12345678901234567890123", "MIN and MAX"},
+        {"SELECT TO_CHAR(MIN(V)) FROM ORVEK_VEN.GRANDE WHERE ID IN (2, 4)", ",1234567890123456789", "a long fraction below 5"},
+        {"SELECT MAX(V) FROM ORVEK_VEN.GRANDE WHERE ID IN (2, 4)", "5", "an ordinary number keeps its form"},
+        {"SELECT ID, TO_CHAR(M) FROM (SELECT ID, MIN(V) OVER () M FROM ORVEK_VEN.GRANDE) WHERE ID = 4", "4|-98765432109876543210",
+         "MIN as an analytic function"},
+        {"SELECT ID, TO_CHAR(MAX(V) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW)) FROM ORVEK_VEN.GRANDE ORDER BY ID",
+         "1|12345678901234567890123;2|12345678901234567890123;3|,1234567890123456789;4|5", "MAX over a moving window"},
+        {"SELECT MIN(V) FROM ORVEK_VEN.GRANDE WHERE ID > 10", "NULL", "no rows"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.GRANDE WHERE V = (SELECT MIN(V) FROM ORVEK_VEN.GRANDE)", "1", "MIN gives back the stored value"},
+        {"SELECT TO_CHAR(GREATEST(5, 12345678901234567890)) || ' ' || TO_CHAR(LEAST(5, -12345678901234567890)) FROM DUAL",
+         "12345678901234567890 -12345678901234567890", "GREATEST and LEAST"},
+        {"SELECT ID FROM ORVEK_VEN.GRANDE WHERE V IN (12345678901234567890123, 5) ORDER BY ID", "1;4", "IN"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rows(c.sql), c.expected) << c.why << "\n  " << c.sql;
+}
+
+TEST_F(DocumentedNumbers, GroupingAndConversionsKeepOneForm) {
+    const Case cases[] = {
+        {"SELECT COUNT(DISTINCT V) FROM (SELECT V FROM ORVEK_VEN.GRANDE UNION ALL SELECT V + 0 FROM ORVEK_VEN.GRANDE)", "4",
+         "a computed long number is the stored one"},
+        {"SELECT COUNT(*) FROM (SELECT V FROM ORVEK_VEN.GRANDE UNION ALL SELECT V * 1 FROM ORVEK_VEN.GRANDE) GROUP BY V ORDER BY 1", "2;2;2;2",
+         "GROUP BY"},
+        {"SELECT ID FROM ORVEK_VEN.GRANDE WHERE V = TO_NUMBER('12345678901234567890123')", "1", "TO_NUMBER keeps every digit"},
+        {"SELECT ID FROM ORVEK_VEN.GRANDE WHERE V = '12345678901234567890123'", "1", "a text compared with a long number"},
+        {"SELECT TO_CHAR(TO_NUMBER('123456789012345678,5')) FROM DUAL", "123456789012345678,5", "TO_NUMBER of a long decimal text"},
+        {"SELECT COUNT(DISTINCT X) FROM (SELECT TO_NUMBER('12345678901234567890123') X FROM DUAL UNION ALL SELECT V FROM ORVEK_VEN.GRANDE WHERE ID = 1)",
+         "1", "DISTINCT over a converted text and the stored number"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rows(c.sql), c.expected) << c.why << "\n  " << c.sql;
+    EXPECT_EQ(ask("UPDATE ORVEK_VEN.GRANDE SET P = '98765432109876543210987' WHERE ID = 1"), "1 rows");
+    EXPECT_EQ(ask("SELECT TO_CHAR(P) FROM ORVEK_VEN.GRANDE WHERE ID = 1"), "98765432109876543210987");
+    db::oracle::Binds b{{"T", core::Variant(std::string("12345678901234567890123"))}};
+    EXPECT_EQ(ask("SELECT ID FROM ORVEK_VEN.GRANDE WHERE V = :T", b), "1") << "a text bind against a long number";
 }
 
 }  // namespace

@@ -252,6 +252,8 @@ TEST_F(Documented, RegularExpressionsAndDayFunctions) {
          "the next Monday, in the session's language, time kept"},
         {"SELECT NEXT_DAY(TO_DATE('18/12/2026', 'DD/MM/YYYY'), 'SEX') FROM DUAL", "2026-12-25 00:00:00", "abbreviated; a Friday gives the next one"},
         {"SELECT NEXT_DAY(SYSDATE, 'FRIDAY') FROM DUAL", "ORA-01846: not a valid day of the week", "another language's name"},
+        {"SELECT NEXT_DAY(TO_DATE('18/12/2026', 'DD/MM/YYYY'), 'segunda') FROM DUAL", "2026-12-21 00:00:00",
+         "what follows the abbreviation is ignored"},
     };
     check(cases);
 }

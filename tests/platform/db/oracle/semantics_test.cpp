@@ -508,6 +508,9 @@ TEST_F(Semantics, NvlAndAnalyticFunctionsInExpressions) {
         {"SELECT MAX(S) FROM (SELECT SUM(VALOR) OVER () - VALOR S FROM ORVEK_VEN.TITULO)", "50", "an analytic function in arithmetic"},
         {"SELECT MAX(N) FROM (SELECT ROWNUM - 1 N FROM ORVEK_VEN.TITULO ORDER BY ID)", "2", "a zero-based line number"},
         {"SELECT ROUND(100 * RATIO_TO_REPORT(VALOR) OVER (), 2) FROM ORVEK_VEN.TITULO WHERE ID = 1", "100", "an analytic function in an expression"},
+        {"SELECT 'N=' || COUNT(*) OVER () FROM ORVEK_VEN.TITULO WHERE ID = 1", "N=1", "an analytic function joined after a text"},
+        {"SELECT SUM(VALOR) OVER (ORDER BY ID) || ' de ' || SUM(VALOR) OVER () FROM ORVEK_VEN.TITULO WHERE ID = 2", "20 de 20",
+         "analytic functions on both sides of ||"},
         {"SELECT NAO_EXISTE(VALOR) FROM ORVEK_VEN.TITULO WHERE ID = 1", "ORA-00904", "unknown function"},
     };
     for (const auto& c : cases) EXPECT_EQ(ask(c.sql).substr(0, std::string(c.expected).size()), c.expected) << c.why;

@@ -31,7 +31,7 @@ TEST(Translator, RewritesOnlyWhatSqliteWouldReadDifferently) {
          "literals and quoted identifiers stay as written"},
         {"SELECT /*PRG# 0263*/ A -- ORVEK_VEN.X\nFROM T", "SELECT /*PRG# 0263*/ A -- ORVEK_VEN.X\nFROM T", "comments untouched"},
         {"DELETE ORVEK.CLAUSULA_IN WHERE CHAVE = :Chave", "DELETE FROM ORVEK__CLAUSULA_IN WHERE CHAVE = :CHAVE", "DELETE without FROM"},
-        {"SELECT X FROM T WHERE A = '' ORDER BY X, Y DESC", "SELECT X FROM T WHERE A = NULL ORDER BY X NULLS LAST, Y DESC NULLS FIRST",
+        {"SELECT X FROM T WHERE A = '' ORDER BY X, Y DESC", "SELECT X FROM T WHERE A = NULL ORDER BY ORA_NUMKEY(X) NULLS LAST, ORA_NUMKEY(Y) DESC NULLS FIRST",
          "'' is NULL, Oracle's NULL ordering"},
         {"SELECT X FROM T WHERE ROWNUM = 1", "SELECT X FROM T WHERE 1 = 1 LIMIT 1", "ROWNUM = 1"},
         {"SELECT X FROM (SELECT X FROM T WHERE ROWNUM <= :N) Y", "SELECT X FROM (SELECT X FROM T WHERE 1 = 1 LIMIT :N) Y",

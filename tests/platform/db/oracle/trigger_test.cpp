@@ -67,6 +67,36 @@ TEST_F(Triggers, RowTriggersSeeAndSetTheRow) {
     check(cases);
 }
 
+// A row trigger that reads or writes its own table while the statement changes it: the table
+// is mutating (ORA-04091), but for a single-row INSERT ... VALUES, in a statement trigger, and
+// in an autonomous transaction.
+TEST_F(Triggers, ARowTriggerMayNotSeeItsMutatingTable) {
+    engine_->run("CREATE TRIGGER ORVEK_VEN.TRG_RESERVA_CONTA AFTER INSERT OR UPDATE ON ORVEK_VEN.RESERVA FOR EACH ROW DECLARE N NUMBER;"
+                 " BEGIN SELECT COUNT(*) INTO N FROM ORVEK_VEN.RESERVA; END;");
+    const Case cases[] = {
+        {"INSERT INTO ORVEK_VEN.RESERVA (ITEM, QTD) VALUES (1, 1)", "1 rows", "a single-row INSERT ... VALUES"},
+        {"INSERT INTO ORVEK_VEN.RESERVA (ITEM, QTD) SELECT 2, 2 FROM DUAL",
+         "ORA-04091: table ORVEK_VEN.RESERVA is mutating, trigger/function may not see it", "INSERT ... SELECT"},
+        {"UPDATE ORVEK_VEN.RESERVA SET QTD = 3", "ORA-04091: table ORVEK_VEN.RESERVA is mutating, trigger/function may not see it", "UPDATE"},
+        {"SELECT COUNT(*) || ' ' || SUM(QTD) FROM ORVEK_VEN.RESERVA", "1 1", "the failed statements left nothing"},
+        {"DROP TRIGGER ORVEK_VEN.TRG_RESERVA_CONTA", "0 rows", ""},
+        {"CREATE TRIGGER ORVEK_VEN.TRG_RESERVA_APAGA BEFORE DELETE ON ORVEK_VEN.RESERVA FOR EACH ROW"
+         " BEGIN DELETE FROM ORVEK_VEN.RESERVA WHERE ITEM = :OLD.ITEM + 1; END;", "0 rows", ""},
+        {"DELETE FROM ORVEK_VEN.RESERVA WHERE ITEM = 1", "ORA-04091: table ORVEK_VEN.RESERVA is mutating, trigger/function may not see it",
+         "writing it too"},
+        {"DROP TRIGGER ORVEK_VEN.TRG_RESERVA_APAGA", "0 rows", ""},
+        {"CREATE TRIGGER ORVEK_VEN.TRG_RESERVA_TOTAL AFTER UPDATE ON ORVEK_VEN.RESERVA DECLARE N NUMBER;"
+         " BEGIN SELECT SUM(QTD) INTO N FROM ORVEK_VEN.RESERVA; INSERT INTO ORVEK_VEN.LOG_RESERVA VALUES (900, 'total ' || N); END;",
+         "0 rows", ""},
+        {"CREATE TRIGGER ORVEK_VEN.TRG_RESERVA_AUTO AFTER UPDATE ON ORVEK_VEN.RESERVA FOR EACH ROW"
+         " DECLARE PRAGMA AUTONOMOUS_TRANSACTION; N NUMBER; BEGIN SELECT COUNT(*) INTO N FROM ORVEK_VEN.RESERVA; COMMIT; END;",
+         "0 rows", ""},
+        {"UPDATE ORVEK_VEN.RESERVA SET QTD = 4", "1 rows", "a statement trigger and an autonomous row trigger may read it"},
+        {"SELECT TEXTO FROM ORVEK_VEN.LOG_RESERVA WHERE ID = 900", "total 4", ""},
+    };
+    check(cases);
+}
+
 TEST_F(Triggers, ErrorsAsOracleWordsThem) {
     const Case cases[] = {
         {"CREATE TRIGGER ORVEK_VEN.TRG_RESERVA_ID BEFORE INSERT ON ORVEK_VEN.RESERVA FOR EACH ROW BEGIN NULL; END;",
