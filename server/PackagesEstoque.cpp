@@ -1,6 +1,7 @@
 #include "server/PackagesEstoque.h"
 
 #include <mutex>
+#include <unordered_map>
 #include "platform/db/oracle/Engine.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/Routines.h"
@@ -53,9 +54,57 @@ SELECT P.SEQUENCIAL_PRODUTO, C.CODIGO_EMPRESA,
  WHERE P.CODIGO_MATERIAL = :MATERIAL
  ORDER BY P.SEQUENCIAL_PRODUTO, C.CODIGO_EMPRESA)";
 
+// The same balances for every material at once, the material first: what a search that asks
+// for each of its products gets in one statement.
+constexpr const char* kSaldoTodos = R"(
+SELECT P.CODIGO_MATERIAL, P.SEQUENCIAL_PRODUTO, C.CODIGO_EMPRESA,
+       NVL(S.PESO_ESTOQUE, 0), NVL(S.QUANTIDADE_ESTOQUE, 0),
+       NVL(R.PESO, 0), NVL(R.QUANTIDADE, 0),
+       NVL(S.PESO_DIA, 0), NVL(S.QUANTIDADE_DIA, 0),
+       NVL(S.PESO_ESTOQUE, 0) - NVL(R.PESO, 0) - NVL(S.PESO_BLOQUEADO, 0),
+       NVL(S.QUANTIDADE_ESTOQUE, 0) - NVL(R.QUANTIDADE, 0) - NVL(S.QUANTIDADE_BLOQUEADA, 0),
+       NVL(S.QUANTIDADE_BLOQUEADA, 0), NVL(S.PESO_BLOQUEADO, 0),
+       NVL(S.PESO_ESTOQUE, 0) - NVL(R.PESO, 0) - NVL(S.PESO_BLOQUEADO, 0) + NVL(S.PESO_DIA, 0),
+       NVL(S.QUANTIDADE_ESTOQUE, 0) - NVL(R.QUANTIDADE, 0) - NVL(S.QUANTIDADE_BLOQUEADA, 0) + NVL(S.QUANTIDADE_DIA, 0)
+  FROM ORVEK_VEN.PRODUTO P
+  JOIN (SELECT S0.CODIGO_EMPRESA, S0.SEQUENCIAL_PRODUTO
+          FROM ORVEK_MAT.SALDO_ESTOQUE S0
+        UNION
+        SELECT PE.CODIGO_EMPRESA, ER.SEQUENCIAL_PRODUTO_PRINCIPAL
+          FROM ORVEK_VEN.ESTOQUE_RESERVADO ER
+          JOIN ORVEK_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = ER.SEQUENCIAL_PEDIDO) C
+    ON C.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO
+  LEFT JOIN ORVEK_MAT.SALDO_ESTOQUE S
+    ON S.CODIGO_EMPRESA = C.CODIGO_EMPRESA AND S.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO
+  LEFT JOIN (SELECT PE.CODIGO_EMPRESA, ER.SEQUENCIAL_PRODUTO_PRINCIPAL,
+                    SUM(ER.QUANTIDADE_RESERVADA_PESO) PESO, SUM(ER.QUANTIDADE_RESERVADA) QUANTIDADE
+               FROM ORVEK_VEN.ESTOQUE_RESERVADO ER
+               JOIN ORVEK_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = ER.SEQUENCIAL_PEDIDO
+              WHERE PE.SITUACAO NOT IN ('C', 'F', 'R')
+                AND TRUNC(NVL(PE.DATA_ENTREGA, PE.DATA_EMISSAO)) <= :FIM
+              GROUP BY PE.CODIGO_EMPRESA, ER.SEQUENCIAL_PRODUTO_PRINCIPAL) R
+    ON R.CODIGO_EMPRESA = C.CODIGO_EMPRESA AND R.SEQUENCIAL_PRODUTO_PRINCIPAL = C.SEQUENCIAL_PRODUTO
+ WHERE P.CODIGO_MATERIAL IS NOT NULL
+ ORDER BY P.CODIGO_MATERIAL, P.SEQUENCIAL_PRODUTO, C.CODIGO_EMPRESA)";
+
+core::Variant Fim(Engine& e, const Args& a) {
+    return a.size() > 2 && !a[2].isNull() ? a[2] : e.value("SELECT TRUNC(SYSDATE) FROM DUAL");
+}
+
 Rows saldoDisponivelVendas(Engine& e, const Args& a) {
-    db::oracle::Binds b{{"MATERIAL", a[0]}, {"FIM", a.size() > 2 && !a[2].isNull() ? a[2] : e.value("SELECT TRUNC(SYSDATE) FROM DUAL")}};
+    db::oracle::Binds b{{"MATERIAL", a[0]}, {"FIM", Fim(e, a)}};
     return e.run(kSaldo, b).rows;
+}
+
+std::unordered_map<std::string, Rows> saldoDisponivelVendasTodos(Engine& e, const Args& a) {
+    db::oracle::Binds b{{"FIM", Fim(e, a)}};
+    std::unordered_map<std::string, Rows> out;
+    for (auto& linha : e.run(kSaldoTodos, b).rows) {
+        Rows& doMaterial = out[db::oracle::RowsKey(linha[0])];
+        linha.erase(linha.begin());
+        doMaterial.push_back(std::move(linha));
+    }
+    return out;
 }
 
 // The same balances for one company (the first argument; 0 or null: every company). The
@@ -136,6 +185,7 @@ void InstallPackagesEstoque() {
                          "PESO_DISPONIVEL_PRODUCAO", "QTDE_DISPONIVEL_PRODUCAO"};
         saldo.rows = saldoDisponivelVendas;
         Routine daEmpresa = saldo;
+        saldo.rowsByFirst = saldoDisponivelVendasTodos;
         add(std::move(saldo));
         daEmpresa.name = "ORVEK_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL";
         daEmpresa.minArgs = 4;

@@ -1,10 +1,13 @@
 #include "platform/report/Document.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -24,35 +27,101 @@ QPageLayout::Orientation ToQt(Orientation o) {
     return o == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-// A font's metrics on one device with the advances of the first 256 characters kept, so
-// that telling whether a cell's text fits costs a sum instead of shaping the text: the drawing
-// shapes it anyway, and a listing has tens of thousands of cells.
-class FitMetrics {
+// A font's glyphs on one device for the plain texts of listings (one line, left, right or
+// centred at the top, characters below U+0300 that the font itself has): each character is
+// shaped once, alone, and a cell's glyphs are put side by side from those. The cell's width
+// for the fit check comes from the very glyphs that are drawn, so a listing's tens of
+// thousands of cells are shaped neither for the check nor again for the drawing. Positions
+// are those drawText gives the same text without kerning (the document's fonts kern none).
+class PlainText {
 public:
-    FitMetrics(const QFont& font, QPaintDevice* device) : fm_(font, device) { advance_.fill(-1); }
+    PlainText(const QFont& font, QPaintDevice* device) : font_(font), device_(device), fm_(font, device) {
+        glyphs_.fill(Glyph{kUnknown, 0});
+        QTextLayout probe(QStringLiteral("X"), font_, device_);
+        const QList<QGlyphRun> runs = shape(probe);
+        usable_ = runs.size() == 1 && !font.underline() && !font.strikeOut() && !font.overline();
+        if (usable_) {
+            raw_ = runs.front().rawFont();
+            ascent_ = probe.lineAt(0).ascent();
+        }
+    }
 
-    // Whether the text needs a clip to stay inside `r`: the sum of its characters' advances
-    // decides when clearly inside; near the edge (kerning, other scripts) the shaped width does.
-    bool overflows(const QString& text, const QRectF& r, double slack) {
-        if (fm_.height() > r.height() + slack) return true;
-        double sum = 0;
+    double height() const { return fm_.height(); }
+    double width(const QString& text) const { return fm_.horizontalAdvance(text); }
+
+    // The text's glyphs in `run` (valid until the next call) and its width; false when the
+    // text needs the full layout.
+    bool layout(const QString& text, QGlyphRun& run, double& width) {
+        if (!usable_) return false;
+        indexes_.clear();
+        positions_.clear();
+        double x = 0;
         for (QChar c : text) {
             const char16_t u = c.unicode();
-            if (u >= advance_.size()) return fm_.horizontalAdvance(text) > r.width();
-            double& a = advance_[u];
-            if (a < 0) a = fm_.horizontalAdvance(c);
-            sum += a;
+            if (u >= glyphs_.size()) return false;
+            Glyph& g = glyphs_[u];
+            if (g.index == kUnknown) g = glyphOf(c);
+            if (g.index == kNone) return false;
+            indexes_.push_back(g.index);
+            positions_.emplace_back(x, ascent_);
+            x += g.advance;
         }
-        if (sum <= 0.9 * r.width()) return false;
-        return fm_.horizontalAdvance(text) > r.width();
+        run.setRawFont(raw_);
+        run.setRawData(indexes_.data(), positions_.data(), static_cast<int>(indexes_.size()));
+        width = x;
+        return true;
     }
 
 private:
+    struct Glyph {
+        quint32 index;
+        double advance;
+    };
+    static constexpr quint32 kUnknown = 0xFFFFFFFF, kNone = 0xFFFFFFFE;
+
+    static QList<QGlyphRun> shape(QTextLayout& layout) {
+        QTextOption option;
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(0x01000000);
+        layout.endLayout();
+        return layout.glyphRuns();
+    }
+
+    // One character as the full layout draws it; none when it is a control, a mark, or comes
+    // from another font.
+    Glyph glyphOf(QChar c) const {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0xA0) || u == 0xAD) return {kNone, 0};
+        QTextLayout one(QString(c), font_, device_);
+        const QList<QGlyphRun> runs = shape(one);
+        if (runs.size() != 1 || runs.front().rawFont() != raw_ || runs.front().glyphIndexes().size() != 1)
+            return {kNone, 0};
+        const quint32 index = runs.front().glyphIndexes().front();
+        if (index == 0) return {kNone, 0};
+        return {index, one.lineAt(0).horizontalAdvance()};
+    }
+
+    QFont font_;
+    QPaintDevice* device_;
     QFontMetricsF fm_;
-    std::array<double, 256> advance_;
+    bool usable_ = false;
+    QRawFont raw_;
+    double ascent_ = 0;
+    std::array<Glyph, 0x300> glyphs_;
+    std::vector<quint32> indexes_;
+    std::vector<QPointF> positions_;
 };
 
 }  // namespace
+
+// What drawing pages keeps from one page to the next on one device.
+struct Document::PaintCache {
+    std::vector<std::optional<PlainText>> fonts;
+};
 
 Document::Document(double widthMm, double heightMm, Orientation orientation, std::string title)
     : widthMm_(widthMm), heightMm_(heightMm), orientation_(orientation), title_(std::move(title)) {}
@@ -75,6 +144,8 @@ int Document::addFont(const Font& font) {
     q.setBold(font.bold);
     q.setItalic(font.italic);
     q.setUnderline(font.underline);
+    // No text kerns, however it is drawn: a cell's glyphs are put side by side (PlainText).
+    q.setKerning(false);
     qfonts_.push_back(q);
     return static_cast<int>(fonts_.size() - 1);
 }
@@ -102,11 +173,16 @@ std::string Document::pageText(int index) const {
 }
 
 void Document::paintPage(int index, QPainter& painter) const {
+    PaintCache cache;
+    paintPage(index, painter, cache);
+}
+
+void Document::paintPage(int index, QPainter& painter, PaintCache& cache) const {
     const QPaintDevice* dev = painter.device();
     const double sx = dev->logicalDpiX() / 25.4;
     const double sy = dev->logicalDpiY() / 25.4;
-    // Metrics per font, for this device's resolution.
-    std::vector<std::optional<FitMetrics>> metrics(qfonts_.size());
+    cache.fonts.resize(qfonts_.size());
+    QGlyphRun run;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -127,22 +203,31 @@ void Document::paintPage(int index, QPainter& painter) const {
             const QFont& font = qfonts_.at(op.font);
             painter.setFont(font);
             painter.setPen(ToQColor(op.color));
+            auto& text = cache.fonts[op.font];
+            if (!text) text.emplace(font, painter.device());
+            // One line at the top, left, right or centred: drawn from its own glyphs.
+            const int h = op.flags & Qt::AlignHorizontal_Mask, v = op.flags & Qt::AlignVertical_Mask;
+            const bool plain = (op.flags & ~(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)) == 0 &&
+                               (v == 0 || v == Qt::AlignTop) &&
+                               (h == 0 || h == Qt::AlignLeft || h == Qt::AlignRight || h == Qt::AlignHCenter);
+            double width = 0;
+            const bool glyphs = plain && text->layout(op.text, run, width);
+            if (!glyphs && !(op.flags & Qt::TextWordWrap)) width = text->width(op.text);
             // Clip only a text that does not fit: clipping every cell slows big listings.
-            const bool wraps = (op.flags & Qt::TextWordWrap) != 0;
-            bool clip = wraps;
-            if (!clip) {
-                auto& fm = metrics[op.font];
-                if (!fm) fm.emplace(font, painter.device());
-                clip = fm->overflows(op.text, r, 0.5 * sy);
-            }
+            const bool clip = (op.flags & Qt::TextWordWrap) || width > r.width() || text->height() > r.height() + 0.5 * sy;
             if (clip) {
                 painter.save();
                 painter.setClipRect(r, Qt::IntersectClip);
-                painter.drawText(r, op.flags, op.text);
-                painter.restore();
+            }
+            if (glyphs) {
+                const double x = h == Qt::AlignRight     ? r.right() - width
+                                 : h == Qt::AlignHCenter ? r.left() + (r.width() - width) / 2
+                                                         : r.left();
+                painter.drawGlyphRun(QPointF(x, r.top()), run);
             } else {
                 painter.drawText(r, op.flags, op.text);
             }
+            if (clip) painter.restore();
             break;
         }
         case Op::Kind::Line:
@@ -235,13 +320,14 @@ void Document::savePdf(const std::string& path, const Placement& placement) cons
     QPainter painter;
     if (!painter.begin(&pdf)) throw core::Exception("Não foi possível criar o arquivo '" + path + "'");
     bool first = true;
+    PaintCache cache;
     for (int copy = 0; copy < std::max(1, placement.copies); ++copy)
         for (int i = from; i <= to; ++i) {
             if (!first) pdf.newPage();
             first = false;
             painter.save();
             if (placement.scale > 0 && placement.scale < 1) painter.scale(placement.scale, placement.scale);
-            paintPage(i - 1, painter);
+            paintPage(i - 1, painter, cache);
             painter.restore();
         }
     if (!painter.end()) throw core::Exception("Erro ao gravar o arquivo '" + path + "'");

@@ -94,6 +94,9 @@ public:
     std::vector<Page>& pages() { return pages_; }
 
 private:
+    struct PaintCache;
+    void paintPage(int index, QPainter& painter, PaintCache& cache) const;
+
     double widthMm_ = 210, heightMm_ = 297;
     Orientation orientation_ = Orientation::Portrait;
     std::string title_;

@@ -339,6 +339,7 @@ private:
         font.setPointSizeF(e.font.pointSize);
         font.setBold(e.font.bold);
         font.setItalic(e.font.italic);
+        font.setKerning(false);  // as the document draws it
         QFontMetricsF fm(font, &device);
         const double pxPerMm = 600 / 25.4;
         const QRectF box = fm.boundingRect(QRectF(0, 0, e.rect.width * pxPerMm, 1e6),

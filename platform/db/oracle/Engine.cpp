@@ -1,6 +1,8 @@
 #include "platform/db/oracle/Engine.h"
 
+#include <cctype>
 #include <optional>
+#include <string_view>
 #include "platform/db/oracle/Sequences.h"
 
 #include <sqlite3.h>
@@ -392,6 +394,31 @@ bool Engine::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 namespace {
 
+// The statement's first word in upper case, past blanks and comments; empty when it starts
+// otherwise. Only a CREATE or a DROP can be one the engine keeps itself (temporary tables,
+// triggers, stored routines): the others, every query among them, need not be read whole to
+// know it.
+std::string firstWord(std::string_view sql) {
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        const unsigned char c = static_cast<unsigned char>(sql[i]);
+        if (std::isspace(c)) {
+            ++i;
+        } else if (sql.substr(i, 2) == "--") {
+            i = sql.find('\n', i);
+        } else if (sql.substr(i, 2) == "/*") {
+            const std::size_t end = sql.find("*/", i + 2);
+            i = end == std::string_view::npos ? end : end + 2;
+        } else {
+            break;
+        }
+    }
+    if (i >= sql.size()) return {};
+    std::size_t j = i;
+    while (j < sql.size() && std::isalpha(static_cast<unsigned char>(sql[j]))) ++j;
+    return Upper(sql.substr(i, j - i));
+}
+
 // The table a statement writes or locks, as its text names it (for the lock-wait message).
 std::string lockedTable(const std::string& oracleSql) {
     auto t = Tokenize(oracleSql);
@@ -614,7 +641,10 @@ void Engine::clearTemporaryRows() {
 }
 
 Result Engine::runStatement(const std::string& sql, Binds& binds) {
-    if (createTemporaryTable(sql) || createTrigger(sql) || dropTrigger(sql) || createRoutine(sql) || dropRoutine(sql)) return {};
+    const std::string first = firstWord(sql);
+    const bool own = first.empty() || first == "CREATE" || first == "DROP";
+    if (own && (createTemporaryTable(sql) || createTrigger(sql) || dropTrigger(sql) || createRoutine(sql) || dropRoutine(sql)))
+        return {};
     auto tr = translate(sql);
     Result r;
     switch (tr->kind) {

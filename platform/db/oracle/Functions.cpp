@@ -182,6 +182,13 @@ void fnTrunc(const Call& c) {
         }
         return setNumber(c.ctx, ToValue(x));
     }
+    if (c.argc == 1 && sqlite3_value_type(c.argv[0]) == SQLITE_FLOAT) {
+        // A day (dates are REAL) or a number of few digits not within a millionth below the
+        // next whole: its decimal has the same whole part, with no need to find the decimal.
+        const double v = sqlite3_value_double(c.argv[0]);
+        const double whole = std::trunc(v);
+        if (std::fabs(v) < 1e9 && std::fabs(v - whole) < 0.999999) return c.resultNumber(whole);
+    }
     double v = c.num(0);
     // On the decimal the value stands for (1.15 is not 1.1499999999999999 to Oracle, nor is
     // 1.9999999999 two): its digits past n are dropped.
@@ -1105,7 +1112,9 @@ const Builtin kBuiltins[] = {
     {"REGEXP_INSTR", -1, trampoline<fnRegexpInstr>, true},
     {"REGEXP_REPLACE", -1, trampoline<fnRegexpReplace>, true},
     {"REGEXP_COUNT", -1, trampoline<fnRegexpCount>, true},
-    {"ORA_SYSDATE", 0, trampoline<fnSysdate>, false},
+    // Deterministic: one SYSDATE for a whole statement, as Oracle gives it, read once per run
+    // rather than once per row.
+    {"ORA_SYSDATE", 0, trampoline<fnSysdate>, true},
     {"ORA_USER", 0, trampoline<fnUser>, false},
     {"ORA_UID", 0, trampoline<fnUid>, false},
     {"ORA_NEXTVAL", 1, trampoline<fnNextval>, false},

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include "platform/db/oracle/Functions.h"
 
 namespace db::oracle {
@@ -20,10 +22,29 @@ struct Table {
 
 struct Cursor {
     sqlite3_vtab_cursor base{};
-    Rows rows;
+    Rows own;
+    const Rows* rows = &own;
     Args args;
     std::size_t at = 0;
+    // One statement's calls (the cursor lives as long as one run of it): after the first,
+    // every value's rows at once when the routine gives them so (Routine::rowsByFirst).
+    int calls = 0;
+    std::string batchFor;  // the other arguments `batch` was made for
+    bool batched = false;
+    std::unordered_map<std::string, Rows> batch;
 };
+
+const Rows kNoRows;
+
+// The other arguments than the first, as one text.
+std::string OtherArgs(const Args& args) {
+    std::string out;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        out += RowsKey(args[i]);
+        out += '\0';
+    }
+    return out;
+}
 
 int xConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char** err) {
     auto* m = static_cast<Module*>(aux);
@@ -88,7 +109,21 @@ int xFilter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3
         if (idxNum & (1 << i)) c->args[static_cast<std::size_t>(i)] = FromSqlite(argv[k++]);
     c->at = 0;
     try {
-        c->rows = r.rows(*t->owner->engine, c->args);
+        if (r.rowsByFirst && ++c->calls > 1) {
+            const std::string others = OtherArgs(c->args);
+            if (!c->batched || c->batchFor != others) {
+                Args all = c->args;
+                all[0] = core::Variant(core::Null);
+                c->batch = r.rowsByFirst(*t->owner->engine, all);
+                c->batchFor = others;
+                c->batched = true;
+            }
+            auto it = c->batch.find(RowsKey(c->args[0]));
+            c->rows = it == c->batch.end() ? &kNoRows : &it->second;
+        } else {
+            c->own = r.rows(*t->owner->engine, c->args);
+            c->rows = &c->own;
+        }
     } catch (const std::exception& e) {
         sqlite3_free(cur->pVtab->zErrMsg);
         cur->pVtab->zErrMsg = sqlite3_mprintf("%s", e.what());
@@ -104,7 +139,7 @@ int xNext(sqlite3_vtab_cursor* cur) {
 
 int xEof(sqlite3_vtab_cursor* cur) {
     auto* c = reinterpret_cast<Cursor*>(cur);
-    return c->at >= c->rows.size();
+    return c->at >= c->rows->size();
 }
 
 int xColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
@@ -115,7 +150,7 @@ int xColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
         SetResult(ctx, c->args[static_cast<std::size_t>(col) - ncols]);
         return SQLITE_OK;
     }
-    const auto& row = c->rows[c->at];
+    const auto& row = (*c->rows)[c->at];
     SetResult(ctx, static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : core::Variant(core::Null));
     return SQLITE_OK;
 }

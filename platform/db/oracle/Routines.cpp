@@ -1,6 +1,16 @@
 #include "platform/db/oracle/Routines.h"
 
+#include <charconv>
+
 namespace db::oracle {
+
+std::string RowsKey(const core::Variant& value) {
+    if (value.isNullOrEmpty()) return {};
+    if (!value.isNumeric()) return "'" + value.toString();
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value.toDouble());
+    return ec == std::errc() ? std::string(buf, end) : value.toString();
+}
 
 Routines& Routines::Instance() {
     static Routines instance;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "platform/core/Variant.h"
 #include "platform/db/oracle/Translator.h"
@@ -31,7 +32,16 @@ struct Routine {
     // Pipelined: the result columns and the rows for the arguments.
     std::vector<std::string> columns;
     std::function<Rows(Engine&, const Args&)> rows;
+    // Optional, for a pipelined function a query calls once per row of another table: the
+    // rows for every value of the first argument at once (the others as given, the first
+    // Null), each value's under RowsKey(value). A statement that calls it for a second value
+    // takes them all this way, once, instead of one query per value.
+    std::function<std::unordered_map<std::string, Rows>(Engine&, const Args&)> rowsByFirst;
 };
+
+// The key of a first argument's value in Routine::rowsByFirst: numbers by value, whatever
+// their kind.
+std::string RowsKey(const core::Variant& value);
 
 class Routines : public Catalog {
 public:

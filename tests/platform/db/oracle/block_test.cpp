@@ -1,5 +1,6 @@
 // Anonymous PL/SQL blocks, MERGE, transactions and server routines on the embedded engine.
 #include <gtest/gtest.h>
+#include <unordered_map>
 #include "platform/core/Clock.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/Routines.h"
@@ -17,6 +18,8 @@ const char* const kSchema[] = {
     "INSERT INTO ORVEK_VEN.PRODUTO VALUES (2, 'Alcatra', 50)",
     "INSERT INTO ORVEK_VEN.PRODUTO VALUES (3, 'Fraldinha', NULL)",
 };
+
+int multiplosPorValor = 0, multiplosDeUmaVez = 0;
 
 // Server routines of the kinds the engine serves: a function, a procedure with an OUT
 // argument, a pipelined function.
@@ -48,6 +51,29 @@ void registerTestRoutines() {
         return rows;
     };
     Routines::Instance().add(serie);
+
+    // The first N multiples of a value, one value at a time or every value at once: the calls
+    // of each kind are counted.
+    Routine multiplos;
+    multiplos.name = "ORVEK_VEN.PKG_TESTE.MULTIPLOS";
+    multiplos.kind = RoutineKind::Pipelined;
+    multiplos.minArgs = multiplos.maxArgs = 2;
+    multiplos.columns = {"VALOR", "MULTIPLO"};
+    multiplos.rows = [](Engine&, const Args& a) {
+        ++multiplosPorValor;
+        Rows rows;
+        for (std::int64_t k = 1; k <= a[1].toInt64(); ++k) rows.push_back({a[0].toInt64(), a[0].toInt64() * k});
+        return rows;
+    };
+    multiplos.rowsByFirst = [](Engine& e, const Args& a) {
+        ++multiplosDeUmaVez;
+        std::unordered_map<std::string, Rows> out;
+        for (const auto& linha : e.run("SELECT CODIGO FROM ORVEK_VEN.PRODUTO").rows)
+            for (std::int64_t k = 1; k <= a[1].toInt64(); ++k)
+                out[RowsKey(linha[0])].push_back({linha[0].toInt64(), linha[0].toInt64() * k});
+        return out;
+    };
+    Routines::Instance().add(multiplos);
 }
 
 class Blocks : public ::testing::Test {
@@ -178,6 +204,36 @@ TEST_F(Blocks, BlocksRunAsOracleRunsThem) {
 TEST_F(Blocks, PipelinedFunctionIsATable) {
     EXPECT_EQ(value("SELECT SUM(QUADRADO) FROM TABLE(ORVEK_VEN.PKG_TESTE.SERIE(1, 3))"), "14");
     EXPECT_EQ(engine_->value("SELECT COUNT(*) FROM TABLE(ORVEK_VEN.PKG_TESTE.SERIE(:A, 10)) WHERE N > 5", {{"A", 3}}).toInt(), 5);
+}
+
+// A pipelined function called once per row of another table answers every value at once from
+// its second call in the statement on; each row still gets its own value's rows.
+TEST_F(Blocks, PipelinedFunctionCalledPerRowAnswersEveryValueOnce) {
+    struct Caso {
+        const char* sql;
+        const char* expected;
+        int porValor, deUmaVez;
+    };
+    const Caso casos[] = {
+        {"SELECT LISTAGG(P.CODIGO || ':' || M.MULTIPLO, ',') WITHIN GROUP (ORDER BY P.CODIGO * 100 + M.MULTIPLO)"
+         " FROM ORVEK_VEN.PRODUTO P CROSS JOIN TABLE(ORVEK_VEN.PKG_TESTE.MULTIPLOS(P.CODIGO, 2)) M WHERE M.VALOR = P.CODIGO",
+         "1:1,1:2,2:2,2:4,3:3,3:6", 1, 1},
+        {"SELECT LISTAGG(MULTIPLO, ',') WITHIN GROUP (ORDER BY MULTIPLO) FROM TABLE(ORVEK_VEN.PKG_TESTE.MULTIPLOS(2, 3))",
+         "2,4,6", 1, 0},
+    };
+    for (const auto& c : casos) {
+        for (int vez = 0; vez < 2; ++vez) {  // again: a statement run anew asks anew
+            multiplosPorValor = multiplosDeUmaVez = 0;
+            EXPECT_EQ(value(c.sql), c.expected) << c.sql;
+            EXPECT_EQ(multiplosPorValor, c.porValor) << c.sql;
+            EXPECT_EQ(multiplosDeUmaVez, c.deUmaVez) << c.sql;
+        }
+    }
+}
+
+// SYSDATE is one value for the whole statement, however many rows read it.
+TEST_F(Blocks, SysdateIsOneValuePerStatement) {
+    EXPECT_EQ(value("SELECT COUNT(DISTINCT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS')) FROM ORVEK_VEN.PRODUTO A, ORVEK_VEN.PRODUTO B"), "1");
 }
 
 TEST_F(Blocks, BindsAreReadAndWritten) {
