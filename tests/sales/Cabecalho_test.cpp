@@ -2,6 +2,7 @@
 // condition and charge species; representative and team; return invoice; the default freight
 // modality; the commercial section; the delivery address; the customer's postal data and what
 // the customer exit proposes.
+// Long (about 1,000 lines): the cases of every header field over one editor fixture.
 #include <gtest/gtest.h>
 
 #include <QImage>

@@ -1,5 +1,6 @@
 // The order editor opened from the order list on the demo database: show, save, close and
-// reopen, the card link, the minimum value and the customer's order number.
+// reopen, the card link, the minimum value and the customer's order number. Long (about 1,100
+// lines) because these cases share one fixture and the demo order they open.
 #include <gtest/gtest.h>
 
 #include <QImage>
