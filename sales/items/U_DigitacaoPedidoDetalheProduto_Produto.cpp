@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "sales/items/U_DigitacaoPedidoDetalheProduto.h"
+#include "sales/rules/PrecoItemPedido.h"
 
 using Produto = TF_DigitacaoPedidoDetalheProduto;
 
@@ -224,11 +225,10 @@ void Produto::Valor_Total() {
     const double unitario = NumeroOuZero(it.FieldByName("VALOR_UNITARIO"));
     const double quantidade = NumeroOuZero(it.FieldByName("QUANTIDADE"));
     const bool porQuilo = ItemPorUnidade() && CampoItem("CODIGO_UNIDADE_MEDIDA").toString() == "KG";
-    const double base = porQuilo ? unitario * quantidade * xPeso : unitario * quantidade;
-    const double total = base - NumeroOuZero(it.FieldByName("DESCONTO")) / 100 * base;
+    const double total = preco_item::ValorTotalItem(unitario, quantidade, porQuilo, xPeso,
+                                                    NumeroOuZero(it.FieldByName("DESCONTO")), !PaisSemMoedaEstrangeira());
     if (!EmEdicao()) it.Edit();
-    // Delphi's Round: ties go to the even cent.
-    it.FieldByName("VALOR_TOTAL") = core::Variant(PaisSemMoedaEstrangeira() ? total : std::nearbyint(total * 100) / 100);
+    it.FieldByName("VALOR_TOTAL") = core::Variant(total);
 }
 
 double Produto::Trunca(double vr) { return std::trunc(vr * 1000) / 1000; }

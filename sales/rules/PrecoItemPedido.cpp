@@ -3,6 +3,7 @@
 #include "frame/Rotinas.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/Number.h"
+#include "platform/db/oracle/Decimal.h"
 
 namespace preco_item {
 namespace {
@@ -107,6 +108,48 @@ std::string RecusaComissao(const core::Variant& permiteVisualizar, const core::V
     default:
         return {};
     }
+}
+
+namespace {
+
+using db::oracle::ArithOp;
+using db::oracle::Decimal;
+using db::oracle::NumberValue;
+
+// A field's value read as the decimal it stands for (the shortest that reads back as it).
+NumberValue Exato(double valor) {
+    const auto d = db::oracle::DecimalOf(valor);
+    return d ? db::oracle::ToValue(*d) : NumberValue(false, 0, valor);
+}
+
+Decimal DecimalDe(const NumberValue& v) {
+    if (v.isLong) return v.exact;
+    if (v.isInteger) return db::oracle::DecimalOf(v.integer);
+    return db::oracle::DecimalOf(v.real).value_or(Decimal{});
+}
+
+// Delphi's Round to the cent: ties go to the even cent.
+double CentavoPar(const Decimal& d) {
+    if (d.scale <= 2) return db::oracle::ToValue(d).toDouble();
+    __int128 divisor = 1;
+    for (int i = 2; i < d.scale; ++i) divisor *= 10;
+    __int128 centavos = d.mantissa / divisor;
+    const __int128 resto = d.mantissa % divisor;
+    const __int128 dobro = (resto < 0 ? -resto : resto) * 2;
+    if (dobro > divisor || (dobro == divisor && centavos % 2 != 0)) centavos += d.mantissa < 0 ? -1 : 1;
+    return db::oracle::ToValue(Decimal{centavos, 2}).toDouble();
+}
+
+}  // namespace
+
+double ValorTotalItem(double unitario, double quantidade, bool porQuilo, double peso, double desconto,
+                      bool arredondaCentavo) {
+    NumberValue base = db::oracle::Arith(ArithOp::Mul, Exato(unitario), Exato(quantidade));
+    if (porQuilo) base = db::oracle::Arith(ArithOp::Mul, base, Exato(peso));
+    const NumberValue fracao = db::oracle::Arith(ArithOp::Div, Exato(desconto), Exato(100));
+    const NumberValue total =
+        db::oracle::Arith(ArithOp::Sub, base, db::oracle::Arith(ArithOp::Mul, fracao, base));
+    return arredondaCentavo ? CentavoPar(DecimalDe(total)) : total.toDouble();
 }
 
 }  // namespace preco_item

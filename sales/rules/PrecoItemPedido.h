@@ -81,4 +81,10 @@ bool ComissaoNulaRecusada(const core::Variant& utilizaComissaoPedido, const core
 std::string RecusaComissao(const core::Variant& permiteVisualizar, const core::Variant& modoAlteracao, double valor,
                            double comissaoProposta);
 
+// The item's total: unit price x quantity (x the average weight for a unit item priced per
+// kilo), less the discount percentage, worked out in exact decimals. Rounded to the cent with
+// ties to the even cent, unless the country keeps the whole value (no foreign currency).
+double ValorTotalItem(double unitario, double quantidade, bool porQuilo, double peso, double desconto,
+                      bool arredondaCentavo);
+
 }  // namespace preco_item

@@ -14,6 +14,32 @@ namespace {
 
 using namespace preco_item;
 
+// Binary products land beside the half cent (1.35 x 3.1 is 4.1850000000000005 in a double):
+// the total is worked out in decimals, so a tie goes to the even cent as the client rounds.
+TEST(PrecoItemPedido, TheItemTotalIsExactAndTiesGoToTheEvenCent) {
+    struct Caso {
+        double unitario, quantidade;
+        bool porQuilo;
+        double peso, desconto;
+        bool arredonda;
+        double total;
+    };
+    const Caso casos[] = {
+        {1.35, 3.1, false, 0, 0, true, 4.18},     // 4.185: a double says 4.19
+        {1.63, 2.5, false, 0, 0, true, 4.08},     // 4.075: a double says 4.07
+        {2.05, 1.9, false, 0, 0, true, 3.90},     // 3.895
+        {2.75, 2.14, false, 0, 0, true, 5.88},    // 5.885
+        {1.63, 2.5, true, 1.5, 0, true, 6.11},    // 6.1125 per kilo of a unit item
+        {12.5, 1.3, false, 0, 10, true, 14.62},   // 16.25 less 10 %: 14.625
+        {1.35, 3.1, false, 0, 0, false, 4.185},   // a country without foreign currency keeps it whole
+        {-1.35, 3.1, false, 0, 0, true, -4.18},
+        {0, 7, false, 0, 0, true, 0},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ValorTotalItem(c.unitario, c.quantidade, c.porQuilo, c.peso, c.desconto, c.arredonda), c.total)
+            << c.unitario << " x " << c.quantidade << " (peso " << c.peso << ", desconto " << c.desconto << ")";
+}
+
 TEST(PrecoItemPedido, ThePrecedenceOfThePrices) {
     struct Caso {
         PrecosProduto precos;  // minimo, tabela, liberado, promocao, acordo
