@@ -16,12 +16,11 @@
 
 #include "bench/Goals.h"
 
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/db/Database.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/Engine.h"
 #include "platform/ui/Application.h"
+#include "sales/Vendas.h"
 #include "server/Database.h"
 
 namespace {

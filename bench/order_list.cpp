@@ -19,12 +19,12 @@
 #include "bench/Goals.h"
 
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedido.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/oracle/Engine.h"
 #include "platform/db/oracle/Functions.h"
 #include "platform/ui/Application.h"
+#include "sales/Vendas.h"
 #include "server/Database.h"
 #include "server/GeradorPedidos.h"
 

@@ -3,10 +3,9 @@
 #include <QString>
 
 #include "frame/U_ORVEK.h"
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
+#include "sales/Vendas.h"
 #include "stock/U_ConsultaEstoqueVendas.h"
 
 namespace {

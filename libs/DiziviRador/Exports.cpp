@@ -1,7 +1,7 @@
 // The exports of DiziviRador, as the host calls them. They catch nothing: what they raise
 // passes back to the host, which shares this runtime and catches the platform's types.
 #include "frame/Biblioteca.h"
-#include "orders/U_DigitacaoPedido.h"
+#include "sales/Vendas.h"
 
 #define CORVANTA_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -3,9 +3,8 @@
 
 #include <QCoreApplication>
 
-#include "orders/U_DigitacaoPedido.h"
-#include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Exceptions.h"
+#include "sales/Vendas.h"
 #include "stock/U_ConsultaEstoqueVendas_Pedido.h"
 
 namespace {

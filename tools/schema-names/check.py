@@ -12,7 +12,7 @@ import re
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-SOURCES = ["frame", "framework", "orders", "orderitems", "printing", "stock", "services", "host", "libs"]
+SOURCES = ["frame", "framework", "sales", "printing", "stock", "services", "host", "libs"]
 SCHEMAS = r"ORVEK(?:_VEN|_FIN|_MAT|_FIS|_PCP|_RH|_PEC|_NFE|_FRO)?"
 NAME = r"[A-Z][A-Z0-9_$#]*"
 

@@ -1,3 +1,7 @@
+// The SQL functions Oracle has and SQLite lacks, registered on every connection of the engine.
+// Long (about 1,250 lines): each built-in is a few lines, and the one table that registers them
+// (kBuiltins) sees them all; its larger families are sections of their own (UTF-8 characters,
+// regular expressions, sequences, LISTAGG, NUMBER arithmetic in exact decimals).
 #include "platform/db/oracle/Functions.h"
 
 #include "platform/db/oracle/Sequences.h"

@@ -1,6 +1,7 @@
-// Pieces of the translation its units share (Translator.cpp, ResultColumns.cpp); not for use
-// outside the embedded engine.
+// Pieces of the translation its units share (Translator.cpp, the Translate*.cpp files,
+// ResultColumns.cpp); not for use outside the embedded engine.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,5 +67,70 @@ void exactNumberOrdering(Tokens& t);
 
 // The result columns of the statement's query.
 Columns resultColumns(const Tokens& t, const Catalog& catalog);
+
+
+// ---- What the translation's files share: Translator.cpp runs the passes in order, each
+// Translate*.cpp holds one family of constructs.
+
+// The statement's catalog and program tag, for messages.
+struct Ctx {
+    const Catalog& catalog;
+    std::string tag;
+};
+
+// The tables a statement names, for the types of its columns.
+struct DateContext {
+    const Catalog* catalog = nullptr;
+    std::map<std::string, std::string> tables;  // alias or stored name -> stored name
+};
+
+// Translator.cpp
+Token nameToken(const std::string& name, bool quoted);
+
+// TranslateNames.cpp
+Tokens rewriteNames(const Tokens& in, const Ctx& ctx);
+void oneNextvalPerRow(Tokens& t);
+
+// TranslateOuterJoin.cpp
+void rewriteOuterJoins(Tokens& t, const Ctx& ctx);
+
+// TranslateFunctions.cpp
+void rewriteTrimFrom(Tokens& t);
+void rewriteDecodeBetween(Tokens& t);
+void rewriteListagg(Tokens& t, const Ctx& ctx);
+void rewriteRatioToReport(Tokens& t);
+
+// TranslateDml.cpp
+void addDeleteFrom(Tokens& t);
+void fixDmlAliases(Tokens& t);
+void wrapBind(Tokens& t, std::size_t at, const std::string& type);
+void convertBinds(Tokens& t, const Catalog& catalog);
+void dropDefaultValues(Tokens& t);
+void enforceColumnTypes(Tokens& t, const Catalog& catalog);
+void primaryKeysNotNull(Tokens& t);
+void takeForUpdate(Tokens& t, Translation& tr);
+
+// TranslateRows.cpp
+void rewriteRownum(Tokens& t, const Ctx& ctx);
+void addNullOrdering(Tokens& t);
+
+// TranslateExpressions.cpp
+void rewriteConcat(Tokens& t);
+void negateBySubtraction(Tokens& t);
+void rewriteArithmetic(Tokens& t);
+void rewriteDateText(Tokens& t);
+void checkScalarSubqueries(Tokens& t);
+
+// TranslateTypes.cpp
+void addColumnAliases(Tokens& t);
+extern thread_local DateContext* tDates;
+void collectTables(const Tokens& t, DateContext& ctx);
+void convertComparedBinds(Tokens& t);
+void typeNvlDefaults(Tokens& t);
+bool startsDate(const Tokens& t, std::size_t k);
+void convertComparedOperands(Tokens& t);
+void exactOrderComparisons(Tokens& t);
+void exactBetween(Tokens& t);
+void rewriteLongLiterals(Tokens& t);
 
 }  // namespace db::oracle::detail

@@ -1,0 +1,395 @@
+// Writing statements and DDL: DELETE without FROM, aliases of UPDATE and DELETE, binds and values
+// written into typed columns, primary keys NOT NULL, FOR UPDATE.
+#include "platform/db/oracle/TranslatorDetail.h"
+
+#include <algorithm>
+#include <set>
+#include "platform/db/oracle/OraError.h"
+
+namespace db::oracle::detail {
+
+// ---- DELETE without FROM ---------------------------------------------------------------
+
+void addDeleteFrom(Tokens& t) {
+    std::size_t d = NextSig(t, 0);
+    if (d >= t.size() || !t[d].is("DELETE")) return;
+    std::size_t n = NextSig(t, d + 1);
+    if (n < t.size() && !t[n].is("FROM")) t.insert(t.begin() + static_cast<long>(d) + 1, {space(), word("FROM")});
+}
+
+// ---- UPDATE t a SET a.x = ... / DELETE FROM t a: SQLite wants "AS a" and bare columns --------
+
+void fixDmlAliases(Tokens& t) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size() || !(t[v].is("UPDATE") || t[v].is("DELETE"))) return;
+    bool update = t[v].is("UPDATE");
+    std::size_t table = NextSig(t, v + 1);
+    if (!update && table < t.size() && t[table].is("FROM")) table = NextSig(t, table + 1);
+    std::size_t a = NextSig(t, table + 1);
+    std::string alias;
+    if (a < t.size() && isName(t[a]) && !t[a].is("SET") && !t[a].is("WHERE") && !t[a].is("AS")) {
+        alias = t[a].name();
+        t.insert(t.begin() + static_cast<long>(a), {word("AS"), space()});
+    }
+    if (!update || alias.empty()) return;
+    int depth = 0;
+    for (std::size_t i = a; i < t.size(); ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        else if (t[i].isSymbol(")")) --depth;
+        else if (depth == 0 && t[i].is("WHERE")) return;
+        else if (isName(t[i]) && t[i].name() == alias && i + 2 < t.size() && t[i + 1].isSymbol(".")) {
+            std::size_t p = PrevSig(t, i);
+            std::size_t eq = NextSig(t, i + 3);
+            bool target = p != npos && (t[p].is("SET") || (depth == 0 && t[p].isSymbol(",")) || (depth == 1 && t[p].isSymbol("(")) ||
+                                        (depth == 1 && t[p].isSymbol(",")));
+            if (target && eq < t.size() && (t[eq].isSymbol("=") || t[eq].isSymbol(",") || t[eq].isSymbol(")")))
+                t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(i) + 2);
+        }
+    }
+}
+
+// ---- INSERT ... VALUES (:B) / UPDATE SET c = :B: text binds into NUMBER and DATE columns ------
+
+// Wraps a lone bind so a text converts by the session's NLS ("31/12/2026", "1,5").
+void wrapBind(Tokens& t, std::size_t at, const std::string& type) {
+    std::size_t open = PrevSig(t, at), wrapper = open == npos ? npos : PrevSig(t, open);
+    if (wrapper != npos && (t[wrapper].is("ORA_AS_DATE") || t[wrapper].is("ORA_AS_NUMBER"))) return;
+    std::string u = Upper(type);
+    const char* fn = u.rfind("DATE", 0) == 0 || u.rfind("TIMESTAMP", 0) == 0 ? "ORA_AS_DATE"
+                     : u.rfind("NUMBER", 0) == 0 || u.rfind("INTEGER", 0) == 0 || u.rfind("FLOAT", 0) == 0 ? "ORA_AS_NUMBER"
+                                                                                                             : nullptr;
+    if (!fn) return;
+    Token b = t[at];
+    t.erase(t.begin() + static_cast<long>(at));
+    t.insert(t.begin() + static_cast<long>(at), {word(fn), sym("("), b, sym(")")});
+}
+
+// A bind or a text literal alone: what Oracle converts implicitly to the column's type.
+bool loneBind(const Tokens& t, std::size_t first, std::size_t last) {  // [first, last)
+    std::size_t a = NextSig(t, first);
+    return a < last && (t[a].kind == TokenKind::Bind || t[a].kind == TokenKind::String) && NextSig(t, a + 1) >= last;
+}
+
+void convertBinds(Tokens& t, const Catalog& catalog) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size()) return;
+    if (t[v].is("INSERT")) {
+        std::size_t into = NextSig(t, v + 1), table = NextSig(t, into + 1), open = NextSig(t, table + 1);
+        if (table >= t.size() || open >= t.size() || !t[open].isSymbol("(")) return;
+        std::string stored = t[table].name();
+        std::size_t close = MatchClose(t, open);
+        std::vector<std::string> cols;
+        for (std::size_t k = open + 1; k < close; ++k)
+            if (isName(t[k])) cols.push_back(t[k].name());
+        std::size_t values = NextSig(t, close + 1);
+        if (values >= t.size() || !t[values].is("VALUES")) return;
+        std::size_t vo = NextSig(t, values + 1);
+        if (vo >= t.size() || !t[vo].isSymbol("(")) return;
+        // Walk the values backwards so insertions keep the earlier positions valid.
+        std::size_t vc = MatchClose(t, vo);
+        std::vector<std::pair<std::size_t, std::size_t>> items;
+        int depth = 0;
+        std::size_t start = vo + 1;
+        for (std::size_t k = vo + 1; k <= vc; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")") && depth > 0) --depth;
+            else if ((t[k].isSymbol(",") && depth == 0) || k == vc) {
+                items.emplace_back(start, k);
+                start = k + 1;
+            }
+        }
+        for (std::size_t i = items.size(); i-- > 0;)
+            if (i < cols.size() && loneBind(t, items[i].first, items[i].second))
+                wrapBind(t, NextSig(t, items[i].first), catalog.columnType(stored, cols[i]));
+        return;
+    }
+    if (t[v].is("UPDATE")) {
+        std::size_t table = NextSig(t, v + 1);
+        if (table >= t.size()) return;
+        std::string stored = t[table].name();
+        int depth = 0;
+        std::vector<std::pair<std::string, std::size_t>> targets;  // column, bind position
+        for (std::size_t k = table + 1; k < t.size(); ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].is("WHERE")) break;
+            else if (depth == 0 && t[k].isSymbol("=")) {
+                std::size_t c = PrevSig(t, k), b = NextSig(t, k + 1);
+                std::size_t after = NextSig(t, b + 1);
+                if (c != npos && isName(t[c]) && b < t.size() && (t[b].kind == TokenKind::Bind || t[b].kind == TokenKind::String) &&
+                    (after >= t.size() || t[after].isSymbol(",") || t[after].is("WHERE")))
+                    targets.emplace_back(t[c].name(), b);
+            }
+        }
+        for (std::size_t i = targets.size(); i-- > 0;) wrapBind(t, targets[i].second, catalog.columnType(stored, targets[i].first));
+    }
+}
+
+
+// ---- values written into a column: its declared type applies, as in Oracle ---------------
+
+// "NUMBER(15,2)" -> ('N', 15, 2); "VARCHAR2(10)" -> ('V', 10, 0 bytes / 1 characters);
+// "CHAR(3)" -> ('C', 3, ..); "DATE" -> ('D'); kind 0 for types written as they come.
+
+StoreType storeType(const std::string& declared) {
+    std::string u = Upper(declared);
+    StoreType st;
+    auto open = u.find('(');
+    std::string base = u.substr(0, open);
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    std::vector<long> args;
+    bool chars = false;
+    if (open != std::string::npos) {
+        std::string inside = u.substr(open + 1, u.find(')', open) - open - 1);
+        chars = inside.find("CHAR") != std::string::npos;
+        std::size_t k = 0;
+        while (k < inside.size()) {
+            while (k < inside.size() && !std::isdigit(static_cast<unsigned char>(inside[k])) && inside[k] != '-' && inside[k] != ',') ++k;
+            if (k < inside.size() && inside[k] == ',') {
+                if (args.empty()) args.push_back(38);  // NUMBER(*, s)
+                ++k;
+                continue;
+            }
+            std::size_t b = k;
+            while (k < inside.size() && (std::isdigit(static_cast<unsigned char>(inside[k])) || inside[k] == '-')) ++k;
+            if (k > b) args.push_back(std::strtol(inside.substr(b, k - b).c_str(), nullptr, 10));
+        }
+    }
+    if (base == "VARCHAR2" || base == "VARCHAR" || base == "NVARCHAR2") {
+        if (args.empty()) return {};
+        return {'V', args[0], base == "NVARCHAR2" || chars ? 1 : 0};
+    }
+    if (base == "CHAR" || base == "NCHAR" || base == "CHARACTER") return {'C', args.empty() ? 1 : args[0], base == "NCHAR" || chars ? 1 : 0};
+    if (base == "NUMBER" || base == "NUMERIC" || base == "DECIMAL")
+        return {'N', args.empty() ? 0 : args[0], args.size() > 1 ? args[1] : 0};
+    if (base == "INTEGER" || base == "INT" || base == "SMALLINT") return {'N', 38, 0};
+    if (base == "DATE" || base.rfind("TIMESTAMP", 0) == 0) return {'D', 0, 0};
+    return {};
+}
+
+std::string quotedColumn(const std::string& stored, const std::string& column) {
+    std::string path = OracleName(stored) + "." + column, out = "\"";
+    for (char c : path) out += c == '.' ? std::string("\".\"") : c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "\"";
+}
+
+// Wraps the value tokens [first, last) written into `column` of `stored`.
+void wrapStore(Tokens& t, std::size_t first, std::size_t last, const std::string& stored, const std::string& column,
+               const Catalog& catalog) {
+    first = NextSig(t, first);
+    last = PrevSig(t, last);
+    if (last == npos || first > last) return;
+    if (first == last && t[first].is("DEFAULT")) return;  // the column's own default
+    StoreType st = storeType(catalog.columnType(stored, column));
+    if (!st.kind) return;
+    Tokens tail{sym(","), space(), Token{TokenKind::String, std::string("'") + st.kind + "'", 0}, sym(","), space(),
+                Token{TokenKind::Number, std::to_string(st.size), 0}, sym(","), space(),
+                Token{TokenKind::Number, std::to_string(st.scale), 0}, sym(","), space(),
+                Token{TokenKind::String, "'" + quotedColumn(stored, column) + "'", 0}, sym(")")};
+    t.insert(t.begin() + static_cast<long>(last) + 1, tail.begin(), tail.end());
+    t.insert(t.begin() + static_cast<long>(first), {word("ORA_STORE"), sym("(")});
+}
+
+// The value ranges [first, last) of a comma list between open and close (exclusive), depth 0.
+std::vector<std::pair<std::size_t, std::size_t>> listItems(const Tokens& t, std::size_t from, std::size_t to) {
+    std::vector<std::pair<std::size_t, std::size_t>> items;
+    int depth = 0;
+    std::size_t start = from;
+    for (std::size_t k = from; k < to; ++k) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && t[k].isSymbol(",")) {
+            items.emplace_back(start, k);
+            start = k + 1;
+        }
+    }
+    items.emplace_back(start, to);
+    return items;
+}
+
+// INSERT ... (A, B) VALUES (1, DEFAULT): SQLite has no DEFAULT among values; leaving the
+// column out gives it its default.
+void dropDefaultValues(Tokens& t) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size() || !t[v].is("INSERT")) return;
+    std::size_t into = NextSig(t, v + 1), table = NextSig(t, into + 1), colOpen = NextSig(t, table + 1);
+    if (colOpen >= t.size() || !t[colOpen].isSymbol("(")) return;
+    std::size_t colClose = MatchClose(t, colOpen), values = NextSig(t, colClose + 1);
+    if (values >= t.size() || !t[values].is("VALUES")) return;
+    std::size_t valOpen = NextSig(t, values + 1);
+    if (valOpen >= t.size() || !t[valOpen].isSymbol("(")) return;
+    std::size_t valClose = MatchClose(t, valOpen);
+    auto cols = listItems(t, colOpen + 1, colClose), vals = listItems(t, valOpen + 1, valClose);
+    if (cols.size() != vals.size()) return;
+    std::vector<std::size_t> drop;
+    for (std::size_t i = 0; i < vals.size(); ++i) {
+        std::size_t a = NextSig(t, vals[i].first);
+        if (a < vals[i].second && t[a].is("DEFAULT") && NextSig(t, a + 1) >= vals[i].second) drop.push_back(i);
+    }
+    if (drop.empty() || drop.size() == vals.size()) return;
+    auto erase = [&](const std::vector<std::pair<std::size_t, std::size_t>>& items, std::size_t i) {
+        // The item with the comma before it (after it, for the first one).
+        std::size_t a = i > 0 ? items[i - 1].second : items[0].first;
+        std::size_t b = i > 0 ? items[i].second : items[1].first;
+        t.erase(t.begin() + static_cast<long>(a), t.begin() + static_cast<long>(b));
+    };
+    for (std::size_t k = drop.size(); k-- > 0;) {
+        erase(vals, drop[k]);
+        erase(cols, drop[k]);
+        cols = listItems(t, colOpen + 1, MatchClose(t, colOpen));
+        std::size_t vo = NextSig(t, NextSig(t, MatchClose(t, colOpen) + 1) + 1);
+        vals = listItems(t, vo + 1, MatchClose(t, vo));
+    }
+}
+
+void enforceColumnTypes(Tokens& t, const Catalog& catalog) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size()) return;
+    if (t[v].is("INSERT")) {
+        std::size_t into = NextSig(t, v + 1), table = NextSig(t, into + 1);
+        if (table >= t.size() || !isName(t[table])) return;
+        std::string stored = t[table].name();
+        std::size_t k = NextSig(t, table + 1);
+        std::vector<std::string> cols;
+        if (k < t.size() && t[k].isSymbol("(")) {
+            std::size_t close = MatchClose(t, k);
+            for (std::size_t c = k + 1; c < close; ++c)
+                if (isName(t[c])) cols.push_back(t[c].name());
+            k = NextSig(t, close + 1);
+        } else {
+            cols = catalog.columns(stored);
+        }
+        if (cols.empty() || k >= t.size()) return;
+        std::size_t open = npos, close = npos;
+        if (t[k].is("VALUES")) {
+            open = NextSig(t, k + 1);
+            if (open >= t.size() || !t[open].isSymbol("(")) return;
+            close = MatchClose(t, open);
+        } else if (t[k].is("SELECT")) {
+            std::size_t s = NextSig(t, k + 1);
+            if (s < t.size() && (t[s].is("DISTINCT") || t[s].is("ALL"))) s = NextSig(t, s + 1);
+            open = s - 1;
+            int depth = 0;
+            for (close = s; close < t.size(); ++close) {
+                if (t[close].isSymbol("(")) ++depth;
+                else if (t[close].isSymbol(")")) --depth;
+                else if (depth == 0 && (t[close].is("FROM") || t[close].isSymbol(";"))) break;
+            }
+        } else {
+            return;
+        }
+        auto items = listItems(t, open + 1, close);
+        if (items.size() != cols.size()) return;  // the count error comes from the database
+        for (std::size_t i = items.size(); i-- > 0;) {
+            std::size_t first = items[i].first, last = items[i].second;
+            if (t[k].is("SELECT")) {  // leave an alias outside
+                std::size_t l = PrevSig(t, last);
+                Item it{NextSig(t, first), l};
+                if (l != npos && it.first <= l && hasAlias(t, it)) {
+                    std::size_t p = PrevSig(t, l);
+                    last = t[p].is("AS") ? p : l;
+                }
+            }
+            wrapStore(t, first, last, stored, cols[i], catalog);
+        }
+        return;
+    }
+    if (t[v].is("UPDATE")) {
+        std::size_t table = NextSig(t, v + 1);
+        if (table >= t.size() || !isName(t[table])) return;
+        std::string stored = t[table].name();
+        std::size_t set = table + 1;
+        while (set < t.size() && !t[set].is("SET")) ++set;
+        if (set >= t.size()) return;
+        std::size_t end = set + 1;
+        int depth = 0;
+        for (; end < t.size(); ++end) {
+            if (t[end].isSymbol("(")) ++depth;
+            else if (t[end].isSymbol(")")) --depth;
+            else if (depth == 0 && (t[end].is("WHERE") || t[end].is("RETURNING") || t[end].isSymbol(";"))) break;
+        }
+        auto items = listItems(t, set + 1, end);
+        for (std::size_t i = items.size(); i-- > 0;) {
+            std::size_t c = NextSig(t, items[i].first), eq = NextSig(t, c + 1);
+            if (c >= items[i].second || !isName(t[c])) continue;
+            while (eq + 1 < items[i].second && t[eq].isSymbol(".")) eq = NextSig(t, eq + 2), c = PrevSig(t, eq);
+            if (eq >= items[i].second || !t[eq].isSymbol("=")) continue;
+            wrapStore(t, eq + 1, items[i].second, stored, t[c].name(), catalog);
+        }
+    }
+}
+
+// ---- CREATE TABLE: a primary key's columns are NOT NULL, as in Oracle (SQLite lets NULL in) --
+
+void primaryKeysNotNull(Tokens& t) {
+    std::size_t c = NextSig(t, 0), tb = NextSig(t, c + 1);
+    if (c >= t.size() || !t[c].is("CREATE") || tb >= t.size() || !t[tb].is("TABLE")) return;
+    std::size_t open = tb;
+    while (open < t.size() && !t[open].isSymbol("(")) ++open;
+    if (open >= t.size()) return;
+    std::size_t close = MatchClose(t, open);
+    auto defs = listItems(t, open + 1, close);
+    std::set<std::string> keyColumns;
+    for (const auto& [a, b] : defs) {
+        std::size_t f = NextSig(t, a);
+        std::size_t k = f;
+        if (k < b && t[k].is("CONSTRAINT")) k = NextSig(t, NextSig(t, k + 1) + 1);
+        if (k < b && t[k].is("PRIMARY")) {  // table constraint PRIMARY KEY (a, b)
+            for (std::size_t m = k; m < b; ++m)
+                if (isName(t[m]) && !t[m].is("PRIMARY") && !t[m].is("KEY")) keyColumns.insert(t[m].name());
+        }
+    }
+    for (std::size_t i = defs.size(); i-- > 0;) {
+        auto [a, b] = defs[i];
+        std::size_t f = NextSig(t, a);
+        if (f >= b || !isName(t[f])) continue;
+        bool hasNotNull = false, inlineKey = false;
+        std::size_t keyAt = npos;
+        for (std::size_t m = f; m < b; ++m) {
+            if (t[m].is("NOT") && NextSig(t, m + 1) < b && t[NextSig(t, m + 1)].is("NULL")) hasNotNull = true;
+            if (t[m].is("PRIMARY") && keyAt == npos) {
+                keyAt = m;
+                inlineKey = true;
+            }
+        }
+        if (hasNotNull || t[f].is("CONSTRAINT") || t[f].is("PRIMARY") || t[f].is("UNIQUE") || t[f].is("FOREIGN") || t[f].is("CHECK"))
+            continue;
+        if (!inlineKey && !keyColumns.count(t[f].name())) continue;
+        std::size_t at = inlineKey ? keyAt : PrevSig(t, b) + 1;
+        t.insert(t.begin() + static_cast<long>(at), {space(), word("NOT"), space(), word("NULL"), space()});
+    }
+}
+
+// ---- FOR UPDATE ------------------------------------------------------------------------
+
+// SQLite locks the whole file for a writer: the clause goes, and the translation says how the
+// statement waits for the lock the engine takes before it runs (one writer at a time).
+// FOR UPDATE [OF columns] [NOWAIT | WAIT n | SKIP LOCKED].
+void takeForUpdate(Tokens& t, Translation& tr) {
+    int depth = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        else if (t[i].isSymbol(")")) --depth;
+        else if (depth == 0 && t[i].is("FOR")) {
+            std::size_t n = NextSig(t, i + 1);
+            if (n < t.size() && t[n].is("UPDATE")) {
+                tr.lockWait = Translation::kLockWaitSetting;
+                std::size_t end = i;
+                while (end < t.size() && !t[end].isSymbol(";")) {
+                    if (t[end].is("NOWAIT")) tr.lockWait = 0;
+                    if (t[end].is("WAIT")) {
+                        std::size_t k = NextSig(t, end + 1);
+                        if (k >= t.size() || t[k].kind != TokenKind::Number) throw OraError(30005, "missing or invalid WAIT interval");
+                        tr.lockWait = std::max(0, std::atoi(t[k].text.c_str()));
+                        tr.lockWaitGiven = true;
+                    }
+                    ++end;
+                }
+                t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(end));
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace db::oracle::detail
