@@ -36,6 +36,17 @@ struct Token {
     std::string stringValue() const;
 };
 
+// A name: a word or a quoted identifier.
+inline bool isNameToken(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Quoted; }
+
+// The positions of the tokens that are neither blanks nor comments.
+inline std::vector<std::size_t> significantTokens(const std::vector<Token>& t) {
+    std::vector<std::size_t> sig;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!t[i].isTrivia()) sig.push_back(i);
+    return sig;
+}
+
 // Splits the text into tokens. A doubled colon ("::") is the data-access layer's escape for
 // one literal colon and reads as ':'; an unterminated literal or comment throws DatabaseError.
 std::vector<Token> Tokenize(std::string_view sql);

@@ -13,15 +13,6 @@ namespace {
 constexpr const char* kRoutineTable =
     "CREATE TABLE IF NOT EXISTS ORA_ROUTINE (NAME TEXT PRIMARY KEY, KIND TEXT NOT NULL, SOURCE TEXT NOT NULL)";
 
-bool isName(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Quoted; }
-
-std::vector<std::size_t> significant(const std::vector<Token>& t) {
-    std::vector<std::size_t> sig;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (!t[i].isTrivia()) sig.push_back(i);
-    return sig;
-}
-
 // Where PROCEDURE or FUNCTION stands in "verb [OR REPLACE] [EDITIONABLE] {PROCEDURE | FUNCTION}",
 // 0 when the statement is none of these.
 std::size_t kindAt(const std::vector<Token>& t, const std::vector<std::size_t>& sig, const char* verb) {
@@ -36,11 +27,11 @@ std::size_t kindAt(const std::vector<Token>& t, const std::vector<std::size_t>& 
 // [schema.]name at sig[k]: the qualified name (a bare one in `schema`), k moved past it.
 std::string qualifiedAt(const std::vector<Token>& t, const std::vector<std::size_t>& sig, std::size_t& k, const std::string& schema,
                         std::string& bare) {
-    if (k >= sig.size() || !isName(t[sig[k]])) throw OraError(6550, "PLS-00103: Encountered the symbol \"" +
+    if (k >= sig.size() || !isNameToken(t[sig[k]])) throw OraError(6550, "PLS-00103: Encountered the symbol \"" +
                                                                           (k < sig.size() ? t[sig[k]].text : std::string("end-of-file")) + "\"");
     bare = t[sig[k]].name();
     std::string owner = schema;
-    if (k + 2 < sig.size() && t[sig[k + 1]].isSymbol(".") && isName(t[sig[k + 2]])) {
+    if (k + 2 < sig.size() && t[sig[k + 1]].isSymbol(".") && isNameToken(t[sig[k + 2]])) {
         owner = bare;
         bare = t[sig[k + 2]].name();
         k += 2;
@@ -52,7 +43,7 @@ std::string qualifiedAt(const std::vector<Token>& t, const std::vector<std::size
 // The parsed form of a stored routine from its CREATE statement.
 std::shared_ptr<StoredRoutine> parseRoutine(const std::string& sql, const std::string& schema) {
     auto t = Tokenize(sql);
-    auto sig = significant(t);
+    auto sig = significantTokens(t);
     std::size_t k = kindAt(t, sig, "CREATE");
     auto r = std::make_shared<StoredRoutine>();
     r->source = sql;
@@ -125,7 +116,7 @@ void callStoredFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 bool Engine::createRoutine(const std::string& sql) {
     auto t = Tokenize(sql);
-    auto sig = significant(t);
+    auto sig = significantTokens(t);
     std::size_t k = kindAt(t, sig, "CREATE");
     if (k == 0) return false;
     bool replace = t[sig[1]].is("OR");
@@ -159,7 +150,7 @@ bool Engine::createRoutine(const std::string& sql) {
 
 bool Engine::dropRoutine(const std::string& sql) {
     auto t = Tokenize(sql);
-    auto sig = significant(t);
+    auto sig = significantTokens(t);
     std::size_t k = kindAt(t, sig, "DROP");
     if (k == 0) return false;
     std::string kind = Upper(t[sig[k]].text), bare;

@@ -8,25 +8,12 @@
 #include "platform/db/oracle/Translator.h"
 
 namespace db::oracle {
-namespace {
-
-bool isName(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Quoted; }
-
-// The significant tokens of a statement, a trailing ";" or "/" left out.
-std::vector<std::size_t> significant(const std::vector<Token>& t) {
-    std::vector<std::size_t> sig;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (!t[i].isTrivia()) sig.push_back(i);
-    return sig;
-}
-
-}  // namespace
 
 TriggerDef ParseTrigger(const std::string& sql) {
     TriggerDef d;
     d.source = sql;
     auto t = Tokenize(sql);
-    auto sig = significant(t);
+    auto sig = significantTokens(t);
     std::size_t k = 0;
     auto at = [&](std::size_t n) -> const Token& {
         static const Token end{TokenKind::Symbol, "<end of input>", 0};
@@ -39,9 +26,9 @@ TriggerDef ParseTrigger(const std::string& sql) {
         k += 2;
     }
     ++k;  // TRIGGER
-    if (!isName(at(k))) throw fail(4070, "invalid trigger name");
+    if (!isNameToken(at(k))) throw fail(4070, "invalid trigger name");
     d.name = at(k).name();
-    if (at(k + 1).isSymbol(".") && isName(at(k + 2))) {
+    if (at(k + 1).isSymbol(".") && isNameToken(at(k + 2))) {
         d.name += "." + at(k + 2).name();
         k += 2;
     }
@@ -57,7 +44,7 @@ TriggerDef ParseTrigger(const std::string& sql) {
             d.onUpdate = true;
             if (at(k + 1).is("OF")) {
                 k += 2;
-                while (isName(at(k))) {
+                while (isNameToken(at(k))) {
                     d.updateOf.push_back(at(k).name());
                     if (!at(k + 1).isSymbol(",")) break;
                     k += 2;
@@ -72,9 +59,9 @@ TriggerDef ParseTrigger(const std::string& sql) {
     }
     if (!at(k).is("ON")) throw fail(969, "missing ON keyword");
     ++k;
-    if (!isName(at(k))) throw fail(903, "invalid table name");
+    if (!isNameToken(at(k))) throw fail(903, "invalid table name");
     d.tableText = at(k).text;
-    if (at(k + 1).isSymbol(".") && isName(at(k + 2))) {
+    if (at(k + 1).isSymbol(".") && isNameToken(at(k + 2))) {
         d.tableText += "." + at(k + 2).text;
         k += 2;
     }
@@ -85,7 +72,7 @@ TriggerDef ParseTrigger(const std::string& sql) {
             bool isNew = at(k).is("NEW"), isOld = at(k).is("OLD");
             ++k;
             if (at(k).is("AS")) ++k;
-            if (!isName(at(k))) throw fail(4074, "invalid REFERENCING name");
+            if (!isNameToken(at(k))) throw fail(4074, "invalid REFERENCING name");
             if (isNew) d.newName = at(k).name();
             if (isOld) d.oldName = at(k).name();
             ++k;
@@ -150,7 +137,7 @@ constexpr const char* kTriggerTable =
 
 // The statement's words after CREATE [OR REPLACE] / DROP: whether it is about a trigger.
 bool isTriggerStatement(const std::vector<Token>& t, const char* verb) {
-    auto sig = significant(t);
+    auto sig = significantTokens(t);
     if (sig.size() < 3 || !t[sig[0]].is(verb)) return false;
     std::size_t k = 1;
     if (t[sig[k]].is("OR") && sig.size() > 3 && t[sig[k + 1]].is("REPLACE")) k += 2;
@@ -202,9 +189,9 @@ bool Engine::dropTrigger(const std::string& sql) {
     auto t = Tokenize(sql);
     if (!isTriggerStatement(t, "DROP")) return false;
     if (catalogProtected_ && session_->user != "ORVEK") throw OraError(1031, "insufficient privileges");
-    auto sig = significant(t);
+    auto sig = significantTokens(t);
     std::size_t k = 2;
-    if (k >= sig.size() || !isName(t[sig[k]])) throw OraError(4070, "invalid trigger name");
+    if (k >= sig.size() || !isNameToken(t[sig[k]])) throw OraError(4070, "invalid trigger name");
     std::string name = t[sig[k]].name();
     if (k + 2 < sig.size() && t[sig[k + 1]].isSymbol(".")) name += "." + t[sig[k + 2]].name();
     else if (!userSchema().empty()) name = userSchema() + "." + name;
@@ -299,16 +286,16 @@ Dml parseDml(const std::vector<Token>& t, const std::string& verb) {
     i = sig(i + 1);
     if (verb == "INSERT" && i < end && t[i].is("INTO")) i = sig(i + 1);
     if (verb == "DELETE" && i < end && t[i].is("FROM")) i = sig(i + 1);
-    if (i >= end || !isName(t[i])) throw bad();
+    if (i >= end || !isNameToken(t[i])) throw bad();
     std::size_t from = i;
-    while (i + 2 < end && t[i + 1].isSymbol(".") && isName(t[i + 2])) i += 2;
+    while (i + 2 < end && t[i + 1].isSymbol(".") && isNameToken(t[i + 2])) i += 2;
     d.table = Join(t, from, i + 1);
     i = sig(i + 1);
     auto keyword = [&](std::size_t k) {
         return k < end && (t[k].is("VALUES") || t[k].is("SELECT") || t[k].is("WITH") || t[k].is("SET") || t[k].is("WHERE") ||
                            t[k].is("RETURNING") || t[k].is("LOG"));
     };
-    if (i < end && isName(t[i]) && !keyword(i)) {
+    if (i < end && isNameToken(t[i]) && !keyword(i)) {
         d.alias = t[i].text;
         i = sig(i + 1);
     }
@@ -316,7 +303,7 @@ Dml parseDml(const std::vector<Token>& t, const std::string& verb) {
         if (i < end && t[i].isSymbol("(") && !t[sig(i + 1)].is("SELECT") && !t[sig(i + 1)].is("WITH")) {
             std::size_t close = MatchClose(t, i);
             for (std::size_t k = i + 1; k < close; ++k)
-                if (isName(t[k])) d.columns.push_back(t[k].name());
+                if (isNameToken(t[k])) d.columns.push_back(t[k].name());
             i = sig(close + 1);
         }
         if (i < end && t[i].is("VALUES")) {
@@ -345,7 +332,7 @@ Dml parseDml(const std::vector<Token>& t, const std::string& verb) {
             if (stop || (depth == 0 && t[k].isSymbol(","))) {
                 // column = expression ([alias.]column; a (list) = (query) is not taken here)
                 std::size_t c = sig(item);
-                if (c >= k || !isName(t[c])) throw bad();
+                if (c >= k || !isNameToken(t[c])) throw bad();
                 std::size_t eq = sig(c + 1);
                 if (eq < k && t[eq].isSymbol(".")) {
                     c = sig(eq + 1);
