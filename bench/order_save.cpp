@@ -89,11 +89,16 @@ int main(int argc, char** argv) {
             base.Execute("INSERT INTO ORVEK_VEN.ITEM_PEDIDO VALUES (" + std::to_string(i) + ", 1, " + std::to_string(100 + i) + ", " +
                          std::to_string(i % 40 + 1) + ".5, 9, 0, 'item " + std::to_string(i) + "')");
         base.Commit();
-        // The best of several rounds each, alternating, so neither side has the warm cache alone.
-        for (int round = 0; round < 15; ++round) {
-            plain = std::min(plain, Save(base, items, false, false, round * 3));
-            headerOnly = std::min(headerOnly, Save(base, items, true, false, round * 3 + 1));
-            checked = std::min(checked, Save(base, items, true, true, round * 3 + 2));
+        // The best of several rounds each, the order turning every round, so no side always
+        // runs first (or last) with what the one before left in the caches.
+        for (int round = 0; round < 60; ++round) {
+            for (int turn = 0; turn < 3; ++turn) {
+                const int side = (round + turn) % 3;
+                const int values = round * 3 + side;
+                if (side == 0) plain = std::min(plain, Save(base, items, false, false, values));
+                if (side == 1) headerOnly = std::min(headerOnly, Save(base, items, true, false, values));
+                if (side == 2) checked = std::min(checked, Save(base, items, true, true, values));
+            }
         }
     }
     for (const char* suffix : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"}) std::filesystem::remove(path + suffix);

@@ -307,13 +307,14 @@ const core::Variant& DataSet::fieldValueSlow(const Field& field) const {
     return r->values[field.index_];
 }
 
-core::Variant DataSet::oldFieldValue(const Field& field) const {
+const core::Variant& DataSet::oldFieldValue(const Field& field) const {
+    static const core::Variant null(core::Null);
     checkActive();
     const Record* r = activeRecord();
-    if (!calcRecord_ && state_ == DataSetState::Insert) return core::Null;
+    if (!calcRecord_ && state_ == DataSetState::Insert) return null;
     if (!calcRecord_ && state_ == DataSetState::Edit) r = rows_[current_];
-    if (!r) return core::Null;
-    if (r->status == UpdateStatus::Inserted) return core::Null;
+    if (!r) return null;
+    if (r->status == UpdateStatus::Inserted) return null;
     const Values& values = r->original ? *r->original : r->values;
     return values[field.index_];
 }

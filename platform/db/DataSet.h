@@ -212,7 +212,7 @@ private:
         return fieldValueSlow(field);
     }
     const core::Variant& fieldValueSlow(const Field& field) const;
-    core::Variant oldFieldValue(const Field& field) const;
+    const core::Variant& oldFieldValue(const Field& field) const;
     void setFieldValue(Field& field, core::Variant value);
     void markByUser(const Field& field);
     bool userChanged(const Record& record, const Values* read) const;

@@ -1,16 +1,48 @@
 #include "platform/db/Driver.h"
 
 #include <cctype>
+#include <list>
 #include <mutex>
 #include "platform/core/Exceptions.h"
 #include "platform/db/SqlText.h"
 
 namespace db {
 
-// Idle statements by SQL text. A handful per text is plenty: one per query open at once.
+// Idle statements by SQL text. A handful per text is plenty: one per query open at once. When
+// full, the statement idle the longest goes: texts run once (literals in them) must not keep
+// the statements run over and over from being kept.
 struct StatementCache {
     static constexpr size_t kMaxIdle = 256;
-    std::unordered_multimap<std::string, std::unique_ptr<Statement>> idle;
+    std::list<std::unique_ptr<Statement>> recent;  // most recently returned first
+    // Keyed by the statement's own text, which lives as long as the statement.
+    std::unordered_multimap<std::string_view, std::list<std::unique_ptr<Statement>>::iterator> idle;
+
+    void put(std::unique_ptr<Statement> s) {
+        recent.push_front(std::move(s));
+        idle.emplace(recent.front()->sql(), recent.begin());
+        if (recent.size() > kMaxIdle) {
+            auto oldest = std::prev(recent.end());
+            auto range = idle.equal_range((*oldest)->sql());
+            for (auto it = range.first; it != range.second; ++it)
+                if (it->second == oldest) {
+                    idle.erase(it);
+                    break;
+                }
+            recent.erase(oldest);
+        }
+    }
+    std::unique_ptr<Statement> take(const std::string& sql) {
+        auto it = idle.find(sql);
+        if (it == idle.end()) return nullptr;
+        std::unique_ptr<Statement> s = std::move(*it->second);
+        recent.erase(it->second);
+        idle.erase(it);
+        return s;
+    }
+    void clear() {
+        idle.clear();
+        recent.clear();
+    }
 };
 
 const char* FieldTypeName(FieldType t) {
@@ -72,9 +104,8 @@ std::optional<std::string> FindParam(const ParamList& params, std::string_view n
 void StatementRelease::operator()(Statement* s) const {
     std::unique_ptr<Statement> owned(s);
     auto cache = cache_.lock();
-    if (!cache || cache->idle.size() >= StatementCache::kMaxIdle) return;
-    std::string key = owned->sql();
-    cache->idle.emplace(std::move(key), std::move(owned));
+    if (!cache) return;
+    cache->put(std::move(owned));
 }
 
 Connection::Connection() : cache_(std::make_shared<StatementCache>()) {}
@@ -82,17 +113,14 @@ Connection::Connection() : cache_(std::make_shared<StatementCache>()) {}
 Connection::~Connection() = default;
 
 StatementPtr Connection::prepare(const std::string& sql) {
-    auto it = cache_->idle.find(sql);
-    if (it != cache_->idle.end()) {
-        std::unique_ptr<Statement> s = std::move(it->second);
-        cache_->idle.erase(it);
+    if (std::unique_ptr<Statement> s = cache_->take(sql)) {
         s->clearBindings();
         return StatementPtr(s.release(), StatementRelease(cache_));
     }
     return StatementPtr(createStatement(sql).release(), StatementRelease(cache_));
 }
 
-void Connection::clearStatementCache() { cache_->idle.clear(); }
+void Connection::clearStatementCache() { cache_->clear(); }
 
 core::Variant Connection::attribute(std::string_view name) const {
     auto it = attributes_.find(UpperCase(name));

@@ -146,7 +146,9 @@ void Field::SetAsString(std::string_view text) {
     SetValue(core::Variant(text));
 }
 
-core::Variant Field::OldValue() const { return dataSet_.oldFieldValue(*this); }
+const core::Variant& Field::OldValue() const { return dataSet_.oldFieldValue(*this); }
+
+const core::Variant& Field::NewValue() const { return current(); }
 
 bool Field::Modified() const { return dataSet_.blobModified(*this); }
 

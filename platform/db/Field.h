@@ -66,9 +66,10 @@ public:
     void SetAsStringByUser(std::string_view text);
 
     // The value the row had when it was read (or last confirmed by CommitUpdates); Null for
-    // a row inserted since. NewValue is the value being written.
-    core::Variant OldValue() const;
-    core::Variant NewValue() const { return Value(); }
+    // a row inserted since. NewValue is the value being written. Both are the row's own, valid
+    // until the row changes.
+    const core::Variant& OldValue() const;
+    const core::Variant& NewValue() const;
 
     // A BLOB (or memo) field written since the row went into editing.
     bool Modified() const;

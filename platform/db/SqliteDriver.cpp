@@ -154,20 +154,30 @@ SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
 int SqliteStatement::indexOf(std::string_view name) const {
     std::string_view bare = (!name.empty() && name[0] == ':') ? name.substr(1) : name;
+    // Binds mostly come in the statement's order (a row's values, one after another).
+    if (nextBind_ < parsed_.names.size() && parsed_.names[nextBind_] == bare) return static_cast<int>(++nextBind_);
     for (size_t i = 0; i < parsed_.names.size(); ++i)
-        if (SameText(parsed_.names[i], bare)) return static_cast<int>(i) + 1;
+        if (SameText(parsed_.names[i], bare)) {
+            nextBind_ = i + 1;
+            return static_cast<int>(i) + 1;
+        }
     throw core::Exception("Parameter '" + std::string(bare) + "' not found in statement");
 }
 
-// A statement that ran (even to its end) refuses new values until it is reset.
+// A statement that ran (even to its end) refuses new values until it is reset; a row's
+// values bound one after another need the reset once.
 void SqliteStatement::prepareToBind() {
-    sqlite3_reset(stmt_);
+    if (stepped_) {
+        sqlite3_reset(stmt_);
+        stepped_ = false;
+    }
     rowPending_ = false;
     done_ = true;
 }
 
-void SqliteStatement::bind(std::string_view name, const core::Variant& value) {
-    int i = indexOf(name);
+void SqliteStatement::bind(std::string_view name, const core::Variant& value) { bindAt(indexOf(name), value); }
+
+void SqliteStatement::bindAt(int i, const core::Variant& value) {
     if (!stmt_) return;
     prepareToBind();
     int rc = SQLITE_OK;
@@ -190,8 +200,9 @@ void SqliteStatement::bind(std::string_view name, const core::Variant& value) {
     if (rc != SQLITE_OK) SqliteConnection::raise(db_, rc);
 }
 
-void SqliteStatement::bindBlob(std::string_view name, std::string_view bytes) {
-    int i = indexOf(name);
+void SqliteStatement::bindBlob(std::string_view name, std::string_view bytes) { bindBlobAt(indexOf(name), bytes); }
+
+void SqliteStatement::bindBlobAt(int i, std::string_view bytes) {
     if (!stmt_) return;
     prepareToBind();
     int rc = sqlite3_bind_blob64(stmt_, i, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
@@ -201,6 +212,7 @@ void SqliteStatement::bindBlob(std::string_view name, std::string_view bytes) {
 void SqliteStatement::clearBindings() {
     if (!stmt_) return;
     sqlite3_reset(stmt_);
+    stepped_ = false;
     sqlite3_clear_bindings(stmt_);
     rowPending_ = false;
     done_ = true;
@@ -213,7 +225,8 @@ void SqliteStatement::execute() {
     types_.clear();
     readTypes_.clear();
     if (!stmt_) return;  // only comments
-    sqlite3_reset(stmt_);
+    if (stepped_) sqlite3_reset(stmt_);
+    stepped_ = true;
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         rowPending_ = true;
@@ -222,6 +235,7 @@ void SqliteStatement::execute() {
     }
     if (rc != SQLITE_DONE) {
         sqlite3_reset(stmt_);
+        stepped_ = false;
         SqliteConnection::raise(db_, rc);
     }
     rowsAffected_ = sqlite3_column_count(stmt_) == 0 ? sqlite3_changes64(db_) : 0;
@@ -238,6 +252,7 @@ bool SqliteStatement::next() {
     done_ = true;
     if (rc != SQLITE_DONE) {
         sqlite3_reset(stmt_);
+        stepped_ = false;
         SqliteConnection::raise(db_, rc);
     }
     return false;

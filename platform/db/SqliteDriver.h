@@ -67,8 +67,13 @@ public:
 
     sqlite3_stmt* handle() const { return stmt_; }
 
-private:
+protected:
+    // The position (from 1) of the bind `name`; throws when the statement has none of it.
     int indexOf(std::string_view name) const;
+    void bindAt(int index, const core::Variant& value);
+    void bindBlobAt(int index, std::string_view bytes);
+
+private:
     void learnTypes() const;
     // The type each cell is read by, decided once per execute.
     const std::vector<FieldType>& readTypes() const {
@@ -83,9 +88,11 @@ private:
     // sqlite3_close_v2 keeps the handle alive until the last statement is finalised.
     sqlite3* db_;
     ParsedSql parsed_;
+    mutable std::size_t nextBind_ = 0;  // where indexOf looks first
     sqlite3_stmt* stmt_ = nullptr;
     bool rowPending_ = false;
     bool done_ = true;
+    bool stepped_ = false;  // stepped since the last reset
     std::int64_t rowsAffected_ = 0;
     mutable std::vector<FieldType> types_;      // from declarations and the expressions' forms
     mutable std::optional<ColumnForms> forms_;

@@ -126,9 +126,10 @@ constexpr std::string_view kReadBind = "CHECK_READ_";
 void bindRow(Statement& s, DataSet& dataSet, const std::vector<const Field*>& readFields = {}) {
     for (const std::string& name : s.paramNames()) {
         if (!readFields.empty() && name.compare(0, kReadBind.size(), kReadBind) == 0) {
-            core::Variant v = readFields.at(std::stoul(name.substr(kReadBind.size())))->OldValue();
-            if (v.isString() && std::get<std::string>(v.raw()).empty()) v = core::Null;
-            s.bind(name, v);
+            std::size_t n = 0;
+            for (std::size_t k = kReadBind.size(); k < name.size(); ++k) n = n * 10 + static_cast<std::size_t>(name[k] - '0');
+            const core::Variant& v = readFields.at(n)->OldValue();
+            s.bind(name, v.isString() && std::get<std::string>(v.raw()).empty() ? core::Variant(core::Null) : v);
             continue;
         }
         // OLD_ first, as the original reads it; a field really named OLD_X still binds.
@@ -139,9 +140,10 @@ void bindRow(Statement& s, DataSet& dataSet, const std::vector<const Field*>& re
             old = field != nullptr;
         }
         if (!field) field = &dataSet.FieldByName(name);
-        core::Variant v = old ? field->OldValue() : field->NewValue();
-        if (v.isString() && std::get<std::string>(v.raw()).empty()) v = core::Null;
-        if (field->DataType() == FieldType::Blob && v.isString())
+        const core::Variant& v = old ? field->OldValue() : field->NewValue();
+        if (v.isString() && std::get<std::string>(v.raw()).empty())
+            s.bind(name, core::Variant(core::Null));
+        else if (field->DataType() == FieldType::Blob && v.isString())
             s.bindBlob(name, std::get<std::string>(v.raw()));
         else
             s.bind(name, v);
@@ -180,15 +182,23 @@ bool UpdateSql::checkedColumns(DataSet& dataSet, const std::string& sql, Checked
         parseChecked(dataSet, sql);
     }
     if (!parsed_.valid) return false;
-    out.table = parsed_.table;
-    out.condition = parsed_.condition;
-    out.conditionBegin = parsed_.conditionBegin;
-    out.conditionEnd = parsed_.conditionEnd;
-    for (const Parsed::Column& c : parsed_.columns) {
-        const Field* field = dataSet.FindField(c.field);
+    out.parsed = &parsed_;
+    out.compared.assign(parsed_.columns.size(), '0');
+    out.columns.clear();
+    out.fields.clear();
+    for (std::size_t i = 0; i < parsed_.columns.size(); ++i) {
+        Parsed::Column& c = parsed_.columns[i];
+        const Field* field = nullptr;
+        if (c.index >= 0 && c.index < dataSet.FieldCount() && SameText(dataSet.Fields(c.index).FieldName(), c.field))
+            field = &dataSet.Fields(c.index);
+        else if ((field = dataSet.FindField(c.field)))
+            c.index = field->Index();
         if (!field || field->Kind() != FieldKind::Data || field->DataType() == FieldType::Blob) continue;
-        if (c.withDefault && field->OldValue().isNullOrEmpty()) continue;  // read empty: the column holds the default
-        out.columns.push_back(c.name);
+        const core::Variant& read = field->OldValue();
+        if (c.withDefault && read.isNullOrEmpty()) continue;  // read empty: the column holds the default
+        const core::Variant& written = field->NewValue();
+        out.compared[i] = read.type() == written.type() && read == written ? '2' : '1';
+        out.columns.push_back(&c.name);
         out.fields.push_back(field);
     }
     return !out.columns.empty();
@@ -242,18 +252,19 @@ void UpdateSql::parseChecked(DataSet& dataSet, const std::string& sql) {
                         [&](const std::string& c) { return UpperCase(c) == UpperCase(column); }))
             continue;
         parsed_.columns.push_back({column, field->FieldName(), withDefault});
+        parsed_.binds.push_back(value);
     }
 }
 
 void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string& sql) {
-    Checked checked;
+    Checked& checked = checked_;  // kept: a save's rows reuse its room
     if (!checkedColumns(dataSet, sql, checked)) return;
-    const std::vector<std::string>& columns = checked.columns;
+    const std::vector<const std::string*>& columns = checked.columns;
     const std::vector<const Field*>& fields = checked.fields;
-    const std::string& table = checked.table;
-    const std::string& condition = checked.condition;
+    const std::string& table = checked.parsed->table;
+    const std::string& condition = checked.parsed->condition;
     std::string select = "SELECT ";
-    for (std::size_t i = 0; i < columns.size(); ++i) select += (i ? ", " : "") + columns[i];
+    for (std::size_t i = 0; i < columns.size(); ++i) select += (i ? ", " : "") + *columns[i];
     // FOR UPDATE holds the row until the save ends, so nobody writes it between this reading
     // and the modify (the wait is the database's lock wait, not a failure at first sight).
     select += " FROM " + table + " WHERE " + condition + db.Handle()->lockRowsClause();
@@ -275,7 +286,7 @@ void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string
             if (sameValue(*fields[i], fields[i]->OldValue(), now) || sameValue(*fields[i], fields[i]->NewValue(), now)) continue;
             throw core::DatabaseError(
                 kRowChanged, describe(dataSet, table, condition) + " foi alterado por outro usuário depois de lido (" +
-                                 UpperCase(columns[i]) +
+                                 UpperCase(*columns[i]) +
                                  "). Nada foi gravado; as suas alterações continuam na tela.");
         }
     }
@@ -285,17 +296,24 @@ void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string
 }
 
 bool UpdateSql::guardedModify(DataSet& dataSet, Database& db, const std::string& sql) {
-    Checked checked;
+    Checked& checked = checked_;  // kept: a save's rows reuse its room
     if (!checkedColumns(dataSet, sql, checked)) return false;
-    std::string guard;
-    for (std::size_t i = 0; i < checked.columns.size(); ++i) {
-        const std::string& c = checked.columns[i];
-        const std::string bind = ":" + std::string(kReadBind) + std::to_string(i);
-        guard += " AND (" + c + " = " + bind + " OR (" + c + " IS NULL AND " + bind + " IS NULL))";
+    // Rows of one save compare the same columns but for the odd one read empty: the text is
+    // made once per set of columns, so each row finds its statement prepared.
+    std::string& guarded = parsed_.guarded[checked.compared];
+    if (guarded.empty()) {
+        // A column whose field was not changed is compared with its own bind: no value more.
+        std::string guard;
+        for (std::size_t i = 0, n = 0; i < checked.compared.size(); ++i) {
+            if (checked.compared[i] == '0') continue;
+            const std::string& c = parsed_.columns[i].name;
+            const std::string bind = checked.compared[i] == '2' ? parsed_.binds[i] : ":" + std::string(kReadBind) + std::to_string(n);
+            guard += " AND (" + c + " = " + bind + " OR (" + c + " IS NULL AND " + bind + " IS NULL))";
+            ++n;
+        }
+        const std::size_t begin = parsed_.conditionBegin, end = parsed_.conditionEnd;
+        guarded = sql.substr(0, begin) + " (" + sql.substr(begin, end - begin) + ")" + guard + " " + sql.substr(end);
     }
-    std::string guarded = sql.substr(0, checked.conditionBegin) + " (" +
-                          sql.substr(checked.conditionBegin, checked.conditionEnd - checked.conditionBegin) + ")" + guard + " " +
-                          sql.substr(checked.conditionEnd);
     StatementPtr s = db.Handle()->prepare(guarded);
     bindRow(*s, dataSet, checked.fields);
     s->execute();

@@ -4,6 +4,7 @@
 // nothing (an in-memory buffer that accepts edits but writes nothing).
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 #include "platform/db/DataSet.h"
@@ -58,26 +59,32 @@ public:
     std::vector<std::string> KeyFields(const DataSet& dataSet) const;
 
 private:
-    // The columns a modify writes from a field and compares, with the table and the WHERE.
-    struct Checked {
-        std::string table, condition;
-        std::size_t conditionBegin = 0, conditionEnd = 0;  // the WHERE's text in the statement
-        std::vector<std::string> columns;
-        std::vector<const Field*> fields;
-    };
-    bool checkedColumns(DataSet& dataSet, const std::string& sql, Checked& out);
     // The statement as read once for every row of a save (the last one read is kept).
     struct Parsed {
         struct Column {
             std::string name;
             std::string field;
             bool withDefault;  // "NVL(:FIELD, default)": not compared for a row read empty
+            int index = -1;    // where the field was last found among the dataset's fields
         };
         bool valid = false;
         std::string table, condition;
-        std::size_t conditionBegin = 0, conditionEnd = 0;
+        std::size_t conditionBegin = 0, conditionEnd = 0;  // the WHERE's text in the statement
         std::vector<Column> columns;
+        std::vector<std::string> binds;  // what each column is written from (":FIELD")
+        // The guarded modify's text by how a row compares each column (Checked::compared).
+        std::map<std::string, std::string> guarded;
     };
+    // The columns a modify writes from a field and compares for the current row.
+    struct Checked {
+        const Parsed* parsed = nullptr;
+        // Per column of `parsed`: '0' not compared, '1' compared with the value read, '2'
+        // compared with the value written, which is the one read (the field was not changed).
+        std::string compared;
+        std::vector<const std::string*> columns;
+        std::vector<const Field*> fields;
+    };
+    bool checkedColumns(DataSet& dataSet, const std::string& sql, Checked& out);
     void parseChecked(DataSet& dataSet, const std::string& sql);
     // Runs the modify with "each compared column still holds what was read" added to its WHERE;
     // false when that found no row (nothing written).
@@ -88,6 +95,7 @@ private:
     std::string describe(DataSet& dataSet, const std::string& table, const std::string& where) const;
     DataSet* dataSet_ = nullptr;
     Parsed parsed_;
+    Checked checked_;
     std::string parsedSql_;
     const DataSet* parsedFor_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/db/oracle/EmbeddedDriver.h"
 
 #include <sqlite3.h>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,27 +16,33 @@ const bool registered = (RegisterDriver(std::make_shared<EmbeddedDriver>()), tru
 class EmbeddedSqlStatement : public SqliteStatement {
 public:
     EmbeddedSqlStatement(SqliteConnection& c, Engine& engine, const std::string& sql, std::shared_ptr<const Translation> tr)
-        : SqliteStatement(c, sql, tr->sql), engine_(engine), tr_(std::move(tr)) {}
+        : SqliteStatement(c, sql, tr->sql), engine_(engine), tr_(std::move(tr)),
+          tracksBindTypes_(std::any_of(tr_->columnBinds.begin(), tr_->columnBinds.end(), [](const std::string& b) { return !b.empty(); })) {
+        if (tr_->kind == StatementKind::Dml) values_.assign(paramNames().size(), core::Variant(core::Null));
+    }
 
-    // A statement that ran to its end must be reset before it takes new binds.
+    // A statement that ran to its end must be reset before it takes new binds. What a save
+    // binds row after row is kept by position, without a name made for it.
     void bind(std::string_view name, const core::Variant& value) override {
+        const int index = indexOf(name);
         finish();
-        sqlite3_reset(handle());
-        SqliteStatement::bind(name, value);
-        std::string n = UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name);
-        if (value.type() == core::VarType::Date) dateBinds_.insert(n);
-        else dateBinds_.erase(n);
-        bindTypes_[n] = value.type();
-        if (tr_->kind == StatementKind::Dml) binds_[n] = value;
+        bindAt(index, value);
+        if (tracksBindTypes_) {
+            std::string n = UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name);
+            if (value.type() == core::VarType::Date) dateBinds_.insert(n);
+            else dateBinds_.erase(n);
+            bindTypes_[n] = value.type();
+        }
+        if (tr_->kind == StatementKind::Dml) values_[static_cast<std::size_t>(index - 1)] = value;
     }
     void bindBlob(std::string_view name, std::string_view bytes) override {
-        sqlite3_reset(handle());
-        SqliteStatement::bindBlob(name, bytes);
-        if (tr_->kind == StatementKind::Dml) binds_[UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name)] = std::string(bytes);
+        const int index = indexOf(name);
+        bindBlobAt(index, bytes);
+        if (tr_->kind == StatementKind::Dml) values_[static_cast<std::size_t>(index - 1)] = std::string(bytes);
     }
     void clearBindings() override {
         SqliteStatement::clearBindings();
-        binds_.clear();
+        std::fill(values_.begin(), values_.end(), core::Variant(core::Null));
     }
     std::int64_t rowsAffected() const override { return engineRows_ ? *engineRows_ : SqliteStatement::rowsAffected(); }
     ~EmbeddedSqlStatement() override { finish(); }
@@ -50,8 +57,8 @@ public:
         if (tr_->kind == StatementKind::Dml) {
             if (table_.empty()) table_ = engine_.dmlTable(*tr_);
             if (engine_.hasTriggers(table_)) {
-                Binds b = binds_;
-                for (const auto& n : paramNames()) b.try_emplace(UpperCase(n), core::Variant(core::Null));
+                Binds b;
+                for (std::size_t i = 0; i < values_.size(); ++i) b.try_emplace(UpperCase(paramNames()[i]), values_[i]);
                 engineRows_ = engine_.run(sql(), b).rowsAffected;
                 return;
             }
@@ -132,9 +139,10 @@ private:
     Engine& engine_;
     bool active_ = false;
     std::shared_ptr<const Translation> tr_;
+    bool tracksBindTypes_;                     // a bind read back as a column
     std::set<std::string> dateBinds_;
     std::map<std::string, core::VarType> bindTypes_;
-    Binds binds_;                              // a DML statement's values, for the engine
+    std::vector<core::Variant> values_;        // a DML statement's values by position, for the engine
     std::string table_;                        // the table a DML statement writes
     std::optional<std::int64_t> engineRows_;   // rows the engine changed, when it ran it
 };

@@ -366,4 +366,67 @@ void checkScalarSubqueries(Tokens& t) {
     }
 }
 
+// ---- (X = Y OR (X IS NULL AND Y IS NULL)) in a WHERE of ANDed groups: X IS Y -----------
+
+namespace {
+
+bool simpleOperand(const Token& t) {
+    return (t.kind == TokenKind::Word && !isKeyword(t) && !t.is("NULL")) || t.kind == TokenKind::Quoted || t.kind == TokenKind::Bind;
+}
+
+bool sameOperand(const Token& a, const Token& b) { return a.kind == b.kind && a.name() == b.name(); }
+
+// Whether the group t[open..close] is "( X = Y OR ( X IS NULL AND Y IS NULL ) )".
+bool nullSafeEqualityGroup(const Tokens& t, std::size_t open, std::size_t close, std::size_t& x, std::size_t& y) {
+    std::vector<std::size_t> s;
+    for (std::size_t k = NextSig(t, open + 1); k < close && s.size() <= 13; k = NextSig(t, k + 1)) s.push_back(k);
+    if (s.size() != 13) return false;
+    x = s[0];
+    y = s[2];
+    auto at = [&](std::size_t i) -> const Token& { return t[s[i]]; };
+    return simpleOperand(at(0)) && at(1).isSymbol("=") && simpleOperand(at(2)) && at(3).is("OR") && at(4).isSymbol("(") &&
+           sameOperand(at(5), at(0)) && at(6).is("IS") && at(7).is("NULL") && at(8).is("AND") && sameOperand(at(9), at(2)) &&
+           at(10).is("IS") && at(11).is("NULL") && at(12).isSymbol(")");
+}
+
+}  // namespace
+
+// What a checked modify adds to its WHERE for every column it compares. SQLite says the same
+// in one comparison; a NULL instead of a false changes nothing where every group of the WHERE
+// is ANDed, so only such a WHERE is rewritten.
+void nullSafeEquality(Tokens& t) {
+    for (std::size_t w = 0; w < t.size(); ++w) {
+        if (!t[w].is("WHERE")) continue;
+        std::vector<std::pair<std::size_t, std::size_t>> groups;  // (open, close) of the matching groups
+        bool onlyAndedGroups = true;
+        for (std::size_t k = NextSig(t, w + 1);;) {
+            if (k >= t.size() || !t[k].isSymbol("(")) {
+                onlyAndedGroups = false;
+                break;
+            }
+            std::size_t close = MatchClose(t, k), x, y;
+            if (close >= t.size()) {
+                onlyAndedGroups = false;
+                break;
+            }
+            if (nullSafeEqualityGroup(t, k, close, x, y)) groups.emplace_back(k, close);
+            std::size_t n = NextSig(t, close + 1);
+            if (n >= t.size() || t[n].isSymbol(")")) break;
+            if (!t[n].is("AND")) {
+                onlyAndedGroups = false;
+                break;
+            }
+            k = NextSig(t, n + 1);
+        }
+        if (!onlyAndedGroups) continue;
+        for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
+            std::size_t x, y;
+            nullSafeEqualityGroup(t, g->first, g->second, x, y);
+            Tokens is{t[x], Token{TokenKind::Space, " ", 0}, Token{TokenKind::Word, "IS", 0}, Token{TokenKind::Space, " ", 0}, t[y]};
+            t.erase(t.begin() + static_cast<long>(g->first + 1), t.begin() + static_cast<long>(g->second));
+            t.insert(t.begin() + static_cast<long>(g->first + 1), is.begin(), is.end());
+        }
+    }
+}
+
 }  // namespace db::oracle::detail

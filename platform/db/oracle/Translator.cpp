@@ -182,6 +182,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         negateBySubtraction(t);
         rewriteArithmetic(t);
         checkScalarSubqueries(t);
+        nullSafeEquality(t);
     }
     rewriteLongLiterals(t);
     tr.sql = Join(t, 0, t.size());

@@ -120,6 +120,7 @@ void negateBySubtraction(Tokens& t);
 void rewriteArithmetic(Tokens& t);
 void rewriteDateText(Tokens& t);
 void checkScalarSubqueries(Tokens& t);
+void nullSafeEquality(Tokens& t);
 
 // TranslateTypes.cpp
 void addColumnAliases(Tokens& t);

@@ -64,6 +64,14 @@ TEST(Translator, RewritesOnlyWhatSqliteWouldReadDifferently) {
          "arithmetic in exact decimals, Oracle's precedence"},
         {"SELECT COUNT(*) * 2 X FROM T", "SELECT ORA_MUL(COUNT(*), 2) X FROM T", "stars that are no products"},
         {"SELECT T.*, 2 * 3 X FROM T", "SELECT T.*, ORA_MUL(2, 3) X FROM T", "alias.* is no product"},
+        {"UPDATE T SET A = :A WHERE (K = :K) AND (A = :R OR (A IS NULL AND :R IS NULL)) AND (\"B\" = :A OR (\"B\" IS NULL AND :A IS NULL))",
+         "UPDATE T SET A = :A WHERE (K = :K) AND (A IS :R) AND (\"B\" IS :A)", "a null-safe equality in a WHERE of ANDed groups"},
+        {"SELECT X FROM T WHERE NOT (A = :R OR (A IS NULL AND :R IS NULL))",
+         "SELECT X FROM T WHERE NOT (A = :R OR (A IS NULL AND :R IS NULL))", "under NOT a NULL is no false"},
+        {"SELECT X FROM T WHERE (A = :R OR (A IS NULL AND :R IS NULL)) OR (B = 1)",
+         "SELECT X FROM T WHERE (A = :R OR (A IS NULL AND :R IS NULL)) OR (B = 1)", "only a WHERE of ANDed groups"},
+        {"SELECT X FROM T WHERE (A = :R OR (A IS NULL AND :S IS NULL))", "SELECT X FROM T WHERE (A = :R OR (A IS NULL AND :S IS NULL))",
+         "other operands in the NULL test"},
     };
     Functions catalog;
     for (const auto& c : cases) EXPECT_EQ(Translate(c.oracle, catalog).sql, c.sqlite) << c.why;
