@@ -1,8 +1,15 @@
 #include "server/PackagesEstoque.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <mutex>
 #include <unordered_map>
+#include "platform/db/oracle/Decimal.h"
 #include "platform/db/oracle/Engine.h"
+#include "platform/db/oracle/Functions.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/Routines.h"
 
@@ -54,38 +61,25 @@ SELECT P.SEQUENCIAL_PRODUTO, C.CODIGO_EMPRESA,
  WHERE P.CODIGO_MATERIAL = :MATERIAL
  ORDER BY P.SEQUENCIAL_PRODUTO, C.CODIGO_EMPRESA)";
 
-// The same balances for every material at once, the material first: what a search that asks
-// for each of its products gets in one statement.
-constexpr const char* kSaldoTodos = R"(
-SELECT P.CODIGO_MATERIAL, P.SEQUENCIAL_PRODUTO, C.CODIGO_EMPRESA,
-       NVL(S.PESO_ESTOQUE, 0), NVL(S.QUANTIDADE_ESTOQUE, 0),
-       NVL(R.PESO, 0), NVL(R.QUANTIDADE, 0),
-       NVL(S.PESO_DIA, 0), NVL(S.QUANTIDADE_DIA, 0),
-       NVL(S.PESO_ESTOQUE, 0) - NVL(R.PESO, 0) - NVL(S.PESO_BLOQUEADO, 0),
-       NVL(S.QUANTIDADE_ESTOQUE, 0) - NVL(R.QUANTIDADE, 0) - NVL(S.QUANTIDADE_BLOQUEADA, 0),
-       NVL(S.QUANTIDADE_BLOQUEADA, 0), NVL(S.PESO_BLOQUEADO, 0),
-       NVL(S.PESO_ESTOQUE, 0) - NVL(R.PESO, 0) - NVL(S.PESO_BLOQUEADO, 0) + NVL(S.PESO_DIA, 0),
-       NVL(S.QUANTIDADE_ESTOQUE, 0) - NVL(R.QUANTIDADE, 0) - NVL(S.QUANTIDADE_BLOQUEADA, 0) + NVL(S.QUANTIDADE_DIA, 0)
+// The same balances for every material at once, as three plain reads joined here: a search
+// asks for all of its products, and joining 200,000 reservations to their orders in SQL cost
+// more than the rest of the search together. Products with their material and stock rows:
+constexpr const char* kTodosEstoque = R"(
+SELECT P.CODIGO_MATERIAL, P.SEQUENCIAL_PRODUTO, S.CODIGO_EMPRESA,
+       S.PESO_ESTOQUE, S.QUANTIDADE_ESTOQUE, S.PESO_DIA, S.QUANTIDADE_DIA, S.QUANTIDADE_BLOQUEADA, S.PESO_BLOQUEADO
   FROM ORVEK_VEN.PRODUTO P
-  JOIN (SELECT S0.CODIGO_EMPRESA, S0.SEQUENCIAL_PRODUTO
-          FROM ORVEK_MAT.SALDO_ESTOQUE S0
-        UNION
-        SELECT PE.CODIGO_EMPRESA, ER.SEQUENCIAL_PRODUTO_PRINCIPAL
-          FROM ORVEK_VEN.ESTOQUE_RESERVADO ER
-          JOIN ORVEK_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = ER.SEQUENCIAL_PEDIDO) C
-    ON C.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO
-  LEFT JOIN ORVEK_MAT.SALDO_ESTOQUE S
-    ON S.CODIGO_EMPRESA = C.CODIGO_EMPRESA AND S.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO
-  LEFT JOIN (SELECT PE.CODIGO_EMPRESA, ER.SEQUENCIAL_PRODUTO_PRINCIPAL,
-                    SUM(ER.QUANTIDADE_RESERVADA_PESO) PESO, SUM(ER.QUANTIDADE_RESERVADA) QUANTIDADE
-               FROM ORVEK_VEN.ESTOQUE_RESERVADO ER
-               JOIN ORVEK_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = ER.SEQUENCIAL_PEDIDO
-              WHERE PE.SITUACAO NOT IN ('C', 'F', 'R')
-                AND TRUNC(NVL(PE.DATA_ENTREGA, PE.DATA_EMISSAO)) <= :FIM
-              GROUP BY PE.CODIGO_EMPRESA, ER.SEQUENCIAL_PRODUTO_PRINCIPAL) R
-    ON R.CODIGO_EMPRESA = C.CODIGO_EMPRESA AND R.SEQUENCIAL_PRODUTO_PRINCIPAL = C.SEQUENCIAL_PRODUTO
- WHERE P.CODIGO_MATERIAL IS NOT NULL
- ORDER BY P.CODIGO_MATERIAL, P.SEQUENCIAL_PRODUTO, C.CODIGO_EMPRESA)";
+  LEFT JOIN ORVEK_MAT.SALDO_ESTOQUE S ON S.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO
+ WHERE P.CODIGO_MATERIAL IS NOT NULL)";
+// The orders, with whether their reservations count (open and due by the end date):
+constexpr const char* kTodosPedidos = R"(
+SELECT PE.SEQUENCIAL_PEDIDO, PE.CODIGO_EMPRESA,
+       CASE WHEN PE.SITUACAO NOT IN ('C', 'F', 'R') AND TRUNC(NVL(PE.DATA_ENTREGA, PE.DATA_EMISSAO)) <= :FIM THEN 1 ELSE 0 END
+  FROM ORVEK_VEN.PEDIDO PE)";
+// The reservations:
+constexpr const char* kTodasReservas = R"(
+SELECT ER.SEQUENCIAL_PEDIDO, ER.SEQUENCIAL_PRODUTO_PRINCIPAL, ER.QUANTIDADE_RESERVADA_PESO, ER.QUANTIDADE_RESERVADA
+  FROM ORVEK_VEN.ESTOQUE_RESERVADO ER
+ WHERE ER.SEQUENCIAL_PRODUTO_PRINCIPAL IS NOT NULL)";
 
 core::Variant Fim(Engine& e, const Args& a) {
     return a.size() > 2 && !a[2].isNull() ? a[2] : e.value("SELECT TRUNC(SYSDATE) FROM DUAL");
@@ -96,13 +90,134 @@ Rows saldoDisponivelVendas(Engine& e, const Args& a) {
     return e.run(kSaldo, b).rows;
 }
 
+using db::oracle::ArithOp;
+using db::oracle::NumberValue;
+
+// Steps one of the reads above on the engine's own connection, a row at a time: the rows are
+// read where they stand, not copied into a result first.
+template <class Linha>
+void Le(Engine& e, const char* sql, const db::oracle::Binds& binds, Linha&& linha) {
+    sqlite3* h = e.handle();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, e.translate(sql)->sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(h));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> fecha(st, sqlite3_finalize);
+    for (const auto& [nome, valor] : binds)
+        if (int i = sqlite3_bind_parameter_index(st, (":" + nome).c_str())) db::oracle::BindValue(st, i, valor);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) linha(st);
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(h));
+}
+
+bool Nulo(sqlite3_stmt* st, int c) { return sqlite3_column_type(st, c) == SQLITE_NULL; }
+
+// A column's number as the engine keeps it; NULL as 0 (the balances' NVL(x, 0)).
+NumberValue Numero(sqlite3_stmt* st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: {
+        const std::int64_t i = sqlite3_column_int64(st, c);
+        return NumberValue(true, i, static_cast<double>(i));
+    }
+    case SQLITE_FLOAT: return NumberValue(false, 0, sqlite3_column_double(st, c));
+    case SQLITE_BLOB:
+        if (auto d = db::oracle::LongNumberOf(sqlite3_column_blob(st, c), sqlite3_column_bytes(st, c))) {
+            NumberValue n;
+            n.isLong = true;
+            n.exact = *d;
+            return n;
+        }
+        [[fallthrough]];
+    default: return NumberValue(true, 0, 0);
+    }
+}
+
+Variant Valor(const NumberValue& n) { return n.isInteger && !n.isLong ? Variant(n.integer) : Variant(n.toDouble()); }
+
+NumberValue Menos(const NumberValue& a, const NumberValue& b) { return db::oracle::Arith(ArithOp::Sub, a, b); }
+NumberValue Mais(const NumberValue& a, const NumberValue& b) { return db::oracle::Arith(ArithOp::Add, a, b); }
+
+// A company and product pair; a reservation of an order without company stands alone (it
+// matches no stock row and no reserved sum, as a NULL key would not).
+struct Chave {
+    double empresa = 0;
+    double produto = 0;
+    bool semEmpresa = false;
+    bool operator==(const Chave&) const = default;
+};
+struct HashChave {
+    std::size_t operator()(const Chave& c) const {
+        return std::hash<double>()(c.empresa) * 1000003u ^ std::hash<double>()(c.produto) ^ (c.semEmpresa ? 7u : 0u);
+    }
+};
+
+struct Saldo {
+    Variant empresa;
+    bool temEstoque = false;
+    // PESO_ESTOQUE, QUANTIDADE_ESTOQUE, PESO_DIA, QUANTIDADE_DIA, QUANTIDADE_BLOQUEADA, PESO_BLOQUEADO
+    NumberValue estoque[6];
+    db::oracle::DecimalSum peso, quantidade;  // the reservations that count
+};
+
 std::unordered_map<std::string, Rows> saldoDisponivelVendasTodos(Engine& e, const Args& a) {
-    db::oracle::Binds b{{"FIM", Fim(e, a)}};
+    const db::oracle::Binds nenhum;
+    const db::oracle::Binds fim{{"FIM", Fim(e, a)}};
+    std::unordered_map<double, std::pair<Variant, Variant>> produtos;  // material, product
+    std::unordered_map<Chave, Saldo, HashChave> saldos;
+    Le(e, kTodosEstoque, nenhum, [&](sqlite3_stmt* st) {
+        const double produto = sqlite3_column_double(st, 1);
+        produtos.try_emplace(produto, db::oracle::FromSqlite(sqlite3_column_value(st, 0)),
+                             db::oracle::FromSqlite(sqlite3_column_value(st, 1)));
+        if (Nulo(st, 2)) return;
+        Saldo& s = saldos[Chave{sqlite3_column_double(st, 2), produto, false}];
+        s.empresa = db::oracle::FromSqlite(sqlite3_column_value(st, 2));
+        s.temEstoque = true;
+        for (int i = 0; i < 6; ++i) s.estoque[i] = Numero(st, 3 + i);
+    });
+    struct Pedido {
+        Variant empresa;
+        bool conta;
+    };
+    std::unordered_map<double, Pedido> pedidos;
+    Le(e, kTodosPedidos, fim, [&](sqlite3_stmt* st) {
+        pedidos.try_emplace(sqlite3_column_double(st, 0),
+                            Pedido{db::oracle::FromSqlite(sqlite3_column_value(st, 1)), sqlite3_column_int(st, 2) == 1});
+    });
+    Le(e, kTodasReservas, nenhum, [&](sqlite3_stmt* st) {
+        auto pe = pedidos.find(sqlite3_column_double(st, 0));
+        const double produto = sqlite3_column_double(st, 1);
+        if (pe == pedidos.end() || !produtos.count(produto)) return;
+        const bool semEmpresa = pe->second.empresa.isNullOrEmpty();
+        Saldo& s = saldos[Chave{semEmpresa ? 0 : pe->second.empresa.toDouble(), produto, semEmpresa}];
+        if (s.empresa.isNullOrEmpty()) s.empresa = pe->second.empresa;
+        if (!pe->second.conta || semEmpresa) return;
+        if (!Nulo(st, 2)) s.peso.add(Numero(st, 2));
+        if (!Nulo(st, 3)) s.quantidade.add(Numero(st, 3));
+    });
+    // Per material, by product and company (no company last), as the single material's rows.
+    std::vector<std::pair<const Chave*, Saldo*>> ordem;
+    ordem.reserve(saldos.size());
+    for (auto& [c, s] : saldos) ordem.emplace_back(&c, &s);
+    std::sort(ordem.begin(), ordem.end(), [](const auto& x, const auto& y) {
+        if (x.first->produto != y.first->produto) return x.first->produto < y.first->produto;
+        if (x.first->semEmpresa != y.first->semEmpresa) return y.first->semEmpresa;
+        return x.first->empresa < y.first->empresa;
+    });
     std::unordered_map<std::string, Rows> out;
-    for (auto& linha : e.run(kSaldoTodos, b).rows) {
-        Rows& doMaterial = out[db::oracle::RowsKey(linha[0])];
-        linha.erase(linha.begin());
-        doMaterial.push_back(std::move(linha));
+    const NumberValue zero(true, 0, 0);
+    for (const auto& [c, s] : ordem) {
+        const auto& [material, sequencial] = produtos.at(c->produto);
+        auto campo = [&](int i) { return s->temEstoque ? s->estoque[i] : zero; };
+        const NumberValue peso = campo(0), quantidade = campo(1), pesoDia = campo(2), quantidadeDia = campo(3),
+                          quantidadeBloqueada = campo(4), pesoBloqueado = campo(5);
+        const NumberValue pesoReservado = s->peso.count() ? s->peso.total() : zero;
+        const NumberValue quantidadeReservada = s->quantidade.count() ? s->quantidade.total() : zero;
+        const NumberValue pesoDisponivel = Menos(Menos(peso, pesoReservado), pesoBloqueado);
+        const NumberValue quantidadeDisponivel = Menos(Menos(quantidade, quantidadeReservada), quantidadeBloqueada);
+        out[db::oracle::RowsKey(material)].push_back(
+            {sequencial, s->empresa, Valor(peso), Valor(quantidade), Valor(pesoReservado), Valor(quantidadeReservada),
+             Valor(pesoDia), Valor(quantidadeDia), Valor(pesoDisponivel), Valor(quantidadeDisponivel),
+             Valor(quantidadeBloqueada), Valor(pesoBloqueado), Valor(Mais(pesoDisponivel, pesoDia)),
+             Valor(Mais(quantidadeDisponivel, quantidadeDia))});
     }
     return out;
 }
