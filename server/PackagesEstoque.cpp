@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <mutex>
@@ -69,7 +72,8 @@ SELECT P.CODIGO_MATERIAL, P.SEQUENCIAL_PRODUTO, S.CODIGO_EMPRESA,
        S.PESO_ESTOQUE, S.QUANTIDADE_ESTOQUE, S.PESO_DIA, S.QUANTIDADE_DIA, S.QUANTIDADE_BLOQUEADA, S.PESO_BLOQUEADO
   FROM ORVEK_VEN.PRODUTO P
   LEFT JOIN ORVEK_MAT.SALDO_ESTOQUE S ON S.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO
- WHERE P.CODIGO_MATERIAL IS NOT NULL)";
+ WHERE P.CODIGO_MATERIAL IS NOT NULL
+ ORDER BY P.SEQUENCIAL_PRODUTO)";
 // The orders, with whether their reservations count (open and due by the end date):
 constexpr const char* kTodosPedidos = R"(
 SELECT PE.SEQUENCIAL_PEDIDO, PE.CODIGO_EMPRESA,
@@ -136,21 +140,70 @@ Variant Valor(const NumberValue& n) { return n.isInteger && !n.isLong ? Variant(
 NumberValue Menos(const NumberValue& a, const NumberValue& b) { return db::oracle::Arith(ArithOp::Sub, a, b); }
 NumberValue Mais(const NumberValue& a, const NumberValue& b) { return db::oracle::Arith(ArithOp::Add, a, b); }
 
-// A company and product pair; a reservation of an order without company stands alone (it
-// matches no stock row and no reserved sum, as a NULL key would not).
-struct Chave {
-    double empresa = 0;
-    double produto = 0;
-    bool semEmpresa = false;
-    bool operator==(const Chave&) const = default;
-};
-struct HashChave {
-    std::size_t operator()(const Chave& c) const {
-        return std::hash<double>()(c.empresa) * 1000003u ^ std::hash<double>()(c.produto) ^ (c.semEmpresa ? 7u : 0u);
+// Where each key (a sequence or code, as a number) stands in a vector, for the hundreds of
+// thousands of reservations a search looks up: whole keys in a narrow range (sequences) by
+// their value, others by open addressing in a power-of-two table.
+class Indice {
+public:
+    explicit Indice(const std::vector<double>& chaves) {
+        if (!chaves.empty()) {
+            auto [menor, maior] = std::minmax_element(chaves.begin(), chaves.end());
+            const bool inteiros = std::all_of(chaves.begin(), chaves.end(), [](double d) { return d == std::floor(d); });
+            if (inteiros && *maior - *menor < 4.0 * static_cast<double>(chaves.size()) + 16) {
+                base_ = *menor;
+                direto_.assign(static_cast<std::size_t>(*maior - *menor) + 1, -1);
+                for (std::size_t i = 0; i < chaves.size(); ++i) {
+                    auto& p = direto_[static_cast<std::size_t>(chaves[i] - base_)];
+                    if (p < 0) p = static_cast<std::int64_t>(i);  // the first of equal keys stays
+                }
+                return;
+            }
+        }
+        std::size_t n = 16;
+        while (n < chaves.size() * 2) n *= 2;
+        chaves_.assign(n, 0);
+        posicoes_.assign(n, -1);
+        mascara_ = n - 1;
+        for (std::size_t i = 0; i < chaves.size(); ++i) {
+            std::size_t k = Espalha(chaves[i]);
+            while (posicoes_[k] >= 0 && chaves_[k] != chaves[i]) k = (k + 1) & mascara_;
+            if (posicoes_[k] >= 0) continue;
+            chaves_[k] = chaves[i];
+            posicoes_[k] = static_cast<std::int64_t>(i);
+        }
     }
+    // The position of `chave`, or -1.
+    std::int64_t operator[](double chave) const {
+        if (!direto_.empty()) {
+            const double d = chave - base_;
+            if (!(d >= 0 && d < static_cast<double>(direto_.size())) || d != std::floor(d)) return -1;
+            return direto_[static_cast<std::size_t>(d)];
+        }
+        for (std::size_t k = Espalha(chave);; k = (k + 1) & mascara_) {
+            if (posicoes_[k] < 0 || chaves_[k] == chave) return posicoes_[k];
+        }
+    }
+
+private:
+    std::size_t Espalha(double d) const {
+        std::uint64_t x = std::bit_cast<std::uint64_t>(d + 0.0);  // -0 as 0
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return static_cast<std::size_t>(x) & mascara_;
+    }
+    double base_ = 0;
+    std::vector<std::int64_t> direto_;
+    std::vector<double> chaves_;
+    std::vector<std::int64_t> posicoes_;
+    std::size_t mascara_ = 0;
 };
 
+// One company's balance of a product. A reservation of an order without company stands alone:
+// it matches no stock row and no reserved sum, as a NULL key would not.
 struct Saldo {
+    double chave = 0;
+    bool semEmpresa = false;
     Variant empresa;
     bool temEstoque = false;
     // PESO_ESTOQUE, QUANTIDADE_ESTOQUE, PESO_DIA, QUANTIDADE_DIA, QUANTIDADE_BLOQUEADA, PESO_BLOQUEADO
@@ -158,66 +211,93 @@ struct Saldo {
     db::oracle::DecimalSum peso, quantidade;  // the reservations that count
 };
 
+struct Produto {
+    double chave = 0;
+    Variant material, sequencial;
+    std::vector<Saldo> saldos;  // a product is kept by few companies
+    Saldo& daEmpresa(double empresa, bool semEmpresa, const Variant& valor) {
+        for (auto& s : saldos)
+            if (s.semEmpresa == semEmpresa && (semEmpresa || s.chave == empresa)) return s;
+        Saldo& s = saldos.emplace_back();
+        s.chave = empresa;
+        s.semEmpresa = semEmpresa;
+        s.empresa = valor;
+        return s;
+    }
+};
+
 std::unordered_map<std::string, Rows> saldoDisponivelVendasTodos(Engine& e, const Args& a) {
     const db::oracle::Binds nenhum;
     const db::oracle::Binds fim{{"FIM", Fim(e, a)}};
-    std::unordered_map<double, std::pair<Variant, Variant>> produtos;  // material, product
-    std::unordered_map<Chave, Saldo, HashChave> saldos;
+    std::vector<Produto> produtos;  // those with a material, in order
+    std::vector<double> chavesProdutos;
     Le(e, kTodosEstoque, nenhum, [&](sqlite3_stmt* st) {
-        const double produto = sqlite3_column_double(st, 1);
-        produtos.try_emplace(produto, db::oracle::FromSqlite(sqlite3_column_value(st, 0)),
-                             db::oracle::FromSqlite(sqlite3_column_value(st, 1)));
+        const double chave = sqlite3_column_double(st, 1);
+        if (produtos.empty() || produtos.back().chave != chave) {
+            Produto& p = produtos.emplace_back();
+            p.chave = chave;
+            p.material = db::oracle::FromSqlite(sqlite3_column_value(st, 0));
+            p.sequencial = db::oracle::FromSqlite(sqlite3_column_value(st, 1));
+            chavesProdutos.push_back(chave);
+        }
         if (Nulo(st, 2)) return;
-        Saldo& s = saldos[Chave{sqlite3_column_double(st, 2), produto, false}];
-        s.empresa = db::oracle::FromSqlite(sqlite3_column_value(st, 2));
+        Saldo& s = produtos.back().daEmpresa(sqlite3_column_double(st, 2), false,
+                                             db::oracle::FromSqlite(sqlite3_column_value(st, 2)));
         s.temEstoque = true;
         for (int i = 0; i < 6; ++i) s.estoque[i] = Numero(st, 3 + i);
     });
     struct Pedido {
         Variant empresa;
+        double chaveEmpresa;
+        bool semEmpresa;
         bool conta;
     };
-    std::unordered_map<double, Pedido> pedidos;
+    std::vector<Pedido> pedidos;
+    std::vector<double> chavesPedidos;
     Le(e, kTodosPedidos, fim, [&](sqlite3_stmt* st) {
-        pedidos.try_emplace(sqlite3_column_double(st, 0),
-                            Pedido{db::oracle::FromSqlite(sqlite3_column_value(st, 1)), sqlite3_column_int(st, 2) == 1});
+        chavesPedidos.push_back(sqlite3_column_double(st, 0));
+        const bool semEmpresa = Nulo(st, 1);
+        pedidos.push_back(Pedido{db::oracle::FromSqlite(sqlite3_column_value(st, 1)), semEmpresa ? 0 : sqlite3_column_double(st, 1),
+                                 semEmpresa, sqlite3_column_int(st, 2) == 1});
     });
+    const Indice produto(chavesProdutos), pedido(chavesPedidos);
     Le(e, kTodasReservas, nenhum, [&](sqlite3_stmt* st) {
-        auto pe = pedidos.find(sqlite3_column_double(st, 0));
-        const double produto = sqlite3_column_double(st, 1);
-        if (pe == pedidos.end() || !produtos.count(produto)) return;
-        const bool semEmpresa = pe->second.empresa.isNullOrEmpty();
-        Saldo& s = saldos[Chave{semEmpresa ? 0 : pe->second.empresa.toDouble(), produto, semEmpresa}];
-        if (s.empresa.isNullOrEmpty()) s.empresa = pe->second.empresa;
-        if (!pe->second.conta || semEmpresa) return;
+        const std::int64_t pe = pedido[sqlite3_column_double(st, 0)];
+        if (pe < 0) return;
+        const std::int64_t p = produto[sqlite3_column_double(st, 1)];
+        if (p < 0) return;
+        const Pedido& o = pedidos[static_cast<std::size_t>(pe)];
+        Saldo& s = produtos[static_cast<std::size_t>(p)].daEmpresa(o.chaveEmpresa, o.semEmpresa, o.empresa);
+        if (!o.conta || o.semEmpresa) return;
         if (!Nulo(st, 2)) s.peso.add(Numero(st, 2));
         if (!Nulo(st, 3)) s.quantidade.add(Numero(st, 3));
     });
     // Per material, by product and company (no company last), as the single material's rows.
-    std::vector<std::pair<const Chave*, Saldo*>> ordem;
-    ordem.reserve(saldos.size());
-    for (auto& [c, s] : saldos) ordem.emplace_back(&c, &s);
-    std::sort(ordem.begin(), ordem.end(), [](const auto& x, const auto& y) {
-        if (x.first->produto != y.first->produto) return x.first->produto < y.first->produto;
-        if (x.first->semEmpresa != y.first->semEmpresa) return y.first->semEmpresa;
-        return x.first->empresa < y.first->empresa;
-    });
+    std::vector<Produto*> ordem;
+    ordem.reserve(produtos.size());
+    for (auto& p : produtos)
+        if (!p.saldos.empty()) ordem.push_back(&p);
     std::unordered_map<std::string, Rows> out;
     const NumberValue zero(true, 0, 0);
-    for (const auto& [c, s] : ordem) {
-        const auto& [material, sequencial] = produtos.at(c->produto);
-        auto campo = [&](int i) { return s->temEstoque ? s->estoque[i] : zero; };
-        const NumberValue peso = campo(0), quantidade = campo(1), pesoDia = campo(2), quantidadeDia = campo(3),
-                          quantidadeBloqueada = campo(4), pesoBloqueado = campo(5);
-        const NumberValue pesoReservado = s->peso.count() ? s->peso.total() : zero;
-        const NumberValue quantidadeReservada = s->quantidade.count() ? s->quantidade.total() : zero;
-        const NumberValue pesoDisponivel = Menos(Menos(peso, pesoReservado), pesoBloqueado);
-        const NumberValue quantidadeDisponivel = Menos(Menos(quantidade, quantidadeReservada), quantidadeBloqueada);
-        out[db::oracle::RowsKey(material)].push_back(
-            {sequencial, s->empresa, Valor(peso), Valor(quantidade), Valor(pesoReservado), Valor(quantidadeReservada),
-             Valor(pesoDia), Valor(quantidadeDia), Valor(pesoDisponivel), Valor(quantidadeDisponivel),
-             Valor(quantidadeBloqueada), Valor(pesoBloqueado), Valor(Mais(pesoDisponivel, pesoDia)),
-             Valor(Mais(quantidadeDisponivel, quantidadeDia))});
+    for (Produto* p : ordem) {
+        std::sort(p->saldos.begin(), p->saldos.end(), [](const Saldo& x, const Saldo& y) {
+            if (x.semEmpresa != y.semEmpresa) return y.semEmpresa;
+            return x.chave < y.chave;
+        });
+        Rows& linhas = out[db::oracle::RowsKey(p->material)];
+        for (const Saldo& s : p->saldos) {
+            auto campo = [&](int i) { return s.temEstoque ? s.estoque[i] : zero; };
+            const NumberValue peso = campo(0), quantidade = campo(1), pesoDia = campo(2), quantidadeDia = campo(3),
+                              quantidadeBloqueada = campo(4), pesoBloqueado = campo(5);
+            const NumberValue pesoReservado = s.peso.count() ? s.peso.total() : zero;
+            const NumberValue quantidadeReservada = s.quantidade.count() ? s.quantidade.total() : zero;
+            const NumberValue pesoDisponivel = Menos(Menos(peso, pesoReservado), pesoBloqueado);
+            const NumberValue quantidadeDisponivel = Menos(Menos(quantidade, quantidadeReservada), quantidadeBloqueada);
+            linhas.push_back({p->sequencial, s.empresa, Valor(peso), Valor(quantidade), Valor(pesoReservado),
+                              Valor(quantidadeReservada), Valor(pesoDia), Valor(quantidadeDia), Valor(pesoDisponivel),
+                              Valor(quantidadeDisponivel), Valor(quantidadeBloqueada), Valor(pesoBloqueado),
+                              Valor(Mais(pesoDisponivel, pesoDia)), Valor(Mais(quantidadeDisponivel, quantidadeDia))});
+        }
     }
     return out;
 }
