@@ -260,7 +260,9 @@ private:
     }
 
     void startPage() {
-        doc_.addPage();
+        // A page holds about as many drawing steps as the one before it.
+        const std::size_t before = doc_.pages().empty() ? 0 : doc_.pages().back().ops.size();
+        doc_.addPage().ops.reserve(before);
         ++pageNo_;
         y_ = top_.page.marginTop;
         flowOnPage_ = false;
