@@ -1,5 +1,6 @@
 #include "platform/soap/Codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -384,13 +385,22 @@ public:
         }
     }
     const std::string_view* find(std::string_view prefix) const {
-        auto it = map_.find(prefix);
-        return it == map_.end() || it->second.empty() ? nullptr : &it->second.back();
+        // Most names of an answer use the prefix of the name before them.
+        if (!(last_ && prefix.size() == lastPrefix_.size() &&
+              std::equal(prefix.begin(), prefix.end(), lastPrefix_.begin()))) {
+            auto it = map_.find(prefix);
+            if (it == map_.end()) return nullptr;
+            last_ = &it->second;
+            lastPrefix_ = it->first;
+        }
+        return last_->empty() ? nullptr : &last_->back();
     }
 
 private:
     std::unordered_map<std::string_view, std::vector<std::string_view>> map_;
     std::vector<std::vector<std::string_view>*> order_;
+    mutable const std::vector<std::string_view>* last_ = nullptr;  // the stack of lastPrefix_
+    mutable std::string_view lastPrefix_;
 };
 
 std::string_view LocalName(std::string_view qname) {
@@ -605,8 +615,10 @@ public:
     }
 
     static size_t Find(std::span<const PropInfo> props, size_t from, size_t to, std::string_view local) {
-        for (size_t i = from; i < to; ++i)
-            if (props[i].name == local) return i;
+        for (size_t i = from; i < to; ++i) {
+            const std::string_view n = props[i].name;
+            if (n.size() == local.size() && n.back() == local.back() && n == local) return i;
+        }
         return props.size();
     }
 

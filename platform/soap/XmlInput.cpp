@@ -4,6 +4,7 @@
 #include <string>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 #include "platform/soap/XmlChars.h"
 
@@ -240,6 +241,12 @@ void XmlPull::textRun() {
     const char* p = t_.data() + i_;
     const char* e = t_.data() + t_.size();
     bool plain = true;
+    if (open_.empty()) {
+        while (p < e && IsSpace(*p)) ++p;
+        if (p < e && *p != '<') fail("text outside the document element", static_cast<std::size_t>(p - t_.data()));
+        i_ = static_cast<std::size_t>(p - t_.data());
+        return;
+    }
     while (p < e) {
         const auto c = static_cast<unsigned char>(*p);
         if (!kTextStops[c]) [[likely]] {
@@ -248,25 +255,19 @@ void XmlPull::textRun() {
         }
         if (c == '<') break;
         if (c == '&') {
-            if (open_.empty()) break;  // refused below as text outside the document element
             p = t_.data() + reference(static_cast<std::size_t>(p - t_.data())) + 1;
             plain = false;
             continue;
         }
         if (c == ']') {
-            if (e - p >= 3 && p[1] == ']' && p[2] == '>' && !open_.empty())
+            if (e - p >= 3 && p[1] == ']' && p[2] == '>')
                 fail("']]>' in text", static_cast<std::size_t>(p - t_.data()));
         } else {
             plain = false;  // '\r'
         }
         ++p;
     }
-    std::size_t end = t_.find('<', static_cast<std::size_t>(p - t_.data()));
-    if (end == std::string_view::npos) end = t_.size();
-    if (open_.empty()) {
-        for (std::size_t k = start; k < end; ++k)
-            if (!IsSpace(t_[k])) fail("text outside the document element", k);
-    }
+    const auto end = static_cast<std::size_t>(p - t_.data());
     run_ = t_.substr(start, end - start);
     runPlain_ = plain;
     runCData_ = false;
@@ -330,25 +331,41 @@ void XmlPull::cdata() {
 }
 
 void XmlPull::skipSpace() {
-    while (i_ < t_.size() && IsSpace(t_[i_])) ++i_;
+    const std::size_t n = t_.size();
+    const char* b = t_.data();
+    std::size_t i = i_;
+    while (i < n && IsSpace(b[i])) ++i;
+    i_ = i;
 }
 
 std::string_view XmlPull::readName(const char* what) {
-    const std::size_t start = i_;
-    if (i_ >= t_.size() || !(kNameChars[static_cast<unsigned char>(t_[i_])] & 1)) fail(what, start);
-    ++i_;
-    while (i_ < t_.size() && kNameChars[static_cast<unsigned char>(t_[i_])]) ++i_;
-    return t_.substr(start, i_ - start);
+    const char* const b = t_.data();
+    const char* const e = b + t_.size();
+    const char* p = b + i_;
+    if (p >= e || !(kNameChars[static_cast<unsigned char>(*p)] & 1)) fail(what, i_);
+    for (++p; p < e && kNameChars[static_cast<unsigned char>(*p)]; ++p) {
+    }
+    std::string_view n(b + i_, static_cast<std::size_t>(p - (b + i_)));
+    i_ = static_cast<std::size_t>(p - b);
+    return n;
 }
 
 void XmlPull::endTag() {
     const std::size_t start = i_;
     if (open_.empty()) fail("an end tag without its start", i_);
     i_ += 2;
+    // Most end tags repeat their start tag's name exactly: compare before scanning a name.
+    const std::string_view open = open_.back();
+    if (t_.size() - i_ > open.size() && std::memcmp(t_.data() + i_, open.data(), open.size()) == 0 &&
+        t_[i_ + open.size()] == '>') {
+        i_ += open.size() + 1;
+        open_.pop_back();
+        return;
+    }
     std::string_view n = readName("a malformed end tag");
     skipSpace();
     if (i_ >= t_.size() || t_[i_] != '>') fail("a malformed end tag", i_);
-    if (n != open_.back()) fail("an end tag that does not match its start tag", start);
+    if (n != open) fail("an end tag that does not match its start tag", start);
     ++i_;
     open_.pop_back();
 }
@@ -474,7 +491,23 @@ bool XmlPull::text(std::string& scratch, std::string_view& out) {
         pendingEmpty_ = false;
         return true;
     }
-    bool joined = false;
+    // A value is mostly one run of text and the end tag.
+    if (i_ < t_.size() && t_[i_] != '<') {
+        textRun();
+        if (runPlain_ && i_ + 1 < t_.size() && t_[i_ + 1] == '/') {
+            endTag();
+            out = run_;
+            return true;
+        }
+        if (runPlain_) {
+            out = run_;
+        } else {
+            scratch.clear();
+            Append(run_, false, scratch);
+            out = scratch;
+        }
+    }
+    bool joined = !out.empty() && out.data() == scratch.data();
     for (;;) {
         switch (next()) {
             case Token::Start: return false;
