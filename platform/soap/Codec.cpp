@@ -369,6 +369,21 @@ public:
 
 // ---------------------------------------------------------------- reading
 
+// Where the prefix of a name ends; names are short, so a plain loop beats a library call.
+inline size_t Colon(std::string_view qname) {
+    for (size_t k = 0; k < qname.size(); ++k)
+        if (qname[k] == ':') return k;
+    return std::string_view::npos;
+}
+
+// Equality of two short texts without a library call.
+inline bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
 // The namespace declarations in scope: each prefix maps to the stack of its bindings, so a
 // name resolves in constant time however many declarations an answer makes.
 class Scopes {
@@ -386,8 +401,7 @@ public:
     }
     const std::string_view* find(std::string_view prefix) const {
         // Most names of an answer use the prefix of the name before them.
-        if (!(last_ && prefix.size() == lastPrefix_.size() &&
-              std::equal(prefix.begin(), prefix.end(), lastPrefix_.begin()))) {
+        if (!(last_ && Same(prefix, lastPrefix_))) {
             auto it = map_.find(prefix);
             if (it == map_.end()) return nullptr;
             last_ = &it->second;
@@ -404,7 +418,7 @@ private:
 };
 
 std::string_view LocalName(std::string_view qname) {
-    size_t colon = qname.find(':');
+    size_t colon = Colon(qname);
     return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
 }
 
@@ -438,7 +452,7 @@ public:
 
     // Splits a qualified name into namespace URI and local name.
     std::pair<std::string_view, std::string_view> name(std::string_view q) const {
-        size_t colon = q.find(':');
+        size_t colon = Colon(q);
         if (colon == std::string_view::npos) return {resolve({}), q};
         return {resolve(q.substr(0, colon)), q.substr(colon + 1)};
     }
@@ -446,7 +460,7 @@ public:
     // Unprefixed attributes are in no namespace, whatever the default one is; the local name
     // is looked at first, so other attributes cost no resolution.
     bool isXsiAttribute(std::string_view qname, std::string_view local) const {
-        size_t colon = qname.find(':');
+        size_t colon = Colon(qname);
         if (colon == std::string_view::npos || qname.substr(colon + 1) != local) return false;
         return resolve(qname.substr(0, colon)) == kXsiNs;
     }
@@ -617,7 +631,7 @@ public:
     static size_t Find(std::span<const PropInfo> props, size_t from, size_t to, std::string_view local) {
         for (size_t i = from; i < to; ++i) {
             const std::string_view n = props[i].name;
-            if (n.size() == local.size() && n.back() == local.back() && n == local) return i;
+            if (n.size() == local.size() && n.back() == local.back() && Same(n, local)) return i;
         }
         return props.size();
     }

@@ -356,8 +356,13 @@ void XmlPull::endTag() {
     i_ += 2;
     // Most end tags repeat their start tag's name exactly: compare before scanning a name.
     const std::string_view open = open_.back();
-    if (t_.size() - i_ > open.size() && std::memcmp(t_.data() + i_, open.data(), open.size()) == 0 &&
-        t_[i_ + open.size()] == '>') {
+    auto same = [&] {
+        const char* p = t_.data() + i_;
+        for (std::size_t k = 0; k < open.size(); ++k)
+            if (p[k] != open[k]) return false;
+        return p[open.size()] == '>';
+    };
+    if (t_.size() - i_ > open.size() && same()) {
         i_ += open.size() + 1;
         open_.pop_back();
         return;
@@ -392,7 +397,7 @@ void XmlPull::startTag() {
         if (i_ == before) fail("attributes without blanks between them", i_);
         attribute();
     }
-    checkDuplicates();
+    if (attributes_.size() > 1) checkDuplicates();
     if (open_.empty()) ++roots_;
     if (!selfClosed_) open_.push_back(name_);
     pendingEmpty_ = selfClosed_;
