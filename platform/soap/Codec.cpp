@@ -645,7 +645,13 @@ public:
         std::string_view el = p.name;
         if (nil && p.kind != Kind::Variant) x_.skip();  // a nil element's content is not read
         switch (p.kind) {
-            case Kind::String: return Field<std::string>(p, obj).set(nil ? std::string() : std::string(text(qname)));
+            case Kind::String: {
+                // Assigned in place: the property's own string takes the text, with no temporary.
+                std::string& v = Field<std::string>(p, obj).edit();
+                if (nil) v.clear();
+                else v.assign(text(qname));
+                return;
+            }
             // A nil value type holds no value: its flag stays down.
             case Kind::Int: if (!nil) Field<std::int32_t>(p, obj).set(ParseInt<std::int32_t>(el, text(qname))); return;
             case Kind::Long: if (!nil) Field<std::int64_t>(p, obj).set(ParseInt<std::int64_t>(el, text(qname))); return;
@@ -657,14 +663,16 @@ public:
                 if (nil) return f.set(std::nullopt);
                 std::string_view raw = text(qname), t = Trim(raw);
                 if (!XsDecimal::IsValid(t)) Bad("decimal", el, raw);
-                return f.set(XsDecimal::Trusted(t));
+                f.edit().emplace(XsDecimal::Trusted(t));
+                return;
             }
             case Kind::DateTime: {
                 auto& f = Field<std::optional<XsDateTime>>(p, obj);
                 if (nil) return f.set(std::nullopt);
                 std::string_view raw = text(qname), t = Trim(raw);
                 if (!XsDateTime::IsValid(t)) Bad("date-time", el, raw);
-                return f.set(XsDateTime::Trusted(t));
+                f.edit().emplace(XsDateTime::Trusted(t));
+                return;
             }
             case Kind::Variant: return Field<core::Variant>(p, obj).set(variant());
             case Kind::Bytes: {
