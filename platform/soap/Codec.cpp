@@ -517,8 +517,8 @@ public:
     void objectContent(std::string_view qname, const TypeInfo& type, Remotable& obj, size_t d) {
         depth(d, qname);
         std::string_view typeNs = ns_.of(type);
-        size_t cursor = 0;
         const size_t count = type.props.size();
+        const PropIndex& index = indexOf(type);
         while (x_.child()) {
             const bool attributes = !x_.attributes().empty();
             size_t pushed = attributes ? push() : 0;
@@ -526,13 +526,9 @@ public:
             // Children stand in the type's namespace; anything else is not ours and is skipped.
             // Elements come in declared order, so the search starts after the last match.
             size_t i = count;
-            if (encoded_ || SameNs(ns, typeNs)) {
-                i = Find(type.props, cursor, count, local);
-                if (i == count) i = Find(type.props, 0, cursor, local);
-            }
+            if (encoded_ || SameNs(ns, typeNs)) i = index.find(type.props, local);
             if (i < count) {
                 prop(type.props[i], obj, d + 1, attributes);
-                cursor = i + 1;
             } else {
                 x_.skip();
             }
@@ -628,12 +624,46 @@ public:
         return true;
     }
 
-    static size_t Find(std::span<const PropInfo> props, size_t from, size_t to, std::string_view local) {
-        for (size_t i = from; i < to; ++i) {
-            const std::string_view n = props[i].name;
-            if (n.size() == local.size() && n.back() == local.back() && Same(n, local)) return i;
+    // The properties of a class by name: an open-addressed table of their positions, made once
+    // per class and reading, so a name costs one probe or two however many properties there are.
+    struct PropIndex {
+        std::vector<std::uint16_t> slots;  // position + 1; 0 is free
+        size_t mask = 0;
+
+        static size_t Hash(std::string_view n) {
+            size_t h = n.size();
+            if (!n.empty()) h = h * 131 + static_cast<unsigned char>(n.front()) * 7 + static_cast<unsigned char>(n.back());
+            if (n.size() > 2) h = h * 131 + static_cast<unsigned char>(n[n.size() - 2]);
+            if (n.size() > 3) h = h * 131 + static_cast<unsigned char>(n[n.size() / 2]);
+            return h * 0x9E3779B97F4A7C15ull >> 32;
         }
-        return props.size();
+        explicit PropIndex(std::span<const PropInfo> props) {
+            size_t size = 8;
+            while (size < props.size() * 2) size *= 2;
+            slots.assign(size, 0);
+            mask = size - 1;
+            for (size_t i = 0; i < props.size(); ++i) {
+                size_t h = Hash(props[i].name) & mask;
+                bool taken = false;  // a name given twice keeps its first position
+                for (; slots[h] != 0; h = (h + 1) & mask)
+                    if (props[slots[h] - 1].name == props[i].name) taken = true;
+                if (!taken) slots[h] = static_cast<std::uint16_t>(i + 1);
+            }
+        }
+        size_t find(std::span<const PropInfo> props, std::string_view local) const {
+            for (size_t h = Hash(local) & mask; slots[h] != 0; h = (h + 1) & mask)
+                if (Same(props[slots[h] - 1].name, local)) return slots[h] - 1;
+            return props.size();
+        }
+    };
+
+    const PropIndex& indexOf(const TypeInfo& type) {
+        if (&type == lastType_) return *lastIndex_;
+        auto it = indexes_.find(&type);
+        if (it == indexes_.end()) it = indexes_.emplace(&type, PropIndex(type.props)).first;
+        lastType_ = &type;
+        lastIndex_ = &it->second;
+        return it->second;
     }
 
     // The property element whose start tag was read last, through its end tag.
@@ -731,6 +761,9 @@ public:
     std::string scratch_;      // joined text of the last simple value
     std::string attrScratch_;  // the last attribute value with its references expanded
     std::deque<std::string> uris_;  // declared namespace URIs that needed expanding
+    std::unordered_map<const TypeInfo*, PropIndex> indexes_;
+    const TypeInfo* lastType_ = nullptr;
+    const PropIndex* lastIndex_ = nullptr;  // of lastType_ (values of an unordered_map never move)
     size_t made_ = 0;
     const char* lastAnswer_ = nullptr;
     const char* lastExpected_ = nullptr;
