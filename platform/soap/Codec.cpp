@@ -1,5 +1,6 @@
 #include "platform/soap/Codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -7,7 +8,6 @@
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
-#include <pugixml.hpp>
 #include "platform/soap/Base64.h"
 #include "platform/soap/Registry.h"
 #include "platform/soap/XmlInput.h"
@@ -369,6 +369,21 @@ public:
 
 // ---------------------------------------------------------------- reading
 
+// Where the prefix of a name ends; names are short, so a plain loop beats a library call.
+inline size_t Colon(std::string_view qname) {
+    for (size_t k = 0; k < qname.size(); ++k)
+        if (qname[k] == ':') return k;
+    return std::string_view::npos;
+}
+
+// Equality of two short texts without a library call.
+inline bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
 // The namespace declarations in scope: each prefix maps to the stack of its bindings, so a
 // name resolves in constant time however many declarations an answer makes.
 class Scopes {
@@ -385,32 +400,44 @@ public:
         }
     }
     const std::string_view* find(std::string_view prefix) const {
-        auto it = map_.find(prefix);
-        return it == map_.end() || it->second.empty() ? nullptr : &it->second.back();
+        // Most names of an answer use the prefix of the name before them.
+        if (!(last_ && Same(prefix, lastPrefix_))) {
+            auto it = map_.find(prefix);
+            if (it == map_.end()) return nullptr;
+            last_ = &it->second;
+            lastPrefix_ = it->first;
+        }
+        return last_->empty() ? nullptr : &last_->back();
     }
 
 private:
     std::unordered_map<std::string_view, std::vector<std::string_view>> map_;
     std::vector<std::vector<std::string_view>*> order_;
+    mutable const std::vector<std::string_view>* last_ = nullptr;  // the stack of lastPrefix_
+    mutable std::string_view lastPrefix_;
 };
 
 std::string_view LocalName(std::string_view qname) {
-    size_t colon = qname.find(':');
+    size_t colon = Colon(qname);
     return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
 }
 
 class Reader {
 public:
-    Reader(const Options& o, bool encoded) : o_(o), encoded_(encoded), ns_(o) {}
+    Reader(XmlPull& x, const Options& o, bool encoded) : x_(x), o_(o), encoded_(encoded), ns_(o) {}
 
-    // Pushes the element's namespace declarations; returns how many to pop afterwards.
-    size_t push(pugi::xml_node n) {
+    // Pushes the namespace declarations of the start tag read last; returns how many to pop
+    // afterwards.
+    size_t push() {
         size_t added = 0;
-        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-            const char* an = a.name();
-            if (an[0] != 'x' || std::strncmp(an, "xmlns", 5) != 0) continue;
-            if (an[5] == 0) scopes_.push({}, a.value()), ++added;
-            else if (an[5] == ':') scopes_.push(an + 6, a.value()), ++added;
+        for (const XmlPull::Attribute& a : x_.attributes()) {
+            std::string_view an = a.name;
+            if (an.size() < 5 || an[0] != 'x' || an.substr(0, 5) != "xmlns") continue;
+            if (an.size() > 5 && an[5] != ':') continue;
+            std::string_view uri = XmlPull::Expand(a.raw, attrScratch_);
+            if (uri.data() == attrScratch_.data()) uri = uris_.emplace_back(uri);
+            scopes_.push(an.size() == 5 ? std::string_view() : an.substr(6), uri);
+            ++added;
         }
         return added;
     }
@@ -425,7 +452,7 @@ public:
 
     // Splits a qualified name into namespace URI and local name.
     std::pair<std::string_view, std::string_view> name(std::string_view q) const {
-        size_t colon = q.find(':');
+        size_t colon = Colon(q);
         if (colon == std::string_view::npos) return {resolve({}), q};
         return {resolve(q.substr(0, colon)), q.substr(colon + 1)};
     }
@@ -433,51 +460,47 @@ public:
     // Unprefixed attributes are in no namespace, whatever the default one is; the local name
     // is looked at first, so other attributes cost no resolution.
     bool isXsiAttribute(std::string_view qname, std::string_view local) const {
-        size_t colon = qname.find(':');
+        size_t colon = Colon(qname);
         if (colon == std::string_view::npos || qname.substr(colon + 1) != local) return false;
         return resolve(qname.substr(0, colon)) == kXsiNs;
     }
 
-    bool isNil(pugi::xml_node n) const {
-        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-            if (isXsiAttribute(a.name(), "nil")) return ParseBoolQuiet(a.value());
+    // Of the start tag read last.
+    bool isNil() {
+        for (const XmlPull::Attribute& a : x_.attributes())
+            if (isXsiAttribute(a.name, "nil")) return ParseBoolQuiet(XmlPull::Expand(a.raw, attrScratch_));
         return false;
     }
     static bool ParseBoolQuiet(std::string_view t) { return Trim(t) == "true" || Trim(t) == "1"; }
 
-    std::string_view xsiType(pugi::xml_node n, std::string_view& typeNs) const {
-        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-            if (!isXsiAttribute(a.name(), "type")) continue;
-            auto [tns, tlocal] = name(a.value());
+    std::string_view xsiType(std::string_view& typeNs) {
+        for (const XmlPull::Attribute& a : x_.attributes()) {
+            if (!isXsiAttribute(a.name, "type")) continue;
+            auto [tns, tlocal] = name(XmlPull::Expand(a.raw, attrScratch_));
             typeNs = tns;
             return tlocal;
         }
         return {};
     }
 
-    // The text of a simple value: every text and CDATA part joined (the parser drops comments
-    // and processing instructions between them). The view lasts until the next call.
-    std::string_view text(pugi::xml_node n) {
-        pugi::xml_node c = n.first_child();
-        if (!c) return {};
-        if (!c.next_sibling() && c.type() != pugi::node_element) return c.value();
-        scratch_.clear();
-        for (; c; c = c.next_sibling()) {
-            if (c.type() == pugi::node_element)
-                throw MessageError("The element " + std::string(LocalName(n.name())) +
-                                   " holds an element where a simple value is expected");
-            scratch_ += c.value();
-        }
-        return scratch_;
+    // The text of a simple value, the element `qname` whose start tag was read last: every text
+    // and CDATA part joined (comments and processing instructions between them are dropped).
+    // The view lasts until the next call.
+    std::string_view text(std::string_view qname) {
+        std::string_view out;
+        if (!x_.text(scratch_, out))
+            throw MessageError("The element " + std::string(LocalName(qname)) +
+                               " holds an element where a simple value is expected");
+        return out;
     }
 
-    void depth(size_t d, pugi::xml_node n) const {
+    void depth(size_t d, std::string_view qname) const {
         if (d > o_.maxDepth) [[unlikely]]
-            TooDeep(n);
+            TooDeep(qname);
     }
-    [[noreturn, gnu::noinline]] void TooDeep(pugi::xml_node n) const {
-        throw MessageError("The answer nests deeper than " + std::to_string(o_.maxDepth) +
-                           " levels at element " + n.name());
+    [[noreturn, gnu::noinline]] void TooDeep(std::string_view qname) const {
+        throw MessageError("The answer nests deeper than " + std::to_string(o_.maxDepth) + " levels at element " +
+                           std::string(qname));
     }
 
     // Counts an object or array item about to be made against the answer's limit.
@@ -490,47 +513,51 @@ public:
                            " objects and array items, the limit of one answer");
     }
 
-    void objectContent(pugi::xml_node node, const TypeInfo& type, Remotable& obj, size_t d) {
-        depth(d, node);
+    // The children of the element whose start tag was read last fill obj; past its end tag.
+    void objectContent(std::string_view qname, const TypeInfo& type, Remotable& obj, size_t d) {
+        depth(d, qname);
         std::string_view typeNs = ns_.of(type);
-        size_t cursor = 0;
         const size_t count = type.props.size();
-        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-            if (c.type() != pugi::node_element) continue;
-            const bool attributes = c.first_attribute();
-            size_t pushed = attributes ? push(c) : 0;
-            auto [ns, local] = name(c.name());
+        const PropIndex& index = indexOf(type);
+        while (x_.child()) {
+            const bool attributes = !x_.attributes().empty();
+            size_t pushed = attributes ? push() : 0;
+            auto [ns, local] = name(x_.name());
             // Children stand in the type's namespace; anything else is not ours and is skipped.
             // Elements come in declared order, so the search starts after the last match.
-            if (encoded_ || SameNs(ns, typeNs)) {
-                size_t i = Find(type.props, cursor, count, local);
-                if (i == count) i = Find(type.props, 0, cursor, local);
-                if (i < count) {
-                    prop(c, type.props[i], obj, d + 1, attributes);
-                    cursor = i + 1;
-                }
+            size_t i = count;
+            if (encoded_ || SameNs(ns, typeNs)) i = index.find(type.props, local);
+            if (i < count) {
+                prop(type.props[i], obj, d + 1, attributes);
+            } else {
+                x_.skip();
             }
             pop(pushed);
         }
     }
 
-    std::unique_ptr<Remotable> object(pugi::xml_node n, const TypeInfo& type, size_t d) {
+    std::unique_ptr<Remotable> object(const TypeInfo& type, size_t d) {
         made();
-        return fill(n, type, d);
+        return fill(type, d);
     }
     // An array item's object, counted as the item.
-    std::unique_ptr<Remotable> fill(pugi::xml_node n, const TypeInfo& type, size_t d) {
+    std::unique_ptr<Remotable> fill(const TypeInfo& type, size_t d) {
+        std::string_view qname = x_.name();
         auto obj = type.create();
-        objectContent(n, type, *obj, d);
+        objectContent(qname, type, *obj, d);
         return obj;
     }
 
-    core::Variant variant(pugi::xml_node n) {
-        if (isNil(n)) return core::Null;
+    core::Variant variant() {
+        std::string_view qname = x_.name();
+        if (isNil()) {
+            x_.skip();
+            return core::Null;
+        }
         std::string_view tns;
-        std::string_view t = xsiType(n, tns);
-        std::string_view text = this->text(n);
-        std::string_view el = LocalName(n.name());
+        std::string_view t = xsiType(tns);
+        std::string_view text = this->text(qname);
+        std::string_view el = LocalName(qname);
         if (t.empty() || tns != kXsdNs || t == "string") return core::Variant(std::string(text));
         if (t == "int" || t == "short" || t == "byte") return core::Variant(ParseInt<std::int32_t>(el, text));
         if (t == "long") return core::Variant(ParseInt<std::int64_t>(el, text));
@@ -569,16 +596,18 @@ public:
         return *static_cast<Prop<T>*>(p.access->field(obj));
     }
 
-    // Calls each(child) for every item element of an array element.
+    // Calls each() at every item element of the element whose start tag was read last; each
+    // reads its item through its end tag. Past the element's end tag.
     template <class F>
-    void eachItem(pugi::xml_node n, std::string_view itemNs, const char* itemName, F each) {
-        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-            if (c.type() != pugi::node_element) continue;
-            size_t pushed = push(c);
-            auto [ns, local] = name(c.name());
+    void eachItem(std::string_view itemNs, const char* itemName, F each) {
+        while (x_.child()) {
+            size_t pushed = push();
+            auto [ns, local] = name(x_.name());
             if (encoded_ || (SameName(itemName, local) && SameNs(ns, itemNs))) {
                 made();
-                each(c);
+                each();
+            } else {
+                x_.skip();
             }
             pop(pushed);
         }
@@ -595,50 +624,97 @@ public:
         return true;
     }
 
-    static size_t Find(std::span<const PropInfo> props, size_t from, size_t to, std::string_view local) {
-        for (size_t i = from; i < to; ++i)
-            if (props[i].name == local) return i;
-        return props.size();
+    // The properties of a class by name: an open-addressed table of their positions, made once
+    // per class and reading, so a name costs one probe or two however many properties there are.
+    struct PropIndex {
+        std::vector<std::uint16_t> slots;  // position + 1; 0 is free
+        size_t mask = 0;
+
+        static size_t Hash(std::string_view n) {
+            size_t h = n.size();
+            if (!n.empty()) h = h * 131 + static_cast<unsigned char>(n.front()) * 7 + static_cast<unsigned char>(n.back());
+            if (n.size() > 2) h = h * 131 + static_cast<unsigned char>(n[n.size() - 2]);
+            if (n.size() > 3) h = h * 131 + static_cast<unsigned char>(n[n.size() / 2]);
+            return h * 0x9E3779B97F4A7C15ull >> 32;
+        }
+        explicit PropIndex(std::span<const PropInfo> props) {
+            size_t size = 8;
+            while (size < props.size() * 2) size *= 2;
+            slots.assign(size, 0);
+            mask = size - 1;
+            for (size_t i = 0; i < props.size(); ++i) {
+                size_t h = Hash(props[i].name) & mask;
+                bool taken = false;  // a name given twice keeps its first position
+                for (; slots[h] != 0; h = (h + 1) & mask)
+                    if (props[slots[h] - 1].name == props[i].name) taken = true;
+                if (!taken) slots[h] = static_cast<std::uint16_t>(i + 1);
+            }
+        }
+        size_t find(std::span<const PropInfo> props, std::string_view local) const {
+            for (size_t h = Hash(local) & mask; slots[h] != 0; h = (h + 1) & mask)
+                if (Same(props[slots[h] - 1].name, local)) return slots[h] - 1;
+            return props.size();
+        }
+    };
+
+    const PropIndex& indexOf(const TypeInfo& type) {
+        if (&type == lastType_) return *lastIndex_;
+        auto it = indexes_.find(&type);
+        if (it == indexes_.end()) it = indexes_.emplace(&type, PropIndex(type.props)).first;
+        lastType_ = &type;
+        lastIndex_ = &it->second;
+        return it->second;
     }
 
-    void prop(pugi::xml_node n, const PropInfo& p, Remotable& obj, size_t d, bool attributes) {
-        depth(d, n);
+    // The property element whose start tag was read last, through its end tag.
+    void prop(const PropInfo& p, Remotable& obj, size_t d, bool attributes) {
+        const std::string_view qname = x_.name();
+        depth(d, qname);
         const Accessor& a = *p.access;
-        const bool nil = attributes && isNil(n);
+        const bool nil = attributes && isNil();
         std::string_view el = p.name;
+        if (nil && p.kind != Kind::Variant) x_.skip();  // a nil element's content is not read
         switch (p.kind) {
-            case Kind::String: return Field<std::string>(p, obj).set(nil ? std::string() : std::string(text(n)));
+            case Kind::String: {
+                // Assigned in place: the property's own string takes the text, with no temporary.
+                std::string& v = Field<std::string>(p, obj).edit();
+                if (nil) v.clear();
+                else v.assign(text(qname));
+                return;
+            }
             // A nil value type holds no value: its flag stays down.
-            case Kind::Int: if (!nil) Field<std::int32_t>(p, obj).set(ParseInt<std::int32_t>(el, text(n))); return;
-            case Kind::Long: if (!nil) Field<std::int64_t>(p, obj).set(ParseInt<std::int64_t>(el, text(n))); return;
-            case Kind::Double: if (!nil) Field<double>(p, obj).set(ParseDouble(el, text(n))); return;
-            case Kind::Bool: if (!nil) Field<bool>(p, obj).set(ParseBool(el, text(n))); return;
-            case Kind::Enum: if (!nil) a.setEnum(obj, EnumValue(*p.type, text(n), o_)); return;
+            case Kind::Int: if (!nil) Field<std::int32_t>(p, obj).set(ParseInt<std::int32_t>(el, text(qname))); return;
+            case Kind::Long: if (!nil) Field<std::int64_t>(p, obj).set(ParseInt<std::int64_t>(el, text(qname))); return;
+            case Kind::Double: if (!nil) Field<double>(p, obj).set(ParseDouble(el, text(qname))); return;
+            case Kind::Bool: if (!nil) Field<bool>(p, obj).set(ParseBool(el, text(qname))); return;
+            case Kind::Enum: if (!nil) a.setEnum(obj, EnumValue(*p.type, text(qname), o_)); return;
             case Kind::Decimal: {
                 auto& f = Field<std::optional<XsDecimal>>(p, obj);
                 if (nil) return f.set(std::nullopt);
-                std::string_view raw = text(n), t = Trim(raw);
+                std::string_view raw = text(qname), t = Trim(raw);
                 if (!XsDecimal::IsValid(t)) Bad("decimal", el, raw);
-                return f.set(XsDecimal::Trusted(t));
+                f.edit().emplace(XsDecimal::Trusted(t));
+                return;
             }
             case Kind::DateTime: {
                 auto& f = Field<std::optional<XsDateTime>>(p, obj);
                 if (nil) return f.set(std::nullopt);
-                std::string_view raw = text(n), t = Trim(raw);
+                std::string_view raw = text(qname), t = Trim(raw);
                 if (!XsDateTime::IsValid(t)) Bad("date-time", el, raw);
-                return f.set(XsDateTime::Trusted(t));
+                f.edit().emplace(XsDateTime::Trusted(t));
+                return;
             }
-            case Kind::Variant: return Field<core::Variant>(p, obj).set(variant(n));
+            case Kind::Variant: return Field<core::Variant>(p, obj).set(variant());
             case Kind::Bytes: {
                 auto& f = Field<std::vector<std::uint8_t>>(p, obj);
                 if (nil) return f.set({});
                 std::vector<std::uint8_t> bytes;
-                if (!Base64Decode(text(n), bytes)) Bad("base64 value", el, "...");
+                if (!Base64Decode(text(qname), bytes)) Bad("base64 value", el, "...");
                 return f.set(std::move(bytes));
             }
             case Kind::Object:
                 if (nil) return a.setObject(obj, nullptr);
-                return a.setObject(obj, object(n, *p.type, d));
+                return a.setObject(obj, object(*p.type, d));
             default: break;
         }
         // Arrays: an element, even an empty or nil one, raises the flag.
@@ -647,62 +723,74 @@ public:
         switch (p.kind) {
             case Kind::StringArray: {
                 auto& v = Field<std::vector<std::string>>(p, obj).edit();
-                return eachItem(n, kArraysNs, p.itemName, [&](pugi::xml_node c) { v.emplace_back(text(c)); });
+                return eachItem(kArraysNs, p.itemName, [&] { v.emplace_back(text(x_.name())); });
             }
             case Kind::IntArray: {
                 auto& v = Field<std::vector<std::int32_t>>(p, obj).edit();
-                return eachItem(n, kArraysNs, p.itemName,
-                                [&](pugi::xml_node c) { v.push_back(ParseInt<std::int32_t>(p.itemName, text(c))); });
+                return eachItem(kArraysNs, p.itemName,
+                                [&] { v.push_back(ParseInt<std::int32_t>(p.itemName, text(x_.name()))); });
             }
             case Kind::VariantArray: {
                 auto& v = Field<std::vector<core::Variant>>(p, obj).edit();
-                return eachItem(n, kArraysNs, p.itemName, [&](pugi::xml_node c) { v.push_back(variant(c)); });
+                return eachItem(kArraysNs, p.itemName, [&] { v.push_back(variant()); });
             }
             case Kind::EnumArray: {
                 std::string_view ins = ns_.of(*p.type);
-                return eachItem(n, ins, p.itemName,
-                                [&](pugi::xml_node c) { a.appendEnum(obj, EnumValue(*p.type, text(c), o_)); });
+                return eachItem(ins, p.itemName, [&] { a.appendEnum(obj, EnumValue(*p.type, text(x_.name()), o_)); });
             }
             case Kind::ObjectArray: {
                 std::string_view ins = ns_.of(*p.type);
-                return eachItem(n, ins, p.itemName, [&](pugi::xml_node c) {
-                    depth(d + 1, c);
-                    a.appendObject(obj, isNil(c) ? nullptr : fill(c, *p.type, d + 1));
+                return eachItem(ins, p.itemName, [&] {
+                    depth(d + 1, x_.name());
+                    if (isNil()) {
+                        x_.skip();
+                        return a.appendObject(obj, nullptr);
+                    }
+                    a.appendObject(obj, fill(*p.type, d + 1));
                 });
             }
-            default: return;
+            default: x_.skip(); return;  // not reached: every array kind is above
         }
     }
 
+    XmlPull& x_;
     const Options& o_;
     bool encoded_;
     Namespaces ns_;
     Scopes scopes_;
-    std::string scratch_;  // joined text of the last simple value
+    std::string scratch_;      // joined text of the last simple value
+    std::string attrScratch_;  // the last attribute value with its references expanded
+    std::deque<std::string> uris_;  // declared namespace URIs that needed expanding
+    std::unordered_map<const TypeInfo*, PropIndex> indexes_;
+    const TypeInfo* lastType_ = nullptr;
+    const PropIndex* lastIndex_ = nullptr;  // of lastType_ (values of an unordered_map never move)
     size_t made_ = 0;
     const char* lastAnswer_ = nullptr;
     const char* lastExpected_ = nullptr;
 };
 
-void Parse(pugi::xml_document& doc, std::string_view xml, const Options& o) {
+// The answer as checked UTF-8 (into `converted` when it came in another encoding), refused
+// when larger than the limit.
+std::string_view Checked(std::string_view xml, const Options& o, std::string& converted) {
     if (xml.size() > o.maxAnswerBytes)
         throw MessageError("The answer has " + std::to_string(xml.size()) + " bytes, more than the limit of " +
                            std::to_string(o.maxAnswerBytes));
-    std::string converted;
-    std::string_view text = CheckAnswer(xml, o, converted);
-    // Whitespace-only text is a value too. pugixml expands only the five predefined entities
-    // and character references, which CheckAnswer has seen to be well-formed.
-    unsigned flags = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_wconv_attribute;
-    pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), flags, pugi::encoding_utf8);
-    if (!r)
-        throw MessageError(std::string("The answer is not well-formed XML: ") + r.description() + " at byte " +
-                           std::to_string(r.offset));
+    return CheckedUtf8(xml, converted);
 }
 
-pugi::xml_node FirstElement(pugi::xml_node n) {
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) return c;
-    return {};
+// Runs read() over an answer, then checks the rest of it; when read() fails for a reason of its
+// own, a fault of XML later in the answer is reported first, as a reader that parses the whole
+// answer before reading it would.
+template <class F>
+auto Pulling(XmlPull& x, F read) -> decltype(read()) {
+    try {
+        auto result = read();
+        x.drain();
+        return result;
+    } catch (...) {
+        if (!x.broken()) x.drain();
+        throw;
+    }
 }
 
 }  // namespace
@@ -740,14 +828,18 @@ auto Reading(F read) -> decltype(read()) {
 }
 
 std::unique_ptr<Remotable> ReadElementIn(std::string_view xml, const TypeInfo& type, const Options& options) {
-    pugi::xml_document doc;
-    Parse(doc, xml, options);
-    Reader reader(options, false);
-    pugi::xml_node root = FirstElement(doc);
-    if (!root) throw MessageError("The message has no element");
-    reader.push(root);
-    if (reader.isNil(root)) return nullptr;
-    return reader.object(root, type, 1);
+    std::string converted;
+    XmlPull x(Checked(xml, options, converted), options);
+    return Pulling(x, [&]() -> std::unique_ptr<Remotable> {
+        x.root();
+        Reader reader(x, options, false);
+        reader.push();
+        if (reader.isNil()) {
+            x.skip();
+            return nullptr;
+        }
+        return reader.object(type, 1);
+    });
 }
 
 }  // namespace
@@ -804,65 +896,76 @@ namespace {
 Result ReadResponseIn(std::string_view xml, const ServiceInfo& service, const OperationInfo& op,
                       const Options& options) {
     const bool encoded = service.style == Style::RpcEncoded;
-    pugi::xml_document doc;
-    Parse(doc, xml, options);
-    Reader r(options, encoded);
-    pugi::xml_node env = FirstElement(doc);
-    if (!env) throw MessageError("The answer has no element");
-    r.push(env);
-    auto [envNs, envLocal] = r.name(env.name());
-    if (envLocal != "Envelope" || envNs != kSoapEnvNs) throw MessageError("The answer is not a SOAP 1.1 envelope");
-    pugi::xml_node body;
-    for (pugi::xml_node c = env.first_child(); c && !body; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        // The Header's declarations end with it: the Body sees only its own and the Envelope's.
-        size_t pushed = r.push(c);
-        auto [ns, local] = r.name(c.name());
-        if (local == "Body" && ns == kSoapEnvNs) body = c;
-        else r.pop(pushed);
-    }
-    if (!body) throw MessageError("The SOAP answer has no Body");
-    pugi::xml_node first = FirstElement(body);
-    Result result;
-    if (!first) return result;
-    r.push(first);
-    auto [fns, flocal] = r.name(first.name());
-    if (flocal == "Fault" && fns == kSoapEnvNs) {
-        // Fault children are unqualified in SOAP 1.1; the detail is kept as its text.
-        std::string code, text, detail;
-        for (pugi::xml_node c = first.first_child(); c; c = c.next_sibling()) {
-            std::string_view n = c.name();
-            n = n.substr(n.find(':') == std::string_view::npos ? 0 : n.find(':') + 1);
-            if (n == "faultcode") code = Trim(r.text(c));
-            else if (n == "faultstring") text = r.text(c);
-            else if (n == "detail") detail = c.child_value();
+    std::string converted;
+    XmlPull x(Checked(xml, options, converted), options);
+    return Pulling(x, [&] {
+        x.root();
+        Reader r(x, options, encoded);
+        r.push();
+        auto [envNs, envLocal] = r.name(x.name());
+        if (envLocal != "Envelope" || envNs != kSoapEnvNs) throw MessageError("The answer is not a SOAP 1.1 envelope");
+        bool body = false;
+        while (!body && x.child()) {
+            // The Header's declarations end with it: the Body sees only its own and the Envelope's.
+            size_t pushed = r.push();
+            auto [ns, local] = r.name(x.name());
+            if (local == "Body" && ns == kSoapEnvNs) {
+                body = true;
+            } else {
+                x.skip();
+                r.pop(pushed);
+            }
         }
-        throw Fault(code, text, detail);
-    }
-    // The result element: by name in document style, the first child in rpc style.
-    pugi::xml_node res;
-    for (pugi::xml_node c = first.first_child(); c && !res; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        size_t pushed = r.push(c);
-        auto [ns, local] = r.name(c.name());
-        if (encoded || (local == op.resultName && ns == service.ns)) res = c;
-        else r.pop(pushed);
-    }
-    if (!res || r.isNil(res)) return result;
-    result.present = true;
-    switch (op.resultKind) {
-        case Kind::Object: result.object = r.object(res, *op.resultType, 2); break;
-        case Kind::ObjectArray: {
-            std::string ins = NamespaceOf(*op.resultType, options);
-            const char* itemName = op.resultType->xmlName;
-            r.eachItem(res, ins, itemName, [&](pugi::xml_node c) {
-                result.objects.push_back(r.isNil(c) ? nullptr : r.fill(c, *op.resultType, 3));
-            });
-            break;
+        if (!body) throw MessageError("The SOAP answer has no Body");
+        Result result;
+        if (!x.child()) return result;
+        r.push();
+        auto [fns, flocal] = r.name(x.name());
+        if (flocal == "Fault" && fns == kSoapEnvNs) {
+            // Fault children are unqualified in SOAP 1.1; the detail is kept as its text.
+            std::string code, text, detail;
+            while (x.child()) {
+                std::string_view n = LocalName(x.name());
+                if (n == "faultcode") code = Trim(r.text(x.name()));
+                else if (n == "faultstring") text = r.text(x.name());
+                else if (n == "detail") detail = x.firstText();
+                else x.skip();
+            }
+            throw Fault(code, text, detail);
         }
-        default: result.text = r.text(res); break;
-    }
-    return result;
+        // The result element: by name in document style, the first child in rpc style.
+        bool res = false;
+        while (!res && x.child()) {
+            size_t pushed = r.push();
+            auto [ns, local] = r.name(x.name());
+            if (encoded || (local == op.resultName && ns == service.ns)) {
+                res = true;
+            } else {
+                x.skip();
+                r.pop(pushed);
+            }
+        }
+        if (!res || r.isNil()) return result;
+        result.present = true;
+        switch (op.resultKind) {
+            case Kind::Object: result.object = r.object(*op.resultType, 2); break;
+            case Kind::ObjectArray: {
+                std::string ins = NamespaceOf(*op.resultType, options);
+                const char* itemName = op.resultType->xmlName;
+                r.eachItem(ins, itemName, [&] {
+                    if (r.isNil()) {
+                        x.skip();
+                        result.objects.push_back(nullptr);
+                    } else {
+                        result.objects.push_back(r.fill(*op.resultType, 3));
+                    }
+                });
+                break;
+            }
+            default: result.text = r.text(x.name()); break;
+        }
+        return result;
+    });
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/soap/XmlChars.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace soap {
@@ -46,7 +48,16 @@ std::size_t SequenceAt(std::string_view t, std::size_t i) {
 std::size_t FindNonXmlChar(std::string_view t) {
     std::size_t i = 0;
     while (i < t.size()) {
-        // Printable ASCII is most of any message: pass it a byte at a time without decoding.
+        // Printable ASCII is most of any message: pass it eight bytes at a time (none has its
+        // high bit set and none is below 0x20) without decoding.
+        while (i + 8 <= t.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, t.data() + i, 8);
+            constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+            if (((w | ((w - kOnes * 0x20) & ~w)) & kHigh) != 0) break;
+            i += 8;
+        }
+        if (i >= t.size()) break;
         unsigned char c = static_cast<unsigned char>(t[i]);
         if (c >= 0x20 && c < 0x80) {
             ++i;

@@ -1,8 +1,10 @@
 #include "platform/soap/XmlInput.h"
 
 #include <algorithm>
+#include <string>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 #include "platform/soap/XmlChars.h"
 
@@ -154,206 +156,435 @@ std::string_view ToUtf8(std::string_view raw, std::string& converted) {
     throw MessageError("The answer's encoding " + Printable(declared) + " is not supported");
 }
 
-// ---------------------------------------------------------------- structure
 
-class Scanner {
-public:
-    Scanner(std::string_view t, const Options& o) : t_(t), o_(o) {}
-
-    void run() {
-        while (i_ < t_.size()) {
-            if (t_[i_] != '<') {
-                text();
-                continue;
-            }
-            const char next = i_ + 1 < t_.size() ? t_[i_ + 1] : 0;
-            if (next == '/') endTag();
-            else if (next == '?') pi();
-            else if (next != '!') startTag();
-            else if (at("<!--")) comment();
-            else if (at("<![CDATA[")) cdata();
-            else throw MessageError("The answer carries a DTD, which is refused");
-        }
-        if (roots_ == 0) throw MessageError("The answer has no element");
-        if (depth_ != 0) NotWellFormed("an element left open", t_.size());
+// Names as pugixml and XML read them: a letter, '_', ':' or a non-ASCII character first, then
+// also digits, '-' and '.'.
+constexpr auto kNameChars = [] {
+    std::array<std::uint8_t, 256> t{};  // 1 may start a name, 2 may follow
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80) t[c] = 3;
+        else if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[c] = 2;
     }
+    return t;
+}();
 
-private:
-    bool at(std::string_view s) const { return t_.compare(i_, s.size(), s) == 0; }
+// What stops a run of text: its end, a reference, a possible "]]>" and a line end to expand.
+constexpr auto kTextStops = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : std::string_view("<&]\r")) t[c] = true;
+    return t;
+}();
 
-    std::size_t find(std::string_view s, const char* what) const {
-        std::size_t end = t_.find(s, i_);
-        if (end == std::string_view::npos) NotWellFormed(std::string("an unclosed ") + what, i_);
-        return end;
+std::uint32_t ReferenceValue(std::string_view ref) {
+    const bool hex = ref[1] == 'x';
+    std::uint32_t value = 0;
+    for (char c : ref.substr(hex ? 2 : 1)) {
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c - 'A' + 10;
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
     }
-
-    void pi() {
-        i_ = find("?>", "processing instruction") + 2;
-    }
-
-    void comment() {
-        std::size_t end = t_.find("--", i_ + 4);
-        if (end == std::string_view::npos) NotWellFormed("an unclosed comment", i_);
-        if (end + 2 >= t_.size() || t_[end + 2] != '>') NotWellFormed("'--' inside a comment", end);
-        i_ = end + 3;
-    }
-
-    void cdata() {
-        if (depth_ == 0) NotWellFormed("a CDATA section outside the document element", i_);
-        i_ = find("]]>", "CDATA section") + 3;
-    }
-
-    void text() {
-        std::size_t end = t_.find('<', i_);
-        if (end == std::string_view::npos) end = t_.size();
-        if (depth_ == 0) {
-            for (std::size_t k = i_; k < end; ++k)
-                if (!IsSpace(t_[k])) NotWellFormed("text outside the document element", k);
-            i_ = end;
-            return;
-        }
-        std::string_view run = t_.substr(i_, end - i_);
-        for (std::size_t k = run.find('&'); k != std::string_view::npos; k = run.find('&', k + 1))
-            k = reference(i_ + k) - i_;
-        if (std::size_t k = run.find("]]>"); k != std::string_view::npos) NotWellFormed("']]>' in text", i_ + k);
-        i_ = end;
-    }
-
-    // Checks the reference at t[k] ('&'); returns the offset of its ';'.
-    std::size_t reference(std::size_t k) const {
-        std::size_t semi = t_.find(';', k);
-        // The longest well-formed reference is short; anything longer is refused unread.
-        if (semi == std::string_view::npos || semi - k > 12) NotWellFormed("a bare '&' or an undeclared entity", k);
-        std::string_view ref = t_.substr(k + 1, semi - k - 1);
-        if (ref == "lt" || ref == "gt" || ref == "amp" || ref == "apos" || ref == "quot") return semi;
-        if (ref.size() < 2 || ref[0] != '#') NotWellFormed("a bare '&' or an undeclared entity", k);
-        const bool hex = ref[1] == 'x';
-        std::string_view digits = ref.substr(hex ? 2 : 1);
-        if (digits.empty()) NotWellFormed("an empty character reference", k);
-        std::uint32_t value = 0;
-        for (char c : digits) {
-            int d = c >= '0' && c <= '9' ? c - '0'
-                    : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                    : -1;
-            if (d < 0) NotWellFormed("a malformed character reference", k);
-            value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
-            if (value > 0x10FFFF) NotWellFormed("a reference to a character that does not exist", k);
-        }
-        if (!IsXmlChar(value)) NotWellFormed("a reference to a character XML does not allow", k);
-        return semi;
-    }
-
-    void skipSpace() {
-        while (i_ < t_.size() && IsSpace(t_[i_])) ++i_;
-    }
-
-    std::string_view name() {
-        static constexpr auto kEnds = [] {
-            std::array<bool, 256> ends{};
-            for (unsigned char c : std::string_view(" \t\r\n>/=<\"'")) ends[c] = true;
-            return ends;
-        }();
-        std::size_t start = i_;
-        while (i_ < t_.size() && !kEnds[static_cast<unsigned char>(t_[i_])]) ++i_;
-        if (i_ == start) NotWellFormed("a missing name", start);
-        return t_.substr(start, i_ - start);
-    }
-
-    void endTag() {
-        if (depth_ == 0) NotWellFormed("an end tag without its start", i_);
-        i_ += 2;
-        name();
-        skipSpace();
-        if (i_ >= t_.size() || t_[i_] != '>') NotWellFormed("a malformed end tag", i_);
-        ++i_;
-        --depth_;
-    }
-
-    void startTag() {
-        if (depth_ == 0 && roots_ > 0) NotWellFormed("a second document element", i_);
-        ++i_;
-        name();
-        names_.clear();
-        for (;;) {
-            std::size_t before = i_;
-            skipSpace();
-            if (i_ >= t_.size()) NotWellFormed("an unclosed tag", before);
-            if (t_[i_] == '>') {
-                ++i_;
-                if (depth_ == 0) ++roots_;
-                ++depth_;
-                break;
-            }
-            if (at("/>")) {
-                i_ += 2;
-                if (depth_ == 0) ++roots_;
-                break;
-            }
-            if (i_ == before) NotWellFormed("attributes without blanks between them", i_);
-            attribute();
-        }
-        checkDuplicates();
-    }
-
-    void attribute() {
-        std::size_t start = i_;
-        std::string_view n = name();
-        if (++attributes_ > o_.maxAttributes)
-            throw MessageError("The answer has more than " + std::to_string(o_.maxAttributes) +
-                               " attributes, the limit of one answer");
-        if (n == "xmlns:") NotWellFormed("a namespace declaration without its prefix", start);
-        if (n == "xmlns" || n.starts_with("xmlns:")) {
-            if (++declarations_ > o_.maxNamespaceDeclarations)
-                throw MessageError("The answer has more than " + std::to_string(o_.maxNamespaceDeclarations) +
-                                   " namespace declarations, the limit of one answer");
-        }
-        names_.push_back(n);
-        skipSpace();
-        if (i_ >= t_.size() || t_[i_] != '=') NotWellFormed("an attribute without a value", start);
-        ++i_;
-        skipSpace();
-        if (i_ >= t_.size() || (t_[i_] != '"' && t_[i_] != '\'')) NotWellFormed("an unquoted attribute value", i_);
-        char quote = t_[i_++];
-        std::size_t end = t_.find(quote, i_);
-        if (end == std::string_view::npos) NotWellFormed("an unclosed attribute value", start);
-        std::string_view value = t_.substr(i_, end - i_);
-        if (std::size_t k = value.find('<'); k != std::string_view::npos)
-            NotWellFormed("'<' inside an attribute value", i_ + k);
-        for (std::size_t k = value.find('&'); k != std::string_view::npos; k = value.find('&', k + 1))
-            k = reference(i_ + k) - i_;
-        i_ = end + 1;
-    }
-
-    void checkDuplicates() {
-        if (names_.size() < 2) return;
-        if (names_.size() <= 16) {
-            for (std::size_t a = 0; a < names_.size(); ++a)
-                for (std::size_t b = a + 1; b < names_.size(); ++b)
-                    if (names_[a] == names_[b]) NotWellFormed("an attribute given twice", i_);
-            return;
-        }
-        std::sort(names_.begin(), names_.end());
-        if (std::adjacent_find(names_.begin(), names_.end()) != names_.end())
-            NotWellFormed("an attribute given twice", i_);
-    }
-
-    std::string_view t_;
-    const Options& o_;
-    std::size_t i_ = 0;
-    std::size_t depth_ = 0, roots_ = 0;
-    std::size_t attributes_ = 0, declarations_ = 0;
-    std::vector<std::string_view> names_;  // attributes of the tag being read
-};
+    return value;
+}
 
 }  // namespace
 
-std::string_view CheckAnswer(std::string_view raw, const Options& options, std::string& converted) {
+std::string_view CheckedUtf8(std::string_view raw, std::string& converted) {
     std::string_view text = ToUtf8(raw, converted);
     if (std::size_t bad = FindNonXmlChar(text); bad != std::string_view::npos)
         NotWellFormed(DescribeNonXmlChar(text, bad), bad);
-    Scanner(text, options).run();
     return text;
+}
+
+void XmlPull::fail(const std::string& what, std::size_t at) const {
+    broken_ = true;
+    NotWellFormed(what, at);
+}
+
+void XmlPull::refuse(const std::string& message) const {
+    broken_ = true;
+    throw MessageError(message);
+}
+
+XmlPull::Token XmlPull::next() {
+    for (;;) {
+        if (i_ >= t_.size()) {
+            if (!open_.empty()) fail("an element left open", t_.size());
+            return Token::Eof;
+        }
+        if (t_[i_] != '<') {
+            textRun();
+            if (open_.empty()) continue;
+            return Token::Text;
+        }
+        const char c = i_ + 1 < t_.size() ? t_[i_ + 1] : 0;
+        if (c == '/') {
+            endTag();
+            return Token::End;
+        }
+        if (c == '?') {
+            pi();
+        } else if (c != '!') {
+            startTag();
+            return Token::Start;
+        } else if (at("<!--")) {
+            comment();
+        } else if (at("<![CDATA[")) {
+            cdata();
+            return Token::CData;
+        } else {
+            refuse("The answer carries a DTD, which is refused");
+        }
+    }
+}
+
+void XmlPull::textRun() {
+    const std::size_t start = i_;
+    const char* p = t_.data() + i_;
+    const char* e = t_.data() + t_.size();
+    bool plain = true;
+    if (open_.empty()) {
+        while (p < e && IsSpace(*p)) ++p;
+        if (p < e && *p != '<') fail("text outside the document element", static_cast<std::size_t>(p - t_.data()));
+        i_ = static_cast<std::size_t>(p - t_.data());
+        return;
+    }
+    while (p < e) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!kTextStops[c]) [[likely]] {
+            ++p;
+            continue;
+        }
+        if (c == '<') break;
+        if (c == '&') {
+            p = t_.data() + reference(static_cast<std::size_t>(p - t_.data())) + 1;
+            plain = false;
+            continue;
+        }
+        if (c == ']') {
+            if (e - p >= 3 && p[1] == ']' && p[2] == '>')
+                fail("']]>' in text", static_cast<std::size_t>(p - t_.data()));
+        } else {
+            plain = false;  // '\r'
+        }
+        ++p;
+    }
+    const auto end = static_cast<std::size_t>(p - t_.data());
+    run_ = t_.substr(start, end - start);
+    runPlain_ = plain;
+    runCData_ = false;
+    i_ = end;
+}
+
+// Checks the reference at t[k] ('&'); returns the offset of its ';'.
+std::size_t XmlPull::reference(std::size_t k) const {
+    std::size_t semi = t_.find(';', k);
+    // The longest well-formed reference is short; anything longer is refused unread.
+    if (semi == std::string_view::npos || semi - k > 12) fail("a bare '&' or an undeclared entity", k);
+    std::string_view ref = t_.substr(k + 1, semi - k - 1);
+    if (ref == "lt" || ref == "gt" || ref == "amp" || ref == "apos" || ref == "quot") return semi;
+    if (ref.size() < 2 || ref[0] != '#') fail("a bare '&' or an undeclared entity", k);
+    const bool hex = ref[1] == 'x';
+    std::string_view digits = ref.substr(hex ? 2 : 1);
+    if (digits.empty()) fail("an empty character reference", k);
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        int d = c >= '0' && c <= '9' ? c - '0'
+                : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                : -1;
+        if (d < 0) fail("a malformed character reference", k);
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+        if (value > 0x10FFFF) fail("a reference to a character that does not exist", k);
+    }
+    if (!IsXmlChar(value)) fail("a reference to a character XML does not allow", k);
+    return semi;
+}
+
+void XmlPull::pi() {
+    const std::size_t start = i_;
+    i_ += 2;
+    readName("a malformed processing instruction");
+    if (at("?>")) {
+        i_ += 2;
+        return;
+    }
+    if (i_ >= t_.size() || !IsSpace(t_[i_])) fail("a malformed processing instruction", start);
+    std::size_t end = t_.find("?>", i_);
+    if (end == std::string_view::npos) fail("an unclosed processing instruction", start);
+    i_ = end + 2;
+}
+
+void XmlPull::comment() {
+    std::size_t end = t_.find("--", i_ + 4);
+    if (end == std::string_view::npos) fail("an unclosed comment", i_);
+    if (end + 2 >= t_.size() || t_[end + 2] != '>') fail("'--' inside a comment", end);
+    i_ = end + 3;
+}
+
+void XmlPull::cdata() {
+    if (open_.empty()) fail("a CDATA section outside the document element", i_);
+    std::size_t end = t_.find("]]>", i_ + 9);
+    if (end == std::string_view::npos) fail("an unclosed CDATA section", i_);
+    run_ = t_.substr(i_ + 9, end - i_ - 9);
+    runPlain_ = run_.find('\r') == std::string_view::npos;
+    runCData_ = true;
+    i_ = end + 3;
+}
+
+void XmlPull::skipSpace() {
+    const std::size_t n = t_.size();
+    const char* b = t_.data();
+    std::size_t i = i_;
+    while (i < n && IsSpace(b[i])) ++i;
+    i_ = i;
+}
+
+std::string_view XmlPull::readName(const char* what) {
+    const char* const b = t_.data();
+    const char* const e = b + t_.size();
+    const char* p = b + i_;
+    if (p >= e || !(kNameChars[static_cast<unsigned char>(*p)] & 1)) fail(what, i_);
+    for (++p; p < e && kNameChars[static_cast<unsigned char>(*p)]; ++p) {
+    }
+    std::string_view n(b + i_, static_cast<std::size_t>(p - (b + i_)));
+    i_ = static_cast<std::size_t>(p - b);
+    return n;
+}
+
+void XmlPull::endTag() {
+    const std::size_t start = i_;
+    if (open_.empty()) fail("an end tag without its start", i_);
+    i_ += 2;
+    // Most end tags repeat their start tag's name exactly: compare before scanning a name.
+    const std::string_view open = open_.back();
+    auto same = [&] {
+        const char* p = t_.data() + i_;
+        for (std::size_t k = 0; k < open.size(); ++k)
+            if (p[k] != open[k]) return false;
+        return p[open.size()] == '>';
+    };
+    if (t_.size() - i_ > open.size() && same()) {
+        i_ += open.size() + 1;
+        open_.pop_back();
+        return;
+    }
+    std::string_view n = readName("a malformed end tag");
+    skipSpace();
+    if (i_ >= t_.size() || t_[i_] != '>') fail("a malformed end tag", i_);
+    if (n != open) fail("an end tag that does not match its start tag", start);
+    ++i_;
+    open_.pop_back();
+}
+
+void XmlPull::startTag() {
+    if (open_.empty() && roots_ > 0) fail("a second document element", i_);
+    ++i_;
+    name_ = readName("a malformed start tag");
+    attributes_.clear();
+    for (;;) {
+        std::size_t before = i_;
+        skipSpace();
+        if (i_ >= t_.size()) fail("an unclosed tag", before);
+        if (t_[i_] == '>') {
+            ++i_;
+            selfClosed_ = false;
+            break;
+        }
+        if (at("/>")) {
+            i_ += 2;
+            selfClosed_ = true;
+            break;
+        }
+        if (i_ == before) fail("attributes without blanks between them", i_);
+        attribute();
+    }
+    if (attributes_.size() > 1) checkDuplicates();
+    if (open_.empty()) ++roots_;
+    if (!selfClosed_) open_.push_back(name_);
+    pendingEmpty_ = selfClosed_;
+}
+
+void XmlPull::attribute() {
+    const std::size_t start = i_;
+    std::string_view n = readName("a malformed attribute name");
+    if (++attributeCount_ > o_.maxAttributes)
+        refuse("The answer has more than " + std::to_string(o_.maxAttributes) + " attributes, the limit of one answer");
+    if (n == "xmlns:") fail("a namespace declaration without its prefix", start);
+    if (n.starts_with("xmlns") && (n.size() == 5 || n[5] == ':')) {
+        if (++declarations_ > o_.maxNamespaceDeclarations)
+            refuse("The answer has more than " + std::to_string(o_.maxNamespaceDeclarations) +
+                   " namespace declarations, the limit of one answer");
+    }
+    skipSpace();
+    if (i_ >= t_.size() || t_[i_] != '=') fail("an attribute without a value", start);
+    ++i_;
+    skipSpace();
+    if (i_ >= t_.size() || (t_[i_] != '"' && t_[i_] != '\'')) fail("an unquoted attribute value", i_);
+    const char quote = t_[i_++];
+    std::size_t end = t_.find(quote, i_);
+    if (end == std::string_view::npos) fail("an unclosed attribute value", start);
+    std::string_view value = t_.substr(i_, end - i_);
+    if (std::size_t k = value.find('<'); k != std::string_view::npos) fail("'<' inside an attribute value", i_ + k);
+    for (std::size_t k = value.find('&'); k != std::string_view::npos; k = value.find('&', k + 1))
+        k = reference(i_ + k) - i_;
+    attributes_.push_back({n, value});
+    i_ = end + 1;
+}
+
+void XmlPull::checkDuplicates() {
+    const std::size_t n = attributes_.size();
+    if (n < 2) return;
+    if (n <= 16) {
+        for (std::size_t a = 0; a < n; ++a)
+            for (std::size_t b = a + 1; b < n; ++b)
+                if (attributes_[a].name == attributes_[b].name) fail("an attribute given twice", i_);
+        return;
+    }
+    names_.clear();
+    for (const Attribute& a : attributes_) names_.push_back(a.name);
+    std::sort(names_.begin(), names_.end());
+    if (std::adjacent_find(names_.begin(), names_.end()) != names_.end()) fail("an attribute given twice", i_);
+}
+
+void XmlPull::root() {
+    for (;;) {
+        switch (next()) {
+            case Token::Start: return;
+            case Token::Eof: refuse("The answer has no element");
+            default: break;  // blanks outside the document element
+        }
+    }
+}
+
+void XmlPull::end() {
+    while (next() != Token::Eof) {
+    }
+}
+
+void XmlPull::drain() {
+    pendingEmpty_ = false;
+    while (!open_.empty()) next();
+    end();
+}
+
+bool XmlPull::child() {
+    if (pendingEmpty_) {
+        pendingEmpty_ = false;
+        return false;
+    }
+    for (;;) {
+        switch (next()) {
+            case Token::Start: return true;
+            case Token::End: return false;
+            default: break;
+        }
+    }
+}
+
+void XmlPull::skip() {
+    if (pendingEmpty_) {
+        pendingEmpty_ = false;
+        return;
+    }
+    const std::size_t depth = open_.size();
+    while (open_.size() >= depth) next();
+    pendingEmpty_ = false;
+}
+
+bool XmlPull::text(std::string& scratch, std::string_view& out) {
+    out = {};
+    if (pendingEmpty_) {
+        pendingEmpty_ = false;
+        return true;
+    }
+    // A value is mostly one run of text and the end tag.
+    if (i_ < t_.size() && t_[i_] != '<') {
+        textRun();
+        if (runPlain_ && i_ + 1 < t_.size() && t_[i_ + 1] == '/') {
+            endTag();
+            out = run_;
+            return true;
+        }
+        if (runPlain_) {
+            out = run_;
+        } else {
+            scratch.clear();
+            Append(run_, false, scratch);
+            out = scratch;
+        }
+    }
+    bool joined = !out.empty() && out.data() == scratch.data();
+    for (;;) {
+        switch (next()) {
+            case Token::Start: return false;
+            case Token::End:
+                if (joined) out = scratch;
+                return true;
+            case Token::Text:
+            case Token::CData:
+                if (!joined && out.empty() && runPlain_) {
+                    out = run_;
+                    break;
+                }
+                if (!joined) {
+                    scratch.assign(out);
+                    joined = true;
+                }
+                if (runPlain_) scratch += run_;
+                else Append(run_, runCData_, scratch);
+                break;
+            case Token::Eof: return true;  // not reached: next() refuses an open element
+        }
+    }
+}
+
+std::string XmlPull::firstText() {
+    std::string first;
+    bool found = false;
+    if (pendingEmpty_) {
+        pendingEmpty_ = false;
+        return first;
+    }
+    for (;;) {
+        switch (next()) {
+            case Token::Start: skip(); break;
+            case Token::End: return first;
+            case Token::Text:
+            case Token::CData:
+                if (!found) Append(run_, runCData_, first);
+                found = true;
+                break;
+            case Token::Eof: return first;
+        }
+    }
+}
+
+void XmlPull::Append(std::string_view raw, bool cdata, std::string& out) {
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        const char c = raw[k];
+        if (c == '\r') {
+            out += '\n';
+            if (k + 1 < raw.size() && raw[k + 1] == '\n') ++k;
+        } else if (c == '&' && !cdata) {
+            std::size_t semi = raw.find(';', k);
+            std::string_view ref = raw.substr(k + 1, semi - k - 1);
+            if (ref == "lt") out += '<';
+            else if (ref == "gt") out += '>';
+            else if (ref == "amp") out += '&';
+            else if (ref == "apos") out += '\'';
+            else if (ref == "quot") out += '"';
+            else AppendUtf8(out, ReferenceValue(ref));
+            k = semi;
+        } else {
+            out += c;
+        }
+    }
+}
+
+std::string_view XmlPull::Expand(std::string_view raw, std::string& scratch) {
+    if (raw.find_first_of("&\r") == std::string_view::npos) return raw;
+    scratch.clear();
+    Append(raw, false, scratch);
+    return scratch;
 }
 
 }  // namespace soap

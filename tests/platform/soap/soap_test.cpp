@@ -568,6 +568,19 @@ TEST(SoapReader, RefusesInputThatIsNotWellFormed) {
         {"text" + Fixture(""), "text before the document element"},
         {Fixture("") + "text", "text after it"},
         {Fixture("<a:Name>n</a:Name><p:Name>n</p:Name>"), "an undeclared prefix"},
+        {Fixture("<a:Name>n</a:Nome>"), "an end tag that does not match its start"},
+        {Fixture("<a:Name>n</a:Name"), "an end tag cut short"},
+        {Fixture("<a:Name>n"), "an element left open"},
+        {Fixture("<1a>n</1a>"), "a name starting with a digit"},
+        {Fixture("<a:Name*x>n</a:Name*x>"), "a character no name may hold"},
+        {Fixture("<a:Name 1x=\"1\">n</a:Name>"), "an attribute name starting with a digit"},
+        {Fixture("<a:Name>n<? pi?></a:Name>"), "a processing instruction without its target"},
+        {Fixture("<a:Name>n<?pi</a:Name>"), "an unclosed processing instruction"},
+        {Fixture("<a:Name><![CDATA[n</a:Name>"), "an unclosed CDATA section"},
+        {Fixture("<a:Name>n</a:Name><!-- x"), "an unclosed comment"},
+        {Fixture("<a:Name>n</a:Name>") + "</a:Item>", "an end tag after the document element"},
+        {"<!DOCTYPE a:Item>" + Fixture(""), "a DTD"},
+        {"", "no element at all"},
         {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + Fixture("<a:Name>n</a:Name>"), "an unknown encoding"},
         {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?>" + Fixture("<a:Name>\xc3\xa7</a:Name>"),
          "bytes beyond ASCII in an ASCII answer"},
@@ -584,6 +597,42 @@ TEST(SoapReader, RefusesInputThatIsNotWellFormed) {
             ADD_FAILURE() << c.why << ": not a MessageError: " << e.what();
         }
     }
+}
+
+TEST(SoapReader, AFaultOfXmlLaterInTheAnswerIsReportedFirst) {
+    // The reader meets the undeclared prefix, then the rest of the answer is still checked.
+    struct Case {
+        std::string xml;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {Fixture("<p:Name>n</p:Name><a:Qty>1</a:Qty>"), "prefix 'p'", "the reader's own finding when the rest is sound"},
+        {Fixture("<p:Name>n</p:Name><a:Qty>1</a:Qty>") + "x", "not well-formed", "text after the document element"},
+        {Fixture("<a:Name>x<b:Code/>y</a:Name><a:Qty>1</a:Qtd>"), "not well-formed", "a mismatched tag after it"},
+        {Fixture("<a:Qty>z</a:Qty><a:Name>&bogus;</a:Name>"), "not well-formed", "an undeclared entity after a bad value"},
+    };
+    for (const auto& c : cases) {
+        std::string got = ReadName(c.xml);
+        EXPECT_EQ(got.substr(0, 1), "!") << c.why;
+        EXPECT_NE(got.find(c.expected), std::string::npos) << c.why << ": " << got;
+    }
+}
+
+TEST(SoapReader, TextsExpandReferencesAndLineEnds) {
+    struct Case {
+        std::string children;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {"<a:Name>a&lt;b&gt;c&amp;d&apos;e&quot;f</a:Name>", "a<b>c&d'e\"f", "the five predefined entities"},
+        {"<a:Name>&#65;&#x42;&#xe7;&#x1F600;</a:Name>", "AB\xc3\xa7\xf0\x9f\x98\x80", "character references"},
+        {"<a:Name>a\r\nb\rc</a:Name>", "a\nb\nc", "line ends become line feeds"},
+        {"<a:Name>a&#13;b</a:Name>", "a\rb", "a referenced carriage return stays"},
+        {"<a:Name><![CDATA[&amp;\r\n]]></a:Name>", "&amp;\n", "CDATA keeps its references as text"},
+        {"<a:Name/>", "", "an empty element"},
+        {"<a:Name i:nil=\"true\"><a:Whatever/></a:Name>", "", "a nil element's content is not read"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadName(Fixture(c.children)), c.expected) << c.why;
 }
 
 TEST(SoapReader, OtherEncodingsAreConverted) {

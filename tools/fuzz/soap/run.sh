@@ -12,7 +12,7 @@ sources=(tools/fuzz/soap/soap_reader.cpp platform/soap/*.cpp platform/net/HttpCl
          platform/core/Variant.cpp tms/generated/*.cpp)
 headers=(platform/soap/*.h platform/core/*.h platform/net/*.h tms/generated/*.h)
 source tools/fuzz/compile.sh
-"$CXX" -fsanitize=fuzzer,address,undefined "${objects[@]}" -lpugixml -lcurl -o "$out/soap_reader"
+"$CXX" -fsanitize=fuzzer,address,undefined "${objects[@]}" -lcurl -lssl -lcrypto -o "$out/soap_reader"
 cp tools/fuzz/soap/seeds/* "$out/corpus/" 2>/dev/null || true
 "$out/soap_reader" "$out/corpus" -dict=tools/fuzz/soap/xml.dict -max_total_time="$seconds" -max_len=4096 \
     -artifact_prefix="$out/crashes/" -print_final_stats=1
