@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -468,6 +472,20 @@ TEST_F(ListaTest, AboveTheLimitSimBringsTheOrdersAndNaoKeepsThePreviousList) {
     EXPECT_EQ(pergunta.type, ui::MsgDlgType::Confirmation);
     EXPECT_EQ(pergunta.buttons, (Strings{"&Sim", "&Não"}));
     EXPECT_EQ(Numeros(), (Strings{"1007"})) << "Não keeps the list as it was";
+    {
+        // The question as the screen shows it, over the list, into build/pictures/.
+        QMessageBox caixa(QMessageBox::Question, QString::fromStdString(pergunta.title), QString::fromStdString(pergunta.text));
+        for (const auto& b : pergunta.buttons) caixa.addButton(QString::fromStdString(b), QMessageBox::ActionRole);
+        caixa.adjustSize();
+        QImage foto = lista->grab().toImage();
+        const QImage frente = caixa.grab().toImage();
+        QPainter pintor(&foto);
+        pintor.fillRect(foto.rect(), QColor(0, 0, 0, 60));
+        pintor.drawImage((foto.width() - frente.width()) / 2, (foto.height() - frente.height()) / 2, frente);
+        pintor.end();
+        QDir().mkpath(CORVANTA_BINARY_DIR "/pictures");
+        EXPECT_TRUE(foto.save(CORVANTA_BINARY_DIR "/pictures/lista-pedidos-pergunta-limite.png"));
+    }
     EXPECT_EQ(SqlTexto(), sqlAntes);
     EXPECT_TRUE(lista->MainTable.Active());
 
