@@ -4,7 +4,8 @@
 // run, and the query plan of the statement. Plain program: build with -DCORVANTA_BENCH=ON and
 // run build/bench/order_list [orders]. Goals: "Um ano" at 200,000 orders on screen within 2x the
 // statement's time on raw sqlite3 and in at most 500 MB; one day at 1,000,000 orders on screen
-// in less than 0.2 s.
+// in less than 0.2 s. The screen's search counts the orders first and asks before bringing more
+// than its limit (the year does): the count is part of the time on screen, the answer is "Sim".
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "platform/db/oracle/Engine.h"
 #include "platform/db/oracle/Functions.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "sales/Vendas.h"
 #include "server/Database.h"
 #include "server/GeradorPedidos.h"
@@ -70,6 +72,20 @@ void Plano(db::oracle::Engine& engine, const std::string& oracle) {
     sqlite3_finalize(st);
 }
 
+// Nobody answers here: the list's question before bringing more orders than its limit is
+// answered "Sim", as a user who wants the year does; any other dialog ends the run loudly.
+class Respostas : public ui::DialogService {
+public:
+    int Message(const ui::MessageRequest& r) override {
+        if (r.text.find("Deseja buscar todos os pedidos?") != std::string::npos) return ui::mrYes;
+        ui::NobodyToAnswer(r.text);
+    }
+    int RunModal(ui::Form&) override { ui::NobodyToAnswer("a modal form"); }
+    bool ChooseFile(ui::FileRequest& r) override { ui::NobodyToAnswer(r.title); }
+    bool ChoosePrinter(std::string&) override { ui::NobodyToAnswer("a printer"); }
+    bool Input(ui::InputRequest& r) override { ui::NobodyToAnswer(r.prompt); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +93,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qt(argc, argv);
     ui::Application app("bench");
+    Respostas respostas;
+    ui::ScopedDialogService servico(respostas);
     // 2026-03-18 10:30, a Wednesday: the year of orders ends there.
     core::SetClock(std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 3, 18, 10, 30, 0)));
 

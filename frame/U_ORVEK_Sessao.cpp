@@ -208,5 +208,14 @@ void InsereClausulaIn(int chave, const core::Variant& valor) {
 }
 
 void SubstituiTextoSQL(db::Query& query, std::string_view antigo, std::string_view novo) {
-    for (int i = 0; i < query.SQL().count(); ++i) query.SQL().set(i, SubstituiTexto(query.SQL()[i], antigo, novo));
+    // Each line set re-reads the whole statement's parameters: only the lines that change are
+    // set (a long statement has hundreds of lines and one or two markers).
+    bool mudou = false;
+    for (int i = 0; i < query.SQL().count(); ++i) {
+        std::string linha = SubstituiTexto(query.SQL()[i], antigo, novo);
+        if (linha == query.SQL()[i]) continue;
+        query.SQL().set(i, std::move(linha));
+        mudou = true;
+    }
+    if (!mudou && query.SQL().count() > 0) query.SQL().set(0, query.SQL()[0]);  // the statement is still set anew
 }

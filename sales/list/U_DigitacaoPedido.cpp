@@ -9,6 +9,7 @@
 #include "frame/U_ORVEK.h"
 #include "frame/U_ORVEK_Exportacao.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Screen.h"
@@ -16,6 +17,7 @@
 #include "sales/list/U_DigitacaoPedidoMover.h"
 #include "sales/list/U_DigitacaoPedido_Sql.h"
 #include "sales/list/U_TelasPedido.h"
+#include "sales/rules/ConfiguracaoVendas.h"
 
 namespace sql = digitacao_pedido_sql;
 
@@ -127,6 +129,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(ui::Component* owner) : TF_EntryGrid5(own
     SetClientSize(1180, 640);
     Q_Empresa.Name = "Q_Empresa";
     Q_Empresa.SQL().setText(sql::Q_Empresa);
+    Q_ContaPedidos.Name = "Q_ContaPedidos";
     Q_VerificaPermissao.Name = "Q_VerificaPermissao";
     Q_VerificaPermissao.SQL().setText(sql::Q_VerificaPermissao);
     Q_Parametros.Name = "Q_Parametros";
@@ -572,11 +575,9 @@ void TF_DigitacaoPedido::AplicaPesquisa() {
     const auto periodo = Periodo(ComboPeriodo->ItemIndex(), RetornaDataServidor(), data, dataFinal);
 
     TF_EntryGrid5::B_LocalizaClick();
-    MainTable.Close();
-    MainTable.SQL().setText(MainTableOriginal);
-    if (!texto.empty()) SubstituiTextoSQL(MainTable, clausula.marcador, std::string(clausula.inicio) + condicao);
+    // The situation filter, written only when 1 to 7 boxes are ticked.
+    std::string filtroSituacao;
     if (!semPeriodo) {
-        SubstituiTextoSQL(MainTable, "/*FILTRO_DATA*/", kFiltroData);
         std::vector<std::string> marcadas;
         const auto caixas = CaixasSituacao();
         for (std::size_t i = 0; i < caixas.size(); ++i)
@@ -584,25 +585,42 @@ void TF_DigitacaoPedido::AplicaPesquisa() {
         if (!marcadas.empty() && marcadas.size() < caixas.size()) {
             std::string lista;
             for (const auto& m : marcadas) lista += (lista.empty() ? "" : ",") + m;
-            SubstituiTextoSQL(MainTable, "/*FILTRO_SITUACAO*/", " AND (SITUACAO_PED IN ( " + lista + " ) ) ");
+            filtroSituacao = " AND (SITUACAO_PED IN ( " + lista + " ) ) ";
         }
     }
-    for (const char* p : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA", "CODIGO_EQUIPE_VENDA"})
-        MainTable.ParamByName(p).DataType = db::FieldType::Float;
-    MainTable.ParamByName("DATA").DataType = db::FieldType::DateTime;
-    MainTable.ParamByName("DATA_FINAL").DataType = db::FieldType::DateTime;
-    MainTable.ParamByName("DATA") = core::Variant(periodo.first);
-    MainTable.ParamByName("DATA_FINAL") = core::Variant(periodo.second);
-    if (!semPeriodo) MainTable.ParamByName("TIPO_DATA") = core::Variant(ComboTipoData->ItemIndex() <= 0 ? 0 : 1);
-    if (!texto.empty()) MainTable.ParamByName("VALOR_PESQUISA") = valor;
     const bool aguardando = cb_somente_aguardando_liberacao->Enabled() && cb_somente_aguardando_liberacao->Checked() &&
                             pnlAguardandoLiberacao->Visible();
-    MainTable.ParamByName("SOMENTE_AGUARDANDO_LIBERACAO") = core::Variant(aguardando ? 1 : 0);
     BuscaPermissaoUsuario();
-    MainTable.ParamByName("CONSULTA") = core::Variant(origem == "CO" ? 1 : 0);
-    MainTable.ParamByName("REGIAO_VENDA") = core::Variant(0);
-    MainTable.ParamByName("CODIGO_EQUIPE_VENDA") = core::Variant(0);
-    MainTable.ParamByName("CODIGO_EMPRESA") = core::Variant(EmpresaSelecionada());
+    // The list and its count take the same conditions and the same values.
+    auto monta = [&](db::Query& q, const std::string& original) {
+        q.SQL().setText(original);
+        if (!texto.empty()) SubstituiTextoSQL(q, clausula.marcador, std::string(clausula.inicio) + condicao);
+        if (!semPeriodo) SubstituiTextoSQL(q, "/*FILTRO_DATA*/", kFiltroData);
+        if (!filtroSituacao.empty()) SubstituiTextoSQL(q, "/*FILTRO_SITUACAO*/", filtroSituacao);
+        // (the count names only the parameters its conditions use)
+        auto define = [&q](const char* nome, db::FieldType tipo, const core::Variant& v) {
+            if (db::Param* p = q.Params().FindParam(nome)) {
+                if (tipo != db::FieldType::Unknown) p->DataType = tipo;
+                p->SetValue(v);
+            }
+        };
+        define("DATA", db::FieldType::DateTime, core::Variant(periodo.first));
+        define("DATA_FINAL", db::FieldType::DateTime, core::Variant(periodo.second));
+        if (!semPeriodo) define("TIPO_DATA", db::FieldType::Unknown, core::Variant(ComboTipoData->ItemIndex() <= 0 ? 0 : 1));
+        if (!texto.empty()) define("VALOR_PESQUISA", db::FieldType::Unknown, valor);
+        define("SOMENTE_AGUARDANDO_LIBERACAO", db::FieldType::Float, core::Variant(aguardando ? 1 : 0));
+        define("CONSULTA", db::FieldType::Float, core::Variant(origem == "CO" ? 1 : 0));
+        define("REGIAO_VENDA", db::FieldType::Float, core::Variant(0));
+        define("CODIGO_EQUIPE_VENDA", db::FieldType::Float, core::Variant(0));
+        define("CODIGO_EMPRESA", db::FieldType::Float, core::Variant(EmpresaSelecionada()));
+    };
+    Q_ContaPedidos.Close();
+    monta(Q_ContaPedidos, sql::Q_ContaPedidos);
+    Q_ContaPedidos.ParamByName("CONTA_SITUACAO") = core::Variant(filtroSituacao.empty() ? 0 : 1);
+    // "Não" keeps the list as it was.
+    if (!ConfirmaQuantidadePedidos(semPeriodo)) return;
+    MainTable.Close();
+    monta(MainTable, MainTableOriginal);
     MainTable.Open();
     MainTable.First();
     if (MainTable.IsEmpty()) {
@@ -613,6 +631,25 @@ void TF_DigitacaoPedido::AplicaPesquisa() {
     } else {
         B_Cancela->SetEnabled(Q_VerificaPermissao.FieldByName("CANCELAR_PEDIDO").AsInteger() == 1);
     }
+}
+
+bool TF_DigitacaoPedido::ConfirmaQuantidadePedidos(bool semPeriodo) {
+    Q_ContaPedidos.Open();
+    const long quantidade = static_cast<long>(Q_ContaPedidos.FieldByName("QUANTIDADE").AsInteger());
+    Q_ContaPedidos.Close();
+    const long limite = ConfiguracaoVendas().limiteLinhasLista;
+    if (quantidade <= limite) return true;
+    // The same search asked and answered a moment ago (a refresh after the editor) is not asked again.
+    std::string pesquisa = Q_ContaPedidos.SQL().text();
+    for (const auto& p : Q_ContaPedidos.Params()) pesquisa += "\x1f" + p->Name() + "=" + p->Value().toString();
+    if (pesquisa == pesquisaConfirmada) return true;
+    const std::string texto = std::string(semPeriodo ? "A pesquisa" : "O período escolhido") + " traz " +
+                              core::FormatFloat(",0", static_cast<double>(quantidade)) + " pedidos, mais que o limite de " +
+                              core::FormatFloat(",0", static_cast<double>(limite)) +
+                              " da lista.\nBuscar todos pode demorar e ocupar muita memória.\n\nDeseja buscar todos os pedidos?";
+    if (ui::MessageDlg(texto, ui::MsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes) return false;
+    pesquisaConfirmada = std::move(pesquisa);
+    return true;
 }
 
 void TF_DigitacaoPedido::HabilitaFiltrosPeriodo() {

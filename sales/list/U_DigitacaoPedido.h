@@ -49,6 +49,7 @@ public:
     db::Query Q_Parametros{"Data_Base"};
     db::Query Q_Funcionario{"Data_Base"};
     db::Query Q_ItemPedido{"Data_Base"};
+    db::Query Q_ContaPedidos{"Data_Base"};
     db::Query Q_Observacoes{"Data_Base"};
     db::UpdateSql UPD_Observacoes;
     db::Query Q_VerificaBoletimOcorrencia{"Data_Base"};
@@ -102,6 +103,8 @@ public:
     std::string MainTableOriginal;
     std::string SqlItemPedido;
     std::string vFiltro_digitacao_pedido;
+    // The last search whose many orders the user chose to bring (its statement and values).
+    std::string pesquisaConfirmada;
     int vGerarRomaneioPedido = 0;
     int v_controla_numeracao_pedido = 0;
     int ChamadaTelaDetalhe = 0;
@@ -195,6 +198,9 @@ public:
 private:
     void MontaColunas();
     void AplicaPesquisa();
+    // Counts the orders the prepared search brings; above the setting's limit asks whether to
+    // bring them all. False: keep the list as it is.
+    bool ConfirmaQuantidadePedidos(bool semPeriodo);
     // Opens the editor seam around a new or the current order and rebuilds the list afterwards.
     void RodaEditor(bool novoPedido);
     std::vector<int> RegistrosMostrados() const;

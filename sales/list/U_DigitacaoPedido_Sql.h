@@ -5,6 +5,7 @@
 namespace digitacao_pedido_sql {
 
 extern const char* const MainTable;
+extern const char* const Q_ContaPedidos;
 extern const char* const Q_Empresa;
 extern const char* const Q_VerificaPermissao;
 extern const char* const Q_Parametros;

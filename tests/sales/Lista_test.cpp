@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 
 #include "ListaFixture.h"
 #include "platform/ui/Grid.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Number.h"
+#include "sales/rules/ConfiguracaoVendas.h"
 
 using namespace orderstest;
 using Strings = std::vector<std::string>;
@@ -376,4 +382,126 @@ TEST_F(ListaTest, TheOrderNumberAndImprimeStayWhileTheListScrollsSideways) {
     ui::Application::ProcessMessages();
     EXPECT_EQ(grade->ColumnRect(numero), noInicio);
     EXPECT_EQ(lista->QuantidadePedidosMarcados(), 1);
+}
+
+// ---- a search that brings more orders than the setting allows asks first
+
+namespace {
+
+struct Limite {
+    explicit Limite(long n) {
+        TConfiguracaoVendas c;
+        c.limiteLinhasLista = n;
+        DefineConfiguracaoVendas(c);
+    }
+    ~Limite() { RestauraConfiguracaoVendas(); }
+};
+
+}  // namespace
+
+constexpr const char* kPergunta = "Deseja buscar todos os pedidos?";
+
+TEST_F(ListaTest, TheCountAskedAboutIsTheNumberOfOrdersTheListBrings) {
+    // With a limit one below what a search brings the question names that number; with the
+    // limit at that number nothing is asked: the count takes the list's own conditions.
+    struct Case {
+        const char* campo;
+        const char* operador;
+        const char* texto;
+        int periodo;
+        std::vector<const char*> caixas;  // the situation boxes left ticked (empty: all)
+    };
+    const Case cases[] = {
+        {"Número Pedido", "=", "", 4, {}},
+        {"Número Pedido", "=", "", 5, {}},
+        {"Número Pedido", "=", "", 4, {"cbIncompletos"}},
+        {"Número Pedido", "=", "", 4, {"cbPendentes", "cbAprovados", "cbFaturados"}},
+        {"Número Pedido", "=", "", 5, {"cbCancelados", "cbExpedidos", "cbEmExpedicao", "cbReprovados"}},
+        {"Cliente", "=", "1", 4, {}},
+        {"Número Pedido", "Contendo", "10", 4, {}},
+        {"Região de Venda", "<>", "2", 5, {"cbPendentes"}},
+        {"Romaneio", ">", "0", 4, {}},
+    };
+    AbreLista();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.operador + " " + c.texto + " " + std::to_string(c.periodo));
+        for (auto* caixa : {lista->cbIncompletos, lista->cbPendentes, lista->cbExpedidos, lista->cbEmExpedicao, lista->cbAprovados,
+                            lista->cbCancelados, lista->cbFaturados, lista->cbReprovados}) {
+            bool marcada = c.caixas.empty();
+            for (const char* nome : c.caixas) marcada = marcada || caixa->Name() == nome;
+            caixa->SetChecked(marcada);
+        }
+        long n = 0;
+        {
+            Limite semLimite(1000000);
+            Pesquisa(c.campo, c.operador, c.texto, c.periodo);
+            n = lista->MainTable.RecordCount();
+        }
+        if (n == 0) continue;
+        const std::size_t mostrados = script->Shown().size();
+        {
+            Limite limite(n - 1);
+            script->Answer(kPergunta, ui::mrNo);
+            Pesquisa(c.campo, c.operador, c.texto, c.periodo);
+            ASSERT_EQ(script->Shown().size(), mostrados + 1);
+            EXPECT_NE(script->Last().text.find(" traz " + core::FormatFloat(",0", static_cast<double>(n)) + " pedidos,"), std::string::npos)
+                << script->Last().text;
+        }
+        {
+            Limite limite(n);
+            Pesquisa(c.campo, c.operador, c.texto, c.periodo);
+            EXPECT_EQ(script->Shown().size(), mostrados + 1) << "asked with the limit at the count";
+            EXPECT_EQ(lista->MainTable.RecordCount(), n);
+        }
+    }
+}
+
+TEST_F(ListaTest, AboveTheLimitSimBringsTheOrdersAndNaoKeepsThePreviousList) {
+    Limite limite(2);
+    AbreLista();
+    Pesquisa("Número Pedido", "=", "1007", 4);
+    ASSERT_EQ(Numeros(), (Strings{"1007"}));
+    const std::string sqlAntes = SqlTexto();
+
+    script->Answer(kPergunta, ui::mrNo);
+    Pesquisa("Número Pedido", "=", "", 0);
+    const ui::ShownDialog& pergunta = script->Last();
+    EXPECT_EQ(pergunta.text,
+              "O período escolhido traz 7 pedidos, mais que o limite de 2 da lista.\nBuscar todos pode demorar e ocupar muita "
+              "memória.\n\nDeseja buscar todos os pedidos?");
+    EXPECT_EQ(pergunta.type, ui::MsgDlgType::Confirmation);
+    EXPECT_EQ(pergunta.buttons, (Strings{"&Sim", "&Não"}));
+    EXPECT_EQ(Numeros(), (Strings{"1007"})) << "Não keeps the list as it was";
+    {
+        // The question as the screen shows it, over the list, into build/pictures/.
+        QMessageBox caixa(QMessageBox::Question, QString::fromStdString(pergunta.title), QString::fromStdString(pergunta.text));
+        for (const auto& b : pergunta.buttons) caixa.addButton(QString::fromStdString(b), QMessageBox::ActionRole);
+        caixa.adjustSize();
+        QImage foto = lista->grab().toImage();
+        const QImage frente = caixa.grab().toImage();
+        QPainter pintor(&foto);
+        pintor.fillRect(foto.rect(), QColor(0, 0, 0, 60));
+        pintor.drawImage((foto.width() - frente.width()) / 2, (foto.height() - frente.height()) / 2, frente);
+        pintor.end();
+        QDir().mkpath(CORVANTA_BINARY_DIR "/pictures");
+        EXPECT_TRUE(foto.save(CORVANTA_BINARY_DIR "/pictures/lista-pedidos-pergunta-limite.png"));
+    }
+    EXPECT_EQ(SqlTexto(), sqlAntes);
+    EXPECT_TRUE(lista->MainTable.Active());
+
+    script->Answer(kPergunta, ui::mrYes);
+    Pesquisa("Número Pedido", "=", "", 0);
+    EXPECT_EQ(Numeros(), (Strings{"1012", "1011", "1010", "1008", "1007", "1006", "1009"}));
+
+    // The same search again (a refresh after the editor) was answered already.
+    const std::size_t mostrados = script->Shown().size();
+    lista->B_Localiza->Click();
+    EXPECT_EQ(script->Shown().size(), mostrados);
+    EXPECT_EQ(Numeros().size(), 7u);
+
+    // A search without a period says so.
+    script->Answer(kPergunta, ui::mrNo);
+    Pesquisa("Número Pedido", "Contendo", "10", 4);
+    EXPECT_EQ(script->Last().text.rfind("A pesquisa traz ", 0), 0u) << script->Last().text;
+    EXPECT_EQ(Numeros().size(), 7u);
 }
