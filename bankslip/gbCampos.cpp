@@ -1,5 +1,7 @@
 #include "bankslip/gbCampos.h"
 
+#include <cstring>
+
 #include "bankslip/gbBancos.h"
 #include "bankslip/gbTexto.h"
 #include "platform/core/Exceptions.h"
@@ -14,7 +16,7 @@ namespace {
         {valor, std::string(campo), std::to_string(largura), t.NossoNumero, t.SeuNumero}));
 }
 
-bool SoBrancosOuZeros(const std::string& s) {
+bool SoBrancosOuZeros(std::string_view s) {
     for (char c : s)
         if (c != ' ' && c != '0') return false;
     return true;
@@ -101,18 +103,40 @@ void TamanhoDeLinhaInvalido(int numero, std::size_t tamanho, std::size_t cabecal
                                    {std::to_string(numero), std::to_string(tamanho), std::to_string(cabecalho)}));
 }
 
-LinhaRetorno LinhaRetorno::Cabecalho(const std::vector<std::string>& linhas) {
-    return LinhaRetorno(linhas.empty() ? std::string() : ParaLatin1(linhas[0]), 1);
+LinhaRetorno LinhaRetorno::Cabecalho(const LinhasRetorno& linhas) {
+    std::string aux;
+    return LinhaRetorno(linhas.empty() ? std::string_view() : linhas.Latin1(0, aux), 1);
 }
 
-LinhaRetorno::LinhaRetorno(const std::vector<std::string>& linhas, std::size_t indice, const LinhaRetorno& cabecalho)
-    : l_(indice < linhas.size() ? ParaLatin1(linhas[indice]) : std::string()), numero_(static_cast<int>(indice) + 1) {
+LinhaRetorno::LinhaRetorno(const LinhasRetorno& linhas, std::size_t indice, const LinhaRetorno& cabecalho)
+    : numero_(static_cast<int>(indice) + 1) {
+    std::string aux;
+    Guardar(indice < linhas.size() ? linhas.Latin1(indice, aux) : std::string_view());
     if (l_.size() != cabecalho.Tamanho()) TamanhoDeLinhaInvalido(numero_, l_.size(), cabecalho.Tamanho());
 }
 
-std::string LinhaRetorno::Texto(int pos, int len) const {
-    if (pos < 1 || static_cast<std::size_t>(pos) > l_.size()) return {};
-    return DeLatin1(std::string_view(l_).substr(pos - 1, len));
+void LinhaRetorno::Guardar(std::string_view latin1) {
+    if (latin1.size() <= sizeof curta_) {
+        std::memcpy(curta_, latin1.data(), latin1.size());
+        l_ = std::string_view(curta_, latin1.size());
+    } else {
+        longa_.assign(latin1);
+        l_ = longa_;
+    }
+}
+
+std::string_view LinhaRetorno::Bytes(int pos, int len) const {
+    if (pos < 1 || static_cast<std::size_t>(pos) > l_.size() || len <= 0) return {};
+    return l_.substr(pos - 1, static_cast<std::size_t>(len));
+}
+
+std::string LinhaRetorno::Texto(int pos, int len) const { return DeLatin1(Bytes(pos, len)); }
+
+std::string_view LinhaRetorno::Campo(int pos, int len) const {
+    const std::string_view b = Bytes(pos, len);
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80) return campo_ = DeLatin1(b);
+    return b;
 }
 
 char LinhaRetorno::Caractere(int pos) const {
@@ -121,7 +145,7 @@ char LinhaRetorno::Caractere(int pos) const {
 }
 
 void LinhaRetorno::Invalido(int pos, int len, std::string_view campo, const char* oque) const {
-    std::string visivel = Visivel(std::string_view(l_).substr(std::min<std::size_t>(pos - 1, l_.size()), len));
+    std::string visivel = Visivel(l_.substr(std::min<std::size_t>(pos - 1, l_.size()), len));
     throw core::ConvertError(Mensagem("Linha %d, posições %d a %d (%s): '%s' não é %s",
                                       {std::to_string(numero_), std::to_string(pos), std::to_string(pos + len - 1),
                                        std::string(campo), visivel, oque}));
@@ -129,9 +153,9 @@ void LinhaRetorno::Invalido(int pos, int len, std::string_view campo, const char
 
 std::int64_t LinhaRetorno::Inteiro(int pos, int len, std::string_view campo) const {
     // Only blanks may pad a number; a control character is no blank here.
-    std::string s = Texto(pos, len);
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
+    std::string_view s = Bytes(pos, len);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     if (s.empty() || s.size() > 18) Invalido(pos, len, campo, "um número válido");
     std::int64_t v = 0;
     for (char c : s) {
@@ -146,7 +170,7 @@ core::Currency LinhaRetorno::Centavos(int pos, int len, std::string_view campo) 
 }
 
 core::DateTime LinhaRetorno::Data(int pos, int len, std::string_view campo) const {
-    std::string texto = Texto(pos, len);
+    const std::string_view texto = Bytes(pos, len);
     if (SoBrancosOuZeros(texto)) return {};
     if (texto.size() != static_cast<std::size_t>(len)) Invalido(pos, len, campo, "uma data válida");
     auto dois = [&](int k) {
@@ -168,7 +192,7 @@ std::string Inscricao400(TTipoInscricao tipo) {
     return tipo == tiPessoaFisica ? "01" : tipo == tiPessoaJuridica ? "02" : "03";
 }
 
-TTipoInscricao LerInscricao400(const std::string& campo) {
+TTipoInscricao LerInscricao400(std::string_view campo) {
     return campo == "01" ? tiPessoaFisica : campo == "02" ? tiPessoaJuridica : tiOutro;
 }
 

@@ -67,7 +67,7 @@ TTipoOcorrencia OcorrenciaRetorno(std::int64_t c) {
 }
 
 TEspecieDocumento EspecieRetorno(const LinhaRetorno& l) {
-    if (Trim(l.Texto(174, 2)).empty()) return edOutros;
+    if (Trim(l.Campo(174, 2)).empty()) return edOutros;
     switch (l.Inteiro(174, 2, "EspecieDocumento")) {
         case 1: return edDuplicataMercantil;
         case 2: return edNotaPromissoria;
@@ -85,26 +85,26 @@ TEspecieDocumento EspecieRetorno(const LinhaRetorno& l) {
 
 std::string Cabecalho(const TgbCobranca& c) {
     const TgbTitulo& t = c.Titulos[0];
-    const auto& cb = t.Cedente.ContaBancaria;
+    const auto& cb = *t.Cedente->ContaBancaria;
     return "01REMESSA01" + Alfa("COBRANCA", 15) + Num(t, "CodigoAgencia", cb.CodigoAgencia, 4) + "00" +
-           Num(t, "NumeroConta", cb.NumeroConta, 5) + Alfa(cb.DigitoConta, 1) + Brancos(8) + Alfa(t.Cedente.Nome, 30) +
+           Num(t, "NumeroConta", cb.NumeroConta, 5) + Alfa(cb.DigitoConta, 1) + Brancos(8) + Alfa(t.Cedente->Nome, 30) +
            Num(t, "Banco.Codigo", cb.Banco.Codigo(), 3) + Alfa(cb.Banco.Nome(), 15) + Data6(c.DataArquivo) +
            Brancos(294) + "000001";
 }
 
 std::string Detalhe(const TgbTitulo& t, int sequencia) {
-    const auto& cb = t.Cedente.ContaBancaria;
+    const auto& cb = *t.Cedente->ContaBancaria;
     const char* ocorrencia = Ocorrencia(t.TipoOcorrencia);
     if (!ocorrencia)
         throw core::Exception(Mensagem("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
                                        {t.NossoNumero, t.SeuNumero}));
-    const auto& e = t.Sacado.Endereco;
+    const auto& e = t.Sacado->Endereco;
     // Every field is appended in place: a batch formats millions of them.
     std::string l;
     l.reserve(400);
     l += '1';
-    l += Inscricao400(t.Cedente.TipoInscricao);
-    AcrescentarNum(l, t, "Cedente.NumeroCPFCGC", t.Cedente.NumeroCPFCGC, 14);
+    l += Inscricao400(t.Cedente->TipoInscricao);
+    AcrescentarNum(l, t, "Cedente.NumeroCPFCGC", t.Cedente->NumeroCPFCGC, 14);
     AcrescentarNum(l, t, "CodigoAgencia", cb.CodigoAgencia, 4);
     l += "00";
     AcrescentarNum(l, t, "NumeroConta", cb.NumeroConta, 5);
@@ -134,9 +134,9 @@ std::string Detalhe(const TgbTitulo& t, int sequencia) {
     AcrescentarValor(l, t, "ValorDesconto", t.ValorDesconto, 13);
     AcrescentarValor(l, t, "ValorIOF", t.ValorIOF, 13);
     AcrescentarValor(l, t, "ValorAbatimento", t.ValorAbatimento, 13);
-    l += Inscricao400(t.Sacado.TipoInscricao);
-    AcrescentarNum(l, t, "Sacado.NumeroCPFCGC", t.Sacado.NumeroCPFCGC, 14);
-    AcrescentarAlfa(l, t.Sacado.Nome, 30);
+    l += Inscricao400(t.Sacado->TipoInscricao);
+    AcrescentarNum(l, t, "Sacado.NumeroCPFCGC", t.Sacado->NumeroCPFCGC, 14);
+    AcrescentarAlfa(l, t.Sacado->Nome, 30);
     l.append(10, ' ');
     AcrescentarAlfa(l, e.Rua + " " + e.Numero + " " + e.Complemento, 40);
     AcrescentarAlfa(l, e.Bairro, 12);
@@ -157,7 +157,7 @@ bool GerarRemessaCnab400Itau(TgbCobranca& ACobranca, TgbLinhas& Remessa,
     Remessa.push_back(Cabecalho(ACobranca));
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         const TgbTitulo& t = ACobranca.Titulos[i];
-        const std::string& banco = t.Cedente.ContaBancaria.Banco.Codigo();
+        const std::string& banco = t.Cedente->ContaBancaria->Banco.Codigo();
         // A batch nearly always carries the code as it is kept (three digits).
         if (banco != codigo && Formatar(banco, 3, false, '0') != codigo)
             throw core::Exception(Mensagem("Titulo não pertence ao banco %s - %s", {codigo, nome}));
@@ -167,7 +167,7 @@ bool GerarRemessaCnab400Itau(TgbCobranca& ACobranca, TgbLinhas& Remessa,
     return true;
 }
 
-bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const std::vector<std::string>& Retorno,
+bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const LinhasRetorno& Retorno,
                            const std::string& codigo, const std::string& nome) {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) throw core::Exception("O retorno está vazio. Não há dados para processar");
@@ -185,25 +185,25 @@ bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const std::vector<std::string
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const LinhaRetorno l(Retorno, i, cab);
         if (l.Caractere(1) != '1') continue;
-        t.Cedente.TipoInscricao = LerInscricao400(l.Texto(2, 2));
-        t.Cedente.NumeroCPFCGC = l.Texto(4, 14);
-        auto& cb = t.Cedente.ContaBancaria;
-        cb.CodigoAgencia = l.Texto(18, 4);
-        cb.NumeroConta = l.Texto(24, 5);
-        t.Cedente.CodigoCedente = cb.NumeroConta;
-        cb.DigitoConta = l.Texto(29, 1);
-        t.Cedente.DigitoCodigoCedente = cb.DigitoConta;
-        t.SeuNumero = l.Texto(38, 25);
-        t.NossoNumero = l.Texto(63, 8);
-        t.Carteira = l.Texto(83, 3);
+        t.Cedente->TipoInscricao = LerInscricao400(l.Campo(2, 2));
+        t.Cedente->NumeroCPFCGC = l.Campo(4, 14);
+        auto& cb = *t.Cedente->ContaBancaria;
+        cb.CodigoAgencia = l.Campo(18, 4);
+        cb.NumeroConta = l.Campo(24, 5);
+        t.Cedente->CodigoCedente = cb.NumeroConta;
+        cb.DigitoConta = l.Campo(29, 1);
+        t.Cedente->DigitoCodigoCedente = cb.DigitoConta;
+        t.SeuNumero = l.Campo(38, 25);
+        t.NossoNumero = l.Campo(63, 8);
+        t.Carteira = l.Campo(83, 3);
         t.TipoOcorrencia = OcorrenciaRetorno(l.Inteiro(109, 2, "TipoOcorrencia"));
         LerValoresRetorno400(l, t);
         t.EspecieDocumento = EspecieRetorno(l);
         t.DataCredito = l.Data6(296, "DataCredito");
-        t.Sacado.Nome = l.Texto(325, 30);
+        t.Sacado->Nome = l.Campo(325, 30);
         cb.Banco.SetCodigo(banco);
-        t.Cedente.Nome = cedente;
-        t.Sacado.TipoInscricao = tiOutro;
+        t.Cedente->Nome = cedente;
+        t.Sacado->TipoInscricao = tiOutro;
         ACobranca.Titulos.Add(t);
     }
     return true;

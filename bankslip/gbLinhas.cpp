@@ -25,4 +25,12 @@ void TgbLinhas::clear() {
     contadas_ = 0;
 }
 
+std::string_view LinhasRetorno::Latin1(std::size_t indice, std::string& auxiliar) const {
+    if (fonte_) return fonte_->Latin1(indice, auxiliar);
+    const std::string& l = (*linhas_)[indice];
+    for (char c : l)
+        if (static_cast<unsigned char>(c) >= 0x80) return auxiliar = ParaLatin1(l);
+    return l;
+}
+
 }  // namespace bankslip

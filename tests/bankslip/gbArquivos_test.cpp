@@ -56,9 +56,9 @@ void SegundoTitulo(TgbTitulo& t) {
     t.TipoOcorrencia = toRemessaBaixar;
     t.AceiteDocumento = adSim;
     t.EspecieDocumento = edRecibo;
-    t.Sacado.TipoInscricao = tiPessoaJuridica;
-    t.Sacado.NumeroCPFCGC = "98765432000110";
-    t.Sacado.Nome = "Açougue Boa Carne";
+    t.Sacado->TipoInscricao = tiPessoaJuridica;
+    t.Sacado->NumeroCPFCGC = "98765432000110";
+    t.Sacado->Nome = "Açougue Boa Carne";
     t.ValorIOF = core::Currency::fromString("0,01");
     t.ValorAbatimento = core::Currency::fromString("1,25");
 }
@@ -66,9 +66,9 @@ void SegundoTitulo(TgbTitulo& t) {
 void TituloCaixa(TgbTitulo& t, bool segundo) {
     teste::PreencherTitulo(t, "104");
     t.Carteira = "1";
-    t.Cedente.ContaBancaria.DigitoAgencia = "0";
-    t.Cedente.CodigoCedente = "123456";
-    t.Cedente.DigitoCodigoCedente = "7";
+    t.Cedente->ContaBancaria->DigitoAgencia = "0";
+    t.Cedente->CodigoCedente = "123456";
+    t.Cedente->DigitoCodigoCedente = "7";
     t.NossoNumero = "1400000123";
     t.SeuNumero = "1001";
     t.Instrucoes = {"Não receber após o vencimento", "Multa de 2%"};
@@ -86,9 +86,9 @@ void TituloCaixa(TgbTitulo& t, bool segundo) {
     t.EmissaoBoleto = ebBancoEmite;
     t.EspecieDocumento = edRecibo;
     t.AceiteDocumento = adSim;
-    t.Sacado.TipoInscricao = tiPessoaJuridica;
-    t.Sacado.NumeroCPFCGC = "98765432000110";
-    t.Sacado.Nome = "Açougue Boa Carne";
+    t.Sacado->TipoInscricao = tiPessoaJuridica;
+    t.Sacado->NumeroCPFCGC = "98765432000110";
+    t.Sacado->Nome = "Açougue Boa Carne";
     t.Instrucoes.clear();
 }
 
@@ -171,11 +171,11 @@ TEST_F(Arquivos, RemittancesRefuseWhatTheLayoutCannotCarry) {
     const Caso casos[] = {
         {"341", laCNAB400, [](TgbTitulo& t) { t.TipoOcorrencia = toRemessaConcederDesconto; },
          "Ocorrência inválida em remessa - Nosso número: 12345678 / Seu número: PED-0001"},
-        {"341", laCNAB400, [](TgbTitulo& t) { t.Cedente.ContaBancaria.Banco.SetCodigo("237"); },
+        {"341", laCNAB400, [](TgbTitulo& t) { t.Cedente->ContaBancaria->Banco.SetCodigo("237"); },
          "Titulo não pertence ao banco 341 - Banco Itaú S.A."},
-        {"653", laCNAB400, [](TgbTitulo& t) { t.Cedente.ContaBancaria.Banco.SetCodigo("341"); },
+        {"653", laCNAB400, [](TgbTitulo& t) { t.Cedente->ContaBancaria->Banco.SetCodigo("341"); },
          "Titulo não pertence ao banco 653 - Banco Indusval S. A. - Voiter"},
-        {"104", laCNAB240, [](TgbTitulo& t) { t.Cedente.ContaBancaria.Banco.SetCodigo("341"); },
+        {"104", laCNAB240, [](TgbTitulo& t) { t.Cedente->ContaBancaria->Banco.SetCodigo("341"); },
          "O título (Nosso Número: 1400000123) não pertence ao banco 104 (Caixa Econ. Federal)"},
         {"104", laCNAB240, [](TgbTitulo& t) { t.TipoOcorrencia = toRemessaOutrasOcorrencias; },
          "Ocorrência inválida em remessa - Nosso número: 1400000123 / Seu número: 1001"},
@@ -261,13 +261,13 @@ TEST_F(Arquivos, Return341ReadsBackIntoTitles) {
     EXPECT_EQ(cobranca.DataArquivo, core::EncodeDate(1970, 1, 15)) << "year 70 is 1970";
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TgbTitulo& a = cobranca.Titulos[0];
-    EXPECT_EQ(a.Cedente.TipoInscricao, tiPessoaJuridica);
-    EXPECT_EQ(a.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(a.Cedente.ContaBancaria.CodigoAgencia, "0057");
-    EXPECT_EQ(a.Cedente.CodigoCedente, "12345");
-    EXPECT_EQ(a.Cedente.DigitoCodigoCedente, "7");
-    EXPECT_EQ(a.Cedente.Nome, "FRIGORIFICO EXEMPLO LTDA");
-    EXPECT_EQ(a.Cedente.ContaBancaria.Banco.Codigo(), "341");
+    EXPECT_EQ(a.Cedente->TipoInscricao, tiPessoaJuridica);
+    EXPECT_EQ(a.Cedente->NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(a.Cedente->ContaBancaria->CodigoAgencia, "0057");
+    EXPECT_EQ(a.Cedente->CodigoCedente, "12345");
+    EXPECT_EQ(a.Cedente->DigitoCodigoCedente, "7");
+    EXPECT_EQ(a.Cedente->Nome, "FRIGORIFICO EXEMPLO LTDA");
+    EXPECT_EQ(a.Cedente->ContaBancaria->Banco.Codigo(), "341");
     EXPECT_EQ(a.SeuNumero, "PED-0001                 ") << "texts as they stand";
     EXPECT_EQ(a.NossoNumero, "12345678");
     EXPECT_EQ(a.TipoOcorrencia, toRetornoLiquidado);
@@ -276,12 +276,12 @@ TEST_F(Arquivos, Return341ReadsBackIntoTitles) {
     EXPECT_EQ(a.ValorDespesaCobranca, core::Currency::fromString("2,50"));
     EXPECT_EQ(a.ValorOutrosCreditos, core::Currency::fromString("5,00"));
     EXPECT_EQ(a.DataCredito, core::EncodeDate(2026, 12, 31));
-    EXPECT_EQ(a.Sacado.TipoInscricao, tiOutro);
+    EXPECT_EQ(a.Sacado->TipoInscricao, tiOutro);
     const TgbTitulo& b = cobranca.Titulos[1];
     EXPECT_EQ(b.TipoOcorrencia, toRetornoOutrasOcorrencias);
     EXPECT_EQ(b.EspecieDocumento, edOutros) << "a blank species";
     EXPECT_EQ(b.DataCredito, core::DateTime()) << "zeros mean no credit date";
-    EXPECT_EQ(b.Cedente.TipoInscricao, tiPessoaFisica);
+    EXPECT_EQ(b.Cedente->TipoInscricao, tiPessoaFisica);
 }
 
 TEST_F(Arquivos, ReturnOfAnotherBankIsRefused) {
@@ -297,7 +297,7 @@ TEST_F(Arquivos, ReturnOfAnotherBankIsRefused) {
     EXPECT_TRUE(CriarBanco("TgbBanco341")->LerRetorno(cobranca, soCabecalho));
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
     EXPECT_EQ(cobranca.DataArquivo, core::EncodeDate(2069, 1, 1)) << "year 69 is 2069";
-    EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco341")->LerRetorno(cobranca, {}); }),
+    EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco341")->LerRetorno(cobranca, std::vector<std::string>{}); }),
               "O retorno está vazio. Não há dados para processar");
 }
 
@@ -309,21 +309,21 @@ TEST_F(Arquivos, Return104InBothLayoutsReadsBackIntoTitles) {
     EXPECT_EQ(cobranca.DataArquivo, core::EncodeDate(2027, 1, 2));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TgbTitulo& a = cobranca.Titulos[0];
-    EXPECT_EQ(a.Cedente.Nome, "FRIGORIFICO EXEMPLO LTDA");
-    EXPECT_EQ(a.Cedente.CodigoCedente, "0000000000123456");
-    EXPECT_EQ(a.Cedente.ContaBancaria.NumeroConta, "000000012345");
+    EXPECT_EQ(a.Cedente->Nome, "FRIGORIFICO EXEMPLO LTDA");
+    EXPECT_EQ(a.Cedente->CodigoCedente, "0000000000123456");
+    EXPECT_EQ(a.Cedente->ContaBancaria->NumeroConta, "000000012345");
     EXPECT_EQ(a.TipoOcorrencia, toRetornoLiquidado);
     EXPECT_EQ(a.NossoNumero, "1400000123");
     EXPECT_EQ(a.DataVencimento, core::EncodeDate(2026, 12, 31));
     EXPECT_EQ(a.ValorDocumento, core::Currency::fromString("1234,50"));
-    EXPECT_EQ(a.Sacado.Nome, "JOSE DA CONCEICAO");
+    EXPECT_EQ(a.Sacado->Nome, "JOSE DA CONCEICAO");
     EXPECT_EQ(a.ValorMoraJuros, core::Currency::fromString("1,00"));
     EXPECT_EQ(a.ValorOutrasDespesas, core::Currency::fromString("4,00"));
     EXPECT_EQ(a.DataCredito, core::EncodeDate(2027, 1, 2));
     const TgbTitulo& b = cobranca.Titulos[1];
     EXPECT_EQ(b.TipoOcorrencia, toRetornoRegistroRecusado);
     EXPECT_EQ(b.MotivoRejeicaoComando, "A1B2C3    ");
-    EXPECT_EQ(b.Sacado.TipoInscricao, tiPessoaJuridica);
+    EXPECT_EQ(b.Sacado->TipoInscricao, tiPessoaJuridica);
 
     cobranca.NomeArquivo = std::string(BANKSLIP_DATA) + "/retorno104_400.txt";
     ASSERT_TRUE(cobranca.LerRetorno());
@@ -333,7 +333,7 @@ TEST_F(Arquivos, Return104InBothLayoutsReadsBackIntoTitles) {
     EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, toRetornoLiquidado);
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, toRetornoRegistroRecusado);
     EXPECT_EQ(cobranca.Titulos[1].MotivoRejeicaoComando, "099");
-    EXPECT_EQ(cobranca.Titulos[0].Cedente.ContaBancaria.NumeroConta, "00000012345");
+    EXPECT_EQ(cobranca.Titulos[0].Cedente->ContaBancaria->NumeroConta, "00000012345");
 }
 
 TEST_F(Arquivos, ReturnRecognitionByFirstLine) {
