@@ -29,7 +29,8 @@ void AcrescentarNum(std::string& linha, const TgbTitulo& t, std::string_view cam
     std::string_view v = valor;
     while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
     while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
-    if (Comprimento(v) > largura) {
+    // Comprimento counts characters, never more than the bytes.
+    if (v.size() > static_cast<std::size_t>(largura) && Comprimento(v) > largura) {
         // Leading zeros may go; any other digit that does not fit is refused.
         const std::size_t z = v.find_first_not_of('0');
         if (z != std::string_view::npos && Comprimento(v.substr(z)) > largura)
@@ -44,6 +45,10 @@ void AcrescentarAlfa(std::string& linha, std::string_view valor, int largura) {
 
 void AcrescentarValor(std::string& linha, const TgbTitulo& t, std::string_view campo, core::Currency v,
                       int largura) {
+    if (v.raw() == 0 && largura > 0) {  // most of a title's amounts
+        linha.append(static_cast<std::size_t>(largura), '0');
+        return;
+    }
     const std::int64_t c = v.cents();
     char digitos[24];
     int n = 0;
