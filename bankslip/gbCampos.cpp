@@ -1,5 +1,6 @@
 #include "bankslip/gbCampos.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "bankslip/gbBancos.h"
@@ -128,6 +129,16 @@ void LinhaRetorno::Guardar(std::string_view latin1) {
         longa_.assign(latin1);
         l_ = longa_;
     }
+    // Whether any field can need converting: eight bytes at a time.
+    std::uint64_t todos = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= l_.size(); i += 8) {
+        std::uint64_t oito;
+        std::memcpy(&oito, l_.data() + i, 8);
+        todos |= oito;
+    }
+    for (; i < l_.size(); ++i) todos |= static_cast<unsigned char>(l_[i]);
+    ascii_ = (todos & 0x8080808080808080ull) == 0;
 }
 
 std::string_view LinhaRetorno::Bytes(int pos, int len) const {
@@ -139,6 +150,7 @@ std::string LinhaRetorno::Texto(int pos, int len) const { return DeLatin1(Bytes(
 
 std::string_view LinhaRetorno::Campo(int pos, int len) const {
     const std::string_view b = Bytes(pos, len);
+    if (ascii_) return b;
     for (char c : b)
         if (static_cast<unsigned char>(c) >= 0x80) return campo_ = DeLatin1(b);
     return b;
@@ -159,6 +171,17 @@ void LinhaRetorno::Invalido(int pos, int len, std::string_view campo, const char
 std::int64_t LinhaRetorno::Inteiro(int pos, int len, std::string_view campo) const {
     // Only blanks may pad a number; a control character is no blank here.
     std::string_view s = Bytes(pos, len);
+    if (!s.empty() && s.size() <= 18) {
+        // Digits only, as a bank writes its amounts: one pass without a branch per digit.
+        std::uint64_t v = 0;  // unsigned: a byte that is no digit may wrap it, and it is then unused
+        bool digitos = true;
+        for (char c : s) {
+            const auto d = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+            digitos &= d < 10;
+            v = v * 10 + d;
+        }
+        if (digitos) return static_cast<std::int64_t>(v);
+    }
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     if (s.empty() || s.size() > 18) Invalido(pos, len, campo, "um número válido");

@@ -76,6 +76,7 @@ private:
     std::string longa_;
     mutable std::string campo_;
     int numero_;
+    bool ascii_ = true;
 };
 
 // CNAB 400: the kind of inscription, "01" a person, "02" a company, "03" (read: anything else)

@@ -80,9 +80,8 @@ public:
 
     std::string_view Latin1(std::size_t i, std::string& auxiliar) const override {
         const std::string_view bytes = Bytes(i);
-        if (!utf8_) return bytes;
-        for (char c : bytes)
-            if (static_cast<unsigned char>(c) >= 0x80) return auxiliar = ParaLatin1(bytes);
+        // Only a UTF-8 line with more than ASCII (known since the first pass) needs converting.
+        if (utf8_ && (tamanhos_[i] & kNaoAscii) != 0) return auxiliar = ParaLatin1(bytes);
         return bytes;
     }
 
@@ -161,12 +160,18 @@ private:
                     proxima = fimLinha + 1;
                 }
                 const std::string_view linha(b + pos, fimLinha - pos);
+                if (linha.size() >= kNaoAscii) Grande(limite);
                 const std::size_t indice = inicios_.size();
+                const bool ascii = SoAscii(linha);
                 inicios_.push_back(base + pos);
-                tamanhos_.push_back(static_cast<std::uint32_t>(linha.size()));
-                if (invalida == 0 && PosicaoUtf8Invalido(linha) != std::string_view::npos) invalida = indice + 1;
-                std::size_t caracteres = 0;
-                for (unsigned char c : linha) caracteres += (c & 0xC0) != 0x80;
+                tamanhos_.push_back(static_cast<std::uint32_t>(linha.size()) | (ascii ? 0 : kNaoAscii));
+                // A plain ASCII line (nearly all of a bank's file) is UTF-8 and has a character a byte.
+                std::size_t caracteres = linha.size();
+                if (!ascii) {
+                    if (invalida == 0 && PosicaoUtf8Invalido(linha) != std::string_view::npos) invalida = indice + 1;
+                    caracteres = 0;
+                    for (unsigned char c : linha) caracteres += (c & 0xC0) != 0x80;
+                }
                 emBytes_.Ver(indice, linha.size());
                 emCaracteres_.Ver(indice, caracteres);
                 pos = proxima;
@@ -184,7 +189,7 @@ private:
     // Line `i`'s bytes as the file holds them, through a window read ahead in blocks.
     std::string_view Bytes(std::size_t i) const {
         const std::uint64_t inicio = inicios_[i];
-        const std::size_t tamanho = tamanhos_[i];
+        const std::size_t tamanho = tamanhos_[i] & ~kNaoAscii;
         if (inicio < janelaInicio_ || inicio + tamanho > janelaInicio_ + janelaCheia_) {
             janela_.resize(std::max(kBloco, tamanho));
             janelaInicio_ = inicio;
@@ -195,11 +200,24 @@ private:
         return std::string_view(janela_.data() + (inicio - janelaInicio_), tamanho);
     }
 
+    static bool SoAscii(std::string_view s) {
+        std::uint64_t todos = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t oito;
+            std::memcpy(&oito, s.data() + i, 8);
+            todos |= oito;
+        }
+        for (; i < s.size(); ++i) todos |= static_cast<unsigned char>(s[i]);
+        return (todos & 0x8080808080808080ull) == 0;
+    }
+
     static constexpr std::size_t kBloco = 1 << 20;
+    static constexpr std::uint32_t kNaoAscii = 1u << 31;  // in a line's length: it has more than ASCII
     std::string caminho_;
     int fd_ = -1;
     std::vector<std::uint64_t> inicios_;
-    std::vector<std::uint32_t> tamanhos_;
+    std::vector<std::uint32_t> tamanhos_;  // bytes, with kNaoAscii
     bool utf8_ = true;
     Diferente emBytes_, emCaracteres_;
     mutable std::vector<char> janela_;

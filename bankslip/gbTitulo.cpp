@@ -27,6 +27,8 @@ template class TextoLimitado<2>;
 template class TextoLimitado<8>;
 
 void TgbBanco::SetCodigo(const std::string& valor) {
+    // The code as it is already kept (a return file sets it on every title).
+    if (valor.size() == 3 && codigo_ == valor) return;
     std::string c = Formatar(valor, 3, false, '0');
     codigo_ = c == "000" ? std::string() : c;
 }
