@@ -76,7 +76,7 @@ public:
     ArquivoRetorno(const ArquivoRetorno&) = delete;
     ArquivoRetorno& operator=(const ArquivoRetorno&) = delete;
 
-    std::size_t Quantas() const override { return inicios_.size(); }
+    std::size_t Quantas() const override { return quantas_; }
 
     std::string_view Latin1(std::size_t i, std::string& auxiliar) const override {
         const std::string_view bytes = Bytes(i);
@@ -137,7 +137,7 @@ private:
             cheio += n;
             if (base + cheio > limite) Grande(limite);
             std::size_t pos = 0;
-            if (base == 0 && inicios_.empty()) {
+            if (base == 0 && quantas_ == 0) {
                 if (cheio < 3 && !fim) continue;
                 bom = std::string_view(buf.data(), cheio).substr(0, 3) == "\xEF\xBB\xBF";
                 if (bom) pos = 3;
@@ -161,10 +161,14 @@ private:
                 }
                 const std::string_view linha(b + pos, fimLinha - pos);
                 if (linha.size() >= kNaoAscii) Grande(limite);
-                const std::size_t indice = inicios_.size();
+                const std::size_t indice = quantas_++;
                 const bool ascii = SoAscii(linha);
-                inicios_.push_back(base + pos);
-                tamanhos_.push_back(static_cast<std::uint32_t>(linha.size()) | (ascii ? 0 : kNaoAscii));
+                // Once a line of another length is known in either reading, the file is refused
+                // whatever it turns out to be: the rest is only checked, never indexed.
+                if (emBytes_.linha == 0 || emCaracteres_.linha == 0) {
+                    inicios_.push_back(base + pos);
+                    tamanhos_.push_back(static_cast<std::uint32_t>(linha.size()) | (ascii ? 0 : kNaoAscii));
+                }
                 // A plain ASCII line (nearly all of a bank's file) is UTF-8 and has a character a byte.
                 std::size_t caracteres = linha.size();
                 if (!ascii) {
@@ -188,6 +192,7 @@ private:
 
     // Line `i`'s bytes as the file holds them, through a window read ahead in blocks.
     std::string_view Bytes(std::size_t i) const {
+        if (i >= inicios_.size()) NaoLido();  // never indexed: the file is refused before it is read
         const std::uint64_t inicio = inicios_[i];
         const std::size_t tamanho = tamanhos_[i] & ~kNaoAscii;
         if (inicio < janelaInicio_ || inicio + tamanho > janelaInicio_ + janelaCheia_) {
@@ -216,7 +221,8 @@ private:
     static constexpr std::uint32_t kNaoAscii = 1u << 31;  // in a line's length: it has more than ASCII
     std::string caminho_;
     int fd_ = -1;
-    std::vector<std::uint64_t> inicios_;
+    std::size_t quantas_ = 0;
+    std::vector<std::uint64_t> inicios_;   // of the lines up to the second of another length
     std::vector<std::uint32_t> tamanhos_;  // bytes, with kNaoAscii
     bool utf8_ = true;
     Diferente emBytes_, emCaracteres_;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -557,5 +558,87 @@ TEST_F(Arquivos, ReturnErrorsNameTheLineAndFieldWithoutRawBytes) {
         cobranca.NomeArquivo = Caminho("retorno.txt");
         Gravar(cobranca.NomeArquivo, Juntar(linhas));
         EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }), c.mensagem);
+    }
+}
+
+TEST_F(Arquivos, EachRemittanceLineIsTheSameAsItsTitleWrittenAlone) {
+    // A batch copies from the previous line what comes from the very same source; each change
+    // of one source between neighbours must still show in its own line.
+    TgbTitulo base;
+    teste::PreencherTitulo(base, "341");
+    struct Caso { const char* porque; std::function<void(TgbTitulo&)> muda; };
+    const Caso casos[] = {
+        {"the first title", [](TgbTitulo&) {}},
+        {"the same sources again", [](TgbTitulo&) {}},
+        {"another assignor", [](TgbTitulo& t) { t.Cedente->NumeroCPFCGC = "98765432000110"; }},
+        {"another account of the same assignor", [](TgbTitulo& t) { t.Cedente->ContaBancaria->NumeroConta = "54321"; }},
+        {"another wallet", [](TgbTitulo& t) { t.Carteira = "112"; }},
+        {"another due date", [](TgbTitulo& t) { t.DataVencimento = core::EncodeDate(2027, 1, 15); }},
+        {"another document date", [](TgbTitulo& t) { t.DataDocumento = core::EncodeDate(2026, 11, 30); }},
+        {"a discount date", [](TgbTitulo& t) { t.DataDesconto = core::EncodeDate(2026, 12, 20); }},
+        {"the same discount date", [](TgbTitulo&) {}},
+        {"another town", [](TgbTitulo& t) { t.Sacado->Endereco.Cidade = "Campinas"; }},
+        {"another postal code", [](TgbTitulo& t) { t.Sacado->Endereco.CEP = "13010000"; }},
+        {"another state", [](TgbTitulo& t) { t.Sacado->Endereco.Estado = "RJ"; }},
+        {"another district", [](TgbTitulo& t) { t.Sacado->Endereco.Bairro = "Cambuí"; }},
+        {"an equal assignor built apart", [](TgbTitulo& t) { t.Cedente->Nome = t.Cedente->Nome.str(); }},
+    };
+    TgbTitulo t;
+    t.Assign(base);
+    std::vector<std::string> sozinhas;
+    for (const auto& c : casos) {
+        c.muda(t);
+        cobranca.Titulos.Add(t);
+        TgbCobranca sozinha;
+        sozinha.DataArquivo = cobranca.DataArquivo;
+        sozinha.Titulos.Add(t);
+        sozinha.NomeArquivo = Caminho("sozinha.txt");
+        ASSERT_TRUE(sozinha.GerarRemessa()) << c.porque;
+        sozinhas.push_back(LinhasDe(Ler(sozinha.NomeArquivo))[1]);
+    }
+    cobranca.NomeArquivo = Caminho("remessa.txt");
+    ASSERT_TRUE(cobranca.GerarRemessa());
+    const auto linhas = LinhasDe(Ler(cobranca.NomeArquivo));
+    ASSERT_EQ(linhas.size(), std::size(casos) + 2);
+    for (std::size_t k = 0; k < std::size(casos); ++k) {
+        std::string esperada = sozinhas[k];
+        esperada.replace(394, 6, Formatar(std::to_string(k + 2), 6, false, '0'));
+        EXPECT_EQ(linhas[k + 1], esperada) << casos[k].porque;
+    }
+}
+
+TEST_F(Arquivos, LargeReturnFilesAreReadWhateverEndsTheirLines) {
+    // Thousands of lines: several blocks of the streamed reading, with line breaks and
+    // multi-byte characters across the blocks' edges.
+    const auto modelo = LinhasDe(Fixture("retorno341.txt"));
+    const int detalhes = 6000;
+    struct Caso { const char* fim; bool latin1; const char* porque; };
+    const Caso casos[] = {{"\r\n", false, "CR LF"}, {"\n", false, "LF"}, {"\r", false, "CR"},
+                          {"\r\n", true, "CR LF in Latin-1"}};
+    for (const auto& c : casos) {
+        std::string bytes = modelo.front() + c.fim;
+        for (int i = 0; i < detalhes; ++i) {
+            std::string l = modelo[1];
+            l.replace(37, 25, Formatar("PED-" + std::to_string(i), 25, true, ' '));
+            l.replace(62, 8, Formatar(std::to_string(i), 8, false, '0'));
+            // "Ç" in every seventh payer's name: two bytes in UTF-8, one in Latin-1.
+            if (i % 7 == 0) l.replace(324, 4, c.latin1 ? "JO\xC7" "E" : "JO\xC3\x87" "E");
+            bytes += l + c.fim;
+        }
+        bytes += modelo.back() + c.fim;
+        cobranca.NomeArquivo = Caminho("retorno.txt");
+        Gravar(cobranca.NomeArquivo, bytes);
+        ASSERT_TRUE(cobranca.LerRetorno()) << c.porque;
+        ASSERT_EQ(cobranca.Titulos.Count(), detalhes) << c.porque;
+        for (int i : {0, 1, 2620, 2621, 5243, detalhes - 1}) {
+            const TgbTitulo& t = cobranca.Titulos[i];
+            EXPECT_EQ(Trim(t.SeuNumero.str()), "PED-" + std::to_string(i)) << c.porque << ", title " << i;
+            EXPECT_EQ(t.NossoNumero, Formatar(std::to_string(i), 8, false, '0')) << c.porque << ", title " << i;
+            EXPECT_EQ(t.Sacado->Nome.substr(0, 5), i % 7 == 0 ? "JOÇE" : modelo[1].substr(324, 5))
+                << c.porque << ", title " << i;
+            EXPECT_EQ(t.ValorDocumento, core::Currency::fromString("1234,50")) << c.porque << ", title " << i;
+        }
+        EXPECT_TRUE(cobranca.Titulos[0].Cedente.MesmoObjeto(cobranca.Titulos[detalhes - 1].Cedente))
+            << c.porque << ": one assignor for the whole file";
     }
 }
