@@ -141,11 +141,6 @@ void LinhaRetorno::Guardar(std::string_view latin1) {
     ascii_ = (todos & 0x8080808080808080ull) == 0;
 }
 
-std::string_view LinhaRetorno::Bytes(int pos, int len) const {
-    if (pos < 1 || static_cast<std::size_t>(pos) > l_.size() || len <= 0) return {};
-    return l_.substr(pos - 1, static_cast<std::size_t>(len));
-}
-
 std::string LinhaRetorno::Texto(int pos, int len) const { return DeLatin1(Bytes(pos, len)); }
 
 std::string_view LinhaRetorno::Campo(int pos, int len) const {
@@ -175,8 +170,21 @@ std::int64_t LinhaRetorno::Inteiro(int pos, int len, std::string_view campo) con
         // Digits only, as a bank writes its amounts: one pass without a branch per digit.
         std::uint64_t v = 0;  // unsigned: a byte that is no digit may wrap it, and it is then unused
         bool digitos = true;
-        for (char c : s) {
-            const auto d = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+        std::size_t i = 0;
+        // Eight digits at a time (an amount has thirteen): checked and summed within one word.
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            digitos &= (w & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull &&
+                       ((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull;
+            w -= 0x3030303030303030ull;  // the first character is the lowest byte
+            w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFull;
+            w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFull;
+            w = (w * 10000 + (w >> 32)) & 0xFFFFFFFFull;
+            v = v * 100000000 + w;
+        }
+        for (; i < s.size(); ++i) {
+            const auto d = static_cast<unsigned>(static_cast<unsigned char>(s[i])) - unsigned{'0'};
             digitos &= d < 10;
             v = v * 10 + d;
         }

@@ -67,7 +67,11 @@ public:
 private:
     LinhaRetorno(std::string_view latin1, int numero) : numero_(numero) { Guardar(latin1); }
     void Guardar(std::string_view latin1);
-    std::string_view Bytes(int pos, int len) const;  // the single-byte field, cut at the end
+    // The single-byte field, cut at the line's end.
+    std::string_view Bytes(int pos, int len) const {
+        if (pos < 1 || static_cast<std::size_t>(pos) > l_.size() || len <= 0) return {};
+        return l_.substr(pos - 1, static_cast<std::size_t>(len));
+    }
     [[noreturn]] void Invalido(int pos, int len, std::string_view campo, const char* oque) const;
     core::DateTime Data(int pos, int len, std::string_view campo) const;
     std::string_view l_;
