@@ -1,7 +1,9 @@
 // A sub-object of a title (the assignor, the payer, an account) that copies share: a batch of
 // titles carries one assignor and, for every payer, the same empty account, so a title costs one
 // pointer for each instead of the whole record. Reading through a const handle never copies; the
-// first change through a shared handle gives this holder its own copy.
+// first change through a shared handle gives this holder its own copy. A reference taken through
+// a non-const handle is the holder's own only until the holder is copied (a title added to a
+// list): take it again after that.
 #pragma once
 #include <atomic>
 #include <utility>
