@@ -17,6 +17,19 @@ namespace {
         {valor, std::string(campo), std::to_string(largura), t.NossoNumero, t.SeuNumero}));
 }
 
+// Eight characters in a word (the first in its lowest byte): whether all are digits, and their
+// value. A byte of 0xFA or more may carry into the next one, but it fails the check itself.
+bool OitoDigitos(std::uint64_t w) {
+    return (w & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull &&
+           ((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull;
+}
+std::uint64_t Valor8(std::uint64_t w) {
+    w -= 0x3030303030303030ull;
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFull;
+    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFull;
+    return (w * 10000 + (w >> 32)) & 0xFFFFFFFFull;
+}
+
 bool SoBrancosOuZeros(std::string_view s) {
     for (char c : s)
         if (c != ' ' && c != '0') return false;
@@ -166,29 +179,16 @@ void LinhaRetorno::Invalido(int pos, int len, std::string_view campo, const char
 std::int64_t LinhaRetorno::Inteiro(int pos, int len, std::string_view campo) const {
     // Only blanks may pad a number; a control character is no blank here.
     std::string_view s = Bytes(pos, len);
-    if (!s.empty() && s.size() <= 18) {
-        // Digits only, as a bank writes its amounts: one pass without a branch per digit.
-        std::uint64_t v = 0;  // unsigned: a byte that is no digit may wrap it, and it is then unused
-        bool digitos = true;
-        std::size_t i = 0;
-        // Eight digits at a time (an amount has thirteen): checked and summed within one word.
-        for (; i + 8 <= s.size(); i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, s.data() + i, 8);
-            digitos &= (w & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull &&
-                       ((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull;
-            w -= 0x3030303030303030ull;  // the first character is the lowest byte
-            w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFull;
-            w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFull;
-            w = (w * 10000 + (w >> 32)) & 0xFFFFFFFFull;
-            v = v * 100000000 + w;
-        }
-        for (; i < s.size(); ++i) {
-            const auto d = static_cast<unsigned>(static_cast<unsigned char>(s[i])) - unsigned{'0'};
-            digitos &= d < 10;
-            v = v * 10 + d;
-        }
-        if (digitos) return static_cast<std::int64_t>(v);
+    if (!s.empty() && s.size() <= 16) {
+        // Digits only, as a bank writes its amounts (thirteen): right-aligned among zeros in two
+        // words, each checked and summed within itself, without a step per digit.
+        char buf[16];
+        std::memset(buf, '0', sizeof buf);
+        std::memcpy(buf + sizeof buf - s.size(), s.data(), s.size());
+        std::uint64_t alto, baixo;
+        std::memcpy(&alto, buf, 8);
+        std::memcpy(&baixo, buf + 8, 8);
+        if (OitoDigitos(alto) && OitoDigitos(baixo)) return static_cast<std::int64_t>(Valor8(alto) * 100000000 + Valor8(baixo));
     }
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
