@@ -210,17 +210,27 @@ bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const LinhasRetorno& Retorno,
     ACobranca.NumeroArquivo = static_cast<int>(cab.Inteiro(109, 5, "NumeroArquivo"));
     TgbTitulo t;
     ACobranca.Titulos.Reserve(static_cast<int>(Retorno.size()));
+    // The assignor's positions (2-29) of the previous title line: a file repeats them on every
+    // line, and `t` still holds what they gave.
+    std::string cedenteAnterior;
+    bool primeiro = true;
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const LinhaRetorno l(Retorno, i, cab);
         if (l.Caractere(1) != '1') continue;
-        t.Cedente->TipoInscricao = LerInscricao400(l.Campo(2, 2));
-        t.Cedente->NumeroCPFCGC = l.Campo(4, 14);
-        auto& cb = *t.Cedente->ContaBancaria;
-        cb.CodigoAgencia = l.Campo(18, 4);
-        cb.NumeroConta = l.Campo(24, 5);
-        t.Cedente->CodigoCedente = cb.NumeroConta;
-        cb.DigitoConta = l.Campo(29, 1);
-        t.Cedente->DigitoCodigoCedente = cb.DigitoConta;
+        if (primeiro || l.Campo(2, 28) != cedenteAnterior) {
+            cedenteAnterior.assign(l.Campo(2, 28));
+            primeiro = false;
+            t.Cedente->TipoInscricao = LerInscricao400(l.Campo(2, 2));
+            t.Cedente->NumeroCPFCGC = l.Campo(4, 14);
+            auto& cb = *t.Cedente->ContaBancaria;
+            cb.CodigoAgencia = l.Campo(18, 4);
+            cb.NumeroConta = l.Campo(24, 5);
+            t.Cedente->CodigoCedente = cb.NumeroConta;
+            cb.DigitoConta = l.Campo(29, 1);
+            t.Cedente->DigitoCodigoCedente = cb.DigitoConta;
+            cb.Banco.SetCodigo(banco);
+            t.Cedente->Nome = cedente;
+        }
         t.SeuNumero = l.Campo(38, 25);
         t.NossoNumero = l.Campo(63, 8);
         t.Carteira = l.Campo(83, 3);
@@ -229,8 +239,6 @@ bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const LinhasRetorno& Retorno,
         t.EspecieDocumento = EspecieRetorno(l);
         t.DataCredito = l.Data6(296, "DataCredito");
         t.Sacado->Nome = l.Campo(325, 30);
-        cb.Banco.SetCodigo(banco);
-        t.Cedente->Nome = cedente;
         t.Sacado->TipoInscricao = tiOutro;
         ACobranca.Titulos.Add(t);
     }
