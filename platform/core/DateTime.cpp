@@ -40,10 +40,13 @@ DateParts civilFromDays(std::int64_t z) {
     return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
+// What printf's %0*d gives, without its cost (reports format a date on every row).
 std::string pad(int v, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, v);
-    return buf;
+    const std::string digits = std::to_string(v < 0 ? -static_cast<long long>(v) : static_cast<long long>(v));
+    std::string out = v < 0 ? "-" : "";
+    const int length = static_cast<int>(digits.size()) + (v < 0 ? 1 : 0);
+    if (length < width) out.append(width - length, '0');
+    return out + digits;
 }
 
 bool startsWithNoCase(std::string_view s, size_t i, std::string_view what) {

@@ -1,8 +1,10 @@
 #include "platform/core/Number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 #include "platform/core/Exceptions.h"
 #include "platform/core/FormatSettings.h"
@@ -21,13 +23,16 @@ Decimal toDecimal(double value, int precision = 15) {
     Decimal d;
     d.negative = std::signbit(value) && value != 0;
     if (value == 0 || !std::isfinite(value)) return d;
+    // to_chars gives what printf's %.*e gives, without printf's cost (reports format every cell).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
-    std::string s(buf);
-    size_t e = s.find('e');
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.') d.digits += s[i];
-    d.exp = std::atoi(s.c_str() + e + 1) + 1;
+    const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1).ptr;
+    const char* e = std::find(buf, end, 'e');
+    d.digits.reserve(precision);
+    for (const char* p = buf; p < e; ++p)
+        if (*p != '.') d.digits += *p;
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    d.exp = exponent + 1;
     while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
     if (d.digits.empty()) d.exp = 0;
     return d;
@@ -90,14 +95,29 @@ struct Token {
     std::string text;
 };
 
-std::string formatSection(const std::string& section, double value, bool withSign) {
-    const FormatSettings& fs = Settings();
-    // Tokenize: placeholders, the decimal point, thousand marks, literals; E+ / E- scientific.
+// One section of a mask, read once: placeholders, the decimal point, thousand marks,
+// literals; E+ / E- scientific.
+struct Section {
     std::vector<Token> intPart, fracPart;
     std::string prefix, suffix;
-    bool seenDigit = false, seenPoint = false, thousands = false;
+    bool thousands = false;
     int sciDigits = -1;
     bool sciPlus = false;
+    int minFrac = 0, maxFrac = 0, intPlaces = 0, zeroPlaces = 0;
+    bool hasLiterals = false;
+    bool empty = true;  // no text at all
+};
+
+Section parseSection(const std::string& section) {
+    Section out;
+    out.empty = section.empty();
+    auto& intPart = out.intPart;
+    auto& fracPart = out.fracPart;
+    auto& prefix = out.prefix;
+    bool seenDigit = false, seenPoint = false;
+    bool& thousands = out.thousands;
+    int& sciDigits = out.sciDigits;
+    bool& sciPlus = out.sciPlus;
     std::string pendingLiteral;
     for (size_t i = 0; i < section.size(); ++i) {
         char c = section[i];
@@ -142,15 +162,29 @@ std::string formatSection(const std::string& section, double value, bool withSig
         if (c == ',') { thousands = true; continue; }
         pendingLiteral += c;
     }
-    suffix = pendingLiteral;
+    out.suffix = pendingLiteral;
 
-    int minFrac = 0, maxFrac = 0;
     for (auto& t : fracPart) {
-        if (t.kind == Token::Zero) { ++maxFrac; minFrac = maxFrac; }
-        else if (t.kind == Token::Hash) ++maxFrac;
+        if (t.kind == Token::Zero) { ++out.maxFrac; out.minFrac = out.maxFrac; }
+        else if (t.kind == Token::Hash) ++out.maxFrac;
     }
-    int intPlaces = 0;
-    for (auto& t : intPart) if (t.kind != Token::Literal) ++intPlaces;
+    for (auto& t : intPart) if (t.kind != Token::Literal) ++out.intPlaces;
+    bool firstZeroSeen = false;
+    for (auto& t : intPart) {
+        if (t.kind == Token::Zero) firstZeroSeen = true;
+        if (firstZeroSeen && t.kind != Token::Literal) ++out.zeroPlaces;
+        if (t.kind == Token::Literal) out.hasLiterals = true;
+    }
+    return out;
+}
+
+std::string formatSection(const Section& sec, double value, bool withSign) {
+    const FormatSettings& fs = Settings();
+    const auto& intPart = sec.intPart;
+    const auto& fracPart = sec.fracPart;
+    const bool thousands = sec.thousands;
+    const int sciDigits = sec.sciDigits, minFrac = sec.minFrac, maxFrac = sec.maxFrac, intPlaces = sec.intPlaces;
+    const bool sciPlus = sec.sciPlus;
 
     Decimal d = toDecimal(value, 15);
     std::string expText;
@@ -175,17 +209,10 @@ std::string formatSection(const std::string& section, double value, bool withSig
     // Fill integer placeholders from the right; extra digits go to the leftmost one.
     std::string body;
     {
-        int zeroPlaces = 0;
-        bool firstZeroSeen = false;
-        for (auto& t : intPart) {
-            if (t.kind == Token::Zero) firstZeroSeen = true;
-            if (firstZeroSeen && t.kind != Token::Literal) ++zeroPlaces;
-        }
+        const int zeroPlaces = sec.zeroPlaces;
         std::string digits = intDigits;
         if (static_cast<int>(digits.size()) < zeroPlaces) digits.insert(0, zeroPlaces - digits.size(), '0');
-        bool hasLiterals = false;
-        for (auto& t : intPart) if (t.kind == Token::Literal) hasLiterals = true;
-        if (thousands || !hasLiterals) {
+        if (thousands || !sec.hasLiterals) {
             body = thousands ? groupThousands(digits, fs.thousandSeparator) : digits;
         } else {
             std::string out;
@@ -212,7 +239,18 @@ std::string formatSection(const std::string& section, double value, bool withSig
     }
     body += expText;
     std::string sign = (withSign && d.negative && !isZero) ? "-" : "";
-    return prefix + sign + body + suffix;
+    return sec.prefix + sign + body + sec.suffix;
+}
+
+// A mask's sections, read once per thread: listings format the same few masks on every row.
+const std::vector<Section>& parsedMask(std::string_view mask) {
+    thread_local std::unordered_map<std::string, std::vector<Section>> cache;
+    auto it = cache.find(std::string(mask));
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= 256) cache.clear();
+    std::vector<Section> sections;
+    for (const std::string& text : splitSections(mask)) sections.push_back(parseSection(text));
+    return cache.emplace(std::string(mask), std::move(sections)).first->second;
 }
 
 }  // namespace
@@ -246,9 +284,9 @@ std::string FloatToStr(double value) {
 
 std::string FormatFloat(std::string_view mask, double value) {
     if (mask.empty()) return FloatToStr(value);
-    std::vector<std::string> sections = splitSections(mask);
-    if (value < 0 && sections.size() >= 2 && !sections[1].empty()) return formatSection(sections[1], -value, false);
-    if (value == 0 && sections.size() >= 3 && !sections[2].empty()) return formatSection(sections[2], 0, false);
+    const std::vector<Section>& sections = parsedMask(mask);
+    if (value < 0 && sections.size() >= 2 && !sections[1].empty) return formatSection(sections[1], -value, false);
+    if (value == 0 && sections.size() >= 3 && !sections[2].empty) return formatSection(sections[2], 0, false);
     return formatSection(sections[0], value, true);
 }
 

@@ -14,15 +14,15 @@ namespace db {
 struct StatementCache {
     static constexpr size_t kMaxIdle = 256;
     std::list<std::unique_ptr<Statement>> recent;  // most recently returned first
-    // Keyed by the statement's own text, which lives as long as the statement.
-    std::unordered_multimap<std::string_view, std::list<std::unique_ptr<Statement>>::iterator> idle;
+    // By the hash of the text, which each statement made once; the text itself decides.
+    std::unordered_multimap<std::size_t, std::list<std::unique_ptr<Statement>>::iterator> idle;
 
     void put(std::unique_ptr<Statement> s) {
         recent.push_front(std::move(s));
-        idle.emplace(recent.front()->sql(), recent.begin());
+        idle.emplace(recent.front()->sqlHash(), recent.begin());
         if (recent.size() > kMaxIdle) {
             auto oldest = std::prev(recent.end());
-            auto range = idle.equal_range((*oldest)->sql());
+            auto range = idle.equal_range((*oldest)->sqlHash());
             for (auto it = range.first; it != range.second; ++it)
                 if (it->second == oldest) {
                     idle.erase(it);
@@ -31,13 +31,16 @@ struct StatementCache {
             recent.erase(oldest);
         }
     }
-    std::unique_ptr<Statement> take(const std::string& sql) {
-        auto it = idle.find(sql);
-        if (it == idle.end()) return nullptr;
-        std::unique_ptr<Statement> s = std::move(*it->second);
-        recent.erase(it->second);
-        idle.erase(it);
-        return s;
+    std::unique_ptr<Statement> take(const std::string& sql, std::size_t hash) {
+        auto range = idle.equal_range(hash);
+        for (auto it = range.first; it != range.second; ++it) {
+            if ((*it->second)->sql() != sql) continue;
+            std::unique_ptr<Statement> s = std::move(*it->second);
+            recent.erase(it->second);
+            idle.erase(it);
+            return s;
+        }
+        return nullptr;
     }
     void clear() {
         idle.clear();
@@ -112,8 +115,10 @@ Connection::Connection() : cache_(std::make_shared<StatementCache>()) {}
 
 Connection::~Connection() = default;
 
-StatementPtr Connection::prepare(const std::string& sql) {
-    if (std::unique_ptr<Statement> s = cache_->take(sql)) {
+StatementPtr Connection::prepare(const std::string& sql) { return prepare(sql, std::hash<std::string>{}(sql)); }
+
+StatementPtr Connection::prepare(const std::string& sql, std::size_t sqlHash) {
+    if (std::unique_ptr<Statement> s = cache_->take(sql, sqlHash)) {
         s->clearBindings();
         return StatementPtr(s.release(), StatementRelease(cache_));
     }

@@ -71,6 +71,8 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     const std::string& sql() const { return sql_; }
+    // The text's hash, made once: a cached statement is found by it.
+    std::size_t sqlHash() const { return sqlHash_; }
 
     // The distinct bind names in order of first appearance, upper case, without the colon.
     virtual const std::vector<std::string>& paramNames() const = 0;
@@ -121,10 +123,11 @@ public:
     }
 
 protected:
-    explicit Statement(std::string sql) : sql_(std::move(sql)) {}
+    explicit Statement(std::string sql) : sql_(std::move(sql)), sqlHash_(std::hash<std::string>{}(sql_)) {}
 
 private:
     std::string sql_;
+    std::size_t sqlHash_;
 };
 
 class Connection;
@@ -157,6 +160,8 @@ public:
     // prepared before (so a driver's translation and SQLite's compilation happen once per text),
     // else a new one from createStatement(). Throws core::DatabaseError on a bad statement.
     StatementPtr prepare(const std::string& sql);
+    // The same, for a caller that keeps the text's std::hash (one text run row after row).
+    StatementPtr prepare(const std::string& sql, std::size_t sqlHash);
     // Drops every idle cached statement (after schema changes, before closing).
     void clearStatementCache();
 

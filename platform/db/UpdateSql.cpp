@@ -300,7 +300,7 @@ bool UpdateSql::guardedModify(DataSet& dataSet, Database& db, const std::string&
     if (!checkedColumns(dataSet, sql, checked)) return false;
     // Rows of one save compare the same columns but for the odd one read empty: the text is
     // made once per set of columns, so each row finds its statement prepared.
-    std::string& guarded = parsed_.guarded[checked.compared];
+    auto& [guarded, hash] = parsed_.guarded[checked.compared];
     if (guarded.empty()) {
         // A column whose field was not changed is compared with its own bind: no value more.
         std::string guard;
@@ -313,8 +313,9 @@ bool UpdateSql::guardedModify(DataSet& dataSet, Database& db, const std::string&
         }
         const std::size_t begin = parsed_.conditionBegin, end = parsed_.conditionEnd;
         guarded = sql.substr(0, begin) + " (" + sql.substr(begin, end - begin) + ")" + guard + " " + sql.substr(end);
+        hash = std::hash<std::string>{}(guarded);
     }
-    StatementPtr s = db.Handle()->prepare(guarded);
+    StatementPtr s = db.Handle()->prepare(guarded, hash);
     bindRow(*s, dataSet, checked.fields);
     s->execute();
     return s->rowsAffected() > 0;

@@ -72,8 +72,9 @@ private:
         std::size_t conditionBegin = 0, conditionEnd = 0;  // the WHERE's text in the statement
         std::vector<Column> columns;
         std::vector<std::string> binds;  // what each column is written from (":FIELD")
-        // The guarded modify's text by how a row compares each column (Checked::compared).
-        std::map<std::string, std::string> guarded;
+        // The guarded modify's text and its hash by how a row compares each column
+        // (Checked::compared).
+        std::map<std::string, std::pair<std::string, std::size_t>> guarded;
     };
     // The columns a modify writes from a field and compares for the current row.
     struct Checked {

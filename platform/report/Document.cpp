@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include "platform/core/Exceptions.h"
 
@@ -35,7 +36,9 @@ QPageLayout::Orientation ToQt(Orientation o) {
 // are those drawText gives the same text without kerning (the document's fonts kern none).
 class PlainText {
 public:
-    PlainText(const QFont& font, QPaintDevice* device) : font_(font), device_(device), fm_(font, device) {
+    PlainText(const QFont& font, QPaintDevice* device)
+        : font_(font), device_(device), fm_(font, device),
+          wholeDots_(device->logicalDpiX() >= 300 && device->logicalDpiY() >= 300) {
         glyphs_.fill(Glyph{kUnknown, 0});
         QTextLayout probe(QStringLiteral("X"), font_, device_);
         const QList<QGlyphRun> runs = shape(probe);
@@ -49,12 +52,14 @@ public:
     double height() const { return fm_.height(); }
     double width(const QString& text) const { return fm_.horizontalAdvance(text); }
 
-    // The text's glyphs in `run` (valid until the next call) and its width; false when the
-    // text needs the full layout.
-    bool layout(const QString& text, QGlyphRun& run, double& width) {
+    const QRawFont& rawFont() const { return raw_; }
+
+    // The text's width from its own glyphs, which `place` then puts down; false when the text
+    // needs the full layout.
+    bool layout(const QString& text, double& width) {
         if (!usable_) return false;
         indexes_.clear();
-        positions_.clear();
+        advances_.clear();
         double x = 0;
         for (QChar c : text) {
             const char16_t u = c.unicode();
@@ -63,13 +68,24 @@ public:
             if (g.index == kUnknown) g = glyphOf(c);
             if (g.index == kNone) return false;
             indexes_.push_back(g.index);
-            positions_.emplace_back(x, ascent_);
+            advances_.push_back(x);
             x += g.advance;
         }
-        run.setRawFont(raw_);
-        run.setRawData(indexes_.data(), positions_.data(), static_cast<int>(indexes_.size()));
         width = x;
         return true;
+    }
+
+    // The glyphs of the last `layout` added to a run, the text's top left corner at `origin`.
+    // On a fine device (a PDF's 600 dpi) each glyph stands on the nearest whole dot: the PDF
+    // engine writes every position in full, and whole numbers are less to write and compress.
+    void place(QPointF origin, std::vector<quint32>& indexes, std::vector<QPointF>& positions) const {
+        indexes.insert(indexes.end(), indexes_.begin(), indexes_.end());
+        const double y = origin.y() + ascent_;
+        if (wholeDots_) {
+            for (double x : advances_) positions.emplace_back(std::round(origin.x() + x), std::round(y));
+        } else {
+            for (double x : advances_) positions.emplace_back(origin.x() + x, y);
+        }
     }
 
 private:
@@ -108,12 +124,22 @@ private:
     QFont font_;
     QPaintDevice* device_;
     QFontMetricsF fm_;
+    bool wholeDots_;
     bool usable_ = false;
     QRawFont raw_;
     double ascent_ = 0;
     std::array<Glyph, 0x300> glyphs_;
     std::vector<quint32> indexes_;
-    std::vector<QPointF> positions_;
+    std::vector<double> advances_;
+};
+
+// Plain texts of one font and colour that follow one another on a page, drawn as one glyph
+// run: the PDF engine's cost is per run as much as per glyph.
+struct PendingRun {
+    int font = -1;
+    Color color = kBlack;
+    std::vector<quint32> indexes;
+    std::vector<QPointF> positions;
 };
 
 }  // namespace
@@ -121,6 +147,7 @@ private:
 // What drawing pages keeps from one page to the next on one device.
 struct Document::PaintCache {
     std::vector<std::optional<PlainText>> fonts;
+    PendingRun pending;
 };
 
 Document::Document(double widthMm, double heightMm, Orientation orientation, std::string title)
@@ -182,16 +209,47 @@ void Document::paintPage(int index, QPainter& painter, PaintCache& cache) const 
     const double sx = dev->logicalDpiX() / 25.4;
     const double sy = dev->logicalDpiY() / 25.4;
     cache.fonts.resize(qfonts_.size());
-    QGlyphRun run;
+    PendingRun& pending = cache.pending;
+    auto flush = [&] {
+        if (pending.indexes.empty()) return;
+        QGlyphRun run;
+        run.setRawFont(cache.fonts[pending.font]->rawFont());
+        run.setRawData(pending.indexes.data(), pending.positions.data(), static_cast<int>(pending.indexes.size()));
+        painter.setPen(ToQColor(pending.color));
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        pending.indexes.clear();
+        pending.positions.clear();
+    };
+    int painterFont = -1;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const Op& op : page(index).ops) {
         const QRectF r = Scale(op.rect, sx, sy);
-        QPen pen(ToQColor(op.color));
-        pen.setWidthF(std::max(1.0, op.penWidth * sx));
-        switch (op.kind) {
-        case Op::Kind::Text: {
+        if (op.kind == Op::Kind::Text) {
+            auto& text = cache.fonts[op.font];
+            if (!text) text.emplace(qfonts_.at(op.font), painter.device());
+            // One line at the top, left, right or centred: drawn from its own glyphs.
+            const int h = op.flags & Qt::AlignHorizontal_Mask, v = op.flags & Qt::AlignVertical_Mask;
+            const bool plain = (op.flags & ~(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)) == 0 &&
+                               (v == 0 || v == Qt::AlignTop) &&
+                               (h == 0 || h == Qt::AlignLeft || h == Qt::AlignRight || h == Qt::AlignHCenter);
+            double width = 0;
+            const bool glyphs = plain && text->layout(op.text, width);
+            if (!glyphs && !(op.flags & Qt::TextWordWrap)) width = text->width(op.text);
+            // Clip only a text that does not fit: clipping every cell slows big listings.
+            const bool clip = (op.flags & Qt::TextWordWrap) || width > r.width() || text->height() > r.height() + 0.5 * sy;
+            const double x = h == Qt::AlignRight     ? r.right() - width
+                             : h == Qt::AlignHCenter ? r.left() + (r.width() - width) / 2
+                                                     : r.left();
+            if (glyphs && !clip && !op.filled && !op.frame) {
+                if (pending.font != op.font || pending.color != op.color) flush();
+                pending.font = op.font;
+                pending.color = op.color;
+                text->place(QPointF(x, r.top()), pending.indexes, pending.positions);
+                continue;
+            }
+            flush();
             if (op.filled) painter.fillRect(r, ToQColor(op.fill));
             if (op.frame) {
                 QPen framePen(ToQColor(op.color));
@@ -200,36 +258,32 @@ void Document::paintPage(int index, QPainter& painter, PaintCache& cache) const 
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(r);
             }
-            const QFont& font = qfonts_.at(op.font);
-            painter.setFont(font);
             painter.setPen(ToQColor(op.color));
-            auto& text = cache.fonts[op.font];
-            if (!text) text.emplace(font, painter.device());
-            // One line at the top, left, right or centred: drawn from its own glyphs.
-            const int h = op.flags & Qt::AlignHorizontal_Mask, v = op.flags & Qt::AlignVertical_Mask;
-            const bool plain = (op.flags & ~(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)) == 0 &&
-                               (v == 0 || v == Qt::AlignTop) &&
-                               (h == 0 || h == Qt::AlignLeft || h == Qt::AlignRight || h == Qt::AlignHCenter);
-            double width = 0;
-            const bool glyphs = plain && text->layout(op.text, run, width);
-            if (!glyphs && !(op.flags & Qt::TextWordWrap)) width = text->width(op.text);
-            // Clip only a text that does not fit: clipping every cell slows big listings.
-            const bool clip = (op.flags & Qt::TextWordWrap) || width > r.width() || text->height() > r.height() + 0.5 * sy;
             if (clip) {
                 painter.save();
                 painter.setClipRect(r, Qt::IntersectClip);
             }
             if (glyphs) {
-                const double x = h == Qt::AlignRight     ? r.right() - width
-                                 : h == Qt::AlignHCenter ? r.left() + (r.width() - width) / 2
-                                                         : r.left();
-                painter.drawGlyphRun(QPointF(x, r.top()), run);
+                std::vector<quint32> indexes;
+                std::vector<QPointF> positions;
+                text->place(QPointF(x, r.top()), indexes, positions);
+                QGlyphRun run;
+                run.setRawFont(text->rawFont());
+                run.setRawData(indexes.data(), positions.data(), static_cast<int>(indexes.size()));
+                painter.drawGlyphRun(QPointF(0, 0), run);
             } else {
+                if (painterFont != op.font) painter.setFont(qfonts_.at(op.font));
+                painterFont = op.font;
                 painter.drawText(r, op.flags, op.text);
             }
             if (clip) painter.restore();
-            break;
+            continue;
         }
+        flush();
+        QPen pen(ToQColor(op.color));
+        pen.setWidthF(std::max(1.0, op.penWidth * sx));
+        switch (op.kind) {
+        case Op::Kind::Text: break;
         case Op::Kind::Line:
             painter.setPen(pen);
             painter.drawLine(QLineF(op.line.x1() * sx, op.line.y1() * sy, op.line.x2() * sx, op.line.y2() * sy));
@@ -271,6 +325,7 @@ void Document::paintPage(int index, QPainter& painter, PaintCache& cache) const 
         }
         }
     }
+    flush();
     painter.restore();
 }
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
@@ -186,8 +188,9 @@ private:
 
     void runSubReports(const Band& band) {
         for (const auto& e : band.elements()) {
-            auto* sub = dynamic_cast<SubReport*>(e.get());
-            if (!sub || !sub->visible) continue;
+            if (kindOf(*e) != Kind::SubReport) continue;
+            auto* sub = static_cast<SubReport*>(e.get());
+            if (!sub->visible) continue;
             Report& child = sub->report();
             if (child.beforePrint) child.beforePrint(child);
             Walk walk(child);
@@ -260,7 +263,9 @@ private:
     }
 
     void startPage() {
-        doc_.addPage();
+        // A page holds about as many drawing steps as the one before it.
+        const std::size_t before = doc_.pages().empty() ? 0 : doc_.pages().back().ops.size();
+        doc_.addPage().ops.reserve(before);
         ++pageNo_;
         y_ = top_.page.marginTop;
         flowOnPage_ = false;
@@ -317,14 +322,54 @@ private:
         runSubReports(band);
     }
 
+    // What an element is, found once per element type: a listing asks it of every element on
+    // every row, and each dynamic_cast that fails compares type names.
+    enum class Kind { Label, Data, Computed, Sys, Aggregate, OtherText, Line, Shape, Image, SubReport, Other };
+    static bool isText(Kind k) { return k <= Kind::OtherText; }
+
+    Kind kindOf(const Element& e) const {
+        const std::type_info* type = &typeid(e);
+        for (const auto& [t, k] : kinds_)
+            if (t == type) return k;
+        const Kind k = classify(e);
+        kinds_.emplace_back(type, k);
+        return k;
+    }
+
+    static Kind classify(const Element& e) {
+        if (dynamic_cast<const Label*>(&e)) return Kind::Label;
+        if (dynamic_cast<const DataText*>(&e)) return Kind::Data;
+        if (dynamic_cast<const ComputedText*>(&e)) return Kind::Computed;
+        if (dynamic_cast<const SysData*>(&e)) return Kind::Sys;
+        if (dynamic_cast<const Aggregate*>(&e)) return Kind::Aggregate;
+        if (dynamic_cast<const TextElement*>(&e)) return Kind::OtherText;
+        if (dynamic_cast<const Line*>(&e)) return Kind::Line;
+        if (dynamic_cast<const Shape*>(&e)) return Kind::Shape;
+        if (dynamic_cast<const Image*>(&e)) return Kind::Image;
+        if (dynamic_cast<const SubReport*>(&e)) return Kind::SubReport;
+        return Kind::Other;
+    }
+
+    mutable std::vector<std::pair<const std::type_info*, Kind>> kinds_;
+
     std::string textOf(const TextElement& e, const Snapshot& row, const Walk& w) const {
-        if (auto* l = dynamic_cast<const Label*>(&e)) return l->text;
-        if (auto* d = dynamic_cast<const DataText*>(&e))
-            return d->displayFormat.empty() ? row.text(d->field) : row.formatted(d->field, d->displayFormat);
-        if (auto* c = dynamic_cast<const ComputedText*>(&e)) return c->compute ? c->compute(row) : std::string();
-        if (auto* s = dynamic_cast<const SysData*>(&e)) return s->text + sysValue(s->variable);
-        if (auto* a = dynamic_cast<const Aggregate*>(&e)) return aggregateText(*a, w);
-        return {};
+        switch (kindOf(e)) {
+        case Kind::Label: return static_cast<const Label&>(e).text;
+        case Kind::Data: {
+            const auto& d = static_cast<const DataText&>(e);
+            return d.displayFormat.empty() ? row.text(d.field) : row.formatted(d.field, d.displayFormat);
+        }
+        case Kind::Computed: {
+            const auto& c = static_cast<const ComputedText&>(e);
+            return c.compute ? c.compute(row) : std::string();
+        }
+        case Kind::Sys: {
+            const auto& s = static_cast<const SysData&>(e);
+            return s.text + sysValue(s.variable);
+        }
+        case Kind::Aggregate: return aggregateText(static_cast<const Aggregate&>(e), w);
+        default: return {};
+        }
     }
 
     // The height a stretching text needs, in mm, measured at a fixed high resolution.
@@ -357,8 +402,9 @@ private:
         Stretch st;
         st.height = band.height;
         for (const auto& ptr : band.elements()) {
-            auto* t = dynamic_cast<const TextElement*>(ptr.get());
-            if (!t || !t->visible || !t->autoStretch || !t->wordWrap) continue;
+            if (!isText(kindOf(*ptr))) continue;
+            auto* t = static_cast<const TextElement*>(ptr.get());
+            if (!t->visible || !t->autoStretch || !t->wordWrap) continue;
             const double need = measuredHeight(*t, textOf(*t, row, w));
             if (need <= t->rect.height) continue;
             st.sizes[t] = need;
@@ -390,25 +436,27 @@ private:
             const Element& e = *ptr;
             if (!e.visible) continue;
             QRectF rect(left + e.rect.left, top + e.rect.top, e.rect.width, e.rect.height);
-            if (auto* t = dynamic_cast<const TextElement*>(&e)) {
+            const Kind kind = kindOf(e);
+            if (isText(kind)) {
+                auto* t = static_cast<const TextElement*>(&e);
                 auto it = st.sizes.find(t);
                 if (it != st.sizes.end()) rect.setHeight(it->second);
                 emitText(*t, rect, textOf(*t, row, w));
-                if (auto* s = dynamic_cast<const SysData*>(t); s && s->variable == SysVar::PageCount)
+                if (auto* s = kind == Kind::Sys ? static_cast<const SysData*>(t) : nullptr; s && s->variable == SysVar::PageCount)
                     pageCountSlots_.push_back({doc_.pages().size() - 1, ops.size() - 1, s->text});
-            } else if (auto* ln = dynamic_cast<const Line*>(&e)) {
+            } else if (auto* ln = kind == Kind::Line ? static_cast<const Line*>(&e) : nullptr) {
                 Document::Op op;
                 op.kind = Document::Op::Kind::Line;
                 op.line = QLineF(rect.topLeft(), rect.bottomRight());
                 op.penWidth = ln->penWidth;
                 op.color = ln->color;
                 ops.push_back(std::move(op));
-            } else if (auto* sh = dynamic_cast<const Shape*>(&e)) {
+            } else if (auto* sh = kind == Kind::Shape ? static_cast<const Shape*>(&e) : nullptr) {
                 // A shape as tall as its band follows the band when a text stretches it.
                 if (height > band.height && std::abs(e.rect.top + e.rect.height - band.height) < 1e-6)
                     rect.setHeight(height - e.rect.top);
                 emitShape(*sh, rect);
-            } else if (auto* im = dynamic_cast<const Image*>(&e)) {
+            } else if (auto* im = kind == Kind::Image ? static_cast<const Image*>(&e) : nullptr) {
                 if (im->picture.isNull()) continue;
                 Document::Op op;
                 op.kind = Document::Op::Kind::Picture;

@@ -99,6 +99,18 @@ TEST(Number, FormatFloatMasks) {
     for (auto& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
 }
 
+TEST(Number, AMaskFormattedAgainFollowsTheSettingsOfTheMoment) {
+    EXPECT_EQ(FormatFloat("#,##0.00;(#,##0.00)", 1234.5), "1.234,50");
+    {
+        ScopedFormatSettings keep;
+        Settings().decimalSeparator = '.';
+        Settings().thousandSeparator = ',';
+        EXPECT_EQ(FormatFloat("#,##0.00;(#,##0.00)", 1234.5), "1,234.50");
+        EXPECT_EQ(FormatFloat("#,##0.00;(#,##0.00)", -1234.5), "(1,234.50)");
+    }
+    EXPECT_EQ(FormatFloat("#,##0.00;(#,##0.00)", -1234.5), "(1.234,50)");
+}
+
 TEST(Number, FloatToStrUsesFifteenDigits) {
     struct { double value; const char* expected; } cases[] = {
         {1.5, "1,5"}, {0.1 + 0.2, "0,3"}, {1e20, "1E20"}, {0.0001, "0,0001"}, {0.00001, "1E-5"},

@@ -244,6 +244,45 @@ TEST_F(ReportTest, PdfHasEveryPageInItsOrientationAndReadableText) {
         EXPECT_NE(text.out.find(s), std::string::npos) << s;
 }
 
+// Plain cells of one font and colour go to the PDF together; a coloured, filled or clipped cell
+// drawn between them keeps its place in the line (the clipped one stands last, as its whole
+// text reads back).
+TEST_F(ReportTest, PdfCellsOfMixedKindsReadBackInTheirPlaces) {
+    MemoryRowSource src({{"NOME", FieldKind::Text}, {"VALOR", FieldKind::Float, "", "#,##0.00"}});
+    src.addRow({"Alfa", 1234.5});
+    src.addRow({"Zeta", 7.25});
+    Report r;
+    Band& d = r.detail();
+    d.height = 6;
+    d.addDataText("nome", {0, 0, 30, 5}, "NOME");
+    d.addLabel("cor", {30, 0, 30, 5}, "Vermelho").color = 0xC00000;
+    d.addLabel("longo", {170, 0, 12, 5}, "Cortado no fim da sua caixa");
+    auto& fundo = d.addLabel("fundo", {80, 0, 30, 5}, "Fundo");
+    fundo.transparent = false;
+    fundo.background = 0xE0E0E0;
+    d.addDataText("valor", {110, 0, 40, 5}, "VALOR").align = Align::Right;
+    d.addLabel("fim", {150, 0, 30, 5}, "Fim");
+    r.setRowSource(&src);
+    const Document doc = r.prepare();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("celulas.pdf").toStdString();
+    doc.savePdf(path);
+
+    auto text = testsupport::RunTool("pdftotext", {"-layout", path, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    for (const char* first : {"Alfa", "Zeta"}) {
+        const std::size_t at = text.out.find(first);
+        ASSERT_NE(at, std::string::npos) << first << "\n" << text.out;
+        const std::string line = text.out.substr(at, text.out.find('\n', at) - at);
+        std::size_t from = 0;
+        for (const char* next : {"Vermelho", "Fundo", std::string(first) == "Alfa" ? "1.234,50" : "7,25", "Fim", "Cortado"}) {
+            const std::size_t p = line.find(next, from);
+            EXPECT_NE(p, std::string::npos) << next << " after " << from << " in: " << line;
+            if (p != std::string::npos) from = p;
+        }
+    }
+}
+
 TEST_F(ReportTest, PngPagesHaveThePageSizeAtTheAskedResolution) {
     auto src = Products(1, 3);
     Report r;
