@@ -12,11 +12,11 @@ class TgbCobranca;
 // CNAB 400 of banks 341 and 653: the two share layout and behaviour.
 bool GerarRemessaCnab400Itau(TgbCobranca& ACobranca, TgbLinhas& Remessa,
                              const std::string& codigo, const std::string& nome);
-bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const std::vector<std::string>& Retorno,
+bool LerRetornoCnab400Itau(TgbCobranca& ACobranca, const LinhasRetorno& Retorno,
                            const std::string& codigo, const std::string& nome);
 
 // Bank 104: CNAB 240 or CNAB 400 by the collection's layout.
 bool GerarRemessa104(TgbCobranca& ACobranca, TgbLinhas& Remessa);
-bool LerRetorno104(TgbCobranca& ACobranca, const std::vector<std::string>& Retorno);
+bool LerRetorno104(TgbCobranca& ACobranca, const LinhasRetorno& Retorno);
 
 }  // namespace bankslip

@@ -26,7 +26,7 @@ public:
                                 std::string& ANossoNumero, std::string& ACarteira,
                                 std::string& AEspecieDocumento, std::string& AUsoBanco) const = 0;
     virtual bool GerarRemessa(TgbCobranca& ACobranca, TgbLinhas& Remessa) const = 0;
-    virtual bool LerRetorno(TgbCobranca& ACobranca, const std::vector<std::string>& Retorno) const = 0;
+    virtual bool LerRetorno(TgbCobranca& ACobranca, const LinhasRetorno& Retorno) const = 0;
     // Whether the class publishes an operation of that name.
     virtual bool Publica(std::string_view operacao) const;
 };

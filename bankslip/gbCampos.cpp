@@ -1,5 +1,8 @@
 #include "bankslip/gbCampos.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "bankslip/gbBancos.h"
 #include "bankslip/gbTexto.h"
 #include "platform/core/Exceptions.h"
@@ -14,7 +17,20 @@ namespace {
         {valor, std::string(campo), std::to_string(largura), t.NossoNumero, t.SeuNumero}));
 }
 
-bool SoBrancosOuZeros(const std::string& s) {
+// Eight characters in a word (the first in its lowest byte): whether all are digits, and their
+// value. A byte of 0xFA or more may carry into the next one, but it fails the check itself.
+bool OitoDigitos(std::uint64_t w) {
+    return (w & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull &&
+           ((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) == 0x3030303030303030ull;
+}
+std::uint64_t Valor8(std::uint64_t w) {
+    w -= 0x3030303030303030ull;
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFull;
+    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFull;
+    return (w * 10000 + (w >> 32)) & 0xFFFFFFFFull;
+}
+
+bool SoBrancosOuZeros(std::string_view s) {
     for (char c : s)
         if (c != ' ' && c != '0') return false;
     return true;
@@ -27,7 +43,8 @@ void AcrescentarNum(std::string& linha, const TgbTitulo& t, std::string_view cam
     std::string_view v = valor;
     while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
     while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
-    if (Comprimento(v) > largura) {
+    // Comprimento counts characters, never more than the bytes.
+    if (v.size() > static_cast<std::size_t>(largura) && Comprimento(v) > largura) {
         // Leading zeros may go; any other digit that does not fit is refused.
         const std::size_t z = v.find_first_not_of('0');
         if (z != std::string_view::npos && Comprimento(v.substr(z)) > largura)
@@ -42,6 +59,10 @@ void AcrescentarAlfa(std::string& linha, std::string_view valor, int largura) {
 
 void AcrescentarValor(std::string& linha, const TgbTitulo& t, std::string_view campo, core::Currency v,
                       int largura) {
+    if (v.raw() == 0 && largura > 0) {  // most of a title's amounts
+        linha.append(static_cast<std::size_t>(largura), '0');
+        return;
+    }
     const std::int64_t c = v.cents();
     char digitos[24];
     int n = 0;
@@ -101,18 +122,46 @@ void TamanhoDeLinhaInvalido(int numero, std::size_t tamanho, std::size_t cabecal
                                    {std::to_string(numero), std::to_string(tamanho), std::to_string(cabecalho)}));
 }
 
-LinhaRetorno LinhaRetorno::Cabecalho(const std::vector<std::string>& linhas) {
-    return LinhaRetorno(linhas.empty() ? std::string() : ParaLatin1(linhas[0]), 1);
+LinhaRetorno LinhaRetorno::Cabecalho(const LinhasRetorno& linhas) {
+    std::string aux;
+    return LinhaRetorno(linhas.empty() ? std::string_view() : linhas.Latin1(0, aux), 1);
 }
 
-LinhaRetorno::LinhaRetorno(const std::vector<std::string>& linhas, std::size_t indice, const LinhaRetorno& cabecalho)
-    : l_(indice < linhas.size() ? ParaLatin1(linhas[indice]) : std::string()), numero_(static_cast<int>(indice) + 1) {
+LinhaRetorno::LinhaRetorno(const LinhasRetorno& linhas, std::size_t indice, const LinhaRetorno& cabecalho)
+    : numero_(static_cast<int>(indice) + 1) {
+    std::string aux;
+    Guardar(indice < linhas.size() ? linhas.Latin1(indice, aux) : std::string_view());
     if (l_.size() != cabecalho.Tamanho()) TamanhoDeLinhaInvalido(numero_, l_.size(), cabecalho.Tamanho());
 }
 
-std::string LinhaRetorno::Texto(int pos, int len) const {
-    if (pos < 1 || static_cast<std::size_t>(pos) > l_.size()) return {};
-    return DeLatin1(std::string_view(l_).substr(pos - 1, len));
+void LinhaRetorno::Guardar(std::string_view latin1) {
+    if (latin1.size() <= sizeof curta_) {
+        std::memcpy(curta_, latin1.data(), latin1.size());
+        l_ = std::string_view(curta_, latin1.size());
+    } else {
+        longa_.assign(latin1);
+        l_ = longa_;
+    }
+    // Whether any field can need converting: eight bytes at a time.
+    std::uint64_t todos = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= l_.size(); i += 8) {
+        std::uint64_t oito;
+        std::memcpy(&oito, l_.data() + i, 8);
+        todos |= oito;
+    }
+    for (; i < l_.size(); ++i) todos |= static_cast<unsigned char>(l_[i]);
+    ascii_ = (todos & 0x8080808080808080ull) == 0;
+}
+
+std::string LinhaRetorno::Texto(int pos, int len) const { return DeLatin1(Bytes(pos, len)); }
+
+std::string_view LinhaRetorno::Campo(int pos, int len) const {
+    const std::string_view b = Bytes(pos, len);
+    if (ascii_) return b;
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80) return campo_ = DeLatin1(b);
+    return b;
 }
 
 char LinhaRetorno::Caractere(int pos) const {
@@ -121,7 +170,7 @@ char LinhaRetorno::Caractere(int pos) const {
 }
 
 void LinhaRetorno::Invalido(int pos, int len, std::string_view campo, const char* oque) const {
-    std::string visivel = Visivel(std::string_view(l_).substr(std::min<std::size_t>(pos - 1, l_.size()), len));
+    std::string visivel = Visivel(l_.substr(std::min<std::size_t>(pos - 1, l_.size()), len));
     throw core::ConvertError(Mensagem("Linha %d, posições %d a %d (%s): '%s' não é %s",
                                       {std::to_string(numero_), std::to_string(pos), std::to_string(pos + len - 1),
                                        std::string(campo), visivel, oque}));
@@ -129,9 +178,20 @@ void LinhaRetorno::Invalido(int pos, int len, std::string_view campo, const char
 
 std::int64_t LinhaRetorno::Inteiro(int pos, int len, std::string_view campo) const {
     // Only blanks may pad a number; a control character is no blank here.
-    std::string s = Texto(pos, len);
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
+    std::string_view s = Bytes(pos, len);
+    if (!s.empty() && s.size() <= 16) {
+        // Digits only, as a bank writes its amounts (thirteen): right-aligned among zeros in two
+        // words, each checked and summed within itself, without a step per digit.
+        char buf[16];
+        std::memset(buf, '0', sizeof buf);
+        std::memcpy(buf + sizeof buf - s.size(), s.data(), s.size());
+        std::uint64_t alto, baixo;
+        std::memcpy(&alto, buf, 8);
+        std::memcpy(&baixo, buf + 8, 8);
+        if (OitoDigitos(alto) && OitoDigitos(baixo)) return static_cast<std::int64_t>(Valor8(alto) * 100000000 + Valor8(baixo));
+    }
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     if (s.empty() || s.size() > 18) Invalido(pos, len, campo, "um número válido");
     std::int64_t v = 0;
     for (char c : s) {
@@ -146,7 +206,7 @@ core::Currency LinhaRetorno::Centavos(int pos, int len, std::string_view campo) 
 }
 
 core::DateTime LinhaRetorno::Data(int pos, int len, std::string_view campo) const {
-    std::string texto = Texto(pos, len);
+    const std::string_view texto = Bytes(pos, len);
     if (SoBrancosOuZeros(texto)) return {};
     if (texto.size() != static_cast<std::size_t>(len)) Invalido(pos, len, campo, "uma data válida");
     auto dois = [&](int k) {
@@ -168,7 +228,7 @@ std::string Inscricao400(TTipoInscricao tipo) {
     return tipo == tiPessoaFisica ? "01" : tipo == tiPessoaJuridica ? "02" : "03";
 }
 
-TTipoInscricao LerInscricao400(const std::string& campo) {
+TTipoInscricao LerInscricao400(std::string_view campo) {
     return campo == "01" ? tiPessoaFisica : campo == "02" ? tiPessoaJuridica : tiOutro;
 }
 

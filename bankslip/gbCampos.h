@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bankslip/gbLinhas.h"
 #include "bankslip/gbTitulo.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
@@ -43,13 +44,18 @@ std::string Visivel(std::string_view latin1);
 class LinhaRetorno {
 public:
     // The header (line 1) sets the length every other line must have.
-    static LinhaRetorno Cabecalho(const std::vector<std::string>& linhas);
+    static LinhaRetorno Cabecalho(const LinhasRetorno& linhas);
     // Line `indice` (from 0); refused, with its number, when its length differs from the header's.
-    LinhaRetorno(const std::vector<std::string>& linhas, std::size_t indice, const LinhaRetorno& cabecalho);
+    LinhaRetorno(const LinhasRetorno& linhas, std::size_t indice, const LinhaRetorno& cabecalho);
+    LinhaRetorno(const LinhaRetorno& o) : numero_(o.numero_) { Guardar(o.l_); }
+    LinhaRetorno& operator=(const LinhaRetorno&) = delete;
 
     int Numero() const { return numero_; }
     std::size_t Tamanho() const { return l_.size(); }
     std::string Texto(int pos, int len) const;  // as UTF-8
+    // The same field without a string of its own (a file of many titles reads millions): the
+    // view lasts until the next call on this line.
+    std::string_view Campo(int pos, int len) const;
     char Caractere(int pos) const;              // '\0' past the end
     // Optional blanks around digits only; a conversion error otherwise.
     std::int64_t Inteiro(int pos, int len, std::string_view campo) const;
@@ -59,17 +65,28 @@ public:
     core::DateTime Data8(int pos, std::string_view campo) const;
 
 private:
-    LinhaRetorno(std::string latin1, int numero) : l_(std::move(latin1)), numero_(numero) {}
+    LinhaRetorno(std::string_view latin1, int numero) : numero_(numero) { Guardar(latin1); }
+    void Guardar(std::string_view latin1);
+    // The single-byte field, cut at the line's end.
+    std::string_view Bytes(int pos, int len) const {
+        if (pos < 1 || static_cast<std::size_t>(pos) > l_.size() || len <= 0) return {};
+        return l_.substr(pos - 1, static_cast<std::size_t>(len));
+    }
     [[noreturn]] void Invalido(int pos, int len, std::string_view campo, const char* oque) const;
     core::DateTime Data(int pos, int len, std::string_view campo) const;
-    std::string l_;
+    std::string_view l_;
+    // Lines of the CNAB layouts (240 and 400 characters) are kept here; longer ones in `longa_`.
+    char curta_[400];
+    std::string longa_;
+    mutable std::string campo_;
     int numero_;
+    bool ascii_ = true;
 };
 
 // CNAB 400: the kind of inscription, "01" a person, "02" a company, "03" (read: anything else)
 // any other.
 std::string Inscricao400(TTipoInscricao tipo);
-TTipoInscricao LerInscricao400(const std::string& campo);
+TTipoInscricao LerInscricao400(std::string_view campo);
 // CNAB 400 return detail: the amounts every bank's layout gives at the same positions (document,
 // collection expenses, IOF, rebate, discount, interest and other credits, 13 digits each).
 void LerValoresRetorno400(const LinhaRetorno& linha, TgbTitulo& t);

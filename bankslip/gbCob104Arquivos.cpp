@@ -20,14 +20,14 @@ std::string Inscricao240(TTipoInscricao t, const char* outro) {
 }
 
 std::string DigitoAgenciaConta(const TgbTitulo& t) {
-    const auto& cb = t.Cedente.ContaBancaria;
+    const auto& cb = *t.Cedente->ContaBancaria;
     return Modulo11(Formatar(cb.CodigoAgencia, 5, false, '0') + Formatar(cb.NumeroConta, 12, false, '0'), 9);
 }
 
 // Agency, its digit, account, its digit and the agency-account digit (positions shared by
 // the file header, the batch header and segment P).
 std::string ContaCompleta(const TgbTitulo& t) {
-    const auto& cb = t.Cedente.ContaBancaria;
+    const auto& cb = *t.Cedente->ContaBancaria;
     return Num(t, "CodigoAgencia", cb.CodigoAgencia, 5) + Num(t, "DigitoAgencia", cb.DigitoAgencia, 1) +
            Num(t, "NumeroConta", cb.NumeroConta, 12) + Num(t, "DigitoConta", cb.DigitoConta, 1) + DigitoAgenciaConta(t);
 }
@@ -98,9 +98,9 @@ long long DiasApos(core::DateTime vencimento, core::DateTime data) {
 
 std::string Cabecalho240(const TgbCobranca& c) {
     const TgbTitulo& t = c.Titulos[0];
-    std::string l = std::string(kCodigo) + "0000" + "0" + Brancos(9) + Inscricao240(t.Cedente.TipoInscricao, "3");
-    l += Num(t, "Cedente.NumeroCPFCGC", t.Cedente.NumeroCPFCGC, 14) + Num(t, "CodigoCedente", t.Cedente.CodigoCedente, 16);
-    l += Brancos(4) + ContaCompleta(t) + Alfa(t.Cedente.Nome, 30) + Alfa("CAIXA ECONOMICA FEDERAL", 30) + Brancos(10);
+    std::string l = std::string(kCodigo) + "0000" + "0" + Brancos(9) + Inscricao240(t.Cedente->TipoInscricao, "3");
+    l += Num(t, "Cedente.NumeroCPFCGC", t.Cedente->NumeroCPFCGC, 14) + Num(t, "CodigoCedente", t.Cedente->CodigoCedente, 16);
+    l += Brancos(4) + ContaCompleta(t) + Alfa(t.Cedente->Nome, 30) + Alfa("CAIXA ECONOMICA FEDERAL", 30) + Brancos(10);
     l += "1" + Data8(c.DataArquivo) + core::FormatDateTime("hhnnss", c.DataArquivo);
     l += Num(t, "NumeroArquivo", std::to_string(c.NumeroArquivo), 6) + "030" + "00000" + Brancos(20);
     l += c.TipoMovimento == tmRemessaTeste ? Alfa("REMESSA-TESTE", 20) : Brancos(20);
@@ -110,9 +110,9 @@ std::string Cabecalho240(const TgbCobranca& c) {
 std::string Lote240(const TgbCobranca& c) {
     const TgbTitulo& t = c.Titulos[0];
     std::string l = std::string(kCodigo) + "0001" + "1" + "R" + "01" + "00" + "020" + " ";
-    l += Inscricao240(t.Cedente.TipoInscricao, "3") + Num(t, "Cedente.NumeroCPFCGC", t.Cedente.NumeroCPFCGC, 15);
-    l += Num(t, "CodigoCedente", t.Cedente.CodigoCedente, 16) + Brancos(4) + ContaCompleta(t);
-    l += Alfa(t.Cedente.Nome, 30) + Brancos(80) + Num(t, "NumeroArquivo", std::to_string(c.NumeroArquivo), 8);
+    l += Inscricao240(t.Cedente->TipoInscricao, "3") + Num(t, "Cedente.NumeroCPFCGC", t.Cedente->NumeroCPFCGC, 15);
+    l += Num(t, "CodigoCedente", t.Cedente->CodigoCedente, 16) + Brancos(4) + ContaCompleta(t);
+    l += Alfa(t.Cedente->Nome, 30) + Brancos(80) + Num(t, "NumeroArquivo", std::to_string(c.NumeroArquivo), 8);
     return l + Data8(c.DataArquivo) + Brancos(41);
 }
 
@@ -152,7 +152,7 @@ std::string SegmentoP(const TgbTitulo& t, int seq, const char* ocorrencia) {
 }
 
 std::string SegmentoQ(const TgbTitulo& t, int seq, const char* ocorrencia) {
-    const auto& s = t.Sacado;
+    const auto& s = *t.Sacado;
     const auto& e = s.Endereco;
     std::string l = std::string(kCodigo) + "0001" + "3" + Num(t, "sequência", std::to_string(seq), 5) + "Q" + " ";
     l += ocorrencia + Inscricao240(s.TipoInscricao, "9") + Num(t, "Sacado.NumeroCPFCGC", s.NumeroCPFCGC, 15);
@@ -164,7 +164,7 @@ std::string SegmentoQ(const TgbTitulo& t, int seq, const char* ocorrencia) {
 bool Remessa240(TgbCobranca& c, TgbLinhas& r) {
     if (c.Titulos.Count() == 0) throw core::Exception("Não há títulos para gerar remessa");
     auto doBanco = [](const TgbTitulo& t) {
-        if (Formatar(t.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0') != kCodigo)
+        if (Formatar(t.Cedente->ContaBancaria->Banco.Codigo(), 3, false, '0') != kCodigo)
             throw core::Exception(Mensagem("O título (Nosso Número: %s) não pertence ao banco %s (%s)",
                                            {t.NossoNumero, kCodigo, kNome}));
     };
@@ -195,31 +195,31 @@ bool Remessa240(TgbCobranca& c, TgbLinhas& r) {
 
 bool Remessa400(TgbCobranca& c, TgbLinhas& r) {
     const TgbTitulo& t0 = c.Titulos[0];
-    const auto& cb0 = t0.Cedente.ContaBancaria;
+    const auto& cb0 = *t0.Cedente->ContaBancaria;
     r.reserve(c.Titulos.Count() + 2);
     r.push_back("01REMESSA01" + Alfa("COBRANCA", 15) + Num(t0, "CodigoAgencia", cb0.CodigoAgencia, 4) +
                 Num(t0, "NumeroConta", cb0.NumeroConta, 11) + Alfa(cb0.DigitoConta, 1) + Brancos(4) +
-                Alfa(t0.Cedente.Nome, 30) + Num(t0, "Banco.Codigo", cb0.Banco.Codigo(), 3) +
+                Alfa(t0.Cedente->Nome, 30) + Num(t0, "Banco.Codigo", cb0.Banco.Codigo(), 3) +
                 Alfa("C ECON FEDERAL", 15) + Data6(c.DataArquivo) + Brancos(289) +
                 Num(t0, "NumeroArquivo", std::to_string(c.NumeroArquivo), 5) + "000001");
     for (int i = 0; i < c.Titulos.Count(); ++i) {
         const TgbTitulo& t = c.Titulos[i];
-        const auto& cb = t.Cedente.ContaBancaria;
+        const auto& cb = *t.Cedente->ContaBancaria;
         if (Formatar(cb.Banco.Codigo(), 3, false, '0') != kCodigo)
             throw core::Exception(Mensagem("Titulo não pertence ao banco %s - %s", {kCodigo, kNome}));
         std::string instrucoes;
         for (std::size_t k = 0; k < t.Instrucoes.size(); ++k) instrucoes += (k ? "\r\n" : "") + t.Instrucoes[k];
-        const auto& e = t.Sacado.Endereco;
-        std::string l = "1" + Inscricao400(t.Cedente.TipoInscricao) +
-                        Num(t, "Cedente.NumeroCPFCGC", t.Cedente.NumeroCPFCGC, 14);
+        const auto& e = t.Sacado->Endereco;
+        std::string l = "1" + Inscricao400(t.Cedente->TipoInscricao) +
+                        Num(t, "Cedente.NumeroCPFCGC", t.Cedente->NumeroCPFCGC, 14);
         l += Num(t, "CodigoAgencia", cb.CodigoAgencia, 4) + Num(t, "NumeroConta", cb.NumeroConta, 11);
         l += Alfa(cb.DigitoConta, 1) + Brancos(2) + "00" + Alfa(t.SeuNumero, 25);
         l += Num(t, "NossoNumero", t.NossoNumero, 10) + Formatar(t.CalcularDigitoNossoNumero(), 1, false, '0');
         l += Brancos(3) + Alfa(instrucoes, 30) + Num(t, "Carteira", t.Carteira, 2) + "01" + Alfa(t.SeuNumero, 10);
         l += Data6(t.DataVencimento) + Valor(t, "ValorDocumento", t.ValorDocumento, 13);
         l += Num(t, "Banco.Codigo", cb.Banco.Codigo(), 3) + "00000" + "09" + "N" + Data6(t.DataDocumento);
-        l += Brancos(4) + Zeros(58) + Inscricao400(t.Sacado.TipoInscricao);
-        l += Num(t, "Sacado.NumeroCPFCGC", t.Sacado.NumeroCPFCGC, 14) + Alfa(t.Sacado.Nome, 40);
+        l += Brancos(4) + Zeros(58) + Inscricao400(t.Sacado->TipoInscricao);
+        l += Num(t, "Sacado.NumeroCPFCGC", t.Sacado->NumeroCPFCGC, 14) + Alfa(t.Sacado->Nome, 40);
         l += Alfa(Endereco(e), 40) + Alfa(e.Bairro, 12) + Formatar(e.CEP, 8, true, '0') + Alfa(e.Cidade, 15);
         l += Formatar(e.Estado, 2, false, ' ') + Zeros(16) + Brancos(22) + "00" + "00" + "1";
         l += Num(t, "sequência", std::to_string(i + 2), 6);
@@ -280,7 +280,7 @@ TTipoOcorrencia Ocorrencia400Retorno(std::int64_t c) {
 
 TTipoInscricao Inscricao(char c) { return c == '1' ? tiPessoaFisica : c == '2' ? tiPessoaJuridica : tiOutro; }
 
-bool Retorno240(TgbCobranca& c, const std::vector<std::string>& linhas) {
+bool Retorno240(TgbCobranca& c, const LinhasRetorno& linhas) {
     c.Titulos.Clear();
     const LinhaRetorno cab = LinhaRetorno::Cabecalho(linhas);
     if (cab.Caractere(143) != '2')
@@ -290,8 +290,9 @@ bool Retorno240(TgbCobranca& c, const std::vector<std::string>& linhas) {
     if (cab.Caractere(8) != '0')
         throw core::Exception("Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240");
     TgbTitulo t;
-    auto& ced = t.Cedente;
-    auto& cb = ced.ContaBancaria;
+    // Only until the first title is added: the list then shares the assignor with `t`.
+    auto& ced = *t.Cedente;
+    auto& cb = *ced.ContaBancaria;
     ced.TipoInscricao = Inscricao(cab.Caractere(18));
     ced.NumeroCPFCGC = cab.Texto(19, 14);
     ced.CodigoCedente = cab.Texto(33, 16);
@@ -319,16 +320,16 @@ bool Retorno240(TgbCobranca& c, const std::vector<std::string>& linhas) {
             continue;
         }
         t.TipoOcorrencia = Ocorrencia240Retorno(l.Inteiro(16, 2, "TipoOcorrencia"));
-        t.NossoNumero = l.Texto(47, 10);
-        t.SeuNumero = l.Texto(59, 11);
+        t.NossoNumero = l.Campo(47, 10);
+        t.SeuNumero = l.Campo(59, 11);
         t.DataVencimento = l.Data8(74, "DataVencimento");
         t.ValorDocumento = l.Centavos(82, 15, "ValorDocumento");
-        t.Sacado.TipoInscricao = Inscricao(l.Caractere(133));
-        t.Sacado.NumeroCPFCGC = l.Texto(134, 15);
-        t.Sacado.Nome = Trim(l.Texto(149, 40));
+        t.Sacado->TipoInscricao = Inscricao(l.Caractere(133));
+        t.Sacado->NumeroCPFCGC = l.Campo(134, 15);
+        t.Sacado->Nome = Trim(l.Texto(149, 40));
         t.ValorDespesaCobranca = l.Centavos(199, 15, "ValorDespesaCobranca");
-        t.MotivoRejeicaoComando = l.Texto(214, 10);
-        cb.Banco.SetCodigo(banco);
+        t.MotivoRejeicaoComando = l.Campo(214, 10);
+        t.Cedente->ContaBancaria->Banco.SetCodigo(banco);
         const LinhaRetorno u = i < ultimo ? LinhaRetorno(linhas, i, cab) : l;
         if (i < ultimo && u.Caractere(14) == 'U') {
             ++i;
@@ -350,7 +351,7 @@ bool Retorno240(TgbCobranca& c, const std::vector<std::string>& linhas) {
     return true;
 }
 
-bool Retorno400(TgbCobranca& c, const std::vector<std::string>& linhas) {
+bool Retorno400(TgbCobranca& c, const LinhasRetorno& linhas) {
     c.Titulos.Clear();
     const LinhaRetorno cab = LinhaRetorno::Cabecalho(linhas);
     if (cab.Texto(1, 19) != "02RETORNO01COBRANCA")
@@ -362,26 +363,27 @@ bool Retorno400(TgbCobranca& c, const std::vector<std::string>& linhas) {
     c.DataArquivo = cab.Data6(95, "DataArquivo");
     c.NumeroArquivo = static_cast<int>(cab.Inteiro(390, 5, "NumeroArquivo"));
     TgbTitulo t;
-    auto& cb = t.Cedente.ContaBancaria;
     c.Titulos.Reserve(static_cast<int>(linhas.size()));
     for (std::size_t i = 1; i + 1 < linhas.size(); ++i) {
         const LinhaRetorno l(linhas, i, cab);
         if (l.Caractere(1) != '1') continue;
-        t.Cedente.TipoInscricao = LerInscricao400(l.Texto(2, 2));
-        t.Cedente.NumeroCPFCGC = l.Texto(4, 14);
-        cb.CodigoAgencia = l.Texto(18, 4);
-        cb.NumeroConta = l.Texto(22, 11);
-        cb.DigitoConta = l.Texto(33, 1);
-        t.SeuNumero = l.Texto(38, 25);
-        t.NossoNumero = l.Texto(63, 10);
+        // Taken anew for each title: the last one added shares the assignor with `t`.
+        auto& cb = *t.Cedente->ContaBancaria;
+        t.Cedente->TipoInscricao = LerInscricao400(l.Campo(2, 2));
+        t.Cedente->NumeroCPFCGC = l.Campo(4, 14);
+        cb.CodigoAgencia = l.Campo(18, 4);
+        cb.NumeroConta = l.Campo(22, 11);
+        cb.DigitoConta = l.Campo(33, 1);
+        t.SeuNumero = l.Campo(38, 25);
+        t.NossoNumero = l.Campo(63, 10);
         t.TipoOcorrencia = Ocorrencia400Retorno(l.Inteiro(80, 3, "TipoOcorrencia"));
-        t.MotivoRejeicaoComando = l.Texto(80, 3);
-        t.Carteira = l.Texto(107, 2);
+        t.MotivoRejeicaoComando = l.Campo(80, 3);
+        t.Carteira = l.Campo(107, 2);
         LerValoresRetorno400(l, t);
         t.DataCredito = l.Data6(294, "DataCredito");
-        t.Sacado.Nome = l.Texto(325, 30);
+        t.Sacado->Nome = l.Campo(325, 30);
         cb.Banco.SetCodigo(banco);
-        t.Cedente.Nome = cedente;
+        t.Cedente->Nome = cedente;
         c.Titulos.Add(t);
     }
     return true;
@@ -397,9 +399,9 @@ bool GerarRemessa104(TgbCobranca& ACobranca, TgbLinhas& Remessa) {
     }
 }
 
-bool LerRetorno104(TgbCobranca& ACobranca, const std::vector<std::string>& Retorno) {
+bool LerRetorno104(TgbCobranca& ACobranca, const LinhasRetorno& Retorno) {
     if (Retorno.empty()) throw core::Exception("O retorno está vazio. Não há dados para processar");
-    auto tamanho = ParaLatin1(Retorno[0]).size();
+    auto tamanho = LinhaRetorno::Cabecalho(Retorno).Tamanho();
     if (tamanho == 240) {
         ACobranca.LayoutArquivo = laCNAB240;
         return Retorno240(ACobranca, Retorno);

@@ -19,11 +19,11 @@ std::string N(const std::string& s, int n) { return Formatar(s, n, false, '0'); 
 std::string Esq(const std::string& s, int n) { return Formatar(s, n, true, ' '); }
 std::string Dir(const std::string& s, int n) { return Formatar(s, n, false, ' '); }
 
-const TgbContaBancaria& Conta(const TgbTitulo& t) { return t.Cedente.ContaBancaria; }
+const TgbContaBancaria& Conta(const TgbTitulo& t) { return *t.Cedente->ContaBancaria; }
 const std::string& Ag(const TgbTitulo& t) { return Conta(t).CodigoAgencia; }
 std::string Dv(const TgbTitulo& t) { return t.CalcularDigitoNossoNumero(); }
 // Width of the assignor code on several slips: at least 7.
-int W(const TgbTitulo& t) { return std::max(7, Comprimento(t.Cedente.CodigoCedente)); }
+int W(const TgbTitulo& t) { return std::max(7, Comprimento(t.Cedente->CodigoCedente)); }
 std::string AnoCorrente() { return core::FormatDateTime("yy", core::Date()); }
 std::string UsoAte7(const TgbTitulo& t, const std::string& atual) {
     return Trim(Conta(t).UsoBanco).empty() ? atual : N(Conta(t).UsoBanco, 7);
@@ -45,7 +45,7 @@ std::string NN(const TgbTitulo& t, int n) { return NossoNoCampo(t, t.NossoNumero
 // Rule A: agency, portfolio and number, modulo 10.
 std::string DvRegraA(const TgbTitulo& t) { return Modulo10(N(Ag(t), 4) + N(t.Carteira, 3) + N(t.NossoNumero, 10)); }
 std::string LivreRegraA(const TgbTitulo& t) {
-    return N(Ag(t), 4) + N(t.Carteira, 3) + N(t.Cedente.CodigoConvenio, 7) + NN(t, 10) + Dv(t);
+    return N(Ag(t), 4) + N(t.Carteira, 3) + N(t.Cedente->CodigoConvenio, 7) + NN(t, 10) + Dv(t);
 }
 // Rule P: portfolio and number, base 7, "P" for a remainder of 1.
 std::string RegraP(const std::string& s) {
@@ -67,7 +67,7 @@ struct Textos {
 
 // ---- 707 -------------------------------------------------------------------------------
 void Boleto707(const TgbTitulo& t, Textos& x) {
-    const auto& c = t.Cedente;
+    const auto& c = *t.Cedente;
     x.ag = N(Ag(t), 4) + "-" + Conta(t).DigitoAgencia + "/" + N(c.CodigoCedente, 7) + "-" + c.DigitoCodigoCedente;
     x.nn = N(Ag(t), 4) + Conta(t).DigitoAgencia + "/" + N(t.Carteira, 3) + "/" + N(t.NossoNumero, 10) + "-" + Dv(t);
     x.cart = N(t.Carteira, 3);
@@ -90,14 +90,14 @@ std::string Dv237(const TgbTitulo& t) {
 std::string Livre237(const TgbTitulo& t) {
     const auto& corr = Conta(t).BancoCorrespondente;
     std::string base = N(Ag(t), 4) + N(t.Carteira, 2);
-    if (corr == "229" || corr == "707") return base + NN(t, 11) + N(t.Cedente.CodigoCedente, 7) + "0";
+    if (corr == "229" || corr == "707") return base + NN(t, 11) + N(t.Cedente->CodigoCedente, 7) + "0";
     if (corr == "422")
         return base + AnoCorrente() + NN(t, 8) + Modulo11RestoZeroUm(NN(t, 8), 9) +
                N(Conta(t).NumeroConta, 7) + "0";
     return base + NN(t, 11) + N(Conta(t).NumeroConta, 7) + "0";
 }
 void Boleto237(const TgbTitulo& t, Textos& x) {
-    const auto& c = t.Cedente;
+    const auto& c = *t.Cedente;
     const auto& corr = Conta(t).BancoCorrespondente;
     x.ag = N(Ag(t), 4) + "-" + Conta(t).DigitoAgencia + "/" + N(c.CodigoCedente, W(t)) + "-" + c.DigitoCodigoCedente;
     x.esp = "DM";
@@ -118,14 +118,14 @@ void Boleto237(const TgbTitulo& t, Textos& x) {
 }
 
 // ---- 001 -------------------------------------------------------------------------------
-bool Convenio7(const TgbTitulo& t) { return Comprimento(t.Cedente.CodigoConvenio) == 7; }
+bool Convenio7(const TgbTitulo& t) { return Comprimento(t.Cedente->CodigoConvenio) == 7; }
 std::string Dv001(const TgbTitulo& t) { return Modulo11(N(t.NossoNumero, Convenio7(t) ? 17 : 11), 9); }
 std::string Livre001(const TgbTitulo& t) {
     if (Convenio7(t)) return "000000" + NN(t, 17) + N(t.Carteira, 2);
-    return NN(t, 11) + N(Ag(t), 4) + N(t.Cedente.CodigoCedente, 8) + N(t.Carteira, 2);
+    return NN(t, 11) + N(Ag(t), 4) + N(t.Cedente->CodigoCedente, 8) + N(t.Carteira, 2);
 }
 void Boleto001(const TgbTitulo& t, Textos& x) {
-    const auto& c = t.Cedente;
+    const auto& c = *t.Cedente;
     x.ag = N(Ag(t), 4) + "-" + Conta(t).DigitoAgencia + "/" + N(c.CodigoCedente, 8) + "-" + c.DigitoCodigoCedente;
     x.nn = N(t.NossoNumero, Convenio7(t) ? 17 : 11);
     if (Conta(t).ImprimirDigitoBoleto == 1) x.nn += "-" + Dv(t);
@@ -141,7 +141,7 @@ std::string Livre004(const TgbTitulo& t) {
            N(t.Carteira, 2) + "000";
 }
 void Boleto004(const TgbTitulo& t, Textos& x) {
-    const auto& c = t.Cedente;
+    const auto& c = *t.Cedente;
     x.ag = N(Ag(t), 4) + "-" + Conta(t).DigitoAgencia + "/" + N(c.CodigoCedente, 7) + "-" + c.DigitoCodigoCedente;
     x.nn = N(t.NossoNumero, 7) + "-" + Dv(t);
     x.cart = N(t.Carteira, 2);
@@ -178,12 +178,12 @@ void Boleto356(const TgbTitulo& t, Textos& x) {
 bool NossoCurto(const TgbTitulo& t) { return Comprimento(t.NossoNumero) <= 7; }
 std::string Dv033(const TgbTitulo& t) { return Modulo11(N(t.NossoNumero, NossoCurto(t) ? 7 : 12), 9); }
 std::string Livre033(const TgbTitulo& t) {
-    std::string ced = "9" + N(t.Cedente.CodigoCedente, 7);
+    std::string ced = "9" + N(t.Cedente->CodigoCedente, 7);
     if (NossoCurto(t)) return ced + "00000" + NN(t, 7) + Dv(t) + "0" + N(t.Carteira, 3);
     return ced + NN(t, 12) + Dv(t) + "0" + N(t.Carteira, 3);
 }
 void Boleto033(const TgbTitulo& t, Textos& x) {
-    const auto& cod = t.Cedente.CodigoCedente;
+    const auto& cod = t.Cedente->CodigoCedente;
     x.ag = N(Ag(t), 4) + "/" + N(cod, Comprimento(cod) <= 7 ? 7 : 9);
     x.nn = N(t.NossoNumero, NossoCurto(t) ? 7 : 12) + "-" + Dv(t);
     x.cart = N(t.Carteira, 3);
@@ -200,7 +200,7 @@ std::string Livre341(const TgbTitulo& t) {
     return N(t.Carteira, 3) + NN(t, 8) + Dv(t) + ag + conta + Modulo10(ag + conta) + "000";
 }
 void Boleto341(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoCedente, 5) + "-" + t.Cedente.DigitoCodigoCedente;
+    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente->CodigoCedente, 5) + "-" + t.Cedente->DigitoCodigoCedente;
     x.nn = N(t.Carteira, 3) + "/" + N(t.NossoNumero, 8) + "-" + Dv(t);
     x.cart = N(t.Carteira, 3);
     x.esp = "DM";
@@ -232,11 +232,11 @@ void Boleto453(const TgbTitulo& t, Textos& x) {
 // ---- 422 -------------------------------------------------------------------------------
 std::string Dv422(const TgbTitulo& t) { return Modulo11RestoZeroUm(N(t.NossoNumero, 8), 9); }
 std::string Livre422(const TgbTitulo& t) {
-    return "7" + N(Ag(t), 5) + N(Conta(t).NumeroConta, 8) + N(t.Cedente.DigitoCodigoCedente, 1) +
+    return "7" + N(Ag(t), 5) + N(Conta(t).NumeroConta, 8) + N(t.Cedente->DigitoCodigoCedente, 1) +
            NN(t, 8) + Dv(t) + "2";
 }
 void Boleto422(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 5) + "/" + N(t.Cedente.CodigoCedente, 8) + "-" + N(t.Cedente.DigitoCodigoCedente, 1);
+    x.ag = N(Ag(t), 5) + "/" + N(t.Cedente->CodigoCedente, 8) + "-" + N(t.Cedente->DigitoCodigoCedente, 1);
     x.nn = N(t.NossoNumero, 8) + "-" + Dv(t);
     x.cart = N(t.Carteira, 2);
     x.esp = "DM";
@@ -256,7 +256,7 @@ std::string Livre399(const TgbTitulo& t) {
     if (t.CobrancaRegistrada == 0) {
         // The stored number carries three trailing characters the free field drops.
         int l = Comprimento(t.NossoNumero);
-        return N(t.Cedente.CodigoCedente, 7) + NossoNoCampo(t, Copy(t.NossoNumero, 1, l - 3), 13) +
+        return N(t.Cedente->CodigoCedente, 7) + NossoNoCampo(t, Copy(t.NossoNumero, 1, l - 3), 13) +
                N(t.DataJuliana, 4) + "2";
     }
     std::string conta;
@@ -278,10 +278,10 @@ void Boleto399(const TgbTitulo& t, Textos& x) {
 // ---- 479 -------------------------------------------------------------------------------
 std::string Dv479(const TgbTitulo& t) { return Modulo11(N(t.NossoNumero, 8), 9); }
 std::string Livre479(const TgbTitulo& t) {
-    return N(t.Cedente.CodigoCedente, 9) + NN(t, 14) + Dv(t) + "8";
+    return N(t.Cedente->CodigoCedente, 9) + NN(t, 14) + Dv(t) + "8";
 }
 void Boleto479(const TgbTitulo& t, Textos& x) {
-    x.ag = Ag(t) + "/" + t.Cedente.CodigoCedente;
+    x.ag = Ag(t) + "/" + t.Cedente->CodigoCedente;
     x.nn = Dir(t.NossoNumero, 14) + "-" + Dv(t);
     x.cart = Esq(t.Carteira, 3);
     x.esp = "DM";
@@ -297,8 +297,8 @@ std::string Livre409(const TgbTitulo& t) {
 }
 void Boleto409(const TgbTitulo& t, Textos& x) {
     std::string nn = N(t.NossoNumero, 10) + Dv(t);
-    x.ag = Dir(Ag(t), 4) + "-" + N(Conta(t).DigitoAgencia, 1) + "/" + N(t.Cedente.CodigoCedente, 6) + "-" +
-           N(t.Cedente.DigitoCodigoCedente, 1);
+    x.ag = Dir(Ag(t), 4) + "-" + N(Conta(t).DigitoAgencia, 1) + "/" + N(t.Cedente->CodigoCedente, 6) + "-" +
+           N(t.Cedente->DigitoCodigoCedente, 1);
     x.nn = "1/" + nn + "/" + Modulo11("1" + nn, 9);
     x.cart = Esq(t.Carteira, 3);
     x.esp = "DM";
@@ -308,13 +308,13 @@ void Boleto409(const TgbTitulo& t, Textos& x) {
 // ---- 347 -------------------------------------------------------------------------------
 std::string Dv347(const TgbTitulo& t) { return Modulo11(N(t.Carteira, 2) + N(t.NossoNumero, 6), 9); }
 std::string Verif347(const TgbTitulo& t) {
-    return Modulo10(N(t.NossoNumero, 13) + N(Ag(t), 4) + N(t.Cedente.CodigoCedente, 7));
+    return Modulo10(N(t.NossoNumero, 13) + N(Ag(t), 4) + N(t.Cedente->CodigoCedente, 7));
 }
 std::string Livre347(const TgbTitulo& t) {
-    return N(Ag(t), 4) + N(t.Cedente.CodigoCedente, 7) + Verif347(t) + NN(t, 13);
+    return N(Ag(t), 4) + N(t.Cedente->CodigoCedente, 7) + Verif347(t) + NN(t, 13);
 }
 void Boleto347(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "." + N(t.Cedente.CodigoCedente, 7) + "." + Verif347(t);
+    x.ag = N(Ag(t), 4) + "." + N(t.Cedente->CodigoCedente, 7) + "." + Verif347(t);
     x.nn = N(t.NossoNumero, 13);
     x.cart = Esq(t.Carteira, 2);
     switch (t.EspecieDocumento) {
@@ -330,10 +330,10 @@ void Boleto347(const TgbTitulo& t, Textos& x) {
 // ---- 653 -------------------------------------------------------------------------------
 std::string Dv653(const TgbTitulo& t) { return Modulo10(N(t.NossoNumero, 8)); }
 std::string Livre653(const TgbTitulo& t) {
-    return "30000" + NN(t, 8) + N(t.Cedente.CodigoEmpresaBanco, 8) + "0000";
+    return "30000" + NN(t, 8) + N(t.Cedente->CodigoEmpresaBanco, 8) + "0000";
 }
 void Boleto653(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoCedente, 9) + "-" + t.Cedente.DigitoCodigoCedente;
+    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente->CodigoCedente, 9) + "-" + t.Cedente->DigitoCodigoCedente;
     x.nn = N(t.NossoNumero, 8);
     x.cart = N(t.Carteira, 3);
     x.esp = "DM";
@@ -343,10 +343,10 @@ void Boleto653(const TgbTitulo& t, Textos& x) {
 // ---- 745 -------------------------------------------------------------------------------
 std::string Dv745(const TgbTitulo& t) { return Modulo11Base9(N(t.NossoNumero, 11)); }
 std::string Livre745(const TgbTitulo& t) {
-    return "3" + N(t.Carteira, 3) + N(t.Cedente.CodigoConvenio, 9) + NN(t, 11) + Dv(t);
+    return "3" + N(t.Carteira, 3) + N(t.Cedente->CodigoConvenio, 9) + NN(t, 11) + Dv(t);
 }
 void Boleto745(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoConvenio, 9);
+    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente->CodigoConvenio, 9);
     x.nn = N(t.NossoNumero, 10) + "-" + Dv(t);
     if (t.EspecieDocumento == edDuplicataMercantil) x.esp = "DM";
     else if (t.EspecieDocumento == edDuplicataMercantialIndicacao) x.esp = "DMI";
@@ -355,7 +355,7 @@ void Boleto745(const TgbTitulo& t, Textos& x) {
 
 // ---- 748 -------------------------------------------------------------------------------
 std::string B748(const TgbTitulo& t) {
-    std::string b = N(t.Cedente.CodigoCedente, 5);
+    std::string b = N(t.Cedente->CodigoCedente, 5);
     return b != "00000" ? b : N(Conta(t).NumeroConta, 5);
 }
 std::string Dv748(const TgbTitulo& t) {
@@ -368,7 +368,7 @@ std::string Livre748(const TgbTitulo& t) {
     return x + Modulo11(x, 9);
 }
 void Boleto748(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "." + Conta(t).PostoAgencia + "." + N(t.Cedente.CodigoCedente, 5);
+    x.ag = N(Ag(t), 4) + "." + Conta(t).PostoAgencia + "." + N(t.Cedente->CodigoCedente, 5);
     x.nn = N(Copy(t.NossoNumero, 1, 2), 2) + "/" + N(Copy(t.NossoNumero, 3, 6), 6) + "-" + Dv(t);
     x.cart = N(t.Carteira, 3);
     x.esp = "DM";
@@ -377,7 +377,7 @@ void Boleto748(const TgbTitulo& t, Textos& x) {
 
 // ---- 756 -------------------------------------------------------------------------------
 std::string Dv756(const TgbTitulo& t) {
-    std::string s = N(Ag(t), 4) + N(t.Cedente.CodigoCedente, 9) + N(t.Cedente.DigitoCodigoCedente, 1) +
+    std::string s = N(Ag(t), 4) + N(t.Cedente->CodigoCedente, 9) + N(t.Cedente->DigitoCodigoCedente, 1) +
                     N(t.NossoNumero, 7);
     static constexpr int kPesos[4] = {3, 1, 9, 7};
     int soma = 0;
@@ -386,11 +386,11 @@ std::string Dv756(const TgbTitulo& t) {
     return std::to_string(d >= 10 ? 0 : d);
 }
 std::string Livre756(const TgbTitulo& t) {
-    return N(t.Carteira, 1) + N(Ag(t), 4) + N(t.Carteira, 2) + N(TirarZerosEsquerda(t.Cedente.CodigoCedente), 6) +
-           N(t.Cedente.DigitoCodigoCedente, 1) + NN(t, 7) + Dv(t) + Formatar(t.Parcela, 3, true, '0');
+    return N(t.Carteira, 1) + N(Ag(t), 4) + N(t.Carteira, 2) + N(TirarZerosEsquerda(t.Cedente->CodigoCedente), 6) +
+           N(t.Cedente->DigitoCodigoCedente, 1) + NN(t, 7) + Dv(t) + Formatar(t.Parcela, 3, true, '0');
 }
 void Boleto756(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "/" + N(TirarZerosEsquerda(t.Cedente.CodigoCedente), 6) + t.Cedente.DigitoCodigoCedente;
+    x.ag = N(Ag(t), 4) + "/" + N(TirarZerosEsquerda(t.Cedente->CodigoCedente), 6) + t.Cedente->DigitoCodigoCedente;
     x.nn = N(t.NossoNumero, 7);
     if (Conta(t).ImprimirDigitoBoleto == 1) x.nn += "-" + Dv(t);
     x.cart = N(t.Carteira, 1);
@@ -402,7 +402,7 @@ void Boleto756(const TgbTitulo& t, Textos& x) {
 std::string Dv104(const TgbTitulo& t) { return Modulo11(N(t.NossoNumero, 17), 9); }
 std::string Livre104(const TgbTitulo& t) {
     std::string n = NN(t, 17);
-    const auto& c = t.Cedente;
+    const auto& c = *t.Cedente;
     std::string cod = c.Cedente7posicoes ? N(c.CodigoCedente, 7) : N(c.CodigoCedente, 6) + N(c.DigitoCodigoCedente, 1);
     std::string s = cod + n.substr(2, 3) + n.substr(0, 1) + n.substr(5, 3) + n.substr(1, 1) + n.substr(8, 9);
     return s + Modulo11(s, 9);
@@ -435,7 +435,7 @@ std::string Especie104(TEspecieDocumento e) {
     }
 }
 void Boleto104(const TgbTitulo& t, Textos& x) {
-    const auto& c = t.Cedente;
+    const auto& c = *t.Cedente;
     x.ag = N(Ag(t), 4) + "/" + N(c.CodigoCedente, c.Cedente7posicoes ? 7 : 6) + "-" + c.DigitoCodigoCedente;
     x.nn = N(t.NossoNumero, 17) + "-" + Dv(t);
     x.cart = Esq(t.Carteira, 2);
@@ -445,7 +445,7 @@ void Boleto104(const TgbTitulo& t, Textos& x) {
 
 // ---- 246, 212, 643, 224, 604 (rule A) ----------------------------------------------------
 void Boleto246(const TgbTitulo& t, Textos& x) {
-    const auto& c = t.Cedente;
+    const auto& c = *t.Cedente;
     x.ag = N(Ag(t), 5) + "/" + N(c.CodigoCedente, 8) + c.DigitoCodigoCedente;
     x.nn = N(Ag(t), 4) + N(Conta(t).DigitoAgencia, 1) + "/" + N(t.Carteira, 3) + "/" + N(t.NossoNumero, 10) + "-" + Dv(t);
     x.cart = N(t.Carteira, 3);
@@ -453,21 +453,21 @@ void Boleto246(const TgbTitulo& t, Textos& x) {
     x.uso = Trim(Conta(t).UsoBanco);
 }
 void Boleto643(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoCedente, 7);
+    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente->CodigoCedente, 7);
     x.nn = N(Ag(t), 4) + "/" + N(t.Carteira, 3) + "/" + N(t.NossoNumero, 10) + Dv(t);
     x.cart = N(t.Carteira, 3);
     x.esp = "DM";
     x.uso = Conta(t).UsoBanco;
 }
 void Boleto224(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoCedente, 9) + t.Cedente.DigitoCodigoCedente;
+    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente->CodigoCedente, 9) + t.Cedente->DigitoCodigoCedente;
     x.nn = N(Ag(t), 4) + "/" + N(t.Carteira, 3) + "/" + N(t.NossoNumero, 10) + "-" + Dv(t);
     x.cart = N(t.Carteira, 3);
     x.esp = "DM";
     x.uso = Conta(t).UsoBanco;
 }
 void Boleto604(const TgbTitulo& t, Textos& x) {
-    const auto& c = t.Cedente;
+    const auto& c = *t.Cedente;
     x.ag = N(Ag(t), 4) + N(Conta(t).DigitoAgencia, 1) + "/" + N(c.CodigoCedente, 8) + N(c.DigitoCodigoCedente, 1);
     x.nn = N(Ag(t), 4) + N(Conta(t).DigitoAgencia, 1) + "/" + N(t.Carteira, 3) + "/" + N(t.NossoNumero, 10) + "-" + Dv(t);
     x.cart = N(t.Carteira, 3);
@@ -505,7 +505,7 @@ std::string Livre021(const TgbTitulo& t) {
     return k + std::to_string(k1) + std::to_string(k2);
 }
 void Boleto021(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoCedente, 11) + "-" + t.Cedente.DigitoCodigoCedente;
+    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente->CodigoCedente, 11) + "-" + t.Cedente->DigitoCodigoCedente;
     x.nn = N(t.NossoNumero, 8) + "-" + Dv(t);
     x.cart = N(t.Carteira, 2);
     x.esp = "DM";
@@ -517,26 +517,26 @@ std::string Livre329(const TgbTitulo& t) {
     return N(Ag(t), 4) + N(t.Carteira, 2) + NN(t, 11) + N(Conta(t).NumeroConta, 7) + "0";
 }
 void Boleto329(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente.CodigoCedente, W(t)) + "-" + t.Cedente.DigitoCodigoCedente;
+    x.ag = N(Ag(t), 4) + "/" + N(t.Cedente->CodigoCedente, W(t)) + "-" + t.Cedente->DigitoCodigoCedente;
     x.nn = N(Copy(t.NossoNumero, 1, 11), 11) + "-" + Dv(t);
     x.cart = N(t.Carteira, 3);
     x.esp = "DM";
     x.uso = UsoAte7(t, x.uso);
 }
 void Boleto457(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "-" + Conta(t).DigitoAgencia + "/" + N(t.Cedente.CodigoCedente, W(t)) + "-" +
-           t.Cedente.DigitoCodigoCedente;
+    x.ag = N(Ag(t), 4) + "-" + Conta(t).DigitoAgencia + "/" + N(t.Cedente->CodigoCedente, W(t)) + "-" +
+           t.Cedente->DigitoCodigoCedente;
     x.nn = N(t.Carteira, 2) + "/" + N(t.NossoNumero, 11) + "-" + Dv(t);
     x.cart = N(t.Carteira, 2);
     x.esp = "DM";
     x.uso = Conta(t).UsoBanco;
 }
 std::string Livre094(const TgbTitulo& t) {
-    return N(t.Cedente.CodigoCedente, 12) + NN(t, 10) + N(t.Carteira, 2) + "3";
+    return N(t.Cedente->CodigoCedente, 12) + NN(t, 10) + N(t.Carteira, 2) + "3";
 }
 void Boleto094(const TgbTitulo& t, Textos& x) {
-    x.ag = N(Ag(t), 4) + "-" + Conta(t).DigitoAgencia + "/" + N(t.Cedente.CodigoCedente, W(t)) + "-" +
-           t.Cedente.DigitoCodigoCedente;
+    x.ag = N(Ag(t), 4) + "-" + Conta(t).DigitoAgencia + "/" + N(t.Cedente->CodigoCedente, W(t)) + "-" +
+           t.Cedente->DigitoCodigoCedente;
     x.nn = N(Copy(t.NossoNumero, 1, 10), 10) + "-" + Dv(t);
     x.cart = N(t.Carteira, 2);
     x.esp = "DM";
@@ -607,7 +607,7 @@ public:
         throw core::Exception(Mensagem("Geração de arquivo remessa não está disponível para o banco %s - %s",
                                        {r_.codigo, r_.nome}));
     }
-    bool LerRetorno(TgbCobranca& c, const std::vector<std::string>& retorno) const override {
+    bool LerRetorno(TgbCobranca& c, const LinhasRetorno& retorno) const override {
         switch (r_.arquivos) {
             case Arquivos::Falso: return false;
             case Arquivos::Cnab400Itau: return LerRetornoCnab400Itau(c, retorno, r_.codigo, r_.nome);

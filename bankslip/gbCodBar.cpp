@@ -85,7 +85,7 @@ std::unique_ptr<QImage> TgbCobCodBar::Imagem() const {
 }
 
 std::unique_ptr<TgbCobCodBar> TgbTitulo::CodigoBarra() {
-    std::string proprio = Formatar(Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
+    std::string proprio = Formatar(Cedente->ContaBancaria->Banco.Codigo(), 3, false, '0');
     std::string banco = proprio == "229" ? "237" : proprio;
     if (DataVencimento.value != 0 && DataVencimento < core::EncodeDate(1997, 10, 7))
         throw core::Exception(Mensagem(

@@ -1,5 +1,8 @@
 #include "bankslip/gbLinhas.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "bankslip/gbTexto.h"
 #include "platform/core/Exceptions.h"
 
@@ -12,7 +15,14 @@ void TgbLinhas::push_back(const std::string& linha) {
         return;
     }
     bool ascii = true;
-    for (char c : linha) ascii &= static_cast<unsigned char>(c) < 0x80;
+    // Eight bytes at a time: a remittance line is nearly always plain ASCII.
+    std::size_t i = 0;
+    for (; i + 8 <= linha.size(); i += 8) {
+        std::uint64_t oito;
+        std::memcpy(&oito, linha.data() + i, 8);
+        ascii &= (oito & 0x8080808080808080ull) == 0;
+    }
+    for (; i < linha.size(); ++i) ascii &= static_cast<unsigned char>(linha[i]) < 0x80;
     const std::string& bytes = ascii ? linha : (latin1_ = ParaLatin1(linha));
     destino_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     destino_->write("\r\n", 2);
@@ -23,6 +33,14 @@ void TgbLinhas::clear() {
         throw core::Exception("As linhas já gravadas no arquivo remessa não podem ser descartadas");
     linhas_.clear();
     contadas_ = 0;
+}
+
+std::string_view LinhasRetorno::Latin1(std::size_t indice, std::string& auxiliar) const {
+    if (fonte_) return fonte_->Latin1(indice, auxiliar);
+    const std::string& l = (*linhas_)[indice];
+    for (char c : l)
+        if (static_cast<unsigned char>(c) >= 0x80) return auxiliar = ParaLatin1(l);
+    return l;
 }
 
 }  // namespace bankslip

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bankslip {
@@ -33,6 +34,35 @@ private:
     std::vector<std::string> linhas_;
     std::size_t contadas_ = 0;
     std::string latin1_;
+};
+
+// Where the lines of a return file come from when they are not a list in memory: the file
+// itself, read as its lines are asked for.
+class FonteLinhas {
+public:
+    virtual ~FonteLinhas() = default;
+    virtual std::size_t Quantas() const = 0;
+    // Line `indice` (from 0) in its single-byte form; the view lasts until the next call, and
+    // `auxiliar` may hold it.
+    virtual std::string_view Latin1(std::size_t indice, std::string& auxiliar) const = 0;
+};
+
+// The lines of a return file as the bank readers take them: a list of UTF-8 texts (what a
+// caller hands over) or a source that reads them one by one, so a large file is never held
+// whole.
+class LinhasRetorno {
+public:
+    LinhasRetorno(const std::vector<std::string>& linhas) : linhas_(&linhas) {}  // NOLINT: a list is lines
+    explicit LinhasRetorno(const FonteLinhas& fonte) : fonte_(&fonte) {}
+
+    std::size_t size() const { return fonte_ ? fonte_->Quantas() : linhas_->size(); }
+    bool empty() const { return size() == 0; }
+    // Line `indice` (from 0) in its single-byte form; the view lasts until the next call.
+    std::string_view Latin1(std::size_t indice, std::string& auxiliar) const;
+
+private:
+    const std::vector<std::string>* linhas_ = nullptr;
+    const FonteLinhas* fonte_ = nullptr;
 };
 
 }  // namespace bankslip

@@ -43,15 +43,15 @@ struct Preparacao {
     std::vector<std::string> instrucoes;
 
     Preparacao(TgbTitulo& titulo, FormBoleto& form)
-        : t(titulo), f(form), m(form.modelo()), codigo(titulo.Cedente.ContaBancaria.Banco.Codigo()),
-          corr(titulo.Cedente.ContaBancaria.BancoCorrespondente) {}
+        : t(titulo), f(form), m(form.modelo()), codigo(titulo.Cedente->ContaBancaria->Banco.Codigo()),
+          corr(titulo.Cedente->ContaBancaria->BancoCorrespondente) {}
 
     bool Banco(const char* c) const { return codigo == c; }
     bool SemRegistro399() const { return Banco("399") && t.CobrancaRegistrada == 0; }
 
     void ValoresExibidos() {
-        const auto& ced = t.Cedente;
-        const auto& cb = ced.ContaBancaria;
+        const auto& ced = *t.Cedente;
+        const auto& cb = *ced.ContaBancaria;
         bool soCodigo = Banco("399") && !(m == ModeloBoleto::Banestes);
         if (m == ModeloBoleto::SemRegistro) soCodigo = SemRegistro399();
         ag = soCodigo ? ced.CodigoCedente.str() : cb.CodigoAgencia + "/" + ced.CodigoCedente;
@@ -97,7 +97,7 @@ struct Preparacao {
         }
         if (!banco329) instrucoes.insert(instrucoes.end(), t.Instrucoes.begin(), t.Instrucoes.end());
         if (corr != "320" || m == ModeloBoleto::Banestes) return;
-        const auto& ced = t.Cedente;
+        const auto& ced = *t.Cedente;
         const auto& e = ced.Endereco;
         if (m != ModeloBoleto::SemRegistro)
             instrucoes.push_back("Titulo cedido fiduciariamente, não pagar diretamente a " + ced.RazaoSocial);
@@ -110,7 +110,7 @@ struct Preparacao {
     void CabecalhoBanco(const std::string& s) {
         const std::string rotulo = "txtNomeBanco" + s, logo = "imgNomeBanco" + s;
         const bool entrega = s == "Entrega";
-        f.Texto(rotulo, t.Cedente.ContaBancaria.Banco.Nome());
+        f.Texto(rotulo, t.Cedente->ContaBancaria->Banco.Nome());
         f.Figura(logo, LogoBanco(codigo));
         f.Visivel(logo, false);
         auto comLogo = [&](bool esvaziar) {
@@ -168,7 +168,7 @@ struct Preparacao {
     }
 
     std::string CodigoBanco() const {
-        const auto& b = t.Cedente.ContaBancaria.Banco;
+        const auto& b = t.Cedente->ContaBancaria->Banco;
         if (m == ModeloBoleto::Padrao || m == ModeloBoleto::SemRegistro) {
             if (Banco("237") && corr == "229") return "237-2";
             if (Banco("094")) return "094-1";
@@ -186,7 +186,7 @@ struct Preparacao {
     }
 
     std::string NomeCedente(bool completa) const {
-        const auto& ced = t.Cedente;
+        const auto& ced = *t.Cedente;
         std::string nome = UpperCase(ced.Nome);
         if (corr == "707") return nome + " / BANCO DAYCOVAL S.A";
         bool regra637 = completa && (corr == "637" || m == ModeloBoleto::SemRegistro);
@@ -197,7 +197,7 @@ struct Preparacao {
     void EnderecoCedente(const std::string& s, bool esconder) {
         struct Topos { int nome, endereco, legenda, nomeSem, legendaSem; };
         Topos tp = s.empty() ? Topos{61, 74, 63, 71, 61} : s == "2" ? Topos{59, 72, 61, 68, 59} : Topos{63, 76, 65, 72, 61};
-        const std::string& end = t.Cedente.EnderecoCedente;
+        const std::string& end = t.Cedente->EnderecoCedente;
         if (!end.empty() && !esconder) {
             f.Texto("txtEnderecoCedente" + s, end);
             f.Visivel("txtEnderecoCedente" + s, true);
@@ -213,7 +213,7 @@ struct Preparacao {
     }
 
     void LegendaInstrucoes(const std::string& s) {
-        const bool sacador = t.Cedente.ContaBancaria.BoletoResponsabilidade == "S";
+        const bool sacador = t.Cedente->ContaBancaria->BoletoResponsabilidade == "S";
         if (m == ModeloBoleto::Caixa) {
             f.Texto("lblInstrucoes" + s, !sacador ? "Instruções (Texto de Responsabilidade do Beneficiário)"
                                          : s == "2" ? "Instruções (Texto de Responsabilidade do Sacador/Avalista.)"
@@ -226,7 +226,7 @@ struct Preparacao {
     }
 
     void BlocoPagador(const std::string& s) {
-        const auto& p = t.Sacado;
+        const auto& p = *t.Sacado;
         const auto& e = p.Endereco;
         f.Texto("txtSacadoNome" + s, UpperCase(p.Nome));
         std::string doc = p.TipoInscricao == tiPessoaFisica     ? "CPF: " + FormatarMascara(kMascaraCPF, p.NumeroCPFCGC)
@@ -277,7 +277,7 @@ struct Preparacao {
     }
 
     void Avalista(const std::string& s) {
-        const auto& a = t.SacadoAvalista;
+        const auto& a = *t.SacadoAvalista;
         if (!a.Nome.empty()) {
             f.Texto("txtSacadoAvalistaNome" + s, UpperCase(a.Nome));
             f.Texto("txtSacadoAvalistaCPFCGC" + s, "CNPJ: " + FormatarMascara(kMascaraCNPJ, a.NumeroCPFCGC));
@@ -294,7 +294,7 @@ struct Preparacao {
         ValorLocal(s, true);
         f.Texto("txtCodigoBanco" + s, CodigoBanco());
         bool nomeSimples = m == ModeloBoleto::Banestes && s != "2";
-        f.Texto("txtNomeCedente" + s, nomeSimples ? UpperCase(t.Cedente.Nome) : NomeCedente(true));
+        f.Texto("txtNomeCedente" + s, nomeSimples ? UpperCase(t.Cedente->Nome) : NomeCedente(true));
         if (m == ModeloBoleto::SemRegistro) {
             f.Posicao("txtNomeCedente" + s, s == "3" ? 6 : 8, s.empty() ? 71 : s == "2" ? 68 : 72);
         } else {
@@ -317,7 +317,7 @@ struct Preparacao {
         ValorLocal("Entrega", false);
         f.Texto("txtCodigoBancoEntrega", CodigoBanco());
         f.Texto("txtDataVencimentoEntrega", Data(t.DataVencimento));
-        f.Texto("txtNomeCedenteEntrega", m == ModeloBoleto::Banestes ? UpperCase(t.Cedente.Nome) : NomeCedente(false));
+        f.Texto("txtNomeCedenteEntrega", m == ModeloBoleto::Banestes ? UpperCase(t.Cedente->Nome) : NomeCedente(false));
         f.Texto("txtAgenciaCodigoCedenteEntrega", ag);
         f.Texto("txtNumeroDocumentoEntrega", t.NumeroDocumento);
         f.Texto("txtDataProcessamentoEntrega", Data(core::Date()));
@@ -325,19 +325,19 @@ struct Preparacao {
         bool real = Banco("399") && (m == ModeloBoleto::Padrao || m == ModeloBoleto::SemRegistro);
         f.Texto("txtEspecieMoedaEntrega", real ? "REAL" : "R$");
         f.Texto("txtValorDocumentoEntrega", Valor(t.ValorDocumento));
-        f.Texto("txtSacadoNomeEntrega", UpperCase(t.Sacado.Nome));
+        f.Texto("txtSacadoNomeEntrega", UpperCase(t.Sacado->Nome));
     }
 
     void ReciboPagador() {
         // The receipt's typeable line computes the bar code, and with it bank 021's ASBACE key,
         // before the receipt's key line is filled.
-        const bool linhaNoRecibo = t.Cedente.LinhaDigitavelRecibPagador == "1";
+        const bool linhaNoRecibo = t.Cedente->LinhaDigitavelRecibPagador == "1";
         std::string linha;
         if (m == ModeloBoleto::Banestes && linhaNoRecibo) linha = t.CodigoBarra()->LinhaDigitavel();
         ParteCompleta("");
         Avalista("");
         if (m == ModeloBoleto::SemRegistro) {
-            const auto& e = t.Cedente.Endereco;
+            const auto& e = t.Cedente->Endereco;
             f.Texto("txtCedenteRuaNumeroComplementoBairro", e.Rua);
             f.Texto("txtCedenteCEPEstado", e.Complemento);
         }
@@ -377,10 +377,10 @@ struct Preparacao {
         ValoresExibidos();
         FormatacaoDoBanco();
         LinhasInstrucao();
-        const std::string nomeBanco = t.Cedente.ContaBancaria.Banco.Nome();
+        const std::string nomeBanco = t.Cedente->ContaBancaria->Banco.Nome();
         f.TituloRelatorio = m == ModeloBoleto::SemRegistro
-                                ? "Cobrança - " + t.NumeroDocumento + " - " + nomeBanco + " - Sacado: " + t.Sacado.Nome
-                                : " Cobrança - " + t.NumeroDocumento + "  " + nomeBanco + " - Sacado: " + t.Sacado.Nome;
+                                ? "Cobrança - " + t.NumeroDocumento + " - " + nomeBanco + " - Sacado: " + t.Sacado->Nome
+                                : " Cobrança - " + t.NumeroDocumento + "  " + nomeBanco + " - Sacado: " + t.Sacado->Nome;
         Entrega();
         ReciboPagador();
         FichaRegistro();
@@ -391,7 +391,7 @@ struct Preparacao {
 }  // namespace
 
 ModeloBoleto ModeloDoTitulo(const TgbTitulo& titulo) {
-    const std::string& codigo = titulo.Cedente.ContaBancaria.Banco.Codigo();
+    const std::string& codigo = titulo.Cedente->ContaBancaria->Banco.Codigo();
     if (codigo == "399" && titulo.CobrancaRegistrada == 0) return ModeloBoleto::SemRegistro;
     if (codigo == "104") return ModeloBoleto::Caixa;
     if (codigo == "021") return ModeloBoleto::Banestes;

@@ -91,7 +91,7 @@ void LinhasPessoa(std::vector<std::string>& r, const TgbPessoa& p) {
         r.push_back(" Endereço        : " + e.Rua + " " + e.Numero + " " + e.Complemento + " - " + e.Bairro +
                     " - " + e.Cidade + " - " + e.Estado.str() + " - " +
                     FormatarMascara("#####\\-##;0; ", e.CEP));
-    const auto& cb = p.ContaBancaria;
+    const auto& cb = *p.ContaBancaria;
     if (Preenchido(cb.Banco.Codigo()))
         r.push_back(" Banco/Ag./Conta : " + cb.Banco.Codigo() + "-" + cb.Banco.Digito() + " - " + cb.Banco.Nome() +
                     " / " + Trim(cb.CodigoAgencia) + " / " + Trim(cb.NumeroConta) + "-" + Trim(cb.DigitoConta));
@@ -104,7 +104,7 @@ void LinhasTitulo(std::vector<std::string>& r, const TgbTitulo& t) {
     if (Preenchido(t.SeuNumero)) r.push_back("Seu número       : " + t.SeuNumero);
     if (Preenchido(t.NossoNumero)) {
         std::string l = "Nosso número     : " + t.NossoNumero;
-        if (t.Cedente.ContaBancaria.ImprimirDigitoBoleto == 1) l += "-" + t.CalcularDigitoNossoNumero();
+        if (t.Cedente->ContaBancaria->ImprimirDigitoBoleto == 1) l += "-" + t.CalcularDigitoNossoNumero();
         r.push_back(l);
     }
     if (Preenchido(t.Carteira)) r.push_back("Carteira         : " + t.Carteira);
@@ -143,11 +143,11 @@ void LinhasTitulo(std::vector<std::string>& r, const TgbTitulo& t) {
     if (t.DataProtesto.value != 0) r.push_back("Protestar em     : " + Data(t.DataProtesto));
     if (t.DataBaixa.value != 0) r.push_back("Baixar em        : " + Data(t.DataBaixa));
     r.emplace_back("CEDENTE");
-    LinhasPessoa(r, t.Cedente);
-    if (Preenchido(t.Cedente.CodigoCedente + t.Cedente.DigitoCodigoCedente))
-        r.push_back(" Código cedente  : " + Trim(t.Cedente.CodigoCedente) + "-" + Trim(t.Cedente.DigitoCodigoCedente));
+    LinhasPessoa(r, *t.Cedente);
+    if (Preenchido(t.Cedente->CodigoCedente + t.Cedente->DigitoCodigoCedente))
+        r.push_back(" Código cedente  : " + Trim(t.Cedente->CodigoCedente) + "-" + Trim(t.Cedente->DigitoCodigoCedente));
     r.emplace_back("SACADO");
-    LinhasPessoa(r, t.Sacado);
+    LinhasPessoa(r, *t.Sacado);
     std::string instrucoes;
     for (std::size_t i = 0; i < t.Instrucoes.size(); ++i) {
         if (i) instrucoes += "\n";

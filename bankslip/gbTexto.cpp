@@ -79,45 +79,86 @@ std::string Formatar(std::string_view texto, int largura, bool esquerda, char pr
     return out;
 }
 
+namespace {
+
+// What a field keeps of each ASCII byte: control characters, "?" and DEL are blanks, letters
+// upper case; 0 marks a blank, which is also trimmed at either end.
+struct TabelaAscii {
+    char c[256];
+    constexpr TabelaAscii() : c() {
+        for (int b = 0; b < 128; ++b)
+            c[b] = b <= ' ' || b == '?' || b == 127 ? '\0' : b >= 'a' && b <= 'z' ? static_cast<char>(b - 32)
+                                                                                   : static_cast<char>(b);
+    }
+};
+constexpr TabelaAscii kAscii;
+
+// Writes the `n` kept characters of a field, from `de`, into its `largura` positions at
+// `out`, already filled: left-aligned keep their start, right-aligned their end.
+template <class Pega>
+void Posicionar(char* out, std::size_t largura, std::size_t de, std::size_t n, bool esquerda, Pega pega) {
+    std::size_t para = 0;
+    if (n >= largura) {
+        if (!esquerda) de += n - largura;
+        n = largura;
+    } else if (!esquerda) {
+        para = largura - n;
+    }
+    for (std::size_t k = 0; k < n; ++k) out[para + k] = pega(de + k);
+}
+
+}  // namespace
+
 void FormatarEm(std::string& destino, std::string_view texto, int largura, bool esquerda, char preenchimento) {
     if (largura <= 0) return;
-    char fill = IsAlnum(preenchimento) ? UpperAscii(preenchimento) : ' ';
-    // Upper case and fold in one pass into a buffer kept per thread (a bank file formats
-    // millions of fields); the result is plain ASCII, one byte per character, written straight
-    // into the line being built.
-    thread_local std::string t;
-    t.clear();
+    const char fill = IsAlnum(preenchimento) ? UpperAscii(preenchimento) : ' ';
+    const auto w = static_cast<std::size_t>(largura);
+    const std::size_t inicio = destino.size();
+    destino.append(w, fill);
+    // Plain ASCII (nearly every bank field) goes straight from the text: kept characters from
+    // the first to the last that is no blank.
+    const auto* p = reinterpret_cast<const unsigned char*>(texto.data());
+    const std::size_t tamanho = texto.size();
+    unsigned char todos = 0;
+    for (std::size_t i = 0; i < tamanho; ++i) todos |= p[i];
+    if (todos < 0x80) {
+        std::size_t b = 0, e = tamanho;
+        while (b < e && kAscii.c[p[b]] == '\0') ++b;
+        while (e > b && kAscii.c[p[e - 1]] == '\0') --e;
+        Posicionar(destino.data() + inicio, w, b, e - b, esquerda, [p](std::size_t k) {
+            const char c = kAscii.c[p[k]];
+            return c == '\0' ? ' ' : c;
+        });
+        return;
+    }
+    // Upper case and fold in one pass, one byte per character (never more than the text's
+    // bytes): on the stack for a field, in a buffer kept per thread for a longer text.
+    char pilha[256];
+    thread_local std::string longo;
+    char* t = pilha;
+    if (texto.size() > sizeof pilha) {
+        longo.resize(texto.size());
+        t = longo.data();
+    }
+    std::size_t n = 0;
     for (std::size_t i = 0; i < texto.size();) {
         const auto byte = static_cast<unsigned char>(texto[i]);
-        if (byte < 0x80) {  // nearly every byte of a bank field: the same rules, no decoding
+        if (byte < 0x80) {
             ++i;
-            t += byte < 32 ? '\x01' : byte == '?' || byte == 127 ? ' ' : UpperAscii(static_cast<char>(byte));
+            t[n++] = byte < 32 ? '\x01' : byte == '?' || byte == 127 ? ' ' : UpperAscii(static_cast<char>(byte));
             continue;
         }
         char32_t c = Upper(NextCodePoint(texto, i));
         // Control characters count as blanks for trimming, as the platform's Trim does.
-        t += c < 32 ? '\x01' : Fold(c);
+        t[n++] = c < 32 ? '\x01' : Fold(c);
     }
-    std::size_t b = 0, e = t.size();
-    while (b < e && (t[b] == ' ' || t[b] == '\x01')) ++b;
-    while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\x01')) --e;
-    const auto n = static_cast<std::size_t>(e - b);
-    const auto w = static_cast<std::size_t>(largura);
-    const std::size_t inicio = destino.size();
-    destino.append(w, fill);
-    char* out = destino.data() + inicio;
-    // Too long: the left-aligned keeps its start, the right-aligned its end.
-    std::size_t de = b, para = 0, quantos = n;
-    if (n >= w) {
-        quantos = w;
-        if (!esquerda) de = e - w;
-    } else if (!esquerda) {
-        para = w - n;
-    }
-    for (std::size_t k = 0; k < quantos; ++k) {
-        const char c = t[de + k];
-        out[para + k] = c == '\x01' ? ' ' : c;
-    }
+    std::size_t de = 0, ate = n;
+    while (de < ate && (t[de] == ' ' || t[de] == '\x01')) ++de;
+    while (ate > de && (t[ate - 1] == ' ' || t[ate - 1] == '\x01')) --ate;
+    Posicionar(destino.data() + inicio, w, de, ate - de, esquerda, [t](std::size_t k) {
+        const char c = t[k];
+        return c == '\x01' ? ' ' : c;
+    });
 }
 
 std::string FormatarMascara(std::string_view mascara, std::string_view texto) {

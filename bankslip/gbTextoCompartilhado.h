@@ -65,7 +65,9 @@ public:
     bool MesmoBuffer(const TextoCompartilhado& o) const { return rep_ == o.rep_; }
 
     // Hidden friends: found only for a shared text, so they never compete with the standard ones.
-    friend bool operator==(const TextoCompartilhado& a, const TextoCompartilhado& b) { return a.str() == b.str(); }
+    friend bool operator==(const TextoCompartilhado& a, const TextoCompartilhado& b) {
+        return a.rep_ == b.rep_ || a.str() == b.str();
+    }
     friend bool operator==(const TextoCompartilhado& a, const std::string& b) { return a.str() == b; }
     friend bool operator==(const TextoCompartilhado& a, const char* b) { return a.str() == b; }
     friend std::string operator+(const TextoCompartilhado& a, const TextoCompartilhado& b) { return a.str() + b.str(); }

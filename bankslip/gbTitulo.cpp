@@ -27,6 +27,8 @@ template class TextoLimitado<2>;
 template class TextoLimitado<8>;
 
 void TgbBanco::SetCodigo(const std::string& valor) {
+    // The code as it is already kept (a return file sets it on every title).
+    if (valor.size() == 3 && codigo_ == valor) return;
     std::string c = Formatar(valor, 3, false, '0');
     codigo_ = c == "000" ? std::string() : c;
 }
@@ -54,6 +56,38 @@ void TgbContaBancaria::Assign(const TgbContaBancaria& a) {
     DigitoContrato = a.DigitoContrato;
 }
 
+bool TgbContaBancaria::MesmosCamposProprios(const TgbContaBancaria& o) const {
+    return BancoCorrespondente == o.BancoCorrespondente && CodigoAgenciaCorrespondente == o.CodigoAgenciaCorrespondente &&
+           DigitoAgenciaCorrespondente == o.DigitoAgenciaCorrespondente &&
+           NumeroContaCorrespondente == o.NumeroContaCorrespondente &&
+           DigitoContaCorrespondente == o.DigitoContaCorrespondente && CIP == o.CIP &&
+           ImprimirDigitoBoleto == o.ImprimirDigitoBoleto && NossoNumeroRegraPadrao == o.NossoNumeroRegraPadrao &&
+           BoletoResponsabilidade == o.BoletoResponsabilidade;
+}
+
+namespace {
+
+// Assign on a shared sub-object: when what Assign would leave alone is already equal, the
+// result is the source itself, so the receiver shares it instead of copying it field by field.
+template <class T, class Iguais>
+void AtribuirCompartilhado(Compartilhado<T>& destino, const Compartilhado<T>& origem, Iguais proprios) {
+    if (destino.MesmoObjeto(origem)) return;
+    if (proprios(destino.Ler(), origem.Ler())) {
+        destino = origem;
+        return;
+    }
+    destino.Editar().Assign(origem.Ler());
+}
+
+bool MesmaConta(const TgbContaBancaria& a, const TgbContaBancaria& b) { return a.MesmosCamposProprios(b); }
+bool MesmaPessoa(const TgbPessoa& a, const TgbPessoa& b) { return a.ContaBancaria.Ler().MesmosCamposProprios(b.ContaBancaria.Ler()); }
+bool MesmoCedente(const TgbCedente& a, const TgbCedente& b) {
+    return MesmaPessoa(a, b) && a.IdentificacaoEmpresa == b.IdentificacaoEmpresa &&
+           a.CodigoEmpresaBanco == b.CodigoEmpresaBanco;
+}
+
+}  // namespace
+
 void TgbPessoa::Assign(const TgbPessoa& a) {
     TipoInscricao = a.TipoInscricao;
     NumeroCPFCGC = a.NumeroCPFCGC;
@@ -61,7 +95,7 @@ void TgbPessoa::Assign(const TgbPessoa& a) {
     EnderecoCedente = a.EnderecoCedente;
     RazaoSocial = a.RazaoSocial;
     Endereco.Assign(a.Endereco);
-    ContaBancaria.Assign(a.ContaBancaria);
+    AtribuirCompartilhado(ContaBancaria, a.ContaBancaria, MesmaConta);
 }
 
 void TgbCedente::Assign(const TgbCedente& a) {
@@ -85,9 +119,9 @@ void TgbTitulo::Assign(const TgbTitulo& a) {
     OcorrenciaOriginal = a.OcorrenciaOriginal;
     TipoOcorrencia = a.TipoOcorrencia;
     MotivoRejeicaoComando = a.MotivoRejeicaoComando;
-    Cedente.Assign(a.Cedente);
-    Sacado.Assign(a.Sacado);
-    SacadoAvalista.Assign(a.SacadoAvalista);
+    AtribuirCompartilhado(Cedente, a.Cedente, MesmoCedente);
+    AtribuirCompartilhado(Sacado, a.Sacado, MesmaPessoa);
+    AtribuirCompartilhado(SacadoAvalista, a.SacadoAvalista, MesmaPessoa);
     LocalPagamento = a.LocalPagamento;
     SeuNumero = a.SeuNumero;
     NossoNumero = a.NossoNumero;
@@ -126,7 +160,7 @@ void TgbTitulo::Assign(const TgbTitulo& a) {
 }
 
 std::string TgbTitulo::CalcularDigitoNossoNumero() const {
-    return Despachar(Cedente.ContaBancaria.Banco.Codigo(), "CalcularDigitoNossoNumero",
+    return Despachar(Cedente->ContaBancaria->Banco.Codigo(), "CalcularDigitoNossoNumero",
                      "Os boletos para o banco %s não estão disponíveis",
                      "O cálculo do dígito do nosso número para o banco %s não está disponível",
                      true, [this](const TgbBancoClasse& b) { return b.CalcularDigitoNossoNumero(*this); });
@@ -141,6 +175,13 @@ std::string TgbTitulo::ModuloHsbc(const std::string& Valor1, const std::string& 
 int TgbTituloList::Add(const TgbTitulo& ATitulo) {
     auto copia = std::make_unique<TgbTitulo>();
     copia->Assign(ATitulo);
+    // A batch built from one title changed between calls: what equals the last item's is shared.
+    if (!itens_.empty()) {
+        const TgbTitulo& ultimo = *itens_.back();
+        copia->Cedente.CompartilharSeIgual(ultimo.Cedente);
+        copia->Sacado.CompartilharSeIgual(ultimo.Sacado);
+        copia->SacadoAvalista.CompartilharSeIgual(ultimo.SacadoAvalista);
+    }
     itens_.push_back(std::move(copia));
     return Count() - 1;
 }

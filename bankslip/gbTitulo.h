@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "bankslip/gbCompartilhado.h"
 #include "bankslip/gbTextoCompartilhado.h"
 #include "bankslip/gbTipos.h"
 #include "platform/core/Currency.h"
@@ -31,6 +32,7 @@ public:
     operator std::string_view() const { return valor_; }
     const std::string& str() const { return valor_; }
     bool operator==(const std::string& s) const { return valor_ == s; }
+    bool operator==(const TextoLimitado& o) const { return valor_ == o.valor_; }
 private:
     TextoCompartilhado valor_;
 };
@@ -43,6 +45,7 @@ public:
     TextoCompartilhado EMail;
 
     void Assign(const TgbEndereco& AEndereco) { *this = AEndereco; }
+    bool operator==(const TgbEndereco&) const = default;
 };
 
 class TgbBanco {
@@ -54,6 +57,7 @@ public:
     std::string Nome() const;    // the registered bank class's display name
 
     void Assign(const TgbBanco& ABanco) { SetCodigo(ABanco.codigo_); }
+    bool operator==(const TgbBanco&) const = default;
 private:
     TextoCompartilhado codigo_;
 };
@@ -71,6 +75,9 @@ public:
 
     // Leaves the correspondent-bank fields, CIP and the slip options of the receiver alone.
     void Assign(const TgbContaBancaria& AContaBancaria);
+    // Whether the fields Assign leaves alone are equal.
+    bool MesmosCamposProprios(const TgbContaBancaria& o) const;
+    bool operator==(const TgbContaBancaria&) const = default;
 };
 
 class TgbPessoa {
@@ -79,9 +86,11 @@ public:
     TTipoInscricao TipoInscricao = tiPessoaFisica;
     TextoCompartilhado NumeroCPFCGC, Nome, EnderecoCedente, RazaoSocial;
     TgbEndereco Endereco;
-    TgbContaBancaria ContaBancaria;
+    // A payer's or guarantor's account is nearly always empty: all of them share one.
+    Compartilhado<TgbContaBancaria> ContaBancaria;
 
     void Assign(const TgbPessoa& APessoa);
+    bool operator==(const TgbPessoa&) const = default;
 };
 
 class TgbCedente : public TgbPessoa {
@@ -92,6 +101,7 @@ public:
 
     // Leaves IdentificacaoEmpresa and CodigoEmpresaBanco of the receiver alone.
     void Assign(const TgbCedente& ACedente);
+    bool operator==(const TgbCedente&) const = default;
 };
 
 class TgbTitulo {
@@ -106,8 +116,10 @@ public:
     TTipoOcorrencia TipoOcorrencia = toRemessaRegistrar;
     TextoCompartilhado OcorrenciaOriginal, MotivoRejeicaoComando;
     TextoCompartilhado LocalPagamento = LocalPagamentoPadrao();
-    TgbCedente Cedente;
-    TgbPessoa Sacado, SacadoAvalista;
+    // Shared between titles that hold equal ones (a batch has one assignor); changed through
+    // `->` on a title of one's own, which copies only that title's.
+    Compartilhado<TgbCedente> Cedente;
+    Compartilhado<TgbPessoa> Sacado, SacadoAvalista;
     TextoCompartilhado SeuNumero, NossoNumero, NumeroDocumento, Carteira;
     TAceiteDocumento AceiteDocumento = adNao;
     TImprimeComprovanteEntrega ImprimeComprovanteEntrega = aNao;

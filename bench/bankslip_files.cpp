@@ -25,21 +25,21 @@ std::string Arquivo(const char* nome) {
 }
 
 void Preencher(TgbTitulo& t, int i) {
-    t.Cedente.ContaBancaria.Banco.SetCodigo("341");
-    t.Cedente.TipoInscricao = tiPessoaJuridica;
-    t.Cedente.NumeroCPFCGC = "12345678000195";
-    t.Cedente.Nome = "Frigorífico Exemplo Ltda";
-    t.Cedente.ContaBancaria.CodigoAgencia = "57";
-    t.Cedente.ContaBancaria.NumeroConta = "12345";
-    t.Cedente.ContaBancaria.DigitoConta = "7";
-    t.Sacado.Nome = "José da Conceição " + std::to_string(i);
-    t.Sacado.NumeroCPFCGC = "12345678909";
-    t.Sacado.Endereco.Rua = "Rua das Flores";
-    t.Sacado.Endereco.Numero = std::to_string(i % 1000);
-    t.Sacado.Endereco.Bairro = "Centro";
-    t.Sacado.Endereco.Cidade = "São Paulo";
-    t.Sacado.Endereco.Estado = "SP";
-    t.Sacado.Endereco.CEP = "01001000";
+    t.Cedente->ContaBancaria->Banco.SetCodigo("341");
+    t.Cedente->TipoInscricao = tiPessoaJuridica;
+    t.Cedente->NumeroCPFCGC = "12345678000195";
+    t.Cedente->Nome = "Frigorífico Exemplo Ltda";
+    t.Cedente->ContaBancaria->CodigoAgencia = "57";
+    t.Cedente->ContaBancaria->NumeroConta = "12345";
+    t.Cedente->ContaBancaria->DigitoConta = "7";
+    t.Sacado->Nome = "José da Conceição " + std::to_string(i);
+    t.Sacado->NumeroCPFCGC = "12345678909";
+    t.Sacado->Endereco.Rua = "Rua das Flores";
+    t.Sacado->Endereco.Numero = std::to_string(i % 1000);
+    t.Sacado->Endereco.Bairro = "Centro";
+    t.Sacado->Endereco.Cidade = "São Paulo";
+    t.Sacado->Endereco.Estado = "SP";
+    t.Sacado->Endereco.CEP = "01001000";
     t.SeuNumero = "PED-" + std::to_string(i);
     t.NossoNumero = std::to_string(10000000 + i);
     t.NumeroDocumento = "NF" + std::to_string(i);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -56,9 +57,9 @@ void SegundoTitulo(TgbTitulo& t) {
     t.TipoOcorrencia = toRemessaBaixar;
     t.AceiteDocumento = adSim;
     t.EspecieDocumento = edRecibo;
-    t.Sacado.TipoInscricao = tiPessoaJuridica;
-    t.Sacado.NumeroCPFCGC = "98765432000110";
-    t.Sacado.Nome = "Açougue Boa Carne";
+    t.Sacado->TipoInscricao = tiPessoaJuridica;
+    t.Sacado->NumeroCPFCGC = "98765432000110";
+    t.Sacado->Nome = "Açougue Boa Carne";
     t.ValorIOF = core::Currency::fromString("0,01");
     t.ValorAbatimento = core::Currency::fromString("1,25");
 }
@@ -66,9 +67,9 @@ void SegundoTitulo(TgbTitulo& t) {
 void TituloCaixa(TgbTitulo& t, bool segundo) {
     teste::PreencherTitulo(t, "104");
     t.Carteira = "1";
-    t.Cedente.ContaBancaria.DigitoAgencia = "0";
-    t.Cedente.CodigoCedente = "123456";
-    t.Cedente.DigitoCodigoCedente = "7";
+    t.Cedente->ContaBancaria->DigitoAgencia = "0";
+    t.Cedente->CodigoCedente = "123456";
+    t.Cedente->DigitoCodigoCedente = "7";
     t.NossoNumero = "1400000123";
     t.SeuNumero = "1001";
     t.Instrucoes = {"Não receber após o vencimento", "Multa de 2%"};
@@ -86,9 +87,9 @@ void TituloCaixa(TgbTitulo& t, bool segundo) {
     t.EmissaoBoleto = ebBancoEmite;
     t.EspecieDocumento = edRecibo;
     t.AceiteDocumento = adSim;
-    t.Sacado.TipoInscricao = tiPessoaJuridica;
-    t.Sacado.NumeroCPFCGC = "98765432000110";
-    t.Sacado.Nome = "Açougue Boa Carne";
+    t.Sacado->TipoInscricao = tiPessoaJuridica;
+    t.Sacado->NumeroCPFCGC = "98765432000110";
+    t.Sacado->Nome = "Açougue Boa Carne";
     t.Instrucoes.clear();
 }
 
@@ -171,11 +172,11 @@ TEST_F(Arquivos, RemittancesRefuseWhatTheLayoutCannotCarry) {
     const Caso casos[] = {
         {"341", laCNAB400, [](TgbTitulo& t) { t.TipoOcorrencia = toRemessaConcederDesconto; },
          "Ocorrência inválida em remessa - Nosso número: 12345678 / Seu número: PED-0001"},
-        {"341", laCNAB400, [](TgbTitulo& t) { t.Cedente.ContaBancaria.Banco.SetCodigo("237"); },
+        {"341", laCNAB400, [](TgbTitulo& t) { t.Cedente->ContaBancaria->Banco.SetCodigo("237"); },
          "Titulo não pertence ao banco 341 - Banco Itaú S.A."},
-        {"653", laCNAB400, [](TgbTitulo& t) { t.Cedente.ContaBancaria.Banco.SetCodigo("341"); },
+        {"653", laCNAB400, [](TgbTitulo& t) { t.Cedente->ContaBancaria->Banco.SetCodigo("341"); },
          "Titulo não pertence ao banco 653 - Banco Indusval S. A. - Voiter"},
-        {"104", laCNAB240, [](TgbTitulo& t) { t.Cedente.ContaBancaria.Banco.SetCodigo("341"); },
+        {"104", laCNAB240, [](TgbTitulo& t) { t.Cedente->ContaBancaria->Banco.SetCodigo("341"); },
          "O título (Nosso Número: 1400000123) não pertence ao banco 104 (Caixa Econ. Federal)"},
         {"104", laCNAB240, [](TgbTitulo& t) { t.TipoOcorrencia = toRemessaOutrasOcorrencias; },
          "Ocorrência inválida em remessa - Nosso número: 1400000123 / Seu número: 1001"},
@@ -261,13 +262,13 @@ TEST_F(Arquivos, Return341ReadsBackIntoTitles) {
     EXPECT_EQ(cobranca.DataArquivo, core::EncodeDate(1970, 1, 15)) << "year 70 is 1970";
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TgbTitulo& a = cobranca.Titulos[0];
-    EXPECT_EQ(a.Cedente.TipoInscricao, tiPessoaJuridica);
-    EXPECT_EQ(a.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(a.Cedente.ContaBancaria.CodigoAgencia, "0057");
-    EXPECT_EQ(a.Cedente.CodigoCedente, "12345");
-    EXPECT_EQ(a.Cedente.DigitoCodigoCedente, "7");
-    EXPECT_EQ(a.Cedente.Nome, "FRIGORIFICO EXEMPLO LTDA");
-    EXPECT_EQ(a.Cedente.ContaBancaria.Banco.Codigo(), "341");
+    EXPECT_EQ(a.Cedente->TipoInscricao, tiPessoaJuridica);
+    EXPECT_EQ(a.Cedente->NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(a.Cedente->ContaBancaria->CodigoAgencia, "0057");
+    EXPECT_EQ(a.Cedente->CodigoCedente, "12345");
+    EXPECT_EQ(a.Cedente->DigitoCodigoCedente, "7");
+    EXPECT_EQ(a.Cedente->Nome, "FRIGORIFICO EXEMPLO LTDA");
+    EXPECT_EQ(a.Cedente->ContaBancaria->Banco.Codigo(), "341");
     EXPECT_EQ(a.SeuNumero, "PED-0001                 ") << "texts as they stand";
     EXPECT_EQ(a.NossoNumero, "12345678");
     EXPECT_EQ(a.TipoOcorrencia, toRetornoLiquidado);
@@ -276,12 +277,12 @@ TEST_F(Arquivos, Return341ReadsBackIntoTitles) {
     EXPECT_EQ(a.ValorDespesaCobranca, core::Currency::fromString("2,50"));
     EXPECT_EQ(a.ValorOutrosCreditos, core::Currency::fromString("5,00"));
     EXPECT_EQ(a.DataCredito, core::EncodeDate(2026, 12, 31));
-    EXPECT_EQ(a.Sacado.TipoInscricao, tiOutro);
+    EXPECT_EQ(a.Sacado->TipoInscricao, tiOutro);
     const TgbTitulo& b = cobranca.Titulos[1];
     EXPECT_EQ(b.TipoOcorrencia, toRetornoOutrasOcorrencias);
     EXPECT_EQ(b.EspecieDocumento, edOutros) << "a blank species";
     EXPECT_EQ(b.DataCredito, core::DateTime()) << "zeros mean no credit date";
-    EXPECT_EQ(b.Cedente.TipoInscricao, tiPessoaFisica);
+    EXPECT_EQ(b.Cedente->TipoInscricao, tiPessoaFisica);
 }
 
 TEST_F(Arquivos, ReturnOfAnotherBankIsRefused) {
@@ -297,7 +298,7 @@ TEST_F(Arquivos, ReturnOfAnotherBankIsRefused) {
     EXPECT_TRUE(CriarBanco("TgbBanco341")->LerRetorno(cobranca, soCabecalho));
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
     EXPECT_EQ(cobranca.DataArquivo, core::EncodeDate(2069, 1, 1)) << "year 69 is 2069";
-    EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco341")->LerRetorno(cobranca, {}); }),
+    EXPECT_EQ(ErrorText([&] { CriarBanco("TgbBanco341")->LerRetorno(cobranca, std::vector<std::string>{}); }),
               "O retorno está vazio. Não há dados para processar");
 }
 
@@ -309,21 +310,21 @@ TEST_F(Arquivos, Return104InBothLayoutsReadsBackIntoTitles) {
     EXPECT_EQ(cobranca.DataArquivo, core::EncodeDate(2027, 1, 2));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TgbTitulo& a = cobranca.Titulos[0];
-    EXPECT_EQ(a.Cedente.Nome, "FRIGORIFICO EXEMPLO LTDA");
-    EXPECT_EQ(a.Cedente.CodigoCedente, "0000000000123456");
-    EXPECT_EQ(a.Cedente.ContaBancaria.NumeroConta, "000000012345");
+    EXPECT_EQ(a.Cedente->Nome, "FRIGORIFICO EXEMPLO LTDA");
+    EXPECT_EQ(a.Cedente->CodigoCedente, "0000000000123456");
+    EXPECT_EQ(a.Cedente->ContaBancaria->NumeroConta, "000000012345");
     EXPECT_EQ(a.TipoOcorrencia, toRetornoLiquidado);
     EXPECT_EQ(a.NossoNumero, "1400000123");
     EXPECT_EQ(a.DataVencimento, core::EncodeDate(2026, 12, 31));
     EXPECT_EQ(a.ValorDocumento, core::Currency::fromString("1234,50"));
-    EXPECT_EQ(a.Sacado.Nome, "JOSE DA CONCEICAO");
+    EXPECT_EQ(a.Sacado->Nome, "JOSE DA CONCEICAO");
     EXPECT_EQ(a.ValorMoraJuros, core::Currency::fromString("1,00"));
     EXPECT_EQ(a.ValorOutrasDespesas, core::Currency::fromString("4,00"));
     EXPECT_EQ(a.DataCredito, core::EncodeDate(2027, 1, 2));
     const TgbTitulo& b = cobranca.Titulos[1];
     EXPECT_EQ(b.TipoOcorrencia, toRetornoRegistroRecusado);
     EXPECT_EQ(b.MotivoRejeicaoComando, "A1B2C3    ");
-    EXPECT_EQ(b.Sacado.TipoInscricao, tiPessoaJuridica);
+    EXPECT_EQ(b.Sacado->TipoInscricao, tiPessoaJuridica);
 
     cobranca.NomeArquivo = std::string(BANKSLIP_DATA) + "/retorno104_400.txt";
     ASSERT_TRUE(cobranca.LerRetorno());
@@ -333,7 +334,7 @@ TEST_F(Arquivos, Return104InBothLayoutsReadsBackIntoTitles) {
     EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, toRetornoLiquidado);
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, toRetornoRegistroRecusado);
     EXPECT_EQ(cobranca.Titulos[1].MotivoRejeicaoComando, "099");
-    EXPECT_EQ(cobranca.Titulos[0].Cedente.ContaBancaria.NumeroConta, "00000012345");
+    EXPECT_EQ(cobranca.Titulos[0].Cedente->ContaBancaria->NumeroConta, "00000012345");
 }
 
 TEST_F(Arquivos, ReturnRecognitionByFirstLine) {
@@ -557,5 +558,87 @@ TEST_F(Arquivos, ReturnErrorsNameTheLineAndFieldWithoutRawBytes) {
         cobranca.NomeArquivo = Caminho("retorno.txt");
         Gravar(cobranca.NomeArquivo, Juntar(linhas));
         EXPECT_EQ(ErrorText([&] { cobranca.LerRetorno(); }), c.mensagem);
+    }
+}
+
+TEST_F(Arquivos, EachRemittanceLineIsTheSameAsItsTitleWrittenAlone) {
+    // A batch copies from the previous line what comes from the very same source; each change
+    // of one source between neighbours must still show in its own line.
+    TgbTitulo base;
+    teste::PreencherTitulo(base, "341");
+    struct Caso { const char* porque; std::function<void(TgbTitulo&)> muda; };
+    const Caso casos[] = {
+        {"the first title", [](TgbTitulo&) {}},
+        {"the same sources again", [](TgbTitulo&) {}},
+        {"another assignor", [](TgbTitulo& t) { t.Cedente->NumeroCPFCGC = "98765432000110"; }},
+        {"another account of the same assignor", [](TgbTitulo& t) { t.Cedente->ContaBancaria->NumeroConta = "54321"; }},
+        {"another wallet", [](TgbTitulo& t) { t.Carteira = "112"; }},
+        {"another due date", [](TgbTitulo& t) { t.DataVencimento = core::EncodeDate(2027, 1, 15); }},
+        {"another document date", [](TgbTitulo& t) { t.DataDocumento = core::EncodeDate(2026, 11, 30); }},
+        {"a discount date", [](TgbTitulo& t) { t.DataDesconto = core::EncodeDate(2026, 12, 20); }},
+        {"the same discount date", [](TgbTitulo&) {}},
+        {"another town", [](TgbTitulo& t) { t.Sacado->Endereco.Cidade = "Campinas"; }},
+        {"another postal code", [](TgbTitulo& t) { t.Sacado->Endereco.CEP = "13010000"; }},
+        {"another state", [](TgbTitulo& t) { t.Sacado->Endereco.Estado = "RJ"; }},
+        {"another district", [](TgbTitulo& t) { t.Sacado->Endereco.Bairro = "Cambuí"; }},
+        {"an equal assignor built apart", [](TgbTitulo& t) { t.Cedente->Nome = t.Cedente->Nome.str(); }},
+    };
+    TgbTitulo t;
+    t.Assign(base);
+    std::vector<std::string> sozinhas;
+    for (const auto& c : casos) {
+        c.muda(t);
+        cobranca.Titulos.Add(t);
+        TgbCobranca sozinha;
+        sozinha.DataArquivo = cobranca.DataArquivo;
+        sozinha.Titulos.Add(t);
+        sozinha.NomeArquivo = Caminho("sozinha.txt");
+        ASSERT_TRUE(sozinha.GerarRemessa()) << c.porque;
+        sozinhas.push_back(LinhasDe(Ler(sozinha.NomeArquivo))[1]);
+    }
+    cobranca.NomeArquivo = Caminho("remessa.txt");
+    ASSERT_TRUE(cobranca.GerarRemessa());
+    const auto linhas = LinhasDe(Ler(cobranca.NomeArquivo));
+    ASSERT_EQ(linhas.size(), std::size(casos) + 2);
+    for (std::size_t k = 0; k < std::size(casos); ++k) {
+        std::string esperada = sozinhas[k];
+        esperada.replace(394, 6, Formatar(std::to_string(k + 2), 6, false, '0'));
+        EXPECT_EQ(linhas[k + 1], esperada) << casos[k].porque;
+    }
+}
+
+TEST_F(Arquivos, LargeReturnFilesAreReadWhateverEndsTheirLines) {
+    // Thousands of lines: several blocks of the streamed reading, with line breaks and
+    // multi-byte characters across the blocks' edges.
+    const auto modelo = LinhasDe(Fixture("retorno341.txt"));
+    const int detalhes = 6000;
+    struct Caso { const char* fim; bool latin1; const char* porque; };
+    const Caso casos[] = {{"\r\n", false, "CR LF"}, {"\n", false, "LF"}, {"\r", false, "CR"},
+                          {"\r\n", true, "CR LF in Latin-1"}};
+    for (const auto& c : casos) {
+        std::string bytes = modelo.front() + c.fim;
+        for (int i = 0; i < detalhes; ++i) {
+            std::string l = modelo[1];
+            l.replace(37, 25, Formatar("PED-" + std::to_string(i), 25, true, ' '));
+            l.replace(62, 8, Formatar(std::to_string(i), 8, false, '0'));
+            // "Ç" in every seventh payer's name: two bytes in UTF-8, one in Latin-1.
+            if (i % 7 == 0) l.replace(324, 4, c.latin1 ? "JO\xC7" "E" : "JO\xC3\x87" "E");
+            bytes += l + c.fim;
+        }
+        bytes += modelo.back() + c.fim;
+        cobranca.NomeArquivo = Caminho("retorno.txt");
+        Gravar(cobranca.NomeArquivo, bytes);
+        ASSERT_TRUE(cobranca.LerRetorno()) << c.porque;
+        ASSERT_EQ(cobranca.Titulos.Count(), detalhes) << c.porque;
+        for (int i : {0, 1, 2620, 2621, 5243, detalhes - 1}) {
+            const TgbTitulo& t = cobranca.Titulos[i];
+            EXPECT_EQ(Trim(t.SeuNumero.str()), "PED-" + std::to_string(i)) << c.porque << ", title " << i;
+            EXPECT_EQ(t.NossoNumero, Formatar(std::to_string(i), 8, false, '0')) << c.porque << ", title " << i;
+            EXPECT_EQ(t.Sacado->Nome.substr(0, 5), i % 7 == 0 ? "JOÇE" : modelo[1].substr(324, 5))
+                << c.porque << ", title " << i;
+            EXPECT_EQ(t.ValorDocumento, core::Currency::fromString("1234,50")) << c.porque << ", title " << i;
+        }
+        EXPECT_TRUE(cobranca.Titulos[0].Cedente.MesmoObjeto(cobranca.Titulos[detalhes - 1].Cedente))
+            << c.porque << ": one assignor for the whole file";
     }
 }

@@ -108,12 +108,12 @@ TEST(Boleto, PreparationFollowsTheBankRules) {
          "a bank shown by logo leaves its name out of the caption"},
         {"356", [](TgbTitulo& t) { t.NossoNumero = "1234567"; }, "lblLocalPagamento",
          "Local de Pagamento (Pagável preferencialmente em qualquer Agência Banco Real ABN AMRO)", "bank 356 keeps its name"},
-        {"237", [](TgbTitulo& t) { t.Cedente.ContaBancaria.BancoCorrespondente = "229"; }, "txtCodigoBanco3", "237-2",
+        {"237", [](TgbTitulo& t) { t.Cedente->ContaBancaria->BancoCorrespondente = "229"; }, "txtCodigoBanco3", "237-2",
          "correspondent 229"},
-        {"237", [](TgbTitulo& t) { t.Cedente.ContaBancaria.BancoCorrespondente = "707"; }, "txtNomeCedente3",
+        {"237", [](TgbTitulo& t) { t.Cedente->ContaBancaria->BancoCorrespondente = "707"; }, "txtNomeCedente3",
          "FRIGORÍFICO EXEMPLO LTDA / BANCO DAYCOVAL S.A", "correspondent 707"},
         {"341", [](TgbTitulo&) {}, "txtSacadoCPFCGC3", "CPF: 123.456.789-09", "a natural person's number"},
-        {"341", [](TgbTitulo& t) { t.Sacado.TipoInscricao = tiPessoaJuridica; t.Sacado.NumeroCPFCGC = "98765432000110"; },
+        {"341", [](TgbTitulo& t) { t.Sacado->TipoInscricao = tiPessoaJuridica; t.Sacado->NumeroCPFCGC = "98765432000110"; },
          "txtSacadoCPFCGC3", "CNPJ: 98.765.432/0001-10", "a company's number"},
         {"341", [](TgbTitulo&) {}, "txtSacadoCEPBairroCidadeEstado3", "01001-000    CENTRO    SÃO PAULO    SP",
          "the payer's city line"},
@@ -122,7 +122,7 @@ TEST(Boleto, PreparationFollowsTheBankRules) {
         {"341", [](TgbTitulo&) {}, "txtDataProcessamento3", "02/12/2026", "processing date is today"},
         {"033", [](TgbTitulo& t) { t.Carteira = "101"; t.NossoNumero = "1234567"; }, "txtCarteira2", "RCR", "bank 033 portfolio 101"},
         {"399", [](TgbTitulo& t) { t.NossoNumero = "1"; }, "txtEspecieDocumento3", "PD", "bank 399 species"},
-        {"001", [](TgbTitulo& t) { t.Cedente.ContaBancaria.ImprimirDigitoBoleto = 1; t.NossoNumero = "123"; },
+        {"001", [](TgbTitulo& t) { t.Cedente->ContaBancaria->ImprimirDigitoBoleto = 1; t.NossoNumero = "123"; },
          "txtNossoNumero", "00000000123-" + Modulo11("00000000123", 9), "digit printed on request"},
         {"341", [](TgbTitulo& t) { t.GeraObsevacaoPadraoVariaveis = 1; t.ValorDesconto = core::Currency::fromUnits(2); },
          "", "", "standard lines"},
@@ -176,7 +176,7 @@ TEST(Boleto, VariantsOf021And104) {
     TgbTitulo c;
     teste::PreencherTitulo(c, "104");
     c.ImprimeFichaRegistro = tSim;
-    c.Cedente.ContaBancaria.BoletoResponsabilidade = "S";
+    c.Cedente->ContaBancaria->BoletoResponsabilidade = "S";
     FormBoleto h(ModeloBoleto::Caixa);
     PrepararBoleto104(c, h);
     EXPECT_EQ(h.TextoDe("lblInstrucoes2"), "Instruções (Texto de Responsabilidade do Sacador/Avalista.)");
@@ -188,7 +188,7 @@ TEST(Boleto, VariantsOf021And104) {
     teste::PreencherTitulo(s, "399");
     s.CobrancaRegistrada = 0;
     s.NossoNumero = "1234567890123";
-    s.Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
+    s.Cedente->ContaBancaria->ImprimirDigitoBoleto = 1;
     FormBoleto k(ModeloBoleto::SemRegistro);
     PrepararBoletoSemRegistro(s, k);
     EXPECT_EQ(k.TextoDe("txtNossoNumero3"), "1234567890123");

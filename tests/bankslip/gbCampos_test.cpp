@@ -93,3 +93,33 @@ TEST(Campos400, InscriptionKindBothWays) {
 }
 
 }  // namespace
+
+TEST(LinhaRetorno, NumbersOfEveryLengthReadDigitByDigit) {
+    // Long fields are read eight digits at a time: a stray byte anywhere must still be refused.
+    struct Caso { std::string campo; std::int64_t valor; bool valido; const char* porque; };
+    const Caso casos[] = {
+        {"0000000123456", 123456, true, "an amount of thirteen digits"},
+        {"1234567890123", 1234567890123, true, "every digit significant"},
+        {"999999999999999999", 999999999999999999, true, "eighteen nines"},
+        {"12345678", 12345678, true, "exactly eight"},
+        {"  12345678  ", 12345678, true, "blanks around"},
+        {"7", 7, true, "one digit"},
+        {"1234567/901234", 0, false, "the byte before 0"},
+        {"12345678901:3", 0, false, "the byte after 9"},
+        {"123 4567", 0, false, "a blank inside"},
+        {"\xFF" "2345678", 0, false, "a byte that carries into the next"},
+        {"1234567\xB9", 0, false, "a Latin-1 superscript one"},
+        {"1234567890123456789", 0, false, "nineteen digits"},
+    };
+    for (const auto& c : casos) {
+        const std::string cab(c.campo.size(), ' ');
+        const std::vector<std::string> linhas{cab, DeLatin1(c.campo)};
+        const campos::LinhaRetorno l(linhas, 1, campos::LinhaRetorno::Cabecalho(linhas));
+        const int largura = static_cast<int>(c.campo.size());
+        if (c.valido) {
+            EXPECT_EQ(l.Inteiro(1, largura, "n"), c.valor) << c.porque;
+        } else {
+            EXPECT_THROW(l.Inteiro(1, largura, "n"), core::ConvertError) << c.porque;
+        }
+    }
+}

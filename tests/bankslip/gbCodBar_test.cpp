@@ -94,13 +94,13 @@ TEST(CodigoBarra, RefusesAmountsAndDatesThatDoNotFit) {
 TEST(CodigoBarra, RefusesAFreeFieldThatIsNotTwentyFiveDigits) {
     struct Caso { const char* banco; std::function<void(TgbTitulo&)> muda; std::string mensagem; const char* porque; };
     const Caso casos[] = {
-        {"399", [](TgbTitulo& t) { t.Cedente.ContaBancaria.BancoCorrespondente = "637"; t.Cedente.ContaBancaria.DigitoConta = ""; },
+        {"399", [](TgbTitulo& t) { t.Cedente->ContaBancaria->BancoCorrespondente = "637"; t.Cedente->ContaBancaria->DigitoConta = ""; },
          "O campo livre do código de barras do banco 399 tem 23 caracteres e deve ter 25 dígitos - Nosso número: 12345678 / campo: campo livre",
          "correspondent 637 takes the account digit as stored: none leaves the field short"},
-        {"399", [](TgbTitulo& t) { t.Cedente.ContaBancaria.BancoCorrespondente = "637"; t.Cedente.ContaBancaria.DigitoConta = "123"; },
+        {"399", [](TgbTitulo& t) { t.Cedente->ContaBancaria->BancoCorrespondente = "637"; t.Cedente->ContaBancaria->DigitoConta = "123"; },
          "O campo livre do código de barras do banco 399 tem 26 caracteres e deve ter 25 dígitos - Nosso número: 12345678 / campo: campo livre",
          "three account digits make it long"},
-        {"479", [](TgbTitulo& t) { t.Cedente.CodigoCedente = "12X45"; },
+        {"479", [](TgbTitulo& t) { t.Cedente->CodigoCedente = "12X45"; },
          "O campo livre do código de barras do banco 479 tem 25 caracteres e deve ter 25 dígitos - Nosso número: 12345678 / campo: campo livre",
          "a letter in the assignor code"},
     };
@@ -114,8 +114,8 @@ TEST(CodigoBarra, RefusesAFreeFieldThatIsNotTwentyFiveDigits) {
     }
     TgbTitulo t;
     teste::PreencherTitulo(t, "399");
-    t.Cedente.ContaBancaria.BancoCorrespondente = "637";
-    t.Cedente.ContaBancaria.DigitoConta = "12";
+    t.Cedente->ContaBancaria->BancoCorrespondente = "637";
+    t.Cedente->ContaBancaria->DigitoConta = "12";
     EXPECT_EQ(t.CodigoBarra()->Codigo.size(), 44u) << "two stored digits fit";
 }
 
@@ -152,12 +152,12 @@ TEST(CodigoBarra, KeepsTheAsbaceKeyOnlyForBank021) {
     TgbTitulo t;
     teste::PreencherTitulo(t, "021");
     t.NossoNumero = "123";
-    t.Cedente.ContaBancaria.NumeroConta = "12345678";
-    t.Cedente.ContaBancaria.DigitoConta = "9";
+    t.Cedente->ContaBancaria->NumeroConta = "12345678";
+    t.Cedente->ContaBancaria->DigitoConta = "9";
     auto cb = t.CodigoBarra();
     EXPECT_EQ(t.ChaveASBACE, "0000012300123456789402113");
     EXPECT_EQ(cb->Codigo.substr(19), t.ChaveASBACE);
-    t.Cedente.ContaBancaria.Banco.SetCodigo("341");
+    t.Cedente->ContaBancaria->Banco.SetCodigo("341");
     t.NossoNumero = "12345678";
     t.CodigoBarra();
     EXPECT_EQ(t.ChaveASBACE, "");

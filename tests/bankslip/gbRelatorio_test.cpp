@@ -49,13 +49,13 @@ TEST(Relatorio, TitleBlockFollowsTheTitlesData) {
     t.DataMoraJuros = core::EncodeDate(2027, 1, 1);
     t.DataCredito = core::EncodeDate(2027, 1, 2);
     t.ValorDespesaCobranca = core::Currency::fromString("2,00");
-    t.Sacado.TipoInscricao = tiOutro;
-    t.Sacado.NumeroCPFCGC = "ISENTO-1";
+    t.Sacado->TipoInscricao = tiOutro;
+    t.Sacado->NumeroCPFCGC = "ISENTO-1";
     t.Instrucoes = {"Linha 1", "Linha 2"};
     t.TipoOcorrencia = toRetornoCustasEdital;
     c.Titulos.Add(t);
     // Add copies through Assign, which leaves the account's slip options at their defaults.
-    c.Titulos[0].Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
+    c.Titulos[0].Cedente->ContaBancaria->ImprimirDigitoBoleto = 1;
     auto r = c.Relatorio();
     auto tem = [&r](const std::string& l) { return std::find(r.begin(), r.end(), l) != r.end(); };
     EXPECT_TRUE(tem("Tipo ocorrência  : Outra ocorrência não identificada"));
@@ -84,7 +84,7 @@ TEST(Relatorio, TitleBlockFollowsTheTitlesData) {
 TEST(Relatorio, UnknownBankRaisesTheNameMessage) {
     TgbCobranca c;
     TgbTitulo t;
-    t.Sacado.ContaBancaria.Banco.SetCodigo("999");
+    t.Sacado->ContaBancaria->Banco.SetCodigo("999");
     c.Titulos.Add(t);
     try {
         c.Relatorio();

@@ -91,25 +91,25 @@ TEST(TgbTitulo, AssignLeavesTheReceiversOwnFieldsAlone) {
     origem.DataJuliana = "1234";
     origem.ChaveASBACE = "999";
     origem.Instrucoes = {"a", "b"};
-    origem.Cedente.ContaBancaria.Banco.SetCodigo("341");
-    origem.Cedente.ContaBancaria.CIP = "555";
-    origem.Cedente.ContaBancaria.BancoCorrespondente = "320";
-    origem.Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
-    origem.Cedente.IdentificacaoEmpresa = "ID";
-    origem.Cedente.Cedente7posicoes = true;
+    origem.Cedente->ContaBancaria->Banco.SetCodigo("341");
+    origem.Cedente->ContaBancaria->CIP = "555";
+    origem.Cedente->ContaBancaria->BancoCorrespondente = "320";
+    origem.Cedente->ContaBancaria->ImprimirDigitoBoleto = 1;
+    origem.Cedente->IdentificacaoEmpresa = "ID";
+    origem.Cedente->Cedente7posicoes = true;
     TgbTitulo destino;
     destino.DataJuliana = "0001";
     destino.Assign(origem);
     EXPECT_EQ(destino.NossoNumero, "123");
     EXPECT_EQ(destino.Instrucoes, origem.Instrucoes);
-    EXPECT_EQ(destino.Cedente.ContaBancaria.Banco.Codigo(), "341");
-    EXPECT_TRUE(destino.Cedente.Cedente7posicoes);
+    EXPECT_EQ(destino.Cedente->ContaBancaria->Banco.Codigo(), "341");
+    EXPECT_TRUE(destino.Cedente->Cedente7posicoes);
     EXPECT_EQ(destino.DataJuliana, "0001");
     EXPECT_EQ(destino.ChaveASBACE, "");
-    EXPECT_EQ(destino.Cedente.ContaBancaria.CIP, "");
-    EXPECT_EQ(destino.Cedente.ContaBancaria.BancoCorrespondente, "");
-    EXPECT_EQ(destino.Cedente.ContaBancaria.ImprimirDigitoBoleto, 0);
-    EXPECT_EQ(destino.Cedente.IdentificacaoEmpresa, "");
+    EXPECT_EQ(destino.Cedente->ContaBancaria->CIP, "");
+    EXPECT_EQ(destino.Cedente->ContaBancaria->BancoCorrespondente, "");
+    EXPECT_EQ(destino.Cedente->ContaBancaria->ImprimirDigitoBoleto, 0);
+    EXPECT_EQ(destino.Cedente->IdentificacaoEmpresa, "");
 }
 
 TEST(TgbTituloList, OwnsItsItemsAndCopiesOnAdd) {

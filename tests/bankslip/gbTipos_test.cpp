@@ -65,7 +65,7 @@ TEST(Tipos, OutOfRangeValuesAreRefusedOrTakenAsOther) {
     TgbTitulo t;
     teste::PreencherTitulo(t, "104");
     t.EspecieDocumento = static_cast<TEspecieDocumento>(99);
-    t.Cedente.TipoInscricao = static_cast<TTipoInscricao>(7);
+    t.Cedente->TipoInscricao = static_cast<TTipoInscricao>(7);
     col.Titulos.Add(t);
     col.NomeArquivo = dir.filePath("remessa.txt").toStdString();
     col.LayoutArquivo = static_cast<TLayoutArquivo>(9);
@@ -89,20 +89,20 @@ TEST(Tipos, TitlesOfABatchShareTheirTextsAndStayApart) {
     TgbTitulo t;
     teste::PreencherTitulo(t, "341");
     for (int i = 0; i < 3; ++i) {
-        t.Sacado.Nome = "Pagador " + std::to_string(i);
+        t.Sacado->Nome = "Pagador " + std::to_string(i);
         lista.Add(t);
     }
     // What is the same in every title is kept once...
-    EXPECT_TRUE(lista[0].Cedente.Nome.MesmoBuffer(lista[2].Cedente.Nome));
+    EXPECT_TRUE(lista[0].Cedente->Nome.MesmoBuffer(lista[2].Cedente->Nome));
     EXPECT_TRUE(lista[0].LocalPagamento.MesmoBuffer(lista[1].LocalPagamento));
     // ...yet each title's own texts stay its own, also after one of them changes.
-    EXPECT_EQ(lista[1].Sacado.Nome, "Pagador 1");
-    lista[1].Cedente.Nome = "Outro cedente";
-    lista[2].Cedente.Nome += " Filial";
-    EXPECT_EQ(lista[0].Cedente.Nome, t.Cedente.Nome);
-    EXPECT_EQ(lista[1].Cedente.Nome, "Outro cedente");
-    EXPECT_EQ(lista[2].Cedente.Nome.str(), t.Cedente.Nome.str() + " Filial");
-    lista[0].Cedente.Nome = "";
-    EXPECT_TRUE(lista[0].Cedente.Nome.empty());
-    EXPECT_EQ(lista[2].Cedente.Nome.str(), t.Cedente.Nome.str() + " Filial");
+    EXPECT_EQ(lista[1].Sacado->Nome, "Pagador 1");
+    lista[1].Cedente->Nome = "Outro cedente";
+    lista[2].Cedente->Nome += " Filial";
+    EXPECT_EQ(lista[0].Cedente->Nome, t.Cedente->Nome);
+    EXPECT_EQ(lista[1].Cedente->Nome, "Outro cedente");
+    EXPECT_EQ(lista[2].Cedente->Nome.str(), t.Cedente->Nome.str() + " Filial");
+    lista[0].Cedente->Nome = "";
+    EXPECT_TRUE(lista[0].Cedente->Nome.empty());
+    EXPECT_EQ(lista[2].Cedente->Nome.str(), t.Cedente->Nome.str() + " Filial");
 }
