@@ -189,10 +189,11 @@ bool UpdateSql::checkedColumns(DataSet& dataSet, const std::string& sql, Checked
     for (std::size_t i = 0; i < parsed_.columns.size(); ++i) {
         Parsed::Column& c = parsed_.columns[i];
         const Field* field = nullptr;
-        if (c.index >= 0 && c.index < dataSet.FieldCount() && SameText(dataSet.Fields(c.index).FieldName(), c.field))
-            field = &dataSet.Fields(c.index);
-        else if ((field = dataSet.FindField(c.field)))
-            c.index = field->Index();
+        if (c.index >= 0 && c.index < dataSet.FieldCount()) field = &dataSet.Fields(c.index);
+        if (!field || !SameText(field->FieldName(), c.field)) {
+            field = dataSet.FindField(c.field);
+            if (field) c.index = field->Index();
+        }
         if (!field || field->Kind() != FieldKind::Data || field->DataType() == FieldType::Blob) continue;
         const core::Variant& read = field->OldValue();
         if (c.withDefault && read.isNullOrEmpty()) continue;  // read empty: the column holds the default
