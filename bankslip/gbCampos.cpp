@@ -142,16 +142,7 @@ void LinhaRetorno::Guardar(std::string_view latin1) {
         longa_.assign(latin1);
         l_ = longa_;
     }
-    // Whether any field can need converting: eight bytes at a time.
-    std::uint64_t todos = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= l_.size(); i += 8) {
-        std::uint64_t oito;
-        std::memcpy(&oito, l_.data() + i, 8);
-        todos |= oito;
-    }
-    for (; i < l_.size(); ++i) todos |= static_cast<unsigned char>(l_[i]);
-    ascii_ = (todos & 0x8080808080808080ull) == 0;
+    ascii_ = SoAscii(l_);  // whether any field can need converting
 }
 
 std::string LinhaRetorno::Texto(int pos, int len) const { return DeLatin1(Bytes(pos, len)); }

@@ -205,18 +205,6 @@ private:
         return std::string_view(janela_.data() + (inicio - janelaInicio_), tamanho);
     }
 
-    static bool SoAscii(std::string_view s) {
-        std::uint64_t todos = 0;
-        std::size_t i = 0;
-        for (; i + 8 <= s.size(); i += 8) {
-            std::uint64_t oito;
-            std::memcpy(&oito, s.data() + i, 8);
-            todos |= oito;
-        }
-        for (; i < s.size(); ++i) todos |= static_cast<unsigned char>(s[i]);
-        return (todos & 0x8080808080808080ull) == 0;
-    }
-
     static constexpr std::size_t kBloco = 1 << 20;
     static constexpr std::uint32_t kNaoAscii = 1u << 31;  // in a line's length: it has more than ASCII
     std::string caminho_;

@@ -248,13 +248,17 @@ int Comprimento(std::string_view texto) {
 
 namespace bankslip {
 
-namespace {
-bool SoAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+bool SoAscii(std::string_view bytes) {
+    std::uint64_t todos = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t oito;
+        std::memcpy(&oito, bytes.data() + i, 8);
+        todos |= oito;
+    }
+    for (; i < bytes.size(); ++i) todos |= static_cast<unsigned char>(bytes[i]);
+    return (todos & 0x8080808080808080ull) == 0;
 }
-}  // namespace
 
 std::string ParaLatin1(std::string_view utf8) {
     if (SoAscii(utf8)) return std::string(utf8);

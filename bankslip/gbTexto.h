@@ -43,4 +43,6 @@ std::string DeLatin1(std::string_view latin1);
 // Offset of the first byte that breaks UTF-8 (an overlong form, a surrogate, a code point past
 // U+10FFFF, a cut sequence), or npos when the bytes are well-formed UTF-8.
 std::size_t PosicaoUtf8Invalido(std::string_view bytes);
+// Whether every byte is below 0x80 (nothing to convert), read eight bytes at a time.
+bool SoAscii(std::string_view bytes);
 }  // namespace bankslip
