@@ -233,6 +233,10 @@ int XGetLastError(sqlite3_vfs*, int n, char* msg) { return gUnix->xGetLastError(
 int XCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) { return gUnix->xCurrentTimeInt64(gUnix, t); }
 
 int Install() {
+    // Before SQLite starts (the first call below starts it): no process-wide memory statistics.
+    // Nothing reads them, and keeping them takes a global lock around every allocation, which a
+    // statement with many correlated subqueries makes by the thousand per row.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     gUnix = sqlite3_vfs_find("unix");
     if (gUnix == nullptr || gUnix->iVersion < 3 || gUnix->xSetSystemCall == nullptr) return SQLITE_ERROR;
     const int rc = gUnix->xSetSystemCall(gUnix, "fcntl", reinterpret_cast<sqlite3_syscall_ptr>(&OfdFcntl));

@@ -12,8 +12,8 @@
 namespace db {
 
 // Makes the connection-owned locks the default for every SQLite file the process opens from now
-// on (database, write-ahead index). Idempotent and thread-safe; throws core::DatabaseError when
-// SQLite refuses the file-system layer.
+// on (database, write-ahead index), and sets SQLite's process-wide options before it starts.
+// Idempotent and thread-safe; throws core::DatabaseError when SQLite refuses the file-system layer.
 void InstallFileLocks();
 
 }  // namespace db
