@@ -331,7 +331,94 @@ bool isScalarSubquery(const Tokens& t, std::size_t open) {
     return false;
 }
 
-// (SELECT x FROM ...) -> (SELECT ORA_ONE_ROW(ORA_V_) FROM (SELECT x AS ORA_V_ FROM ...)).
+namespace {
+
+// The names a subquery's FROM clause t[from..end) declares at its own level: its tables and
+// their aliases (a word there not joined to a neighbour by a dot).
+std::set<std::string, std::less<>> declaredNames(const Tokens& t, std::size_t from, std::size_t end) {
+    std::set<std::string, std::less<>> names;
+    int depth = 0;
+    for (std::size_t k = NextSig(t, from + 1); k < end; k = NextSig(t, k + 1)) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && t[k].kind == TokenKind::Word) {
+            std::size_t p = PrevSig(t, k), n = NextSig(t, k + 1);
+            if ((p == npos || !t[p].isSymbol(".")) && (n >= end || !t[n].isSymbol("."))) names.insert(Upper(t[k].text));
+        }
+    }
+    return names;
+}
+
+// Whether the scalar subquery whose select item is t[first..last], FROM at `from` and closing
+// parenthesis at `close` gives one row at most whatever its tables hold: an aggregate of its
+// own rows (COUNT(*), or SUM/COUNT/MIN/MAX/AVG of one argument naming a column of its own
+// tables) with no GROUP BY, no set operator and nothing analytic. Such a subquery needs no
+// check for a second row. An aggregate of the outer query's columns only belongs to the outer
+// query in SQL, so a call whose argument names none of the subquery's own tables does not count.
+bool oneRowAggregate(const Tokens& t, std::size_t first, std::size_t last, std::size_t from, std::size_t close) {
+    std::size_t end = close;
+    int depth = 0;
+    for (std::size_t k = NextSig(t, from + 1); k < close; k = NextSig(t, k + 1)) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && t[k].kind == TokenKind::Word) {
+            if (t[k].is("GROUP") || t[k].is("UNION") || t[k].is("INTERSECT") || t[k].is("MINUS") || t[k].is("EXCEPT") ||
+                t[k].is("CONNECT") || t[k].is("START") || t[k].is("MODEL") || t[k].is("PIVOT") || t[k].is("UNPIVOT"))
+                return false;
+            if (end == close && (t[k].is("WHERE") || t[k].is("HAVING") || t[k].is("ORDER") || t[k].is("FETCH") || t[k].is("OFFSET")))
+                end = k;
+        }
+    }
+    std::set<std::string, std::less<>> own;
+    bool ownRead = false, aggregate = false;
+    for (std::size_t k = first; k <= last && k < t.size(); ++k) {
+        if (t[k].isTrivia()) continue;
+        if (t[k].isSymbol("(")) {
+            std::size_t n = NextSig(t, k + 1);
+            if (n < t.size() && (t[n].is("SELECT") || t[n].is("WITH"))) k = MatchClose(t, k);  // a subquery of its own
+            continue;
+        }
+        if (t[k].kind != TokenKind::Word) continue;
+        if (t[k].is("OVER") || t[k].is("KEEP") || t[k].is("WITHIN")) return false;
+        if (!(t[k].is("COUNT") || t[k].is("SUM") || t[k].is("MIN") || t[k].is("MAX") || t[k].is("AVG"))) continue;
+        std::size_t open = NextSig(t, k + 1);
+        if (open > last || !t[open].isSymbol("(")) continue;
+        std::size_t end2 = MatchClose(t, open);
+        std::size_t a = NextSig(t, open + 1);
+        if (t[k].is("COUNT") && a < end2 && t[a].isSymbol("*") && NextSig(t, a + 1) == end2) {
+            aggregate = true;
+            k = end2;
+            continue;
+        }
+        int d = 0;
+        bool single = true, ownColumn = false;
+        for (std::size_t j = open + 1; j < end2; ++j) {
+            if (t[j].isSymbol("(")) ++d;
+            else if (t[j].isSymbol(")")) --d;
+            else if (d == 0 && t[j].isSymbol(",")) single = false;
+            else if (t[j].kind == TokenKind::Word) {
+                std::size_t dot = NextSig(t, j + 1);
+                if (dot < end2 && t[dot].isSymbol(".")) {
+                    if (!ownRead) {
+                        own = declaredNames(t, from, end);
+                        ownRead = true;
+                    }
+                    std::size_t p = PrevSig(t, j);
+                    if ((p == npos || !t[p].isSymbol(".")) && own.count(Upper(t[j].text))) ownColumn = true;
+                }
+            }
+        }
+        if (!single || !ownColumn) return false;
+        aggregate = true;
+        k = end2;
+    }
+    return aggregate;
+}
+
+}  // namespace
+
+// (SELECT x FROM ...) -> (SELECT ORA_ONE_ROW(ORA_V_) FROM (SELECT x AS ORA_V_ FROM ...)), but
+// for an aggregate that gives one row anyway.
 void checkScalarSubqueries(Tokens& t) {
     for (std::size_t i = t.size(); i-- > 0;) {
         if (!t[i].isSymbol("(")) continue;
@@ -352,6 +439,7 @@ void checkScalarSubqueries(Tokens& t) {
             last = k;
         }
         if (several || last == npos || k >= close || t[first].isSymbol("*") || t[last].isSymbol("*")) continue;
+        if (oneRowAggregate(t, first, last, k, close)) continue;
         Item item{first, last};
         if (!t[last].is("END") && hasAlias(t, item)) {  // CASE ... END ends in a word that is no alias
             std::size_t a = PrevSig(t, last);
