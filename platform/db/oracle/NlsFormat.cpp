@@ -52,16 +52,36 @@ const char* const kElements[] = {"SSSSS", "MONTH", "RRRR", "YYYY", "HH24", "HH12
 
 // The model element that starts at `at` (any case), or nullptr.
 const char* elementAt(std::string_view model, std::size_t at) {
+    // Every element starts with a letter: the separators between them are no element.
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(model[at])));
+    if (first < 'A' || first > 'Z') return nullptr;
     for (const char* e : kElements)
-        if (startsWithCI(model, at, e)) return e;
+        if (e[0] == first && startsWithCI(model, at, e)) return e;
     return nullptr;
 }
 
+// `v` in decimal, zero-filled to `width` digits when `fill` (as printf's "%0*ld").
+void appendPadded(std::string& out, long v, int width, bool fill) {
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    const bool negative = v < 0;
+    unsigned long u = negative ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    const long digits = end - p;
+    if (negative) out += '-';
+    if (fill)
+        for (long k = digits + (negative ? 1 : 0); k < width; ++k) out += '0';
+    out.append(p, static_cast<std::size_t>(digits));
+}
+
 std::string pad(long v, int width, bool fill) {
-    char buf[32];
-    if (fill) std::snprintf(buf, sizeof buf, "%0*ld", width, v);
-    else std::snprintf(buf, sizeof buf, "%ld", v);
-    return buf;
+    std::string out;
+    appendPadded(out, v, width, fill);
+    return out;
 }
 
 // ---- the TH, SP and SPTH suffixes: always English, whatever the session's language ----
@@ -161,6 +181,7 @@ std::string FormatDate(core::DateTime d, std::string_view model, const Nls& nls)
     bool pt = portuguese(nls);
     bool fill = true;
     std::string out;
+    out.reserve(model.size() + 8);
     for (std::size_t i = 0; i < model.size();) {
         char c = model[i];
         if (c == '"') {
@@ -177,7 +198,7 @@ std::string FormatDate(core::DateTime d, std::string_view model, const Nls& nls)
             ++i;
             continue;
         }
-        std::string e = el;
+        const std::string_view e = el;
         std::size_t elementStart = i;
         std::string_view asWritten = model.substr(i, e.size());
         i += e.size();
@@ -187,7 +208,7 @@ std::string FormatDate(core::DateTime d, std::string_view model, const Nls& nls)
             std::string_view written = model.substr(elementStart, e.size() + length);
             i += length;
             switch (suffix) {
-            case Suffix::None: out += pad(v, width, fill); break;
+            case Suffix::None: appendPadded(out, v, width, fill); break;
             case Suffix::Th: {
                 bool upper = std::isupper(static_cast<unsigned char>(written[0])) && std::isupper(static_cast<unsigned char>(written[1]));
                 std::string th = ordinalSuffix(v);

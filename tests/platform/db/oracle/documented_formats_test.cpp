@@ -54,6 +54,25 @@ TEST_F(DocumentedFormats, SpelledNumbersInEnglish) {
     check(cases);
 }
 
+// The elements' widths and their zeros, FM and the text between them, as the order list writes
+// its creation time ('DD/MM/YYYY HH24:mi:ss').
+TEST_F(DocumentedFormats, DateElementsKeepTheirWidths) {
+    const Case cases[] = {
+        {"SELECT TO_CHAR(TO_DATE('07/03/2026 17:04:09', 'DD/MM/YYYY HH24:MI:SS'), 'DD/MM/YYYY HH24:mi:ss') FROM DUAL", "07/03/2026 17:04:09", "the list's model, lower-case elements"},
+        {"SELECT TO_CHAR(TO_DATE('07/03/2026 17:04:09', 'DD/MM/YYYY HH24:MI:SS'), 'FMDD/MM/YYYY HH24:MI:SS') FROM DUAL", "7/3/2026 17:4:9", "FM drops the leading zeros"},
+        {"SELECT TO_CHAR(TO_DATE('07/03/2026 17:04:09', 'DD/MM/YYYY HH24:MI:SS'), 'FMDD/FMMM/YYYY') FROM DUAL", "7/03/2026", "a second FM brings them back"},
+        {"SELECT TO_CHAR(TO_DATE('07/03/2026 17:04:09', 'DD/MM/YYYY HH24:MI:SS'), 'YYYY-MM-DD\"T\"HH24') FROM DUAL", "2026-03-07T17", "quoted text"},
+        {"SELECT TO_CHAR(TO_DATE('07/03/2026 17:04:09', 'DD/MM/YYYY HH24:MI:SS'), 'DDD SSSSS J') FROM DUAL", "066 61449 2461107", "day of the year, seconds of the day, Julian day"},
+        {"SELECT TO_CHAR(TO_DATE('07/03/2026 17:04:09', 'DD/MM/YYYY HH24:MI:SS'), 'YYY YY Y Q D') FROM DUAL", "026 26 6 1 7", "short years, quarter, day of the week"},
+        {"SELECT TO_CHAR(TO_DATE('07/03/2026 17:04:09', 'DD/MM/YYYY HH24:MI:SS'), 'HH HH12 PM') FROM DUAL", "05 05 PM", "twelve-hour clock"},
+        {"SELECT TO_CHAR(TO_DATE('01/01/0099', 'DD/MM/YYYY'), 'YYYY DD') FROM DUAL", "0099 01", "a year of two digits in four"},
+        {"SELECT TO_CHAR(CAST(NULL AS DATE), 'DD/MM/YYYY') FROM DUAL", "NULL", "no date"},
+        {"SELECT TO_CHAR(NVL(CAST(NULL AS DATE), TO_DATE('07/03/2026 17:04:09', 'DD/MM/YYYY HH24:MI:SS')), 'DD/MM/YYYY HH24:mi:ss') FROM DUAL", "07/03/2026 17:04:09", "through NVL"},
+        {"SELECT TO_CHAR(TO_DATE('07/03/2026 17:04:09', 'DD/MM/YYYY HH24:MI:SS'), 'DD/ZZ') FROM DUAL", "ORA-01821: date format not recognized", "an unknown element"},
+    };
+    check(cases);
+}
+
 TEST_F(DocumentedFormats, ToDateReadsRomanMonthsAndJulianDays) {
     const Case cases[] = {
         {"SELECT TO_DATE('18-XII-2026', 'DD-RM-YYYY') FROM DUAL", "2026-12-18 00:00:00", "Roman month"},
