@@ -36,6 +36,7 @@ void callRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (argc < r.minArgs || argc > r.maxArgs)
             throw OraError(6553, "PLS-306: wrong number or types of arguments in call to '" + r.name + "'");
         Args args;
+        args.reserve(static_cast<std::size_t>(argc));
         for (int i = 0; i < argc; ++i) args.push_back(FromSqlite(argv[i]));
         SetResult(ctx, r.call(*data->engine, args));
     } catch (const std::exception& e) {

@@ -57,6 +57,14 @@ struct Call {
     core::DateTime date(int i) const { return ToDate(arg(i), nls()); }
     bool isText(int i) const { return i < argc && sqlite3_value_type(argv[i]) == SQLITE_TEXT; }
     void result(const Variant& v) const { SetResult(ctx, v); }
+    // result(arg(i)) without the trip through a Variant for the values it hands back as they
+    // came (an empty text becomes NULL and a blob text, so those still take it).
+    void resultArg(int i) const {
+        const int type = i < argc ? sqlite3_value_type(argv[i]) : SQLITE_NULL;
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(argv[i]) > 0))
+            return sqlite3_result_value(ctx, argv[i]);
+        result(arg(i));
+    }
     void resultText(const std::string& s) const { result(s.empty() ? Variant(core::Null) : Variant(s)); }
     void resultNull() const { sqlite3_result_null(ctx); }
     void resultDouble(double d) const { sqlite3_result_double(ctx, d); }
@@ -117,9 +125,9 @@ void fnNvl(const Call& c) {
     if (!c.null(0) && sqlite3_value_type(c.argv[0]) == SQLITE_INTEGER && c.isText(1)) (void)c.num(1);
     int chosen = c.null(0) ? 1 : 0;
     if (c.longNumber(chosen)) return sqlite3_result_value(c.ctx, c.argv[chosen]);
-    c.result(c.arg(chosen));
+    c.resultArg(chosen);
 }
-void fnNvl2(const Call& c) { c.result(c.null(0) ? c.arg(2) : c.arg(1)); }
+void fnNvl2(const Call& c) { c.resultArg(c.null(0) ? 2 : 1); }
 
 // Oracle compares the expression with each search value in the type of the first search value
 // (text that is no number raises ORA-01722) and NULL matches NULL; a text result reads as a
@@ -142,7 +150,7 @@ void fnDecode(const Call& c) {
     if (chosen < 0 || c.null(chosen)) return c.resultNull();
     if (c.isText(chosen) && !c.null(2) && !c.isText(2)) return c.resultNumber(ToNumber(c.arg(chosen), c.nls()));
     if (c.longNumber(chosen)) return sqlite3_result_value(c.ctx, c.argv[chosen]);
-    c.result(c.arg(chosen));
+    c.resultArg(chosen);
 }
 
 core::DateTime truncDate(core::DateTime d, std::string fmt) {

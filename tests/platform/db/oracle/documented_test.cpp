@@ -65,6 +65,42 @@ TEST_F(Documented, ScalarSubqueryOfManyRowsRaises) {
         {"SELECT 1 FROM DUAL WHERE 2 IN (SELECT ID FROM ORVEK_VEN.CONTA)", "1", "IN takes many rows"},
         {"SELECT 1 FROM DUAL WHERE EXISTS (SELECT ID FROM ORVEK_VEN.CONTA)", "1", "EXISTS takes many rows"},
         {"SELECT COUNT(*) FROM (SELECT ID FROM ORVEK_VEN.CONTA)", "2", "a FROM subquery takes many rows"},
+        {"SELECT (SELECT COUNT(*) FROM ORVEK_VEN.CONTA D WHERE D.ID > 5) FROM DUAL", "0", "a count of no rows is 0"},
+        {"SELECT (SELECT SUM(D.VALOR) FROM ORVEK_VEN.CONTA D WHERE D.ID > 5) FROM DUAL", "NULL", "a sum of no rows is NULL"},
+        {"SELECT C.ID, (SELECT SUM(D.VALOR) FROM ORVEK_VEN.CONTA D WHERE D.ID <= C.ID) FROM ORVEK_VEN.CONTA C ORDER BY 1 DESC", "2|30",
+         "a correlated sum"},
+        {"SELECT (SELECT COUNT(*) FROM ORVEK_VEN.CONTA D HAVING COUNT(*) > 5) FROM DUAL", "NULL", "HAVING may leave no row"},
+        {"SELECT (SELECT MAX(D.ID) FROM ORVEK_VEN.CONTA D GROUP BY D.ID) FROM DUAL", "ORA-01427: single-row subquery returns more than one row",
+         "grouped aggregate"},
+        {"SELECT (SELECT COUNT(*) OVER () FROM ORVEK_VEN.CONTA) FROM DUAL", "ORA-01427: single-row subquery returns more than one row",
+         "analytic count"},
+        {"SELECT (SELECT MAX(D.ID) FROM ORVEK_VEN.CONTA D UNION ALL SELECT 1 FROM DUAL) FROM DUAL",
+         "ORA-01427: single-row subquery returns more than one row", "an aggregate and another select"},
+        {"SELECT (SELECT MAX(D.ID) + (SELECT ID FROM ORVEK_VEN.CONTA) FROM ORVEK_VEN.CONTA D) FROM DUAL",
+         "ORA-01427: single-row subquery returns more than one row", "a subquery inside an aggregate's select"},
+    };
+    check(cases);
+}
+
+// NVL, NVL2 and DECODE give back the value they choose as it is: its type, its sign, its digits.
+TEST_F(Documented, NvlAndDecodeGiveTheChosenValueAsItIs) {
+    const Case cases[] = {
+        {"SELECT NVL(NULL, 'x'), NVL('', 'x'), NVL('a', 'x') FROM DUAL", "x|x|a", "'' is NULL"},
+        {"SELECT NVL(-1.5, 0), NVL(NULL, -2), NVL('12', 0) FROM DUAL", "-1.5|-2|12", "negative values, a number as text"},
+        {"SELECT TYPEOF(NVL(NULL, -2.5)), TYPEOF(NVL(NULL, 3)), TYPEOF(NVL(NULL, 'x')), TYPEOF(NVL('', 'x')) FROM DUAL",
+         "real|integer|text|text", "the chosen value's type"},
+        {"SELECT TYPEOF(NVL(NULL, NULL)), TYPEOF(NVL('', '')) FROM DUAL", "null|null", "nothing to choose"},
+        {"SELECT NVL(VENCIMENTO, TO_DATE('01/01/2027', 'DD/MM/YYYY')) FROM ORVEK_VEN.CONTA ORDER BY ID", "2026-12-17 10:30:00", "a date"},
+        {"SELECT NVL(VENCIMENTO, TO_DATE('01/01/2027', 'DD/MM/YYYY')) FROM ORVEK_VEN.CONTA ORDER BY ID DESC", "2027-01-01 00:00:00",
+         "the default date"},
+        {"SELECT NVL(VALOR, 0) * 3, NVL(NOME, 'sem') FROM ORVEK_VEN.CONTA ORDER BY ID", "30| 7 ", "columns, blanks kept"},
+        {"SELECT NVL2(NULL, 'a', 'b'), NVL2('', 'a', 'b'), NVL2(0, -1, 1), NVL2(1, '', 'b') FROM DUAL", "b|b|-1|NULL", "NVL2"},
+        {"SELECT DECODE(2, 1, 'um', 2, 'dois', 'outro'), DECODE(3, 1, 'um', -5), DECODE(1, 1, '') FROM DUAL", "dois|-5|NULL",
+         "a match, the default, an empty result"},
+        {"SELECT DECODE(NULL, NULL, 'nulo', 'x'), DECODE('', NULL, 'vazio'), DECODE('10', 10, 'dez') FROM DUAL", "nulo|vazio|dez",
+         "NULL matches NULL; text against a number compares as numbers"},
+        {"SELECT TYPEOF(DECODE(1, 1, 2.5)), TYPEOF(DECODE(1, 1, 'x')), TYPEOF(DECODE(1, 2, 'x')) FROM DUAL", "real|text|null",
+         "the chosen value's type"},
     };
     check(cases);
 }
