@@ -1,5 +1,6 @@
 #include "platform/db/oracle/Decimal.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,18 +43,61 @@ struct Powers {
 };
 constexpr Powers kPowers;
 
+constexpr std::uint64_t kPow10u[] = {1ull,
+                                     10ull,
+                                     100ull,
+                                     1000ull,
+                                     10000ull,
+                                     100000ull,
+                                     1000000ull,
+                                     10000000ull,
+                                     100000000ull,
+                                     1000000000ull,
+                                     10000000000ull,
+                                     100000000000ull,
+                                     1000000000000ull,
+                                     10000000000000ull,
+                                     100000000000000ull,
+                                     1000000000000000ull,
+                                     10000000000000000ull,
+                                     100000000000000000ull,
+                                     1000000000000000000ull,
+                                     10000000000000000000ull};
+
+int digitCount(std::uint64_t v) {
+    int n = 0;
+    while (n < 20 && v >= kPow10u[n]) ++n;
+    return n;
+}
+
 int digitCount(i128 v) {
     v = abs128(v);
-    int n = 0;
+    if (v <= static_cast<i128>(std::numeric_limits<std::uint64_t>::max())) return digitCount(static_cast<std::uint64_t>(v));
+    int n = 19;
     // A 128-bit value stays below 10^39.
     while (n <= kDigits && v >= kPowers.p[n]) ++n;
     return n;
 }
 
+// The decimal digits of |v|, most significant first, into `out` (40 bytes); their count.
+int writeDigits(i128 v, char* out) {
+    unsigned __int128 a = static_cast<unsigned __int128>(abs128(v));
+    char buf[40];
+    int n = 0;
+    // Nineteen digits at a time in 64 bits: one 128-bit division per chunk, not per digit.
+    while (a > std::numeric_limits<std::uint64_t>::max()) {
+        auto chunk = static_cast<std::uint64_t>(a % kPow10u[19]);
+        a /= kPow10u[19];
+        for (int k = 0; k < 19; ++k, chunk /= 10) buf[n++] = static_cast<char>('0' + chunk % 10);
+    }
+    for (auto low = static_cast<std::uint64_t>(a); low > 0 || n == 0; low /= 10) buf[n++] = static_cast<char>('0' + low % 10);
+    for (int k = 0; k < n; ++k) out[k] = buf[n - 1 - k];
+    return n;
+}
+
 std::string digitsOf(i128 v) {
-    std::string s;
-    for (v = abs128(v); v > 0; v /= 10) s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-    return s.empty() ? "0" : s;
+    char buf[40];
+    return std::string(buf, static_cast<std::size_t>(writeDigits(v, buf)));
 }
 
 // Brings `d` to `scale` (>= its own); false when the mantissa would not fit.
@@ -79,10 +123,31 @@ void stripZeros(Decimal& d) {
         d.mantissa = m;
         return;
     }
-    while (d.mantissa % 10 == 0) {
-        d.mantissa /= 10;
-        --d.scale;
+    // A wider one (a quotient of 37 digits): its low 19 digits tell the zeros in one division.
+    const bool negative = d.mantissa < 0;
+    auto a = static_cast<unsigned __int128>(abs128(d.mantissa));
+    auto low = static_cast<std::uint64_t>(a % kPow10u[19]);
+    int zeros = 0;
+    if (low == 0) {
+        a /= kPow10u[19];  // now below 2^64: |mantissa| < 10^39
+        zeros = 19;
+        auto m = static_cast<std::uint64_t>(a);
+        while (m % 10 == 0) {
+            m /= 10;
+            ++zeros;
+        }
+        a = m;
+    } else {
+        int z = 0;
+        while (low % 10 == 0) {
+            low /= 10;
+            ++z;
+        }
+        if (z > 0) a /= kPow10u[z];
+        zeros = z;
     }
+    d.mantissa = negative ? -static_cast<i128>(a) : static_cast<i128>(a);
+    d.scale -= zeros;
 }
 
 void normalize(Decimal& d) {
@@ -103,9 +168,17 @@ double toDouble(const Decimal& d) {
         if (d.scale >= 0 && d.scale <= 22) return checked(static_cast<double>(d.mantissa) / kPow10d[d.scale]);
         if (d.scale < 0 && d.scale >= -22) return checked(static_cast<double>(d.mantissa) * kPow10d[-d.scale]);
     }
-    // strtod rounds correctly from the full digits.
-    std::string text = (d.mantissa < 0 ? "-" : "") + digitsOf(d.mantissa) + "e" + std::to_string(-d.scale);
-    return checked(std::strtod(text.c_str(), nullptr));
+    // from_chars rounds correctly from the full digits (as strtod does, without its cost).
+    char text[64];
+    char* p = text;
+    if (d.mantissa < 0) *p++ = '-';
+    p += writeDigits(d.mantissa, p);
+    *p++ = 'e';
+    p = std::to_chars(p, text + sizeof text, -d.scale).ptr;
+    double r = 0;
+    if (std::from_chars(text, p, r).ec == std::errc()) return checked(r);
+    *p = '\0';
+    return checked(std::strtod(text, nullptr));  // past a double's range: strtod's infinity or zero
 }
 
 NumberValue real(double r) { return NumberValue{false, 0, checked(r)}; }
@@ -137,12 +210,34 @@ NumberValue integers(ArithOp op, std::int64_t a, std::int64_t b) {
     return ToValue(Decimal{op == ArithOp::Add ? x + y : op == ArithOp::Sub ? x - y : x * y, 0});
 }
 
+bool fits64(i128 v) { return v >= std::numeric_limits<std::int64_t>::min() && v <= std::numeric_limits<std::int64_t>::max(); }
+
+// a + b, a - b or a * b when the operands and the exact result fit 64 bits (money, weights and
+// quantities do), without 128-bit arithmetic; empty otherwise (the wide path then decides).
+std::optional<Decimal> narrow(ArithOp op, const Decimal& a, const Decimal& b) {
+    if (!fits64(a.mantissa) || !fits64(b.mantissa)) return std::nullopt;
+    auto x = static_cast<std::int64_t>(a.mantissa), y = static_cast<std::int64_t>(b.mantissa);
+    std::int64_t r = 0;
+    if (op == ArithOp::Mul) {
+        if (__builtin_mul_overflow(x, y, &r)) return std::nullopt;
+        return Decimal{r, a.scale + b.scale};
+    }
+    const int scale = std::max(a.scale, b.scale);
+    const int dx = scale - a.scale, dy = scale - b.scale;
+    if (dx > 18 || dy > 18) return std::nullopt;
+    if (__builtin_mul_overflow(x, static_cast<std::int64_t>(kPow10u[dx]), &x) ||
+        __builtin_mul_overflow(y, static_cast<std::int64_t>(kPow10u[dy]), &y))
+        return std::nullopt;
+    if (op == ArithOp::Add ? __builtin_add_overflow(x, y, &r) : __builtin_sub_overflow(x, y, &r)) return std::nullopt;
+    return Decimal{r, scale};
+}
+
 // a / b to about 37 digits; `exact` tells whether nothing was left over.
 std::optional<Decimal> divide(const Decimal& a, const Decimal& b, bool& exact) {
     int k = 37 - digitCount(a.mantissa);
     if (k < 0) return std::nullopt;
-    i128 num = a.mantissa * pow10c(k);
-    i128 q = num / b.mantissa, r = num % b.mantissa;
+    i128 num = a.mantissa * kPowers.p[k];
+    i128 q = num / b.mantissa, r = num - q * b.mantissa;
     exact = r == 0;
     if (2 * abs128(r) >= abs128(b.mantissa)) q += (num < 0) != (b.mantissa < 0) ? -1 : 1;
     return Decimal{q, a.scale - b.scale + k};
@@ -191,7 +286,7 @@ Decimal RoundDecimal(Decimal d, int places) {
     int drop = d.scale - places;
     // |mantissa| < 10^39 <= half of 10^drop: nothing is left.
     if (drop > kDigits) return Decimal{0, 0};
-    i128 p = pow10c(drop);
+    i128 p = kPowers.p[drop];
     i128 q = d.mantissa / p, r = d.mantissa % p;
     if (2 * abs128(r) >= p) q += d.mantissa < 0 ? -1 : 1;
     return Decimal{q, places};
@@ -319,6 +414,8 @@ NumberValue Arith(ArithOp op, const NumberValue& a, const NumberValue& b) {
     if (a.isInteger && b.isInteger && op != ArithOp::Div) return integers(op, a.integer, b.integer);
     auto x = decimalOf(a), y = decimalOf(b);
     if (!x || !y) return binary(op, a.toDouble(), b.toDouble());
+    if (op != ArithOp::Div)
+        if (auto r = narrow(op, *x, *y)) return ToValue(*r);
     Decimal r;
     switch (op) {
     case ArithOp::Add:
@@ -337,6 +434,8 @@ NumberValue Arith(ArithOp op, const NumberValue& a, const NumberValue& b) {
         r.scale = x->scale + y->scale;
         break;
     case ArithOp::Div: {
+        // A REAL below NUMBER's smallest magnitude is zero as a NUMBER.
+        if (y->mantissa == 0) throw OraError(1476, "divisor is equal to zero");
         bool exact = false;
         auto q = divide(*x, *y, exact);
         if (!q) return binary(op, a.toDouble(), b.toDouble());

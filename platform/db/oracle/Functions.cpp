@@ -56,16 +56,26 @@ struct Call {
     std::string text(int i) const { return ToText(arg(i), nls()); }
     core::DateTime date(int i) const { return ToDate(arg(i), nls()); }
     bool isText(int i) const { return i < argc && sqlite3_value_type(argv[i]) == SQLITE_TEXT; }
+    int type(int i) const { return i < argc ? sqlite3_value_type(argv[i]) : SQLITE_NULL; }
     void result(const Variant& v) const { SetResult(ctx, v); }
     // result(arg(i)) without the trip through a Variant for the values it hands back as they
     // came (an empty text becomes NULL and a blob text, so those still take it).
     void resultArg(int i) const {
-        const int type = i < argc ? sqlite3_value_type(argv[i]) : SQLITE_NULL;
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(argv[i]) > 0))
+        const int t = type(i);
+        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT || t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_value_bytes(argv[i]) > 0))
             return sqlite3_result_value(ctx, argv[i]);
         result(arg(i));
     }
-    void resultText(const std::string& s) const { result(s.empty() ? Variant(core::Null) : Variant(s)); }
+    // resultArg, but a long number stays one (a Variant would hold it as the nearest REAL).
+    void resultChosen(int i) const {
+        if (type(i) == SQLITE_BLOB && longNumber(i)) return sqlite3_result_value(ctx, argv[i]);
+        resultArg(i);
+    }
+    // As result(Variant(s)) sets it, without the copy into a Variant.
+    void resultText(const std::string& s) const {
+        if (s.empty()) return sqlite3_result_null(ctx);
+        sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
     void resultNull() const { sqlite3_result_null(ctx); }
     void resultDouble(double d) const { sqlite3_result_double(ctx, d); }
     void resultNumber(double d) const {
@@ -122,22 +132,36 @@ void setNumber(sqlite3_context* ctx, const NumberValue& v);
 // NVL(number, text): Oracle converts the text to a number before it looks at the first.
 // Dates are REAL here too, so only an integer first argument is surely a number.
 void fnNvl(const Call& c) {
-    if (!c.null(0) && sqlite3_value_type(c.argv[0]) == SQLITE_INTEGER && c.isText(1)) (void)c.num(1);
-    int chosen = c.null(0) ? 1 : 0;
-    if (c.longNumber(chosen)) return sqlite3_result_value(c.ctx, c.argv[chosen]);
-    c.resultArg(chosen);
+    const int first = c.type(0);
+    if (first == SQLITE_INTEGER && c.isText(1)) (void)c.num(1);
+    c.resultChosen(first == SQLITE_NULL ? 1 : 0);
 }
 void fnNvl2(const Call& c) { c.resultArg(c.null(0) ? 2 : 1); }
+
+bool binaryNumber(int type) { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
 
 // Oracle compares the expression with each search value in the type of the first search value
 // (text that is no number raises ORA-01722) and NULL matches NULL; a text result reads as a
 // number when the first result is a number.
 void fnDecode(const Call& c) {
     if (c.argc < 3) throw OraError(938, "not enough arguments for function");
-    bool numeric = !c.null(1) && !c.isText(1);
+    const int expr = c.type(0);
+    const bool numeric = !c.null(1) && !c.isText(1);
     auto matches = [&](int i) {
-        if (c.null(0) || c.null(i)) return c.null(0) && c.null(i);
-        if (numeric) return ToNumber(c.arg(0), c.nls()) == ToNumber(c.arg(i), c.nls());
+        const int search = c.type(i);
+        if (expr == SQLITE_NULL || search == SQLITE_NULL) return expr == SQLITE_NULL && search == SQLITE_NULL;
+        // Plain INTEGERs and REALs compare as the doubles ToNumber gives, text with text byte
+        // for byte; the rest (long numbers, text as numbers) takes the conversions.
+        if (numeric) {
+            if (binaryNumber(expr) && binaryNumber(search)) return sqlite3_value_double(c.argv[0]) == sqlite3_value_double(c.argv[i]);
+            return ToNumber(c.arg(0), c.nls()) == ToNumber(c.arg(i), c.nls());
+        }
+        if (expr == SQLITE_TEXT && search == SQLITE_TEXT) {
+            const unsigned char* a = sqlite3_value_text(c.argv[0]);
+            const unsigned char* b = sqlite3_value_text(c.argv[i]);
+            const int n = sqlite3_value_bytes(c.argv[0]);
+            return n == sqlite3_value_bytes(c.argv[i]) && std::memcmp(a, b, static_cast<std::size_t>(n)) == 0;
+        }
         return c.text(0) == c.text(i);
     };
     int chosen = -1, i = 1;
@@ -149,8 +173,7 @@ void fnDecode(const Call& c) {
     if (chosen < 0 && i < c.argc) chosen = i;
     if (chosen < 0 || c.null(chosen)) return c.resultNull();
     if (c.isText(chosen) && !c.null(2) && !c.isText(2)) return c.resultNumber(ToNumber(c.arg(chosen), c.nls()));
-    if (c.longNumber(chosen)) return sqlite3_result_value(c.ctx, c.argv[chosen]);
-    c.resultArg(chosen);
+    c.resultChosen(chosen);
 }
 
 core::DateTime truncDate(core::DateTime d, std::string fmt) {
@@ -219,6 +242,41 @@ void fnTrunc(const Call& c) {
     c.resultNumber(std::trunc(v * f) / f);
 }
 
+// ROUND(x, n >= 0) of an INTEGER or of a REAL that stands for a decimal of at most 15 digits,
+// as the general path below rounds it (on the value's 15 significant digits, half away from
+// zero, then the nearest double), without text: true when it set the result.
+bool roundShort(const Call& c, int n) {
+    const int type = c.type(0);
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_value_int64(c.argv[0]);
+        // 15 digits at most: nothing to round, the value comes back as it is.
+        if (v <= -1000000000000000LL || v >= 1000000000000000LL) return false;
+        sqlite3_result_int64(c.ctx, v);
+        return true;
+    }
+    if (type != SQLITE_FLOAT) return false;
+    const double v = sqlite3_value_double(c.argv[0]);
+    if (!(std::fabs(v) < 1e15)) return false;
+    // The fewest places that read back as v (DecimalOf's search); below 10^15 a decimal of
+    // at most 15 digits is the value's 15-digit form.
+    constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    for (int k = 0; k <= 22; ++k) {
+        const double scaled = v * kPow10[k];
+        if (std::fabs(scaled) >= 1e15) return false;
+        const double m = std::nearbyint(scaled);
+        if (m / kPow10[k] != v) continue;
+        if (k <= n) {
+            c.resultNumber(v);
+            return true;
+        }
+        const Decimal r = RoundDecimal(Decimal{static_cast<std::int64_t>(m), k}, n);
+        c.resultNumber(static_cast<double>(static_cast<std::int64_t>(r.mantissa)) / kPow10[n]);
+        return true;
+    }
+    return false;
+}
+
 void fnRound(const Call& c) {
     if (c.null(0)) return c.resultNull();
     if (c.isText(1)) {
@@ -239,7 +297,10 @@ void fnRound(const Call& c) {
         return c.resultDouble(truncDate(d, fmt).value);
     }
     if (c.argc > 1 && c.null(1)) return c.resultNull();
-    int n = c.argc > 1 ? static_cast<int>(c.whole(1, 300)) : 0;
+    int n = 0;
+    if (c.type(1) == SQLITE_INTEGER) n = static_cast<int>(std::clamp<sqlite3_int64>(sqlite3_value_int64(c.argv[1]), -300, 300));
+    else if (c.argc > 1) n = static_cast<int>(c.whole(1, 300));
+    if (n >= 0 && roundShort(c, n)) return;
     if (auto d = c.longNumber(0)) return setNumber(c.ctx, ToValue(RoundDecimal(*d, n)));
     double v = c.num(0);
     double r = n >= 0 ? core::RoundTo(v, n) : core::RoundTo(v / std::pow(10.0, -n), 0) * std::pow(10.0, -n);
@@ -591,8 +652,20 @@ void fnAscii(const Call& c) {
 
 void fnConcat(const Call& c) {
     std::string out;
-    for (int i = 0; i < c.argc; ++i)
-        if (!c.null(i)) out += c.text(i);
+    for (int i = 0; i < c.argc; ++i) {
+        const int type = c.type(i);
+        if (type == SQLITE_NULL) continue;
+        // Text joins as its bytes, a long number with every digit (as TO_CHAR writes it), the
+        // rest as ToText writes it.
+        if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(c.argv[i]));
+            out.append(text, static_cast<std::size_t>(sqlite3_value_bytes(c.argv[i])));
+        } else if (auto exact = c.longNumber(i)) {
+            out += DecimalText(*exact, c.nls().decimal);
+        } else {
+            out += c.text(i);
+        }
+    }
     c.resultText(out);
 }
 
