@@ -153,6 +153,8 @@ void fnDecode(const Call& c) {
         // Plain INTEGERs and REALs compare as the doubles ToNumber gives, text with text byte
         // for byte; the rest (long numbers, text as numbers) takes the conversions.
         if (numeric) {
+            // Two INTEGERs by their own value: as doubles, those past 2^53 would meet their neighbours.
+            if (expr == SQLITE_INTEGER && search == SQLITE_INTEGER) return sqlite3_value_int64(c.argv[0]) == sqlite3_value_int64(c.argv[i]);
             if (binaryNumber(expr) && binaryNumber(search)) return sqlite3_value_double(c.argv[0]) == sqlite3_value_double(c.argv[i]);
             return ToNumber(c.arg(0), c.nls()) == ToNumber(c.arg(i), c.nls());
         }
@@ -302,6 +304,10 @@ void fnRound(const Call& c) {
     else if (c.argc > 1) n = static_cast<int>(c.whole(1, 300));
     if (n >= 0 && roundShort(c, n)) return;
     if (auto d = c.longNumber(0)) return setNumber(c.ctx, ToValue(RoundDecimal(*d, n)));
+    // A whole number of more than 15 digits is rounded as itself: through a double it would
+    // lose the digits past the 15th.
+    if (c.type(0) == SQLITE_INTEGER)
+        return setNumber(c.ctx, ToValue(RoundDecimal(Decimal{sqlite3_value_int64(c.argv[0]), 0}, n)));
     double v = c.num(0);
     double r = n >= 0 ? core::RoundTo(v, n) : core::RoundTo(v / std::pow(10.0, -n), 0) * std::pow(10.0, -n);
     c.resultNumber(r);

@@ -94,6 +94,9 @@ TEST_F(FunctionValues, RoundGivesTheDecimalRoundedHalfAwayFromZero) {
         {"SELECT ROUND(N, 2) FROM ORVEK_VEN.VALORES WHERE ID = 3", "R:2.6800000000000002", "a column"},
         {"SELECT ROUND(12345678901234567890.55, 1) FROM DUAL", "N:12345678901234567890.6", "a long number"},
         {"SELECT ROUND(12.345 * 3, 2) FROM DUAL", "R:37.039999999999999", "of a product"},
+        {"SELECT ROUND(1234567890123456, 2) FROM DUAL", "I:1234567890123456", "an INTEGER of 16 digits keeps them all"},
+        {"SELECT ROUND(-9223372036854775807) FROM DUAL", "I:-9223372036854775807", "the widest INTEGER"},
+        {"SELECT ROUND(1234567890123456789, -3) FROM DUAL", "I:1234567890123457000", "a wide INTEGER left of the point"},
     };
     checkValues(cases);
 }
@@ -159,6 +162,8 @@ TEST_F(FunctionValues, NvlAndDecodeHandBackTheChosenValue) {
         {"SELECT DECODE('Ua', 'U', 'Und', 'Peso') FROM DUAL", "T:Peso", "a longer text is another"},
         {"SELECT DECODE(T, 'KG', 1, 0) FROM ORVEK_VEN.VALORES WHERE ID = 1", "I:1", "a column"},
         {"SELECT DECODE(T, 'KG', 1, 0) FROM ORVEK_VEN.VALORES WHERE ID = 2", "I:0", "a NULL column takes the default"},
+        {"SELECT DECODE(9007199254740993, 9007199254740992, 'a', 'b') FROM DUAL", "T:b", "INTEGERs past 2^53 told apart"},
+        {"SELECT DECODE(9007199254740993, 9007199254740993, 'a', 'b') FROM DUAL", "T:a", "and matched"},
         {"SELECT DECODE(NULL, NULL, 'n', 'x') FROM DUAL", "T:n", "NULL matches NULL"},
         {"SELECT DECODE('', NULL, 'n', 'x') FROM DUAL", "T:n", "'' is NULL"},
         {"SELECT DECODE(1, 1.0, 'a', 'b') FROM DUAL", "T:a", "numbers by value"},
