@@ -12,6 +12,9 @@
 #include "platform/soap/Registry.h"
 #include "platform/soap/XmlInput.h"
 #include "platform/soap/XmlWriter.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace soap {
 
@@ -397,7 +400,7 @@ inline size_t Colon(std::string_view qname) {
 }
 
 // Equality of two short texts without a library call.
-inline bool Same(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool Same(std::string_view a, std::string_view b) {
     return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
 }
 
@@ -416,7 +419,7 @@ public:
             order_.pop_back();
         }
     }
-    const std::string_view* find(std::string_view prefix) const {
+    [[gnu::always_inline]] const std::string_view* find(std::string_view prefix) const {
         // Most names of an answer use the prefix of the name before them.
         if (!(last_ && Same(prefix, lastPrefix_)) && !look(prefix)) return nullptr;
         return last_->empty() ? nullptr : &last_->back();
@@ -452,6 +455,28 @@ struct PropIndex {
     std::string_view ns;  // of the class, once known
     bool nsKnown = false;
 
+    // The names again, each in 32 bytes padded with zeros: a name of the answer with 32 bytes
+    // to read after its start compares with two loads and no test of its length.
+    struct Padded {
+        alignas(16) char bytes[32];
+    };
+    std::vector<Padded> padded;
+    bool same(std::span<const PropInfo> props, size_t i, std::string_view local, bool room32) const {
+        if (props[i].name.size() != local.size()) return false;
+#if defined(__SSE2__)
+        if (room32 && local.size() <= 32) {
+            const __m128i* r = reinterpret_cast<const __m128i*>(padded[i].bytes);
+            const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_load_si128(r), _mm_loadu_si128(reinterpret_cast<const __m128i*>(local.data())))));
+            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_load_si128(r + 1), _mm_loadu_si128(reinterpret_cast<const __m128i*>(local.data() + 16)))));
+            const std::uint64_t differ = ~(static_cast<std::uint64_t>(high) << 16 | low);
+            return (differ & ((std::uint64_t{1} << local.size()) - 1)) == 0;
+        }
+#endif
+        return SameBytes(props[i].name.data(), local.data(), local.size());
+    }
+
     // The first and last eight bytes and the length: names of a class differ in them.
     static size_t Hash(std::string_view n) {
         const char* p = n.data();
@@ -480,6 +505,9 @@ struct PropIndex {
         while (size < props.size() * 4) size *= 2;
         slots.assign(size, 0);
         mask = size - 1;
+        padded.assign(props.size(), Padded{});
+        for (size_t i = 0; i < props.size(); ++i)
+            if (props[i].name.size() <= 32) std::memcpy(padded[i].bytes, props[i].name.data(), props[i].name.size());
         for (size_t i = 0; i < props.size(); ++i) {
             const size_t hash = Hash(props[i].name);
             size_t h = hash & mask;
@@ -489,12 +517,28 @@ struct PropIndex {
             if (!taken) slots[h] = Tag(hash) | static_cast<std::uint32_t>(i + 1);
         }
     }
-    size_t find(std::span<const PropInfo> props, std::string_view local) const {
+    // The k-th child element of the last object of the class, when it had no attributes and
+    // stood in the class's namespace: the objects of an array mostly start their children as
+    // the one before did, and the same start tag is the same property.
+    struct Step {
+        std::string_view qname;  // in the answer's text; empty: not known
+        size_t colon;
+        size_t prop;  // its position, or props.size() for an element that is not one
+    };
+    std::vector<Step> trail;
+    const Step* step(size_t k) const { return k < trail.size() && !trail[k].qname.empty() ? &trail[k] : nullptr; }
+    void record(size_t k, std::string_view qname, size_t colon, size_t prop) {
+        if (k >= kTrail) return;
+        if (k >= trail.size()) trail.resize(k + 1);
+        trail[k] = Step{qname, colon, prop};
+    }
+    static constexpr size_t kTrail = 256;
+    size_t find(std::span<const PropInfo> props, std::string_view local, bool room32) const {
         const size_t hash = Hash(local);
         const std::uint32_t tag = Tag(hash);
         for (size_t h = hash & mask; slots[h] != 0; h = (h + 1) & mask) {
             const std::uint32_t slot = slots[h];
-            if ((slot & 0xFFFF0000u) == tag && Same(props[(slot & 0xFFFF) - 1].name, local)) return (slot & 0xFFFF) - 1;
+            if ((slot & 0xFFFF0000u) == tag && same(props, (slot & 0xFFFF) - 1, local, room32)) return (slot & 0xFFFF) - 1;
         }
         return props.size();
     }
@@ -521,7 +565,7 @@ public:
     }
     void pop(size_t n) { scopes_.pop(n); }
 
-    std::string_view resolve(std::string_view prefix) const {
+    [[gnu::always_inline]] std::string_view resolve(std::string_view prefix) const {
         if (const std::string_view* uri = scopes_.find(prefix)) return *uri;
         return unbound(prefix);
     }
@@ -532,7 +576,7 @@ public:
     }
 
     // The namespace URI and local name of the start tag read last.
-    std::pair<std::string_view, std::string_view> startName() const {
+    [[gnu::always_inline]] std::pair<std::string_view, std::string_view> startName() const {
         const std::string_view q = x_.name();
         const size_t colon = x_.colon();
         if (colon == std::string_view::npos) return {resolve({}), q};
@@ -617,14 +661,28 @@ public:
         }
         const std::string_view typeNs = index.ns;
         const size_t count = type.props.size();
-        while (x_.child()) {
-            const bool attributes = !x_.attributes().empty();
-            size_t pushed = attributes ? push() : 0;
-            auto [ns, local] = startName();
+        for (size_t k = 0;; ++k) {
             // Children stand in the type's namespace; anything else is not ours and is skipped.
-            // Elements come in declared order, so the search starts after the last match.
             size_t i = count;
-            if (encoded_ || SameNs(ns, typeNs)) i = index.find(type.props, local);
+            bool attributes = false;
+            size_t pushed = 0;
+            if (const PropIndex::Step* step = index.step(k); step && x_.startTagIs(step->qname, step->colon)) {
+                // The start tag of the last object's k-th child again: its prefix is resolved
+                // anew (declarations may have changed), its local name is the same property.
+                if (encoded_ || SameNs(startName().first, typeNs)) i = step->prop;
+            } else {
+                if (!x_.child()) break;
+                attributes = !x_.attributes().empty();
+                pushed = attributes ? push() : 0;
+                auto [ns, local] = startName();
+                if (encoded_ || SameNs(ns, typeNs)) {
+                    i = index.find(type.props, local, x_.textEnd() - local.data() >= 32);
+                    if (!attributes) index.record(k, x_.name(), x_.colon(), i);
+                    else index.record(k, {}, 0, 0);
+                } else {
+                    index.record(k, {}, 0, 0);
+                }
+            }
             if (i < count) {
                 const PropInfo& p = type.props[i];
                 // Most elements of an answer are simple values without attributes (so not nil).

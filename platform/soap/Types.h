@@ -118,7 +118,10 @@ public:
         }
         return *this;
     }
-    ~PropValue() { reset(); }
+    // Inline, the test only: an object's destructor passes its many unset properties quickly.
+    ~PropValue() {
+        if (bits_) release();
+    }
 
     const T& get() const { return bits_ ? *box() : Unset(); }
     void set(T value) {
@@ -160,7 +163,9 @@ private:
     T* box() const { return reinterpret_cast<T*>(bits_ & ~kInRoom); }
     bool inRoom() const { return (bits_ & kInRoom) != 0; }
     void reset() {
-        if (!bits_) return;
+        if (bits_) release();
+    }
+    [[gnu::noinline]] void release() {
         // A box in the room goes with the owner's allocation: only its value ends here.
         if (inRoom()) box()->~T();
         else delete box();

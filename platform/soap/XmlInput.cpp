@@ -15,6 +15,30 @@ namespace {
     throw MessageError("The answer is not well-formed XML: " + what + " at byte " + std::to_string(at));
 }
 
+// The UTF-8 bytes of c in `to`; returns how many.
+std::size_t EncodeUtf8(char* to, char32_t c) {
+    if (c < 0x80) {
+        to[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        to[0] = static_cast<char>(0xC0 | (c >> 6));
+        to[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        to[0] = static_cast<char>(0xE0 | (c >> 12));
+        to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    to[0] = static_cast<char>(0xF0 | (c >> 18));
+    to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    to[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -484,31 +508,48 @@ std::string XmlPull::firstText() {
 }
 
 void XmlPull::Append(std::string_view raw, bool cdata, std::string& out) {
-    // What is expanded is never longer than what was written.
-    out.reserve(out.size() + raw.size());
+    // What is expanded is never longer than what was written: it is written in place, and the
+    // string cut to it after. The references were checked as the text was read.
+    const std::size_t start = out.size();
+    out.resize(start + raw.size());
+    char* w = out.data() + start;
     const char* const e = raw.data() + raw.size();
     const char* p = raw.data();
     while (p < e) {
         const char* run = p;
         p = xmlscan::RefOrLineEnd(p, e, cdata);
-        out.append(run, static_cast<std::size_t>(p - run));
+        std::memcpy(w, run, static_cast<std::size_t>(p - run));
+        w += p - run;
         if (p == e) break;
         if (*p == '\r') {
-            out += '\n';
+            *w++ = '\n';
             ++p;
             if (p < e && *p == '\n') ++p;
             continue;
         }
+        switch (p[1]) {
+            case 'l': *w++ = '<'; p += 4; continue;
+            case 'g': *w++ = '>'; p += 4; continue;
+            case 'q': *w++ = '"'; p += 6; continue;
+            case 'a':
+                if (p[2] == 'm') {
+                    *w++ = '&';
+                    p += 5;
+                } else {
+                    *w++ = '\'';
+                    p += 6;
+                }
+                continue;
+            default: break;
+        }
         const char* semi = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(e - p)));
-        std::string_view ref(p + 1, static_cast<std::size_t>(semi - p - 1));
-        if (ref == "lt") out += '<';
-        else if (ref == "gt") out += '>';
-        else if (ref == "amp") out += '&';
-        else if (ref == "apos") out += '\'';
-        else if (ref == "quot") out += '"';
-        else AppendUtf8(out, ReferenceValue(ref));
+        char utf8[4];
+        const std::size_t n = EncodeUtf8(utf8, ReferenceValue(std::string_view(p + 1, static_cast<std::size_t>(semi - p - 1))));
+        std::memcpy(w, utf8, n);
+        w += n;
         p = semi + 1;
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::string_view XmlPull::Expand(std::string_view raw, std::string& scratch) {

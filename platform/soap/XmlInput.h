@@ -21,7 +21,7 @@
 namespace soap {
 
 // Whether n bytes at a and b are the same: a few word compares for the short names of a message.
-inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t n) {
     auto load8 = [](const char* p) { std::uint64_t w; std::memcpy(&w, p, 8); return w; };
     auto load4 = [](const char* p) { std::uint32_t w; std::memcpy(&w, p, 4); return w; };
     auto load2 = [](const char* p) { std::uint16_t w; std::memcpy(&w, p, 2); return w; };
@@ -135,11 +135,17 @@ public:
     // Where the prefix of that name ends (its first colon), or npos.
     std::size_t colon() const { return colon_; }
     const std::vector<Attribute>& attributes() const { return attributes_; }
+    // Where the answer ends: names and texts read are views into it.
+    const char* textEnd() const { return t_.data() + t_.size(); }
     bool selfClosed() const { return selfClosed_; }
 
     // Inside the element whose start tag was read last (or whose child was left): moves to the
     // next child's start tag and returns true, or past the element's end tag and returns false.
     bool child();
+    // Like child() when the next child is the start tag "<qname>" exactly (a name read before
+    // in the same answer, whose first colon is at `colon`): reads it and returns true. Returns
+    // false, having read nothing, otherwise.
+    bool startTagIs(std::string_view qname, std::size_t colon);
     // Past the end tag of the element whose start tag was read last.
     void skip();
     // The text of the element whose start tag was read last: its text and CDATA parts joined,
@@ -238,6 +244,23 @@ inline bool XmlPull::child() {
             default: break;
         }
     }
+}
+
+inline bool XmlPull::startTagIs(std::string_view qname, std::size_t colon) {
+    const std::size_t n = qname.size();
+    if (pendingEmpty_ || open_.empty() || t_.size() - i_ < n + 2 || t_[i_] != '<' || t_[i_ + 1 + n] != '>' ||
+        !SameBytes(t_.data() + i_ + 1, qname.data(), n))
+        return false;
+    // The bytes of a name already read, then '>': startTag() would read the same.
+    const std::string_view name(t_.data() + i_ + 1, n);
+    name_ = name;
+    colon_ = colon;
+    attributes_.clear();
+    selfClosed_ = false;
+    pendingEmpty_ = false;
+    open_.push_back(name);
+    i_ += n + 2;
+    return true;
 }
 
 inline std::string_view XmlPull::readName(const char* what) {
@@ -353,6 +376,10 @@ inline std::string_view XmlPull::text(std::string& scratch, bool& element) {
         } else {
             scratch.clear();
             Append(run, false, scratch);
+            if (i_ + 1 < t_.size() && t_[i_ + 1] == '/') {
+                endTag();
+                return scratch;
+            }
             out = scratch;
         }
     }
