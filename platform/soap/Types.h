@@ -91,7 +91,7 @@ public:
     PropValue() = default;
     PropValue(const PropValue& other) : bits_(other.bits_ ? Heap(new T(*other.box())) : 0) {}
     // A box in the other owner's room stays there: its value moves into a box of this one's.
-    PropValue(PropValue&& other) noexcept(std::is_nothrow_move_constructible_v<T>) {
+    PropValue(PropValue&& other) {
         if (other.inRoom()) {
             bits_ = Heap(new T(std::move(*other.box())));
         } else {
