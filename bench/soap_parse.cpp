@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include "bench/Goals.h"
 
+#include <cstdlib>
+
 #include <pugixml.hpp>
 
 #include "platform/soap/Codec.h"
@@ -195,6 +197,14 @@ BENCHMARK(BM_Read32MB)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc raises its trim threshold the first time it frees a block it had mapped (to twice
+    // the block's size, up to 64 MB); until then the heap's top goes back to the system after
+    // each iteration and the next one faults its pages in again. Which case first freed such a
+    // block depended on the shuffled order, and pugixml's figure for the load swung between
+    // 0.39 and 1.3 ms with it. One freed here puts every round in the state of the later ones.
+    void* block = std::malloc(24u << 20);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
     return bench::RunWithGoals(
         argc, argv,
         {{"reading the 1,000-product load at most 2x pugixml's bare parse", "BM_ReadLoad", "BM_PugixmlBareParse", "", 2.0},

@@ -92,12 +92,6 @@ constexpr const Accessor* Access() {
     return &detail::AccessImpl<M>::value;
 }
 
-// Makes a new object of a message class, for TypeInfo::create.
-template <class C>
-std::unique_ptr<Remotable> Create() {
-    return std::make_unique<C>();
-}
-
 // Parameters: counting and reaching the items of an array of message objects.
 template <class O>
 struct ObjectVector {

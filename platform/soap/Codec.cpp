@@ -12,6 +12,9 @@
 #include "platform/soap/Registry.h"
 #include "platform/soap/XmlInput.h"
 #include "platform/soap/XmlWriter.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace soap {
 
@@ -41,12 +44,20 @@ std::string DoubleText(double v) {
     return std::string(buf, r.ptr);
 }
 
-std::string_view Trim(std::string_view t) {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view TrimEnds(std::string_view t) {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r'))
         t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
         t.remove_suffix(1);
     return t;
+}
+
+// Values mostly come without blanks around them.
+inline std::string_view Trim(std::string_view t) {
+    if (t.empty() || (!IsBlank(t.front()) && !IsBlank(t.back()))) return t;
+    return TrimEnds(t);
 }
 
 // At most the first 64 bytes of a value in a message, cut at a character's start.
@@ -67,6 +78,18 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 template <class I>
 I ParseInt(std::string_view element, std::string_view raw) {
     std::string_view t = Trim(raw);
+    // Most values are a few digits: nine can neither overflow nor need from_chars.
+    if (!t.empty() && t.size() <= 9) {
+        const bool minus = t[0] == '-';
+        size_t k = minus ? 1 : 0;
+        I v = 0;
+        for (; k < t.size(); ++k) {
+            const unsigned digit = static_cast<unsigned char>(t[k]) - static_cast<unsigned>('0');
+            if (digit > 9) break;
+            v = static_cast<I>(v * 10 + static_cast<I>(digit));
+        }
+        if (k == t.size() && t.size() > (minus ? 1u : 0u)) return minus ? static_cast<I>(-v) : v;
+    }
     // from_chars takes a minus sign of its own: after a plus only digits may follow.
     if (!t.empty() && t.front() == '+') {
         t.remove_prefix(1);
@@ -377,11 +400,8 @@ inline size_t Colon(std::string_view qname) {
 }
 
 // Equality of two short texts without a library call.
-inline bool Same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t k = 0; k < a.size(); ++k)
-        if (a[k] != b[k]) return false;
-    return true;
+[[gnu::always_inline]] inline bool Same(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
 }
 
 // The namespace declarations in scope: each prefix maps to the stack of its bindings, so a
@@ -399,15 +419,17 @@ public:
             order_.pop_back();
         }
     }
-    const std::string_view* find(std::string_view prefix) const {
+    [[gnu::always_inline]] const std::string_view* find(std::string_view prefix) const {
         // Most names of an answer use the prefix of the name before them.
-        if (!(last_ && Same(prefix, lastPrefix_))) {
-            auto it = map_.find(prefix);
-            if (it == map_.end()) return nullptr;
-            last_ = &it->second;
-            lastPrefix_ = it->first;
-        }
+        if (!(last_ && Same(prefix, lastPrefix_)) && !look(prefix)) return nullptr;
         return last_->empty() ? nullptr : &last_->back();
+    }
+    [[gnu::noinline]] bool look(std::string_view prefix) const {
+        auto it = map_.find(prefix);
+        if (it == map_.end()) return false;
+        last_ = &it->second;
+        lastPrefix_ = it->first;
+        return true;
     }
 
 private:
@@ -421,6 +443,106 @@ std::string_view LocalName(std::string_view qname) {
     size_t colon = Colon(qname);
     return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
 }
+
+// The properties of a class by name: an open-addressed table of their positions, made once
+// per class and reading, so a name costs one probe or two however many properties there are.
+struct PropIndex {
+    // A slot holds a tag of the name's hash (high half) and its position + 1 (low half); 0 is
+    // free. Four slots a name keep probes short, and the tag spares most comparisons.
+    std::vector<std::uint32_t> slots;
+    size_t mask = 0;
+    size_t room = 0;  // what the values of the last object of the class took
+    std::string_view ns;  // of the class, once known
+    bool nsKnown = false;
+
+    // The names again, each in 32 bytes padded with zeros: a name of the answer with 32 bytes
+    // to read after its start compares with two loads and no test of its length.
+    struct Padded {
+        alignas(16) char bytes[32];
+    };
+    std::vector<Padded> padded;
+    bool same(std::span<const PropInfo> props, size_t i, std::string_view local, bool room32) const {
+        if (props[i].name.size() != local.size()) return false;
+#if defined(__SSE2__)
+        if (room32 && local.size() <= 32) {
+            const __m128i* r = reinterpret_cast<const __m128i*>(padded[i].bytes);
+            const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_load_si128(r), _mm_loadu_si128(reinterpret_cast<const __m128i*>(local.data())))));
+            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                _mm_load_si128(r + 1), _mm_loadu_si128(reinterpret_cast<const __m128i*>(local.data() + 16)))));
+            const std::uint64_t differ = ~(static_cast<std::uint64_t>(high) << 16 | low);
+            return (differ & ((std::uint64_t{1} << local.size()) - 1)) == 0;
+        }
+#endif
+        return SameBytes(props[i].name.data(), local.data(), local.size());
+    }
+
+    // The first and last eight bytes and the length: names of a class differ in them.
+    static size_t Hash(std::string_view n) {
+        const char* p = n.data();
+        const size_t s = n.size();
+        std::uint64_t w;
+        if (s >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, p, 8);
+            std::memcpy(&tail, p + s - 8, 8);
+            w = head ^ (tail * 0x100000001B3ull);
+        } else if (s >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + s - 4, 4);
+            w = head | static_cast<std::uint64_t>(tail) << 32;
+        } else {
+            w = s == 0 ? 0
+                       : static_cast<unsigned char>(p[0]) | static_cast<unsigned>(static_cast<unsigned char>(p[s / 2])) << 8 |
+                             static_cast<unsigned>(static_cast<unsigned char>(p[s - 1])) << 16;
+        }
+        return static_cast<size_t>(((w ^ s) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+    static std::uint32_t Tag(size_t hash) { return static_cast<std::uint32_t>(hash >> 16) << 16; }
+    explicit PropIndex(std::span<const PropInfo> props) {
+        size_t size = 16;
+        while (size < props.size() * 4) size *= 2;
+        slots.assign(size, 0);
+        mask = size - 1;
+        padded.assign(props.size(), Padded{});
+        for (size_t i = 0; i < props.size(); ++i)
+            if (props[i].name.size() <= 32) std::memcpy(padded[i].bytes, props[i].name.data(), props[i].name.size());
+        for (size_t i = 0; i < props.size(); ++i) {
+            const size_t hash = Hash(props[i].name);
+            size_t h = hash & mask;
+            bool taken = false;  // a name given twice keeps its first position
+            for (; slots[h] != 0; h = (h + 1) & mask)
+                if (props[(slots[h] & 0xFFFF) - 1].name == props[i].name) taken = true;
+            if (!taken) slots[h] = Tag(hash) | static_cast<std::uint32_t>(i + 1);
+        }
+    }
+    // The k-th child element of the last object of the class, when it had no attributes and
+    // stood in the class's namespace: the objects of an array mostly start their children as
+    // the one before did, and the same start tag is the same property.
+    struct Step {
+        std::string_view qname;  // in the answer's text; empty: not known
+        size_t colon;
+        size_t prop;  // its position, or props.size() for an element that is not one
+    };
+    std::vector<Step> trail;
+    const Step* step(size_t k) const { return k < trail.size() && !trail[k].qname.empty() ? &trail[k] : nullptr; }
+    void record(size_t k, std::string_view qname, size_t colon, size_t prop) {
+        if (k >= kTrail) return;
+        if (k >= trail.size()) trail.resize(k + 1);
+        trail[k] = Step{qname, colon, prop};
+    }
+    static constexpr size_t kTrail = 256;
+    size_t find(std::span<const PropInfo> props, std::string_view local, bool room32) const {
+        const size_t hash = Hash(local);
+        const std::uint32_t tag = Tag(hash);
+        for (size_t h = hash & mask; slots[h] != 0; h = (h + 1) & mask) {
+            const std::uint32_t slot = slots[h];
+            if ((slot & 0xFFFF0000u) == tag && same(props, (slot & 0xFFFF) - 1, local, room32)) return (slot & 0xFFFF) - 1;
+        }
+        return props.size();
+    }
+};
 
 class Reader {
 public:
@@ -443,11 +565,22 @@ public:
     }
     void pop(size_t n) { scopes_.pop(n); }
 
-    std::string_view resolve(std::string_view prefix) const {
+    [[gnu::always_inline]] std::string_view resolve(std::string_view prefix) const {
         if (const std::string_view* uri = scopes_.find(prefix)) return *uri;
+        return unbound(prefix);
+    }
+    [[gnu::noinline]] std::string_view unbound(std::string_view prefix) const {
         if (prefix.empty()) return {};
         if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
         throw MessageError("The answer uses the prefix '" + Excerpt(prefix) + "', which it does not declare");
+    }
+
+    // The namespace URI and local name of the start tag read last.
+    [[gnu::always_inline]] std::pair<std::string_view, std::string_view> startName() const {
+        const std::string_view q = x_.name();
+        const size_t colon = x_.colon();
+        if (colon == std::string_view::npos) return {resolve({}), q};
+        return {resolve(q.substr(0, colon)), q.substr(colon + 1)};
     }
 
     // Splits a qualified name into namespace URI and local name.
@@ -486,12 +619,17 @@ public:
     // The text of a simple value, the element `qname` whose start tag was read last: every text
     // and CDATA part joined (comments and processing instructions between them are dropped).
     // The view lasts until the next call.
-    std::string_view text(std::string_view qname) {
-        std::string_view out;
-        if (!x_.text(scratch_, out))
-            throw MessageError("The element " + std::string(LocalName(qname)) +
-                               " holds an element where a simple value is expected");
+    std::string_view text(std::string_view qname) { return textOf(qname); }
+    [[gnu::always_inline]] std::string_view textOf(std::string_view qname) {
+        bool element;
+        const std::string_view out = x_.text(scratch_, element);
+        if (element) [[unlikely]]
+            HoldsElement(qname);
         return out;
+    }
+    [[noreturn, gnu::noinline]] static void HoldsElement(std::string_view qname) {
+        throw MessageError("The element " + std::string(LocalName(qname)) +
+                           " holds an element where a simple value is expected");
     }
 
     void depth(size_t d, std::string_view qname) const {
@@ -514,21 +652,47 @@ public:
     }
 
     // The children of the element whose start tag was read last fill obj; past its end tag.
-    void objectContent(std::string_view qname, const TypeInfo& type, Remotable& obj, size_t d) {
+    void objectContent(std::string_view qname, const TypeInfo& type, PropIndex& index, Remotable& obj,
+                       Room& room, size_t d) {
         depth(d, qname);
-        std::string_view typeNs = ns_.of(type);
+        if (!index.nsKnown) {
+            index.ns = ns_.of(type);
+            index.nsKnown = true;
+        }
+        const std::string_view typeNs = index.ns;
         const size_t count = type.props.size();
-        const PropIndex& index = indexOf(type);
-        while (x_.child()) {
-            const bool attributes = !x_.attributes().empty();
-            size_t pushed = attributes ? push() : 0;
-            auto [ns, local] = name(x_.name());
+        for (size_t k = 0;; ++k) {
             // Children stand in the type's namespace; anything else is not ours and is skipped.
-            // Elements come in declared order, so the search starts after the last match.
             size_t i = count;
-            if (encoded_ || SameNs(ns, typeNs)) i = index.find(type.props, local);
+            bool attributes = false;
+            size_t pushed = 0;
+            if (const PropIndex::Step* step = index.step(k); step && x_.startTagIs(step->qname, step->colon)) {
+                // The start tag of the last object's k-th child again: its prefix is resolved
+                // anew (declarations may have changed), its local name is the same property.
+                if (encoded_ || SameNs(startName().first, typeNs)) i = step->prop;
+            } else {
+                if (!x_.child()) break;
+                attributes = !x_.attributes().empty();
+                pushed = attributes ? push() : 0;
+                auto [ns, local] = startName();
+                if (encoded_ || SameNs(ns, typeNs)) {
+                    i = index.find(type.props, local, x_.textEnd() - local.data() >= 32);
+                    if (!attributes) index.record(k, x_.name(), x_.colon(), i);
+                    else index.record(k, {}, 0, 0);
+                } else {
+                    index.record(k, {}, 0, 0);
+                }
+            }
             if (i < count) {
-                prop(type.props[i], obj, d + 1, attributes);
+                const PropInfo& p = type.props[i];
+                // Most elements of an answer are simple values without attributes (so not nil).
+                if (!attributes && p.kind <= Kind::Enum) {
+                    const std::string_view qname = x_.name();
+                    depth(d + 1, qname);
+                    value(p, obj, room, textOf(qname));
+                } else {
+                    prop(p, obj, room, d + 1, attributes);
+                }
             } else {
                 x_.skip();
             }
@@ -543,8 +707,13 @@ public:
     // An array item's object, counted as the item.
     std::unique_ptr<Remotable> fill(const TypeInfo& type, size_t d) {
         std::string_view qname = x_.name();
-        auto obj = type.create();
-        objectContent(qname, type, *obj, d);
+        // The object is made with the room its values took in the last object of its class.
+        PropIndex& index = indexOf(type);
+        Room room;
+        room.want = index.room;
+        auto obj = type.create(&room);
+        objectContent(qname, type, index, *obj, room, d);
+        index.room = room.want - static_cast<size_t>(room.end - room.next) + room.spill;
         return obj;
     }
 
@@ -602,7 +771,7 @@ public:
     void eachItem(std::string_view itemNs, const char* itemName, F each) {
         while (x_.child()) {
             size_t pushed = push();
-            auto [ns, local] = name(x_.name());
+            auto [ns, local] = startName();
             if (encoded_ || (SameName(itemName, local) && SameNs(ns, itemNs))) {
                 made();
                 each();
@@ -624,40 +793,7 @@ public:
         return true;
     }
 
-    // The properties of a class by name: an open-addressed table of their positions, made once
-    // per class and reading, so a name costs one probe or two however many properties there are.
-    struct PropIndex {
-        std::vector<std::uint16_t> slots;  // position + 1; 0 is free
-        size_t mask = 0;
-
-        static size_t Hash(std::string_view n) {
-            size_t h = n.size();
-            if (!n.empty()) h = h * 131 + static_cast<unsigned char>(n.front()) * 7 + static_cast<unsigned char>(n.back());
-            if (n.size() > 2) h = h * 131 + static_cast<unsigned char>(n[n.size() - 2]);
-            if (n.size() > 3) h = h * 131 + static_cast<unsigned char>(n[n.size() / 2]);
-            return h * 0x9E3779B97F4A7C15ull >> 32;
-        }
-        explicit PropIndex(std::span<const PropInfo> props) {
-            size_t size = 8;
-            while (size < props.size() * 2) size *= 2;
-            slots.assign(size, 0);
-            mask = size - 1;
-            for (size_t i = 0; i < props.size(); ++i) {
-                size_t h = Hash(props[i].name) & mask;
-                bool taken = false;  // a name given twice keeps its first position
-                for (; slots[h] != 0; h = (h + 1) & mask)
-                    if (props[slots[h] - 1].name == props[i].name) taken = true;
-                if (!taken) slots[h] = static_cast<std::uint16_t>(i + 1);
-            }
-        }
-        size_t find(std::span<const PropInfo> props, std::string_view local) const {
-            for (size_t h = Hash(local) & mask; slots[h] != 0; h = (h + 1) & mask)
-                if (Same(props[slots[h] - 1].name, local)) return slots[h] - 1;
-            return props.size();
-        }
-    };
-
-    const PropIndex& indexOf(const TypeInfo& type) {
+    PropIndex& indexOf(const TypeInfo& type) {
         if (&type == lastType_) return *lastIndex_;
         auto it = indexes_.find(&type);
         if (it == indexes_.end()) it = indexes_.emplace(&type, PropIndex(type.props)).first;
@@ -666,44 +802,51 @@ public:
         return it->second;
     }
 
+    // The text of a simple property's element as its value (kinds up to Enum).
+    void value(const PropInfo& p, Remotable& obj, Room& room, std::string_view raw) {
+        const std::string_view el = p.name;
+        switch (p.kind) {
+            // Built in place: the property's own string takes the text, with no temporary.
+            case Kind::String: Field<std::string>(p, obj).emplaceIn(room, raw); return;
+            case Kind::Int: Field<std::int32_t>(p, obj).set(ParseInt<std::int32_t>(el, raw)); return;
+            case Kind::Long: Field<std::int64_t>(p, obj).set(ParseInt<std::int64_t>(el, raw)); return;
+            case Kind::Double: Field<double>(p, obj).set(ParseDouble(el, raw)); return;
+            case Kind::Bool: Field<bool>(p, obj).set(ParseBool(el, raw)); return;
+            case Kind::Enum: p.access->setEnum(obj, EnumValue(*p.type, raw, o_)); return;
+            case Kind::Decimal: {
+                const std::string_view t = Trim(raw);
+                if (!XsDecimal::IsValid(t)) Bad("decimal", el, raw);
+                Field<std::optional<XsDecimal>>(p, obj).emplaceIn(room, std::in_place, XsDecimal::TrustedText{}, t);
+                return;
+            }
+            case Kind::DateTime: {
+                const std::string_view t = Trim(raw);
+                if (!XsDateTime::IsValid(t)) Bad("date-time", el, raw);
+                Field<std::optional<XsDateTime>>(p, obj).emplaceIn(room, std::in_place, XsDateTime::TrustedText{}, t);
+                return;
+            }
+            default: return;  // not reached: the other kinds are not simple
+        }
+    }
+
     // The property element whose start tag was read last, through its end tag.
-    void prop(const PropInfo& p, Remotable& obj, size_t d, bool attributes) {
+    void prop(const PropInfo& p, Remotable& obj, Room& room, size_t d, bool attributes) {
         const std::string_view qname = x_.name();
         depth(d, qname);
         const Accessor& a = *p.access;
         const bool nil = attributes && isNil();
         std::string_view el = p.name;
         if (nil && p.kind != Kind::Variant) x_.skip();  // a nil element's content is not read
+        if (p.kind <= Kind::Enum) {
+            if (!nil) return value(p, obj, room, text(qname));
+            // A nil string is empty and a nil decimal or date-time none; a nil value type holds
+            // no value: its flag stays down.
+            if (p.kind == Kind::String) Field<std::string>(p, obj).emplaceIn(room);
+            else if (p.kind == Kind::Decimal) Field<std::optional<XsDecimal>>(p, obj).emplaceIn(room);
+            else if (p.kind == Kind::DateTime) Field<std::optional<XsDateTime>>(p, obj).emplaceIn(room);
+            return;
+        }
         switch (p.kind) {
-            case Kind::String: {
-                // Assigned in place: the property's own string takes the text, with no temporary.
-                std::string& v = Field<std::string>(p, obj).edit();
-                if (nil) v.clear();
-                else v.assign(text(qname));
-                return;
-            }
-            // A nil value type holds no value: its flag stays down.
-            case Kind::Int: if (!nil) Field<std::int32_t>(p, obj).set(ParseInt<std::int32_t>(el, text(qname))); return;
-            case Kind::Long: if (!nil) Field<std::int64_t>(p, obj).set(ParseInt<std::int64_t>(el, text(qname))); return;
-            case Kind::Double: if (!nil) Field<double>(p, obj).set(ParseDouble(el, text(qname))); return;
-            case Kind::Bool: if (!nil) Field<bool>(p, obj).set(ParseBool(el, text(qname))); return;
-            case Kind::Enum: if (!nil) a.setEnum(obj, EnumValue(*p.type, text(qname), o_)); return;
-            case Kind::Decimal: {
-                auto& f = Field<std::optional<XsDecimal>>(p, obj);
-                if (nil) return f.set(std::nullopt);
-                std::string_view raw = text(qname), t = Trim(raw);
-                if (!XsDecimal::IsValid(t)) Bad("decimal", el, raw);
-                f.edit().emplace(XsDecimal::Trusted(t));
-                return;
-            }
-            case Kind::DateTime: {
-                auto& f = Field<std::optional<XsDateTime>>(p, obj);
-                if (nil) return f.set(std::nullopt);
-                std::string_view raw = text(qname), t = Trim(raw);
-                if (!XsDateTime::IsValid(t)) Bad("date-time", el, raw);
-                f.edit().emplace(XsDateTime::Trusted(t));
-                return;
-            }
             case Kind::Variant: return Field<core::Variant>(p, obj).set(variant());
             case Kind::Bytes: {
                 auto& f = Field<std::vector<std::uint8_t>>(p, obj);
@@ -763,7 +906,7 @@ public:
     std::deque<std::string> uris_;  // declared namespace URIs that needed expanding
     std::unordered_map<const TypeInfo*, PropIndex> indexes_;
     const TypeInfo* lastType_ = nullptr;
-    const PropIndex* lastIndex_ = nullptr;  // of lastType_ (values of an unordered_map never move)
+    PropIndex* lastIndex_ = nullptr;  // of lastType_ (values of an unordered_map never move)
     size_t made_ = 0;
     const char* lastAnswer_ = nullptr;
     const char* lastExpected_ = nullptr;

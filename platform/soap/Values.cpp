@@ -29,15 +29,18 @@ bool Expect(std::string_view t, size_t& pos, char c) {
 }  // namespace
 
 bool XsDecimal::IsValid(std::string_view t) {
-    size_t pos = 0;
-    if (pos < t.size() && (t[pos] == '+' || t[pos] == '-')) ++pos;
-    size_t digits = 0;
-    while (pos < t.size() && IsDigit(t[pos])) ++pos, ++digits;
-    if (pos < t.size() && t[pos] == '.') {
-        ++pos;
-        while (pos < t.size() && IsDigit(t[pos])) ++pos, ++digits;
+    const char* p = t.data();
+    const char* const e = p + t.size();
+    if (p < e && (*p == '+' || *p == '-')) ++p;
+    const char* digits = p;
+    while (p < e && IsDigit(*p)) ++p;
+    std::size_t count = static_cast<std::size_t>(p - digits);
+    if (p < e && *p == '.') {
+        digits = ++p;
+        while (p < e && IsDigit(*p)) ++p;
+        count += static_cast<std::size_t>(p - digits);
     }
-    return digits > 0 && pos == t.size();
+    return count > 0 && p == e;
 }
 
 XsDecimal::XsDecimal(std::string_view text) {

@@ -17,15 +17,15 @@ public:
     static bool IsValid(std::string_view text);
     static XsDecimal FromInt(long long value);
     // For text already checked with IsValid.
-    static XsDecimal Trusted(std::string_view text) {
-        XsDecimal d;
-        d.text_.assign(text);
-        return d;
-    }
+    static XsDecimal Trusted(std::string_view text) { return XsDecimal(TrustedText{}, text); }
     static XsDecimal FromCurrency(core::Currency value);  // exact, up to four decimals
 
     const std::string& text() const { return text_; }
     friend bool operator==(const XsDecimal& a, const XsDecimal& b) { return a.text_ == b.text_; }
+
+    // For text already checked with IsValid, built in place.
+    struct TrustedText {};
+    XsDecimal(TrustedText, std::string_view text) : text_(text) {}
 
 private:
     std::string text_;
@@ -40,16 +40,16 @@ public:
     static bool IsValid(std::string_view text);
     static XsDateTime FromDateTime(core::DateTime value);  // local time, no zone, milliseconds
     // For text already checked with IsValid.
-    static XsDateTime Trusted(std::string_view text) {
-        XsDateTime d;
-        d.text_.assign(text);
-        return d;
-    }
+    static XsDateTime Trusted(std::string_view text) { return XsDateTime(TrustedText{}, text); }
     // The zone, if any, is ignored; "24:00:00" is the next day's midnight.
     core::DateTime toDateTime() const;
 
     const std::string& text() const { return text_; }
     friend bool operator==(const XsDateTime& a, const XsDateTime& b) { return a.text_ == b.text_; }
+
+    // For text already checked with IsValid, built in place.
+    struct TrustedText {};
+    XsDateTime(TrustedText, std::string_view text) : text_(text) {}
 
 private:
     std::string text_ = "0001-01-01T00:00:00";

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace soap {
 
@@ -49,7 +52,39 @@ std::size_t FindNonXmlChar(std::string_view t) {
     std::size_t i = 0;
     while (i < t.size()) {
         // Printable ASCII is most of any message: pass it eight bytes at a time (none has its
-        // high bit set and none is below 0x20) without decoding.
+        // high bit set and none is below 0x20) without decoding; with SSE2 sixteen at a time,
+        // tabs and line ends passing too.
+#if defined(__SSE2__)
+        // A byte from 0x20 to 0x7F has the high bit of itself clear and of itself plus 0x60
+        // (saturating) set: four blocks of sixteen are checked with a few instructions.
+        const __m128i up = _mm_set1_epi8(0x60);
+        auto printable = [&](std::size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + at));
+            return _mm_andnot_si128(v, _mm_adds_epu8(v, up));
+        };
+        while (i + 64 <= t.size()) {
+            const __m128i all = _mm_and_si128(_mm_and_si128(printable(i), printable(i + 16)),
+                                              _mm_and_si128(printable(i + 32), printable(i + 48)));
+            if (_mm_movemask_epi8(all) != 0xFFFF) break;
+            i += 64;
+        }
+        while (i + 16 <= t.size()) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+            if (_mm_movemask_epi8(_mm_andnot_si128(v, _mm_adds_epu8(v, up))) == 0xFFFF) {
+                i += 16;
+                continue;
+            }
+            const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));  // below 0x20, or 0x80 and above
+            const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            if (const int other = _mm_movemask_epi8(_mm_andnot_si128(blank, low))) {
+                i += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(other)));
+                break;
+            }
+            i += 16;
+        }
+#endif
         while (i + 8 <= t.size()) {
             std::uint64_t w;
             std::memcpy(&w, t.data() + i, 8);

@@ -15,6 +15,30 @@ namespace {
     throw MessageError("The answer is not well-formed XML: " + what + " at byte " + std::to_string(at));
 }
 
+// The UTF-8 bytes of c in `to`; returns how many.
+std::size_t EncodeUtf8(char* to, char32_t c) {
+    if (c < 0x80) {
+        to[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        to[0] = static_cast<char>(0xC0 | (c >> 6));
+        to[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        to[0] = static_cast<char>(0xE0 | (c >> 12));
+        to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    to[0] = static_cast<char>(0xF0 | (c >> 18));
+    to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    to[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -157,24 +181,6 @@ std::string_view ToUtf8(std::string_view raw, std::string& converted) {
 }
 
 
-// Names as pugixml and XML read them: a letter, '_', ':' or a non-ASCII character first, then
-// also digits, '-' and '.'.
-constexpr auto kNameChars = [] {
-    std::array<std::uint8_t, 256> t{};  // 1 may start a name, 2 may follow
-    for (int c = 0; c < 256; ++c) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80) t[c] = 3;
-        else if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[c] = 2;
-    }
-    return t;
-}();
-
-// What stops a run of text: its end, a reference, a possible "]]>" and a line end to expand.
-constexpr auto kTextStops = [] {
-    std::array<bool, 256> t{};
-    for (unsigned char c : std::string_view("<&]\r")) t[c] = true;
-    return t;
-}();
-
 std::uint32_t ReferenceValue(std::string_view ref) {
     const bool hex = ref[1] == 'x';
     std::uint32_t value = 0;
@@ -194,7 +200,7 @@ std::string_view CheckedUtf8(std::string_view raw, std::string& converted) {
     return text;
 }
 
-void XmlPull::fail(const std::string& what, std::size_t at) const {
+void XmlPull::fail(const char* what, std::size_t at) const {
     broken_ = true;
     NotWellFormed(what, at);
 }
@@ -204,7 +210,7 @@ void XmlPull::refuse(const std::string& message) const {
     throw MessageError(message);
 }
 
-XmlPull::Token XmlPull::next() {
+XmlPull::Token XmlPull::nextToken() {
     for (;;) {
         if (i_ >= t_.size()) {
             if (!open_.empty()) fail("an element left open", t_.size());
@@ -236,46 +242,51 @@ XmlPull::Token XmlPull::next() {
     }
 }
 
-void XmlPull::textRun() {
-    const std::size_t start = i_;
+void XmlPull::blanksOutside() {
     const char* p = t_.data() + i_;
     const char* e = t_.data() + t_.size();
+    while (p < e && IsSpace(*p)) ++p;
+    if (p < e && *p != '<') fail("text outside the document element", static_cast<std::size_t>(p - t_.data()));
+    i_ = static_cast<std::size_t>(p - t_.data());
+}
+
+// The rest of a run of text from p, a reference, ']' or a carriage return.
+std::string_view XmlPull::textRest(const char* p) {
+    const std::size_t start = i_;
+    const char* e = t_.data() + t_.size();
     bool plain = true;
-    if (open_.empty()) {
-        while (p < e && IsSpace(*p)) ++p;
-        if (p < e && *p != '<') fail("text outside the document element", static_cast<std::size_t>(p - t_.data()));
-        i_ = static_cast<std::size_t>(p - t_.data());
-        return;
-    }
     while (p < e) {
         const auto c = static_cast<unsigned char>(*p);
-        if (!kTextStops[c]) [[likely]] {
-            ++p;
-            continue;
-        }
         if (c == '<') break;
         if (c == '&') {
             p = t_.data() + reference(static_cast<std::size_t>(p - t_.data())) + 1;
             plain = false;
-            continue;
-        }
-        if (c == ']') {
-            if (e - p >= 3 && p[1] == ']' && p[2] == '>')
-                fail("']]>' in text", static_cast<std::size_t>(p - t_.data()));
         } else {
-            plain = false;  // '\r'
+            if (c == ']') {
+                if (e - p >= 3 && p[1] == ']' && p[2] == '>')
+                    fail("']]>' in text", static_cast<std::size_t>(p - t_.data()));
+            } else {
+                plain = false;  // '\r'
+            }
+            ++p;
         }
-        ++p;
+        p = xmlscan::TextStop(p, e);
     }
     const auto end = static_cast<std::size_t>(p - t_.data());
     run_ = t_.substr(start, end - start);
     runPlain_ = plain;
     runCData_ = false;
     i_ = end;
+    return run_;
 }
 
 // Checks the reference at t[k] ('&'); returns the offset of its ';'.
 std::size_t XmlPull::reference(std::size_t k) const {
+    // The predefined entities, as most references are.
+    const char* r = t_.data() + k + 1;
+    const std::size_t left = t_.size() - k - 1;
+    if (left >= 3 && (r[0] == 'l' || r[0] == 'g') && r[1] == 't' && r[2] == ';') return k + 3;
+    if (left >= 4 && r[0] == 'a' && r[1] == 'm' && r[2] == 'p' && r[3] == ';') return k + 4;
     std::size_t semi = t_.find(';', k);
     // The longest well-formed reference is short; anything longer is refused unread.
     if (semi == std::string_view::npos || semi - k > 12) fail("a bare '&' or an undeclared entity", k);
@@ -338,35 +349,12 @@ void XmlPull::skipSpace() {
     i_ = i;
 }
 
-std::string_view XmlPull::readName(const char* what) {
-    const char* const b = t_.data();
-    const char* const e = b + t_.size();
-    const char* p = b + i_;
-    if (p >= e || !(kNameChars[static_cast<unsigned char>(*p)] & 1)) fail(what, i_);
-    for (++p; p < e && kNameChars[static_cast<unsigned char>(*p)]; ++p) {
-    }
-    std::string_view n(b + i_, static_cast<std::size_t>(p - (b + i_)));
-    i_ = static_cast<std::size_t>(p - b);
-    return n;
-}
-
-void XmlPull::endTag() {
+// An end tag that does not repeat its start tag's name exactly, or has no start tag.
+void XmlPull::endTagRest() {
     const std::size_t start = i_;
     if (open_.empty()) fail("an end tag without its start", i_);
     i_ += 2;
-    // Most end tags repeat their start tag's name exactly: compare before scanning a name.
     const std::string_view open = open_.back();
-    auto same = [&] {
-        const char* p = t_.data() + i_;
-        for (std::size_t k = 0; k < open.size(); ++k)
-            if (p[k] != open[k]) return false;
-        return p[open.size()] == '>';
-    };
-    if (t_.size() - i_ > open.size() && same()) {
-        i_ += open.size() + 1;
-        open_.pop_back();
-        return;
-    }
     std::string_view n = readName("a malformed end tag");
     skipSpace();
     if (i_ >= t_.size() || t_[i_] != '>') fail("a malformed end tag", i_);
@@ -375,11 +363,8 @@ void XmlPull::endTag() {
     open_.pop_back();
 }
 
-void XmlPull::startTag() {
-    if (open_.empty() && roots_ > 0) fail("a second document element", i_);
-    ++i_;
-    name_ = readName("a malformed start tag");
-    attributes_.clear();
+// A start tag's attributes and its end, after its name.
+void XmlPull::tagRest() {
     for (;;) {
         std::size_t before = i_;
         skipSpace();
@@ -398,9 +383,6 @@ void XmlPull::startTag() {
         attribute();
     }
     if (attributes_.size() > 1) checkDuplicates();
-    if (open_.empty()) ++roots_;
-    if (!selfClosed_) open_.push_back(name_);
-    pendingEmpty_ = selfClosed_;
 }
 
 void XmlPull::attribute() {
@@ -466,20 +448,6 @@ void XmlPull::drain() {
     end();
 }
 
-bool XmlPull::child() {
-    if (pendingEmpty_) {
-        pendingEmpty_ = false;
-        return false;
-    }
-    for (;;) {
-        switch (next()) {
-            case Token::Start: return true;
-            case Token::End: return false;
-            default: break;
-        }
-    }
-}
-
 void XmlPull::skip() {
     if (pendingEmpty_) {
         pendingEmpty_ = false;
@@ -490,35 +458,16 @@ void XmlPull::skip() {
     pendingEmpty_ = false;
 }
 
-bool XmlPull::text(std::string& scratch, std::string_view& out) {
-    out = {};
-    if (pendingEmpty_) {
-        pendingEmpty_ = false;
-        return true;
-    }
-    // A value is mostly one run of text and the end tag.
-    if (i_ < t_.size() && t_[i_] != '<') {
-        textRun();
-        if (runPlain_ && i_ + 1 < t_.size() && t_[i_ + 1] == '/') {
-            endTag();
-            out = run_;
-            return true;
-        }
-        if (runPlain_) {
-            out = run_;
-        } else {
-            scratch.clear();
-            Append(run_, false, scratch);
-            out = scratch;
-        }
-    }
+// The rest of a value after its first run (in `out`, or in `scratch` when expanded): more runs,
+// comments and CDATA sections, up to the end tag.
+std::string_view XmlPull::textJoin(std::string& scratch, std::string_view out, bool& element) {
     bool joined = !out.empty() && out.data() == scratch.data();
     for (;;) {
         switch (next()) {
-            case Token::Start: return false;
+            case Token::Start: element = true; return out;
             case Token::End:
                 if (joined) out = scratch;
-                return true;
+                return out;
             case Token::Text:
             case Token::CData:
                 if (!joined && out.empty() && runPlain_) {
@@ -532,7 +481,7 @@ bool XmlPull::text(std::string& scratch, std::string_view& out) {
                 if (runPlain_) scratch += run_;
                 else Append(run_, runCData_, scratch);
                 break;
-            case Token::Eof: return true;  // not reached: next() refuses an open element
+            case Token::Eof: return out;  // not reached: next() refuses an open element
         }
     }
 }
@@ -559,25 +508,48 @@ std::string XmlPull::firstText() {
 }
 
 void XmlPull::Append(std::string_view raw, bool cdata, std::string& out) {
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-        const char c = raw[k];
-        if (c == '\r') {
-            out += '\n';
-            if (k + 1 < raw.size() && raw[k + 1] == '\n') ++k;
-        } else if (c == '&' && !cdata) {
-            std::size_t semi = raw.find(';', k);
-            std::string_view ref = raw.substr(k + 1, semi - k - 1);
-            if (ref == "lt") out += '<';
-            else if (ref == "gt") out += '>';
-            else if (ref == "amp") out += '&';
-            else if (ref == "apos") out += '\'';
-            else if (ref == "quot") out += '"';
-            else AppendUtf8(out, ReferenceValue(ref));
-            k = semi;
-        } else {
-            out += c;
+    // What is expanded is never longer than what was written: it is written in place, and the
+    // string cut to it after. The references were checked as the text was read.
+    const std::size_t start = out.size();
+    out.resize(start + raw.size());
+    char* w = out.data() + start;
+    const char* const e = raw.data() + raw.size();
+    const char* p = raw.data();
+    while (p < e) {
+        const char* run = p;
+        p = xmlscan::RefOrLineEnd(p, e, cdata);
+        std::memcpy(w, run, static_cast<std::size_t>(p - run));
+        w += p - run;
+        if (p == e) break;
+        if (*p == '\r') {
+            *w++ = '\n';
+            ++p;
+            if (p < e && *p == '\n') ++p;
+            continue;
         }
+        switch (p[1]) {
+            case 'l': *w++ = '<'; p += 4; continue;
+            case 'g': *w++ = '>'; p += 4; continue;
+            case 'q': *w++ = '"'; p += 6; continue;
+            case 'a':
+                if (p[2] == 'm') {
+                    *w++ = '&';
+                    p += 5;
+                } else {
+                    *w++ = '\'';
+                    p += 6;
+                }
+                continue;
+            default: break;
+        }
+        const char* semi = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(e - p)));
+        char utf8[4];
+        const std::size_t n = EncodeUtf8(utf8, ReferenceValue(std::string_view(p + 1, static_cast<std::size_t>(semi - p - 1))));
+        std::memcpy(w, utf8, n);
+        w += n;
+        p = semi + 1;
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::string_view XmlPull::Expand(std::string_view raw, std::string& scratch) {

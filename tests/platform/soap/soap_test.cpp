@@ -268,6 +268,46 @@ TEST(SoapReader, ReadsBackWhatWasWritten) {
     EXPECT_EQ(b.Value.get().type(), core::VarType::Int64);
 }
 
+// The reader takes an array item's children quickest when they repeat the item before's start
+// tags; what they mean is decided anew for each item all the same.
+TEST(SoapReader, ArrayItemsReadAloneWhateverTheItemBefore) {
+    std::string xml = Fixture(
+        "<a:Children>"
+        "<b:Part><b:Code>1</b:Code><b:Inner><b:Code>i</b:Code></b:Inner></b:Part>"
+        // The same start tag, its prefix bound to another namespace: not a property of Part.
+        "<c:Part xmlns:c=\"http://example.com/b\" xmlns:b=\"urn:other\"><b:Code>2</b:Code><c:Code>two</c:Code></c:Part>"
+        "<b:Part/>"
+        // Other order, blanks between, a nil and an attribute on the same names.
+        "<b:Part>\n <b:Inner i:nil=\"true\"/>\n <b:Code>3</b:Code>\n</b:Part>"
+        "<b:Part><b:Code>4</b:Code><b:Inner><b:Code>j</b:Code><b:Code>k</b:Code></b:Inner></b:Part>"
+        "<b:Part><b:Code xmlns:b=\"urn:other\">5</b:Code><b:Codex>6</b:Codex></b:Part>"
+        "</a:Children>");
+    auto obj = soap::ReadElement(xml, kItem, Firm());
+    const auto& parts = static_cast<Item&>(*obj).Children.get();
+    ASSERT_EQ(parts.size(), 6u);
+    EXPECT_EQ(parts[0]->Code.get(), "1");
+    ASSERT_TRUE(parts[0]->Inner.get());
+    EXPECT_EQ(parts[0]->Inner.get()->Code.get(), "i");
+    EXPECT_EQ(parts[1]->Code.get(), "two");
+    EXPECT_FALSE(parts[1]->Inner.specified());
+    EXPECT_FALSE(parts[2]->Code.specified());
+    EXPECT_EQ(parts[3]->Code.get(), "3");
+    EXPECT_TRUE(parts[3]->Inner.specified());
+    EXPECT_EQ(parts[3]->Inner.get(), nullptr);
+    EXPECT_EQ(parts[4]->Code.get(), "4");
+    EXPECT_EQ(parts[4]->Inner.get()->Code.get(), "k") << "a property given twice keeps the last";
+    EXPECT_FALSE(parts[5]->Code.specified()) << "the prefix means another namespace there";
+    // The same start tag again, holding an element: refused as where it comes first.
+    try {
+        soap::ReadElement(Fixture("<a:Children><b:Part><b:Code>1</b:Code></b:Part>"
+                                  "<b:Part><b:Code><b:x/></b:Code></b:Part></a:Children>"),
+                          kItem, Firm());
+        ADD_FAILURE() << "no error";
+    } catch (const soap::MessageError& e) {
+        EXPECT_STREQ(e.what(), "The element Code holds an element where a simple value is expected");
+    }
+}
+
 TEST(SoapReader, NilUnknownAndAbsentElements) {
     std::string xml = Fixture(
         "<a:Unknown><a:Deep/></a:Unknown>"
