@@ -5,6 +5,7 @@
 #include <new>
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/PackedRow.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/UpdateSql.h"
 
@@ -76,8 +77,61 @@ inline bool DataSet::ownsMemory(const Record& r) {
 }
 
 inline void DataSet::checkLastRow() {
-    if (lastRead_ && plainRows_) plainRows_ = !ownsMemory(*lastRead_);
+    if (lastRead_ && computedCount_ == 0 && lastRead_->values.size() == fields_.size())
+        pack(*lastRead_);
+    else if (lastRead_ && plainRows_)
+        plainRows_ = !ownsMemory(*lastRead_);
     lastRead_ = nullptr;
+}
+
+// Rows of calculated fields stay unpacked: their values are written after the read.
+void DataSet::pack(Record& r) {
+    const std::size_t count = r.values.size();
+    auto* bytes = static_cast<std::byte*>(arena_.allocate(packed::Size(r.values.data(), count), 1));
+    packed::Write(r.values.data(), count, bytes);
+    r.packed = bytes;
+    r.values.swap(reading_);  // both in the arena; the next row reuses the room
+}
+
+const core::Variant& DataSet::unpackValue(const Record& r, int index) const {
+    if (unpackedOf_ != &r) {
+        unpackedOf_ = &r;
+        if (unpacked_.size() != fields_.size()) {
+            unpacked_.resize(fields_.size());
+            unpackedSeen_.assign(fields_.size(), 0);
+            unpackedTurn_ = 0;
+        }
+        if (++unpackedTurn_ == 0) {  // the turns came round: start again
+            std::fill(unpackedSeen_.begin(), unpackedSeen_.end(), 0);
+            unpackedTurn_ = 1;
+        }
+    }
+    const auto i = static_cast<std::size_t>(index);
+    packed::Read(r.packed, i, unpacked_[i]);
+    unpackedSeen_[i] = unpackedTurn_;
+    return unpacked_[i];
+}
+
+core::Variant DataSet::copyOf(const Record& r, int index) const {
+    if (!r.packed) return r.values[static_cast<std::size_t>(index)];
+    core::Variant v;
+    packed::Read(r.packed, static_cast<std::size_t>(index), v);
+    return v;
+}
+
+DataSet::Values DataSet::valuesOf(const Record& r) const {
+    if (!r.packed) return Values(r.values.begin(), r.values.end());
+    Values values(fields_.size());
+    packed::ReadAll(r.packed, values.size(), values.data());
+    return values;
+}
+
+void DataSet::copyForEdit(const Record& from, Record& to) const {
+    to = from;
+    if (!from.packed) return;
+    to.packed = nullptr;
+    to.values.resize(fields_.size());
+    packed::ReadAll(from.packed, to.values.size(), to.values.data());
 }
 
 inline DataSet::Record* DataSet::makeRecord() {
@@ -250,6 +304,8 @@ void DataSet::freeRows() {
     }
     plainRows_ = true;
     rows_ = std::pmr::vector<Record*>(&arena_);  // gives up its buffer before the arena goes
+    reading_ = Values(&arena_);
+    unpackedOf_ = nullptr;
     deleted_.clear();
     dropped_.clear();
     arena_.release();
@@ -261,6 +317,10 @@ DataSet::Record& DataSet::NewRow() {
     Record* r = makeRecord();
     lastRead_ = r;
     rows_.push_back(r);
+    if (computedCount_ == 0) {
+        r->values.swap(reading_);
+        r->values.clear();
+    }
     r->values.reserve(fields_.size());
     r->id = nextId_++;
     return *r;
@@ -303,7 +363,9 @@ const core::Variant& DataSet::fieldValueSlow(const Field& field) const {
     static const core::Variant null(core::Null);
     checkActive();
     Record* r = activeRecord();
-    if (!r || field.index_ < 0 || field.index_ >= static_cast<int>(r->values.size())) return null;
+    if (!r || field.index_ < 0) return null;
+    if (r->packed) return field.index_ < FieldCount() ? packedValue(*r, field.index_) : null;
+    if (field.index_ >= static_cast<int>(r->values.size())) return null;
     return r->values[field.index_];
 }
 
@@ -315,8 +377,8 @@ const core::Variant& DataSet::oldFieldValue(const Field& field) const {
     if (!calcRecord_ && state_ == DataSetState::Edit) r = rows_[current_];
     if (!r) return null;
     if (r->status == UpdateStatus::Inserted) return null;
-    const Values& values = r->original ? *r->original : r->values;
-    return values[field.index_];
+    if (r->original) return (*r->original)[field.index_];
+    return valueOf(*r, field.index_);
 }
 
 bool DataSet::blobModified(const Field& field) const {
@@ -391,7 +453,12 @@ bool DataSet::UserChanged() const {
     if (state_ == DataSetState::Insert && userChanged(edit_, nullptr)) return true;
     if (state_ == DataSetState::Edit && current_ >= 0) {
         const Record& row = *rows_[current_];
-        if (userChanged(edit_, row.original ? row.original.get() : &row.values)) return true;
+        if (row.original) {
+            if (userChanged(edit_, row.original.get())) return true;
+        } else if (edit_.byUser) {
+            const Values read = valuesOf(row);
+            if (userChanged(edit_, &read)) return true;
+        }
     }
     for (const Record* r : rows_) {
         if (r->status == UpdateStatus::Modified && r->original && userChanged(*r, r->original.get())) return true;
@@ -505,7 +572,7 @@ void DataSet::Edit() {
     }
     if (!CanModify()) Error("Cannot modify a read-only dataset");
     if (BeforeEdit) BeforeEdit(*this);
-    edit_ = *rows_[current_];
+    copyForEdit(*rows_[current_], edit_);
     blobModified_.assign(fields_.size(), false);
     modified_ = false;
     setState(DataSetState::Edit);
@@ -536,6 +603,13 @@ void DataSet::Post() {
         current_ = insertAt_;
     } else {
         Record& row = *rows_[current_];
+        if (row.packed) {
+            // Post compares with and keeps the values as read: unpacked, they stay with the row.
+            Record read;
+            copyForEdit(row, read);
+            row.values.assign(read.values.begin(), read.values.end());
+            row.packed = nullptr;
+        }
         if (row.status == UpdateStatus::Unmodified && !edited(row, edit_)) {
             // Nothing the row is written with changed: it stays as read, and no save writes it.
             edit_.status = UpdateStatus::Unmodified;
@@ -651,7 +725,7 @@ int DataSet::findMatch(std::string_view keyFields, const std::vector<core::Varia
     for (int i = 0; i < RecordCount(); ++i) {
         bool all = true;
         for (size_t k = 0; k < keys.size() && all; ++k)
-            all = valueMatches(*keys[k], rows_[i]->values[keys[k]->index_], values[k], options);
+            all = valueMatches(*keys[k], copyOf(*rows_[i], keys[k]->index_), values[k], options);
         if (all) return i;
     }
     return -1;
@@ -674,7 +748,7 @@ core::Variant DataSet::Lookup(std::string_view keyFields, const std::vector<core
     int found = findMatch(keyFields, values, {});
     const Field& result = FieldByName(resultField);
     if (found < 0) return core::Null;
-    return rows_[found]->values[result.index_];
+    return copyOf(*rows_[found], result.index_);
 }
 
 Bookmark DataSet::GetBookmark() const {
@@ -822,7 +896,7 @@ void DataSet::detachSource(DataSource* source) { std::erase(sources_, source); }
 core::Variant DataSet::ValueAt(int row, const Field& field) const {
     checkActive();
     if (row < 0 || row >= RecordCount()) Error("Row out of range (" + std::to_string(row) + ")");
-    return rows_[row]->values[field.index_];
+    return copyOf(*rows_[row], field.index_);
 }
 
 std::string DataSet::DisplayTextAt(int row, const Field& field) const {

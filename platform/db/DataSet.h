@@ -20,7 +20,7 @@ class DataSource;
 class UpdateSql;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
-enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateStatus : std::uint8_t { Unmodified, Modified, Inserted, Deleted };
 enum class UpdateKind { Modify, Insert, Delete };
 
 // What a dataset tells its data sources (and they their controls).
@@ -167,14 +167,16 @@ protected:
     struct Record {
         Record() = default;
         explicit Record(std::pmr::memory_resource* arena) : values(arena) {}
-        Values values;  // one per field, calculated ones included
+        Values values;  // one per field, calculated ones included; empty while packed
+        // A row read and not changed since keeps its values packed in the arena instead.
+        const std::byte* packed = nullptr;
         // The values as read, kept when the row is first changed in the cache.
         std::shared_ptr<const Values> original;
-        UpdateStatus status = UpdateStatus::Unmodified;
-        std::uint64_t id = 0;
-        std::uint64_t changeSeq = 0;
         // The fields the user wrote since the row was read (shared by copies, copied to change).
         std::shared_ptr<const std::vector<bool>> byUser;
+        std::uint64_t id = 0;
+        std::uint32_t changeSeq = 0;  // a large result holds millions of records: kept small
+        UpdateStatus status = UpdateStatus::Unmodified;
     };
 
     // Derived datasets open their cursor: define the fields (BeginFields / DefineColumn /
@@ -208,9 +210,29 @@ private:
     Record* activeRecord() const;
     // Reading a field of the current row while browsing is the hot path of every walk.
     const core::Variant& fieldValue(const Field& field) const {
-        if (state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0) return rows_[current_]->values[field.index_];
+        if (state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0) {
+            const Record& r = *rows_[current_];
+            return r.packed ? packedValue(r, field.index_) : r.values[field.index_];
+        }
         return fieldValueSlow(field);
     }
+    // A packed row's value, decoded once while that row is the one read.
+    const core::Variant& packedValue(const Record& r, int index) const {
+        if (unpackedOf_ == &r && unpackedSeen_[static_cast<std::size_t>(index)] == unpackedTurn_) return unpacked_[static_cast<std::size_t>(index)];
+        return unpackValue(r, index);
+    }
+    const core::Variant& unpackValue(const Record& r, int index) const;
+    // A row's value by reference: the packed ones through packedValue.
+    const core::Variant& valueOf(const Record& r, int index) const {
+        return r.packed ? packedValue(r, index) : r.values[static_cast<std::size_t>(index)];
+    }
+    // A row's value as a copy, leaving what packedValue decoded alone.
+    core::Variant copyOf(const Record& r, int index) const;
+    // Every value of a row, unpacked, in memory of its own.
+    Values valuesOf(const Record& r) const;
+    // A copy of a row to edit: never packed.
+    void copyForEdit(const Record& from, Record& to) const;
+    void pack(Record& r);
     const core::Variant& fieldValueSlow(const Field& field) const;
     const core::Variant& oldFieldValue(const Field& field) const;
     void setFieldValue(Field& field, core::Variant value);
@@ -232,6 +254,14 @@ private:
     void detachSource(DataSource* source);
 
     RowArena arena_;  // before the rows: it must outlive them
+    // The values of the row being read, kept for the next once that row is packed.
+    Values reading_ = Values(&arena_);
+    // What packedValue decoded of one row (unpackedOf_): a value is there when its turn
+    // matches; another row starts a new turn.
+    mutable Values unpacked_;
+    mutable std::vector<std::uint32_t> unpackedSeen_;
+    mutable std::uint32_t unpackedTurn_ = 0;
+    mutable const Record* unpackedOf_ = nullptr;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<int> columnSlots_;
     std::vector<bool> seen_;
@@ -260,7 +290,7 @@ private:
     bool modified_ = false;
     DataSetState state_ = DataSetState::Inactive;
     std::uint64_t nextId_ = 1;
-    std::uint64_t nextChange_ = 1;
+    std::uint32_t nextChange_ = 1;
     int disableCount_ = 0;
     bool pendingChange_ = false;
     bool userWrite_ = false;  // the next field write is the user's (SetValueByUser)

@@ -195,8 +195,10 @@ Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     sqlite3_exec(db_, "PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
     if (!session_->sequences) session_->sequences = SequenceStore::For(db_);
     // Pages are read through a memory map rather than copied in by a system call each: a search
-    // that walks the same indexes per product rereads them thousands of times.
-    sqlite3_exec(db_, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+    // that walks the same indexes per product rereads them thousands of times. The map covers
+    // the first 64 MB only: every mapped page read counts as this process's memory, and a
+    // long period walks the whole file; what lies beyond is read through the system's cache.
+    sqlite3_exec(db_, "PRAGMA mmap_size = 67108864", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
     // What autonomous transactions committed is kept until the caller's transaction ends.
     sqlite3_commit_hook(db_, onCommit, this);

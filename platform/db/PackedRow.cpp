@@ -1,0 +1,226 @@
+#include "platform/db/PackedRow.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace db::packed {
+namespace {
+
+enum Tag : std::uint8_t {
+    kEmpty,
+    kNull,
+    kFalse,
+    kTrue,
+    kInt32,
+    kInt64In1,
+    kInt64In2,
+    kInt64In4,
+    kInt64In8,
+    kDouble,
+    kWholeDoubleIn1,  // a double that is a small whole number (quantities, flags, days)
+    kWholeDoubleIn2,
+    kWholeDoubleIn4,
+    kCurrency,
+    kDate,
+    kWholeDateIn4,  // a date at midnight, in days
+    kLongText,  // a 4-byte length, then the bytes
+    kShortText  // and above: the length is the tag less kShortText
+};
+constexpr std::size_t kMaxShortText = 255 - kShortText;
+constexpr std::size_t kGroup = 8;  // values per index entry
+
+std::size_t indexBytes(std::size_t count) { return (count + kGroup - 1) / kGroup * sizeof(std::uint32_t); }
+
+template <class T>
+T load(const std::byte* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+std::byte* store(std::byte* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+    return p + sizeof v;
+}
+
+// How many bytes the double takes as a whole number (1, 2 or 4), or 0 when it is none
+// (fractions, -0.0, NaN, or too large).
+int wholeDoubleBytes(double d) {
+    if (!(d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max())) return 0;
+    const auto i = static_cast<std::int32_t>(d);
+    if (static_cast<double>(i) != d || (i == 0 && std::signbit(d))) return 0;
+    if (i >= std::numeric_limits<std::int8_t>::min() && i <= std::numeric_limits<std::int8_t>::max()) return 1;
+    if (i >= std::numeric_limits<std::int16_t>::min() && i <= std::numeric_limits<std::int16_t>::max()) return 2;
+    return 4;
+}
+
+int wholeBytes(std::int64_t i) {
+    if (i >= std::numeric_limits<std::int8_t>::min() && i <= std::numeric_limits<std::int8_t>::max()) return 1;
+    if (i >= std::numeric_limits<std::int16_t>::min() && i <= std::numeric_limits<std::int16_t>::max()) return 2;
+    if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max()) return 4;
+    return 8;
+}
+
+std::size_t cellSize(const core::Variant& v) {
+    struct Sizer {
+        std::size_t operator()(std::monostate) const { return 1; }
+        std::size_t operator()(core::NullValue) const { return 1; }
+        std::size_t operator()(bool) const { return 1; }
+        std::size_t operator()(std::int32_t) const { return 1 + 4; }
+        std::size_t operator()(std::int64_t i) const { return 1 + static_cast<std::size_t>(wholeBytes(i)); }
+        std::size_t operator()(double d) const {
+            const int whole = wholeDoubleBytes(d);
+            return 1 + static_cast<std::size_t>(whole ? whole : 8);
+        }
+        std::size_t operator()(core::Currency) const { return 1 + 8; }
+        std::size_t operator()(core::DateTime d) const { return wholeDoubleBytes(d.value) ? 1 + 4 : 1 + 8; }
+        std::size_t operator()(const std::string& s) const { return s.size() <= kMaxShortText ? 1 + s.size() : 1 + 4 + s.size(); }
+    };
+    return std::visit(Sizer{}, v.raw());
+}
+
+std::byte* writeCell(const core::Variant& v, std::byte* p) {
+    struct Writer {
+        std::byte* p;
+        std::byte* tag(Tag t) const {
+            *p = static_cast<std::byte>(t);
+            return p + 1;
+        }
+        std::byte* operator()(std::monostate) const { return tag(kEmpty); }
+        std::byte* operator()(core::NullValue) const { return tag(kNull); }
+        std::byte* operator()(bool b) const { return tag(b ? kTrue : kFalse); }
+        std::byte* operator()(std::int32_t i) const { return store(tag(kInt32), i); }
+        std::byte* operator()(std::int64_t i) const {
+            switch (wholeBytes(i)) {
+            case 1: return store(tag(kInt64In1), static_cast<std::int8_t>(i));
+            case 2: return store(tag(kInt64In2), static_cast<std::int16_t>(i));
+            case 4: return store(tag(kInt64In4), static_cast<std::int32_t>(i));
+            default: return store(tag(kInt64In8), i);
+            }
+        }
+        std::byte* operator()(double d) const {
+            switch (wholeDoubleBytes(d)) {
+            case 1: return store(tag(kWholeDoubleIn1), static_cast<std::int8_t>(d));
+            case 2: return store(tag(kWholeDoubleIn2), static_cast<std::int16_t>(d));
+            case 4: return store(tag(kWholeDoubleIn4), static_cast<std::int32_t>(d));
+            default: return store(tag(kDouble), d);
+            }
+        }
+        std::byte* operator()(core::Currency c) const { return store(tag(kCurrency), c.raw()); }
+        std::byte* operator()(core::DateTime d) const {
+            if (wholeDoubleBytes(d.value)) return store(tag(kWholeDateIn4), static_cast<std::int32_t>(d.value));
+            return store(tag(kDate), d.value);
+        }
+        std::byte* operator()(const std::string& s) const {
+            std::byte* q;
+            if (s.size() <= kMaxShortText) {
+                *p = static_cast<std::byte>(kShortText + s.size());
+                q = p + 1;
+            } else {
+                q = store(tag(kLongText), static_cast<std::uint32_t>(s.size()));
+            }
+            if (!s.empty()) std::memcpy(q, s.data(), s.size());
+            return q + s.size();
+        }
+    };
+    return std::visit(Writer{p}, v.raw());
+}
+
+// Where the value after the one at `p` starts.
+const std::byte* skipCell(const std::byte* p) {
+    const auto tag = static_cast<std::uint8_t>(*p);
+    switch (tag) {
+    case kEmpty:
+    case kNull:
+    case kFalse:
+    case kTrue: return p + 1;
+    case kInt32: return p + 5;
+    case kInt64In1:
+    case kWholeDoubleIn1: return p + 2;
+    case kInt64In2:
+    case kWholeDoubleIn2: return p + 3;
+    case kInt64In4:
+    case kWholeDoubleIn4:
+    case kWholeDateIn4: return p + 5;
+    case kInt64In8:
+    case kDouble:
+    case kCurrency:
+    case kDate: return p + 9;
+    case kLongText: return p + 5 + load<std::uint32_t>(p + 1);
+    default: return p + 1 + (tag - kShortText);
+    }
+}
+
+void readCell(const std::byte* p, core::Variant& out) {
+    const auto tag = static_cast<std::uint8_t>(*p++);
+    switch (tag) {
+    case kEmpty: out.emplace<std::monostate>(); return;
+    case kNull: out.emplace<core::NullValue>(); return;
+    case kFalse: out.emplace<bool>(false); return;
+    case kTrue: out.emplace<bool>(true); return;
+    case kInt32: out.emplace<std::int32_t>(load<std::int32_t>(p)); return;
+    case kInt64In1: out.emplace<std::int64_t>(load<std::int8_t>(p)); return;
+    case kInt64In2: out.emplace<std::int64_t>(load<std::int16_t>(p)); return;
+    case kInt64In4: out.emplace<std::int64_t>(load<std::int32_t>(p)); return;
+    case kInt64In8: out.emplace<std::int64_t>(load<std::int64_t>(p)); return;
+    case kDouble: out.emplace<double>(load<double>(p)); return;
+    case kWholeDoubleIn1: out.emplace<double>(load<std::int8_t>(p)); return;
+    case kWholeDoubleIn2: out.emplace<double>(load<std::int16_t>(p)); return;
+    case kWholeDoubleIn4: out.emplace<double>(load<std::int32_t>(p)); return;
+    case kWholeDateIn4: out.emplace<core::DateTime>(core::DateTime{static_cast<double>(load<std::int32_t>(p))}); return;
+    case kCurrency: out.emplace<core::Currency>(core::Currency::fromRaw(load<std::int64_t>(p))); return;
+    case kDate: out.emplace<core::DateTime>(core::DateTime{load<double>(p)}); return;
+    default: break;
+    }
+    std::size_t length;
+    if (tag == kLongText) {
+        length = load<std::uint32_t>(p);
+        p += 4;
+    } else {
+        length = tag - kShortText;
+    }
+    const char* text = reinterpret_cast<const char*>(p);
+    // Reuses the text's room when the slot already holds one.
+    if (auto* s = std::get_if<std::string>(&out.raw()); s) {
+        const_cast<std::string*>(s)->assign(text, length);
+        return;
+    }
+    out.emplace<std::string>(text, length);
+}
+
+}  // namespace
+
+std::size_t Size(const core::Variant* values, std::size_t count) {
+    std::size_t n = indexBytes(count);
+    for (std::size_t i = 0; i < count; ++i) n += cellSize(values[i]);
+    return n;
+}
+
+void Write(const core::Variant* values, std::size_t count, std::byte* out) {
+    std::byte* index = out;
+    std::byte* p = out + indexBytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % kGroup == 0) index = store(index, static_cast<std::uint32_t>(p - out));
+        p = writeCell(values[i], p);
+    }
+}
+
+void Read(const std::byte* row, std::size_t index, core::Variant& out) {
+    const std::byte* p = row + load<std::uint32_t>(row + index / kGroup * sizeof(std::uint32_t));
+    for (std::size_t i = index % kGroup; i > 0; --i) p = skipCell(p);
+    readCell(p, out);
+}
+
+void ReadAll(const std::byte* row, std::size_t count, core::Variant* out) {
+    const std::byte* p = row + indexBytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        readCell(p, out[i]);
+        p = skipCell(p);
+    }
+}
+
+}  // namespace db::packed
