@@ -2,10 +2,10 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
-#include "platform/db/PackedRow.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/UpdateSql.h"
 
@@ -86,9 +86,9 @@ inline void DataSet::checkLastRow() {
 
 // Rows of calculated fields stay unpacked: their values are written after the read.
 void DataSet::pack(Record& r) {
-    const std::size_t count = r.values.size();
-    auto* bytes = static_cast<std::byte*>(arena_.allocate(packed::Size(r.values.data(), count), 1));
-    packed::Write(r.values.data(), count, bytes);
+    const std::size_t size = packed::Pack(r.values.data(), r.values.size(), packing_, sharedTexts_);
+    auto* bytes = static_cast<std::byte*>(arena_.allocate(size, 1));
+    std::memcpy(bytes, packing_.data(), size);
     r.packed = bytes;
     r.values.swap(reading_);  // both in the arena; the next row reuses the room
 }
@@ -107,7 +107,7 @@ const core::Variant& DataSet::unpackValue(const Record& r, int index) const {
         }
     }
     const auto i = static_cast<std::size_t>(index);
-    packed::Read(r.packed, i, unpacked_[i]);
+    packed::Read(r.packed, i, unpacked_[i], &sharedTexts_);
     unpackedSeen_[i] = unpackedTurn_;
     return unpacked_[i];
 }
@@ -115,14 +115,14 @@ const core::Variant& DataSet::unpackValue(const Record& r, int index) const {
 core::Variant DataSet::copyOf(const Record& r, int index) const {
     if (!r.packed) return r.values[static_cast<std::size_t>(index)];
     core::Variant v;
-    packed::Read(r.packed, static_cast<std::size_t>(index), v);
+    packed::Read(r.packed, static_cast<std::size_t>(index), v, &sharedTexts_);
     return v;
 }
 
 DataSet::Values DataSet::valuesOf(const Record& r) const {
     if (!r.packed) return Values(r.values.begin(), r.values.end());
     Values values(fields_.size());
-    packed::ReadAll(r.packed, values.size(), values.data());
+    packed::ReadAll(r.packed, values.size(), values.data(), &sharedTexts_);
     return values;
 }
 
@@ -131,7 +131,7 @@ void DataSet::copyForEdit(const Record& from, Record& to) const {
     if (!from.packed) return;
     to.packed = nullptr;
     to.values.resize(fields_.size());
-    packed::ReadAll(from.packed, to.values.size(), to.values.data());
+    packed::ReadAll(from.packed, to.values.size(), to.values.data(), &sharedTexts_);
 }
 
 inline DataSet::Record* DataSet::makeRecord() {
@@ -305,6 +305,7 @@ void DataSet::freeRows() {
     plainRows_ = true;
     rows_ = std::pmr::vector<Record*>(&arena_);  // gives up its buffer before the arena goes
     reading_ = Values(&arena_);
+    sharedTexts_.Clear();
     unpackedOf_ = nullptr;
     deleted_.clear();
     dropped_.clear();

@@ -12,6 +12,7 @@
 #include <vector>
 #include "platform/core/Variant.h"
 #include "platform/db/Field.h"
+#include "platform/db/PackedRow.h"
 #include "platform/db/RowArena.h"
 
 namespace db {
@@ -256,6 +257,8 @@ private:
     RowArena arena_;  // before the rows: it must outlive them
     // The values of the row being read, kept for the next once that row is packed.
     Values reading_ = Values(&arena_);
+    packed::SharedTexts sharedTexts_{&arena_};
+    std::vector<std::byte> packing_;
     // What packedValue decoded of one row (unpackedOf_): a value is there when its turn
     // matches; another row starts a new turn.
     mutable Values unpacked_;

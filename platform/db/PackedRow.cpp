@@ -23,14 +23,23 @@ enum Tag : std::uint8_t {
     kWholeDoubleIn1,  // a double that is a small whole number (quantities, flags, days)
     kWholeDoubleIn2,
     kWholeDoubleIn4,
+    kDecimalDouble,  // a scale byte and 4 bytes: a double that is that many decimals exactly
     kCurrency,
     kDate,
     kWholeDateIn4,  // a date at midnight, in days
-    kLongText,  // a 4-byte length, then the bytes
+    kSharedText2,  // a 2-byte number in the shared texts
+    kSharedText4,  // a 4-byte one
+    kLongText,     // a 4-byte length, then the bytes
     kShortText  // and above: the length is the tag less kShortText
 };
 constexpr std::size_t kMaxShortText = 255 - kShortText;
 constexpr std::size_t kGroup = 8;  // values per index entry
+// Shorter texts take no more bytes than their number would; longer ones seldom repeat.
+constexpr std::size_t kMinShared = 5;
+constexpr std::size_t kMaxShared = 255;
+constexpr std::uint32_t kMaxSharedTexts = 1u << 20;
+// After this many texts of a column, one in four must have been seen before to go on.
+constexpr std::uint32_t kColumnTrial = 512;
 
 std::size_t indexBytes(std::size_t count) { return (count + kGroup - 1) / kGroup * sizeof(std::uint32_t); }
 
@@ -58,11 +67,47 @@ int wholeDoubleBytes(double d) {
     return 4;
 }
 
+// Prices, weights and quantities come with two to four decimals: such a double is stored as
+// a whole number and a scale when dividing them back gives the same double to the last bit.
+constexpr double kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr int kMaxScale = 6;
+
+int decimalScale(double d, std::int32_t& units) {
+    if (d == 0) return 0;  // 0.0 is whole; -0.0 keeps its sign as a double
+    for (int scale = 1; scale <= kMaxScale; ++scale) {
+        const double scaled = d * kTens[scale];
+        if (!(scaled >= std::numeric_limits<std::int32_t>::min() && scaled <= std::numeric_limits<std::int32_t>::max())) return 0;
+        const auto u = static_cast<std::int32_t>(std::llround(scaled));
+        if (static_cast<double>(u) / kTens[scale] == d) {
+            units = u;
+            return scale;
+        }
+    }
+    return 0;
+}
+
 int wholeBytes(std::int64_t i) {
     if (i >= std::numeric_limits<std::int8_t>::min() && i <= std::numeric_limits<std::int8_t>::max()) return 1;
     if (i >= std::numeric_limits<std::int16_t>::min() && i <= std::numeric_limits<std::int16_t>::max()) return 2;
     if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max()) return 4;
     return 8;
+}
+
+// The shared number of a text cell, or -1.
+std::int64_t sharedId(const core::Variant& v, std::size_t column, SharedTexts* texts) {
+    if (!texts) return -1;
+    auto* s = std::get_if<std::string>(&v.raw());
+    if (!s || s->size() < kMinShared || s->size() > kMaxShared) return -1;
+    return texts->Share(column, *s);
+}
+
+std::byte* writeShared(std::int64_t id, std::byte* p) {
+    if (id <= 0xFFFF) {
+        *p = static_cast<std::byte>(kSharedText2);
+        return store(p + 1, static_cast<std::uint16_t>(id));
+    }
+    *p = static_cast<std::byte>(kSharedText4);
+    return store(p + 1, static_cast<std::uint32_t>(id));
 }
 
 std::size_t cellSize(const core::Variant& v) {
@@ -73,8 +118,9 @@ std::size_t cellSize(const core::Variant& v) {
         std::size_t operator()(std::int32_t) const { return 1 + 4; }
         std::size_t operator()(std::int64_t i) const { return 1 + static_cast<std::size_t>(wholeBytes(i)); }
         std::size_t operator()(double d) const {
-            const int whole = wholeDoubleBytes(d);
-            return 1 + static_cast<std::size_t>(whole ? whole : 8);
+            if (const int whole = wholeDoubleBytes(d)) return 1 + static_cast<std::size_t>(whole);
+            std::int32_t units;
+            return decimalScale(d, units) ? 1 + 1 + 4 : 1 + 8;
         }
         std::size_t operator()(core::Currency) const { return 1 + 8; }
         std::size_t operator()(core::DateTime d) const { return wholeDoubleBytes(d.value) ? 1 + 4 : 1 + 8; }
@@ -107,8 +153,11 @@ std::byte* writeCell(const core::Variant& v, std::byte* p) {
             case 1: return store(tag(kWholeDoubleIn1), static_cast<std::int8_t>(d));
             case 2: return store(tag(kWholeDoubleIn2), static_cast<std::int16_t>(d));
             case 4: return store(tag(kWholeDoubleIn4), static_cast<std::int32_t>(d));
-            default: return store(tag(kDouble), d);
+            default: break;
             }
+            std::int32_t units;
+            if (const int scale = decimalScale(d, units)) return store(store(tag(kDecimalDouble), static_cast<std::uint8_t>(scale)), units);
+            return store(tag(kDouble), d);
         }
         std::byte* operator()(core::Currency c) const { return store(tag(kCurrency), c.raw()); }
         std::byte* operator()(core::DateTime d) const {
@@ -146,16 +195,28 @@ const std::byte* skipCell(const std::byte* p) {
     case kInt64In4:
     case kWholeDoubleIn4:
     case kWholeDateIn4: return p + 5;
+    case kDecimalDouble: return p + 6;
     case kInt64In8:
     case kDouble:
     case kCurrency:
     case kDate: return p + 9;
+    case kSharedText2: return p + 3;
+    case kSharedText4: return p + 5;
     case kLongText: return p + 5 + load<std::uint32_t>(p + 1);
     default: return p + 1 + (tag - kShortText);
     }
 }
 
-void readCell(const std::byte* p, core::Variant& out) {
+void assignText(core::Variant& out, const char* text, std::size_t length) {
+    // Reuses the text's room when the slot already holds one.
+    if (auto* s = std::get_if<std::string>(&out.raw()); s) {
+        const_cast<std::string*>(s)->assign(text, length);
+        return;
+    }
+    out.emplace<std::string>(text, length);
+}
+
+void readCell(const std::byte* p, core::Variant& out, const SharedTexts* texts) {
     const auto tag = static_cast<std::uint8_t>(*p++);
     switch (tag) {
     case kEmpty: out.emplace<std::monostate>(); return;
@@ -171,9 +232,16 @@ void readCell(const std::byte* p, core::Variant& out) {
     case kWholeDoubleIn1: out.emplace<double>(load<std::int8_t>(p)); return;
     case kWholeDoubleIn2: out.emplace<double>(load<std::int16_t>(p)); return;
     case kWholeDoubleIn4: out.emplace<double>(load<std::int32_t>(p)); return;
+    case kDecimalDouble: out.emplace<double>(static_cast<double>(load<std::int32_t>(p + 1)) / kTens[load<std::uint8_t>(p)]); return;
     case kWholeDateIn4: out.emplace<core::DateTime>(core::DateTime{static_cast<double>(load<std::int32_t>(p))}); return;
     case kCurrency: out.emplace<core::Currency>(core::Currency::fromRaw(load<std::int64_t>(p))); return;
     case kDate: out.emplace<core::DateTime>(core::DateTime{load<double>(p)}); return;
+    case kSharedText2:
+    case kSharedText4: {
+        const std::string_view t = texts->Text(tag == kSharedText2 ? load<std::uint16_t>(p) : load<std::uint32_t>(p));
+        assignText(out, t.data(), t.size());
+        return;
+    }
     default: break;
     }
     std::size_t length;
@@ -183,16 +251,37 @@ void readCell(const std::byte* p, core::Variant& out) {
     } else {
         length = tag - kShortText;
     }
-    const char* text = reinterpret_cast<const char*>(p);
-    // Reuses the text's room when the slot already holds one.
-    if (auto* s = std::get_if<std::string>(&out.raw()); s) {
-        const_cast<std::string*>(s)->assign(text, length);
-        return;
-    }
-    out.emplace<std::string>(text, length);
+    assignText(out, reinterpret_cast<const char*>(p), length);
 }
 
 }  // namespace
+
+std::int64_t SharedTexts::Share(std::size_t column, std::string_view text) {
+    if (column >= columns_.size()) columns_.resize(column + 1);
+    Column& c = columns_[column];
+    if (auto it = ids_.find(text); it != ids_.end()) {
+        ++c.found;
+        ++c.tries;
+        return it->second;
+    }
+    if (c.given_up || texts_.size() >= kMaxSharedTexts) return -1;
+    if (++c.tries >= kColumnTrial && c.found * 4 < c.tries) {
+        c.given_up = true;
+        return -1;
+    }
+    auto* copy = static_cast<char*>(memory_->allocate(text.size(), 1));
+    std::memcpy(copy, text.data(), text.size());
+    const auto id = static_cast<std::uint32_t>(texts_.size());
+    texts_.emplace_back(copy, text.size());
+    ids_.emplace(texts_.back(), id);
+    return id;
+}
+
+void SharedTexts::Clear() {
+    ids_.clear();
+    texts_.clear();
+    columns_.clear();
+}
 
 std::size_t Size(const core::Variant* values, std::size_t count) {
     std::size_t n = indexBytes(count);
@@ -200,25 +289,40 @@ std::size_t Size(const core::Variant* values, std::size_t count) {
     return n;
 }
 
-void Write(const core::Variant* values, std::size_t count, std::byte* out) {
+namespace {
+
+std::byte* writeAll(const core::Variant* values, std::size_t count, std::byte* out, SharedTexts* texts) {
     std::byte* index = out;
     std::byte* p = out + indexBytes(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (i % kGroup == 0) index = store(index, static_cast<std::uint32_t>(p - out));
-        p = writeCell(values[i], p);
+        const std::int64_t id = sharedId(values[i], i, texts);
+        p = id >= 0 ? writeShared(id, p) : writeCell(values[i], p);
     }
+    return p;
 }
 
-void Read(const std::byte* row, std::size_t index, core::Variant& out) {
+}  // namespace
+
+void Write(const core::Variant* values, std::size_t count, std::byte* out) { writeAll(values, count, out, nullptr); }
+
+std::size_t Pack(const core::Variant* values, std::size_t count, std::vector<std::byte>& buffer, SharedTexts& texts) {
+    // A shared text never takes more than its own bytes: the unshared size is the most.
+    const std::size_t most = Size(values, count);
+    if (buffer.size() < most) buffer.resize(most);
+    return static_cast<std::size_t>(writeAll(values, count, buffer.data(), &texts) - buffer.data());
+}
+
+void Read(const std::byte* row, std::size_t index, core::Variant& out, const SharedTexts* texts) {
     const std::byte* p = row + load<std::uint32_t>(row + index / kGroup * sizeof(std::uint32_t));
     for (std::size_t i = index % kGroup; i > 0; --i) p = skipCell(p);
-    readCell(p, out);
+    readCell(p, out, texts);
 }
 
-void ReadAll(const std::byte* row, std::size_t count, core::Variant* out) {
+void ReadAll(const std::byte* row, std::size_t count, core::Variant* out, const SharedTexts* texts) {
     const std::byte* p = row + indexBytes(count);
     for (std::size_t i = 0; i < count; ++i) {
-        readCell(p, out[i]);
+        readCell(p, out[i], texts);
         p = skipCell(p);
     }
 }

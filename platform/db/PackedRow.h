@@ -4,17 +4,48 @@
 // tenth of its values as Variants. An index every eight values keeps reading one value short.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <memory_resource>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 #include "platform/core/Variant.h"
 
 namespace db::packed {
 
-// Bytes the packed form of `count` values takes.
+// Texts that many rows of a column repeat (the company's name, a category, a product) are
+// kept once for all the rows packed with this table, which must outlive them. A column whose
+// texts mostly differ stops being looked up, so unique texts cost nothing more.
+class SharedTexts {
+public:
+    explicit SharedTexts(std::pmr::memory_resource* memory) : memory_(memory) {}
+    // The number of the text in column `column`, added when there is room; -1 when not kept.
+    std::int64_t Share(std::size_t column, std::string_view text);
+    std::string_view Text(std::uint32_t id) const { return texts_[id]; }
+    // Forgets every text (their memory goes with the rows').
+    void Clear();
+
+private:
+    struct Column {
+        std::uint32_t tries = 0, found = 0;
+        bool given_up = false;
+    };
+    std::pmr::memory_resource* memory_;
+    std::unordered_map<std::string_view, std::uint32_t> ids_;
+    std::vector<std::string_view> texts_;
+    std::vector<Column> columns_;
+};
+
+// Bytes the packed form of `count` values takes, none of them shared.
 std::size_t Size(const core::Variant* values, std::size_t count);
 // Writes them to `out`, which holds Size(values, count) bytes.
 void Write(const core::Variant* values, std::size_t count, std::byte* out);
+// Packs them into the start of `buffer` (grown as needed), texts worth sharing through
+// `texts`; gives the bytes used.
+std::size_t Pack(const core::Variant* values, std::size_t count, std::vector<std::byte>& buffer, SharedTexts& texts);
 // The value at `index` (below the count written), of the same kind as the one written.
-void Read(const std::byte* row, std::size_t index, core::Variant& out);
+void Read(const std::byte* row, std::size_t index, core::Variant& out, const SharedTexts* texts = nullptr);
 // Every value, in order.
-void ReadAll(const std::byte* row, std::size_t count, core::Variant* out);
+void ReadAll(const std::byte* row, std::size_t count, core::Variant* out, const SharedTexts* texts = nullptr);
 
 }  // namespace db::packed

@@ -43,7 +43,12 @@ std::vector<Variant> EveryKind() {
         Variant(40000.0),
         Variant(-2147483648.0),
         Variant(2147483648.0),
-        Variant(0.1 + 0.2),
+        Variant(0.1 + 0.2),  // no short decimal gives it back
+        Variant(12.345),
+        Variant(-0.05),
+        Variant(21474.83647),
+        Variant(2147483.648),
+        Variant(1e-7),
         Variant(std::numeric_limits<double>::infinity()),
         Variant(std::numeric_limits<double>::quiet_NaN()),
         Variant(core::Currency::fromRaw(-123456789)),
@@ -138,4 +143,33 @@ TEST_F(DbTest, RowsKeptPackedReadEditAndCancelAsRead) {
     std::vector<std::string> seen;
     for (q.First(); !q.Eof(); q.Next()) seen.push_back(q.FieldByName("a").AsString().substr(0, 5) + "|" + q.FieldByName("i").AsString());
     EXPECT_EQ(seen, (std::vector<std::string>{"LLLLL|i1", "curto|i2"}));
+}
+
+TEST(PackedRow, RepeatedTextsAreKeptOnceAndUniqueOnesAreLeftInTheRow) {
+    std::pmr::monotonic_buffer_resource memory;
+    db::packed::SharedTexts texts(&memory);
+    std::vector<std::byte> buffer;
+    std::vector<std::vector<std::byte>> rows;
+    const std::string empresa = "Frigorífico Corvanta Ltda";
+    for (int i = 0; i < 2000; ++i) {
+        // The company repeats; the note differs in every row; "SP" is too short to share.
+        const std::vector<Variant> values = {Variant(empresa), Variant("Nota: " + std::to_string(100000 + i)), Variant("SP"),
+                                             Variant(std::int64_t{i})};
+        const std::size_t n = db::packed::Pack(values.data(), values.size(), buffer, texts);
+        EXPECT_LE(n, db::packed::Size(values.data(), values.size()));
+        rows.emplace_back(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    // The last row: the company by its number (3 bytes), the note in full (1 + 12), "SP", the number.
+    EXPECT_EQ(rows.back().size(), 4u + 3 + 13 + 3 + 3);
+    for (int i : {0, 1, 511, 512, 1999}) {
+        std::vector<Variant> back(4);
+        db::packed::ReadAll(rows[static_cast<std::size_t>(i)].data(), 4, back.data(), &texts);
+        EXPECT_EQ(back[0].toString(), empresa);
+        EXPECT_EQ(back[1].toString(), "Nota: " + std::to_string(100000 + i));
+        EXPECT_EQ(back[2].toString(), "SP");
+        EXPECT_EQ(back[3].toInt64(), i);
+        Variant one;
+        db::packed::Read(rows[static_cast<std::size_t>(i)].data(), 1, one, &texts);
+        EXPECT_EQ(one.toString(), back[1].toString());
+    }
 }
