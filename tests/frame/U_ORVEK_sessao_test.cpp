@@ -1,5 +1,6 @@
 // U_ORVEK's routines on a host's embedded session bound as "Data_Base".
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -195,7 +196,7 @@ TEST_F(Sessao, LimpaClausulaInEmptiesOneListWhetherOthersAreThereOrNot) {
 }
 
 // Two sessions on one database file: each one's lists are its own, filled and emptied without
-// touching the other's.
+// touching the other's, nor waiting for the other's open write.
 TEST_F(Sessao, ClausulaInListsOfTwoSessionsStayApart) {
     auto outra = host_.banco->connect("VENDAS01");
     outra->engine().run("INSERT INTO ORVEK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 77)");
@@ -212,6 +213,18 @@ TEST_F(Sessao, ClausulaInListsOfTwoSessionsStayApart) {
     outra->engine().run("DELETE FROM ORVEK.CLAUSULA_IN");
     InsereClausulaIn(2, chaves);
     EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 1200) << "the other emptying its table leaves this one's list";
+
+    host_.sessao().lockWaitMs = 0;
+    outra->begin();
+    outra->engine().run("INSERT INTO ORVEK.ORVEK_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*X', 'Y', 1)");
+    sqlite3* handle = host_.engine().handle();
+    sqlite3_busy_timeout(handle, 0);
+    ASSERT_EQ(sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY) << "the other holds the write lock";
+    sqlite3_busy_timeout(handle, host_.sessao().lockWaitMs);
+    EXPECT_NO_THROW(LimpaClausulaIn(2));
+    EXPECT_NO_THROW(InsereClausulaIn(2, chaves));
+    outra->rollback();
+    EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 1200);
 }
 
 TEST_F(Sessao, PreferencesRoundTripThroughThePrivateFile) {
