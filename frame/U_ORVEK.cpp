@@ -103,23 +103,23 @@ void ExigeListaIdentificadores(std::string_view nomes, std::string_view papel) {
         throw core::Exception("Nome inválido para " + std::string(papel) + ": " + std::string(nomes));
 }
 
-std::string ComandoInsereClausulaIn(const core::Variant& valor) {
-    const char* coluna = nullptr;
+std::string ColunaClausulaIn(const core::Variant& valor) {
     switch (valor.type()) {
     case core::VarType::Integer:
     case core::VarType::Int64:  // a key read from an integer column
     case core::VarType::Double:
     case core::VarType::Currency:
-        coluna = "NUMERO ) ";
-        break;
+        return "NUMERO";
     case core::VarType::Date:
-        coluna = "DATA )";
-        break;
+        return "DATA";
     case core::VarType::String:
-        coluna = "CARACTER ) ";
-        break;
+        return "CARACTER";
     default:
         throw core::Exception("Tipo de dado inválido!");
     }
-    return std::string("INSERT INTO ORVEK.CLAUSULA_IN ( CHAVE , ") + coluna + "VALUES ( :CHAVE , :DADOS )";
+}
+
+std::string ComandoInsereClausulaIn(const core::Variant& valor) {
+    const std::string coluna = ColunaClausulaIn(valor);
+    return "INSERT INTO ORVEK.CLAUSULA_IN ( CHAVE , " + coluna + (coluna == "DATA" ? " )" : " ) ") + "VALUES ( :CHAVE , :DADOS )";
 }

@@ -59,6 +59,8 @@ void ExigeListaIdentificadores(std::string_view nomes, std::string_view papel);
 // The insert statement for a value of the given type (its column: NUMERO for numbers, DATA for
 // dates, CARACTER for texts); throws "Tipo de dado inválido!" for any other type.
 std::string ComandoInsereClausulaIn(const core::Variant& valor);
+// That column's name alone, with the same refusal.
+std::string ColunaClausulaIn(const core::Variant& valor);
 
 // --- User preferences (INI text of check boxes) --------------------------------------------
 
@@ -130,6 +132,9 @@ void LimpaClausulaIn(int chave);
 // Integer, real and currency values go to NUMERO, dates to DATA, texts to CARACTER, each bound
 // with its type; any other type raises "Tipo de dado inválido!" before anything runs.
 void InsereClausulaIn(int chave, const core::Variant& valor);
+// The same for a whole list, a few hundred values per statement, stored as one by one would
+// store them; every value's type is checked before anything runs.
+void InsereClausulaIn(int chave, const std::vector<core::Variant>& valores);
 
 // Applies SubstituiTexto to each line of the query's SQL.
 void SubstituiTextoSQL(db::Query& query, std::string_view antigo, std::string_view novo);

@@ -177,17 +177,23 @@ double ProximaSequencia(const std::string& sequencia) {
 }
 
 void LimpaClausulaIn(int chave) {
-    Consulta c{"DELETE ORVEK.CLAUSULA_IN WHERE CHAVE = :Chave"};
-    c.q.ParamByName("Chave").SetAsInteger(chave);
+    // The table is the session's own: when it holds no other list, emptying it whole lets the
+    // database drop its pages at once instead of deleting a long list row by row.
+    Consulta outras{"SELECT 1 FROM ORVEK.CLAUSULA_IN WHERE CHAVE <> :Chave AND ROWNUM = 1"};
+    outras.q.ParamByName("Chave").SetAsInteger(chave);
+    outras.q.Open();
+    const bool so = outras.q.IsEmpty();
+    outras.q.Close();
+    Consulta c{so ? "DELETE FROM ORVEK.CLAUSULA_IN" : "DELETE ORVEK.CLAUSULA_IN WHERE CHAVE = :Chave"};
+    if (!so) c.q.ParamByName("Chave").SetAsInteger(chave);
     c.q.ExecSQL();
 }
 
-void InsereClausulaIn(int chave, const core::Variant& valor) {
-    Consulta c{ComandoInsereClausulaIn(valor)};
-    c.q.ParamByName("CHAVE").SetAsInteger(chave);
-    // Bound with its own type rather than as text: the stored value then never depends on the
-    // session's national-language settings reading "2,5" or "05/03/2026" back.
-    db::Param& dados = c.q.ParamByName("DADOS");
+namespace {
+
+// Bound with its own type rather than as text: the stored value then never depends on the
+// session's national-language settings reading "2,5" or "05/03/2026" back.
+void BindDadoClausulaIn(db::Param& dados, const core::Variant& valor) {
     switch (valor.type()) {
     case core::VarType::Date:
         dados.SetAsDateTime(valor.toDateTime());
@@ -204,7 +210,50 @@ void InsereClausulaIn(int chave, const core::Variant& valor) {
         dados.SetAsFloat(valor.toDouble());
         break;
     }
+}
+
+// Rows per statement of a long list: under SQLite's limit of 500 terms in a compound SELECT.
+constexpr std::size_t kLoteClausulaIn = 400;
+
+// One statement writing n values of one column: each value a term of a UNION ALL, and the
+// outer SELECT the one the column's type applies to, as it does to VALUES.
+std::string ComandoInsereLoteClausulaIn(const std::string& coluna, std::size_t n) {
+    std::string sql = "INSERT INTO ORVEK.CLAUSULA_IN ( CHAVE , " + coluna + " ) SELECT :CHAVE , V FROM ( ";
+    for (std::size_t i = 0; i < n; ++i)
+        sql += (i ? " UNION ALL SELECT :D" : "SELECT :D") + std::to_string(i) + (i ? " FROM DUAL" : " V FROM DUAL");
+    return sql + " )";
+}
+
+}  // namespace
+
+void InsereClausulaIn(int chave, const core::Variant& valor) {
+    Consulta c{ComandoInsereClausulaIn(valor)};
+    c.q.ParamByName("CHAVE").SetAsInteger(chave);
+    BindDadoClausulaIn(c.q.ParamByName("DADOS"), valor);
     c.q.ExecSQL();
+}
+
+void InsereClausulaIn(int chave, const std::vector<core::Variant>& valores) {
+    // Every value's column is known before anything runs: a refused value inserts nothing.
+    std::vector<std::string> colunas;
+    colunas.reserve(valores.size());
+    for (const core::Variant& v : valores) colunas.push_back(ColunaClausulaIn(v));
+    // One statement per full batch, prepared once and bound again for each.
+    db::Query lote{kDataBase};
+    std::string textoLote;
+    for (std::size_t i = 0; i < valores.size();) {
+        std::size_t fim = i + 1;
+        while (fim < valores.size() && fim - i < kLoteClausulaIn && colunas[fim] == colunas[i]) ++fim;
+        const std::string sql = ComandoInsereLoteClausulaIn(colunas[i], fim - i);
+        if (sql != textoLote) {
+            lote.SQL().setText(sql);
+            textoLote = sql;
+        }
+        lote.ParamByName("CHAVE").SetAsInteger(chave);
+        for (std::size_t k = i; k < fim; ++k) BindDadoClausulaIn(lote.Params().Items(static_cast<int>(k - i) + 1), valores[k]);
+        lote.ExecSQL();
+        i = fim;
+    }
 }
 
 void SubstituiTextoSQL(db::Query& query, std::string_view antigo, std::string_view novo) {

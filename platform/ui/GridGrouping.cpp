@@ -162,7 +162,10 @@ std::string Grid::masterKey(int record) const {
     return detail_ ? Value(record, detail_->MasterKeyField).toString() : std::string();
 }
 
-bool Grid::DetailExpanded(int record) const { return detail_ && detailOpen_.count(masterKey(record)) > 0; }
+bool Grid::DetailExpanded(int record) const {
+    // No key to make when nothing is open: every row asks on each rebuild of a long list.
+    return detail_ && !detailOpen_.empty() && detailOpen_.count(masterKey(record)) > 0;
+}
 
 void Grid::ExpandDetail(int record, bool expand) {
     if (!detail_) return;

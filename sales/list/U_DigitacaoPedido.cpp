@@ -868,7 +868,10 @@ void TF_DigitacaoPedido::B_CarregamentoClick() {
     }
     LimpaClausulaIn(2);
     const std::vector<int> mostrados = RegistrosMostrados();
-    for (int r : mostrados) InsereClausulaIn(2, ChavePedido(view_Pedido->Value(r, "SEQUENCIAL_PEDIDO")));
+    std::vector<core::Variant> chaves;
+    chaves.reserve(mostrados.size());
+    for (int r : mostrados) chaves.push_back(ChavePedido(view_Pedido->Value(r, "SEQUENCIAL_PEDIDO")));
+    InsereClausulaIn(2, chaves);
     if (MainTable.Active() && !MainTable.IsEmpty()) MainTable.First();
     const bool ordem = Q_Parametros.Active() && Q_Parametros.FieldByName("UTILIZA_ORDEM_CARREGAMENTO").AsInteger() != 0;
     AbreMontagemRomaneio(*this, ordem, !mostrados.empty());
@@ -899,9 +902,10 @@ void TF_DigitacaoPedido::B_PrintClick() {
         view_Pedido->ExpandAllDetails(false);
         FiltroGradeNosDados filtro(MainTable, mostrados);
         if (QuantidadePedidosMarcados() > 0) {
+            std::vector<core::Variant> marcados;
             for (int r : mostrados)
-                if (view_Pedido->Value(r, "SELECIONA").toString() == "1")
-                    InsereClausulaIn(2, ChavePedido(view_Pedido->Value(r, "SEQUENCIAL_PEDIDO")));
+                if (view_Pedido->Value(r, "SELECIONA").toString() == "1") marcados.push_back(ChavePedido(view_Pedido->Value(r, "SEQUENCIAL_PEDIDO")));
+            InsereClausulaIn(2, marcados);
         } else {
             InsereClausulaIn(2, ChavePedido(MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value()));
         }

@@ -154,7 +154,11 @@ void TF_DigitacaoPedido::CarregaItensPedidos() {
     MainTable.DisableControls();
     try {
         LimpaClausulaIn(2);
-        for (MainTable.First(); !MainTable.Eof(); MainTable.Next()) InsereClausulaIn(2, ChavePedido(MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value()));
+        std::vector<core::Variant> chaves;
+        chaves.reserve(static_cast<std::size_t>(MainTable.RecordCount()));
+        db::Field& pedido = MainTable.FieldByName("SEQUENCIAL_PEDIDO");
+        for (MainTable.First(); !MainTable.Eof(); MainTable.Next()) chaves.push_back(ChavePedido(pedido.Value()));
+        InsereClausulaIn(2, chaves);
         Q_ItemPedido.Close();
         Q_ItemPedido.SQL().setText(SqlItemPedido);
         SubstituiTextoSQL(Q_ItemPedido, "/*FILTRO*/", " AND IT.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2) ");

@@ -1,5 +1,6 @@
 // U_ORVEK's routines on a host's embedded session bound as "Data_Base".
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,106 @@ TEST_F(Sessao, InsereClausulaInTakesAKeyReadFromAnIntegerColumn) {
     InsereClausulaIn(2, chave);
     EXPECT_EQ(host_.value("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = 9007199254740993").toInt(), 1)
         << "stored exactly, not as the nearest double";
+}
+
+// A list's rows as the session reads them back, each value with its type.
+std::vector<std::vector<core::Variant>> LinhasClausulaIn(int chave) {
+    db::Query q("Data_Base");
+    q.SQL().add("SELECT NUMERO, CARACTER, DATA FROM ORVEK.CLAUSULA_IN WHERE CHAVE = :C ORDER BY NUMERO, CARACTER, DATA");
+    q.ParamByName("C").SetAsInteger(chave);
+    q.Open();
+    std::vector<std::vector<core::Variant>> linhas;
+    for (; !q.Eof(); q.Next()) linhas.push_back({q.Fields(0).Value(), q.Fields(1).Value(), q.Fields(2).Value()});
+    return linhas;
+}
+
+TEST_F(Sessao, InsereClausulaInOfAListStoresWhatOneByOneStores) {
+    core::ScopedFormatSettings settings;
+    std::vector<core::Variant> muitos;  // past one statement's batch, and not a multiple of it
+    for (int i = 0; i < 1003; ++i) muitos.push_back(core::Variant(1000.0 + i));
+    struct {
+        const char* why;
+        std::vector<core::Variant> valores;
+    } cases[] = {
+        {"one value", {core::Variant(15)}},
+        {"each type, the column changing along the list",
+         {core::Variant(15), core::Variant(2.5), core::Variant(core::Currency::fromString("3,25")), core::Variant(core::EncodeDate(2026, 3, 5)),
+          core::Variant(core::EncodeDateTime(2026, 3, 5, 14, 30, 0)), core::Variant("ABC"), core::Variant("2,5"), core::Variant(7)}},
+        {"a key past a double's 53 bits", {core::Variant(static_cast<std::int64_t>(9007199254740993LL)), core::Variant(-4.0)}},
+        {"nothing", {}},
+        {"a long list of order keys", muitos},
+    };
+    for (auto& c : cases) {
+        LimpaClausulaIn(5);
+        LimpaClausulaIn(6);
+        for (const auto& v : c.valores) InsereClausulaIn(5, v);
+        InsereClausulaIn(6, c.valores);
+        const auto umAUm = LinhasClausulaIn(5), lista = LinhasClausulaIn(6);
+        ASSERT_EQ(lista.size(), c.valores.size()) << c.why;
+        ASSERT_EQ(lista, umAUm) << c.why;
+        for (std::size_t i = 0; i < lista.size(); ++i)
+            for (std::size_t k = 0; k < 3; ++k) ASSERT_EQ(lista[i][k].type(), umAUm[i][k].type()) << c.why << " row " << i;
+    }
+    EXPECT_EQ(host_.value("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 6 AND NUMERO BETWEEN 1000 AND 2002").toInt(), 1003);
+}
+
+TEST_F(Sessao, InsereClausulaInOfAListRefusesItWholeForOneBadValue) {
+    LimpaClausulaIn(2);
+    std::vector<core::Variant> valores(900, core::Variant(1.0));
+    valores.push_back(core::Variant(true));
+    EXPECT_THROW(InsereClausulaIn(2, valores), core::Exception);
+    EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 0) << "the values before it are not written either";
+}
+
+TEST_F(Sessao, LimpaClausulaInEmptiesOneListWhetherOthersAreThereOrNot) {
+    struct {
+        const char* why;
+        std::vector<int> outras;
+    } cases[] = {{"the list alone in the table", {}}, {"other lists before and after its key", {1, 3}}};
+    for (auto& c : cases) {
+        host_.run("DELETE FROM ORVEK.CLAUSULA_IN");
+        for (int o : c.outras) InsereClausulaIn(o, std::vector<core::Variant>(3, core::Variant(o)));
+        InsereClausulaIn(2, std::vector<core::Variant>(500, core::Variant(2)));
+        LimpaClausulaIn(2);
+        EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), static_cast<int>(3 * c.outras.size())) << c.why;
+        for (int o : c.outras)
+            EXPECT_EQ(host_.value("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = :C AND NUMERO = :C", {{"C", core::Variant(o)}}).toInt(), 3)
+                << c.why;
+        InsereClausulaIn(2, std::vector<core::Variant>{core::Variant(9)});
+        EXPECT_EQ(host_.value("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toInt(), 1) << c.why << ": the list fills again";
+    }
+}
+
+// Two sessions on one database file: each one's lists are its own, filled and emptied without
+// touching the other's, nor waiting for the other's open write.
+TEST_F(Sessao, ClausulaInListsOfTwoSessionsStayApart) {
+    auto outra = host_.banco->connect("VENDAS01");
+    outra->engine().run("INSERT INTO ORVEK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 77)");
+    outra->engine().run("INSERT INTO ORVEK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 78)");
+    std::vector<core::Variant> chaves;
+    for (int i = 0; i < 1200; ++i) chaves.push_back(core::Variant(static_cast<double>(i)));
+    LimpaClausulaIn(2);
+    InsereClausulaIn(2, chaves);
+    EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 1200);
+    EXPECT_EQ(outra->engine().value("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN").toInt(), 2) << "the other session sees only its own";
+    LimpaClausulaIn(2);  // alone in this session's table: emptied whole
+    EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 0);
+    EXPECT_EQ(outra->engine().value("SELECT SUM(NUMERO) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 2").toInt(), 155) << "its list is still there";
+    outra->engine().run("DELETE FROM ORVEK.CLAUSULA_IN");
+    InsereClausulaIn(2, chaves);
+    EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 1200) << "the other emptying its table leaves this one's list";
+
+    host_.sessao().lockWaitMs = 0;
+    outra->begin();
+    outra->engine().run("INSERT INTO ORVEK.ORVEK_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*X', 'Y', 1)");
+    sqlite3* handle = host_.engine().handle();
+    sqlite3_busy_timeout(handle, 0);
+    ASSERT_EQ(sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY) << "the other holds the write lock";
+    sqlite3_busy_timeout(handle, host_.sessao().lockWaitMs);
+    EXPECT_NO_THROW(LimpaClausulaIn(2));
+    EXPECT_NO_THROW(InsereClausulaIn(2, chaves));
+    outra->rollback();
+    EXPECT_EQ(host_.count("ORVEK.CLAUSULA_IN"), 1200);
 }
 
 TEST_F(Sessao, PreferencesRoundTripThroughThePrivateFile) {
