@@ -93,23 +93,23 @@ void DataSet::pack(Record& r) {
     r.values.swap(reading_);  // both in the arena; the next row reuses the room
 }
 
-const core::Variant& DataSet::unpackValue(const Record& r, int index) const {
-    if (unpackedOf_ != &r) {
-        unpackedOf_ = &r;
-        if (unpacked_.size() != fields_.size()) {
-            unpacked_.resize(fields_.size());
-            unpackedSeen_.assign(fields_.size(), 0);
-            unpackedTurn_ = 0;
+const core::Variant& DataSet::unpackValue(Unpacked& u, const Record& r, int index) const {
+    if (u.of != &r) {
+        u.of = &r;
+        if (u.values.size() != fields_.size()) {
+            u.values.resize(fields_.size());
+            u.seen.assign(fields_.size(), 0);
+            u.turn = 0;
         }
-        if (++unpackedTurn_ == 0) {  // the turns came round: start again
-            std::fill(unpackedSeen_.begin(), unpackedSeen_.end(), 0);
-            unpackedTurn_ = 1;
+        if (++u.turn == 0) {  // the turns came round: start again
+            std::fill(u.seen.begin(), u.seen.end(), 0);
+            u.turn = 1;
         }
     }
     const auto i = static_cast<std::size_t>(index);
-    packed::Read(r.packed, i, unpacked_[i], &sharedTexts_);
-    unpackedSeen_[i] = unpackedTurn_;
-    return unpacked_[i];
+    packed::Read(r.packed, i, u.values[i], &sharedTexts_);
+    u.seen[i] = u.turn;
+    return u.values[i];
 }
 
 core::Variant DataSet::copyOf(const Record& r, int index) const {
@@ -306,7 +306,7 @@ void DataSet::freeRows() {
     rows_ = std::pmr::vector<Record*>(&arena_);  // gives up its buffer before the arena goes
     reading_ = Values(&arena_);
     sharedTexts_.Clear();
-    unpackedOf_ = nullptr;
+    unpackedCurrent_.of = unpackedBeside_.of = nullptr;
     deleted_.clear();
     dropped_.clear();
     arena_.release();
@@ -365,7 +365,7 @@ const core::Variant& DataSet::fieldValueSlow(const Field& field) const {
     checkActive();
     Record* r = activeRecord();
     if (!r || field.index_ < 0) return null;
-    if (r->packed) return field.index_ < FieldCount() ? packedValue(*r, field.index_) : null;
+    if (r->packed) return field.index_ < FieldCount() ? valueOf(*r, field.index_) : null;
     if (field.index_ >= static_cast<int>(r->values.size())) return null;
     return r->values[field.index_];
 }

@@ -213,19 +213,31 @@ private:
     const core::Variant& fieldValue(const Field& field) const {
         if (state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0) {
             const Record& r = *rows_[current_];
-            return r.packed ? packedValue(r, field.index_) : r.values[field.index_];
+            return r.packed ? packedValue(unpackedCurrent_, r, field.index_) : r.values[field.index_];
         }
         return fieldValueSlow(field);
     }
-    // A packed row's value, decoded once while that row is the one read.
-    const core::Variant& packedValue(const Record& r, int index) const {
-        if (unpackedOf_ == &r && unpackedSeen_[static_cast<std::size_t>(index)] == unpackedTurn_) return unpacked_[static_cast<std::size_t>(index)];
-        return unpackValue(r, index);
+    // What was decoded of one packed row (`of`): a value is there when its turn matches;
+    // another row starts a new turn.
+    struct Unpacked {
+        Values values;
+        std::vector<std::uint32_t> seen;
+        std::uint32_t turn = 0;
+        const Record* of = nullptr;
+    };
+    // A packed row's value, decoded once while that row is the one `u` holds.
+    const core::Variant& packedValue(Unpacked& u, const Record& r, int index) const {
+        const auto i = static_cast<std::size_t>(index);
+        if (u.of == &r && u.seen[i] == u.turn) return u.values[i];
+        return unpackValue(u, r, index);
     }
-    const core::Variant& unpackValue(const Record& r, int index) const;
-    // A row's value by reference: the packed ones through packedValue.
+    const core::Variant& unpackValue(Unpacked& u, const Record& r, int index) const;
+    // A row's value by reference. The current row's values and those of a row read beside it
+    // (calcRecord_: a grid's cell, a change applied) are kept apart, so reading one leaves
+    // what was read of the other in place.
     const core::Variant& valueOf(const Record& r, int index) const {
-        return r.packed ? packedValue(r, index) : r.values[static_cast<std::size_t>(index)];
+        if (!r.packed) return r.values[static_cast<std::size_t>(index)];
+        return packedValue(calcRecord_ == &r ? unpackedBeside_ : unpackedCurrent_, r, index);
     }
     // A row's value as a copy, leaving what packedValue decoded alone.
     core::Variant copyOf(const Record& r, int index) const;
@@ -259,12 +271,7 @@ private:
     Values reading_ = Values(&arena_);
     packed::SharedTexts sharedTexts_{&arena_};
     std::vector<std::byte> packing_;
-    // What packedValue decoded of one row (unpackedOf_): a value is there when its turn
-    // matches; another row starts a new turn.
-    mutable Values unpacked_;
-    mutable std::vector<std::uint32_t> unpackedSeen_;
-    mutable std::uint32_t unpackedTurn_ = 0;
-    mutable const Record* unpackedOf_ = nullptr;
+    mutable Unpacked unpackedCurrent_, unpackedBeside_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<int> columnSlots_;
     std::vector<bool> seen_;

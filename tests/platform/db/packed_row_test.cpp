@@ -116,6 +116,7 @@ TEST_F(DbTest, RowsKeptPackedReadEditAndCancelAsRead) {
     const Variant& a = q.FieldByName("a").NewValue();
     EXPECT_EQ(q.ValueAt(1, q.FieldByName("a")).toString(), "curto");
     EXPECT_EQ(q.DisplayTextAt(1, q.FieldByName("g")), "g2");
+    EXPECT_EQ(q.DisplayTextAt(1, q.FieldByName("a")), "curto");
     EXPECT_EQ(a.toString(), longo);
     EXPECT_EQ(q.FieldByName("h").AsInteger(), 9007199254740993LL);
     EXPECT_DOUBLE_EQ(q.FieldByName("b").AsFloat(), 10.25);
