@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
         auto g = server::GeraPedidos(conexao->engine(), pedidos, 5, conexao->engine().session().sysdate());
         conexao->commit();
         sqlite3_exec(conexao->engine().handle(), "ANALYZE", nullptr, nullptr, nullptr);
+        // A plant's database in use has its log written back and restarted many times a day;
+        // the whole generation in one transaction would otherwise leave every page of it to be
+        // looked up in a log of hundreds of megabytes, on both sides of the comparison.
+        sqlite3_exec(conexao->engine().handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
         std::printf("Banco gerado: %lld pedidos, %lld itens em %.0f ms\n", static_cast<long long>(g.pedidos),
                     static_cast<long long>(g.itens), Ms(t0, Clock::now()));
     }
