@@ -81,6 +81,9 @@ Banco& banco() {
                   "QUANTIDADE_RESERVADA, QUANTIDADE_RESERVADA_PESO) VALUES (:PE, :I, :P, 2, 40)", v);
         }
         b->base->Commit();
+        // As in a database in use, the log is written back: the generation in one transaction
+        // would otherwise leave every page to be looked up in it, on both sides alike.
+        sqlite3_exec(b->engine().handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
         return b;
     }();
     return *b;

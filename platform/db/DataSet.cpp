@@ -76,15 +76,19 @@ inline bool DataSet::ownsMemory(const Record& r) {
     return false;
 }
 
+// Rows of calculated fields stay unpacked: their values are written after the read. So do
+// narrow rows: a few Variants take no more than the record itself, and reading them back
+// from Variants is the quickest walk.
+inline bool DataSet::packsRows() const { return computedCount_ == 0 && fields_.size() > kNarrowRow; }
+
 inline void DataSet::checkLastRow() {
-    if (lastRead_ && computedCount_ == 0 && lastRead_->values.size() == fields_.size())
+    if (lastRead_ && packsRows() && lastRead_->values.size() == fields_.size())
         pack(*lastRead_);
     else if (lastRead_ && plainRows_)
         plainRows_ = !ownsMemory(*lastRead_);
     lastRead_ = nullptr;
 }
 
-// Rows of calculated fields stay unpacked: their values are written after the read.
 void DataSet::pack(Record& r) {
     const std::size_t size = packed::Pack(r.values.data(), r.values.size(), packing_, sharedTexts_);
     auto* bytes = static_cast<std::byte*>(arena_.allocate(size, 1));
@@ -318,7 +322,7 @@ DataSet::Record& DataSet::NewRow() {
     Record* r = makeRecord();
     lastRead_ = r;
     rows_.push_back(r);
-    if (computedCount_ == 0) {
+    if (packsRows()) {
         r->values.swap(reading_);
         r->values.clear();
     }

@@ -246,6 +246,8 @@ private:
     // A copy of a row to edit: never packed.
     void copyForEdit(const Record& from, Record& to) const;
     void pack(Record& r);
+    static constexpr std::size_t kNarrowRow = 8;  // values a row may have and stay unpacked
+    inline bool packsRows() const;
     const core::Variant& fieldValueSlow(const Field& field) const;
     const core::Variant& oldFieldValue(const Field& field) const;
     void setFieldValue(Field& field, core::Variant value);

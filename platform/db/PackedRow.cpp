@@ -259,12 +259,13 @@ void readCell(const std::byte* p, core::Variant& out, const SharedTexts* texts) 
 std::int64_t SharedTexts::Share(std::size_t column, std::string_view text) {
     if (column >= columns_.size()) columns_.resize(column + 1);
     Column& c = columns_[column];
+    if (c.given_up) return -1;
     if (auto it = ids_.find(text); it != ids_.end()) {
         ++c.found;
         ++c.tries;
         return it->second;
     }
-    if (c.given_up || texts_.size() >= kMaxSharedTexts) return -1;
+    if (texts_.size() >= kMaxSharedTexts) return -1;
     if (++c.tries >= kColumnTrial && c.found * 4 < c.tries) {
         c.given_up = true;
         return -1;
@@ -307,8 +308,12 @@ std::byte* writeAll(const core::Variant* values, std::size_t count, std::byte* o
 void Write(const core::Variant* values, std::size_t count, std::byte* out) { writeAll(values, count, out, nullptr); }
 
 std::size_t Pack(const core::Variant* values, std::size_t count, std::vector<std::byte>& buffer, SharedTexts& texts) {
-    // A shared text never takes more than its own bytes: the unshared size is the most.
-    const std::size_t most = Size(values, count);
+    // No value takes more than 9 bytes, or a text 5 more than its own.
+    std::size_t most = indexBytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* t = std::get_if<std::string>(&values[i].raw());
+        most += t ? 5 + t->size() : 9;
+    }
     if (buffer.size() < most) buffer.resize(most);
     return static_cast<std::size_t>(writeAll(values, count, buffer.data(), &texts) - buffer.data());
 }
