@@ -130,12 +130,11 @@ DataSet::Values DataSet::valuesOf(const Record& r) const {
     return values;
 }
 
-void DataSet::copyForEdit(const Record& from, Record& to) const {
-    to = from;
-    if (!from.packed) return;
-    to.packed = nullptr;
-    to.values.resize(fields_.size());
-    packed::ReadAll(from.packed, to.values.size(), to.values.data(), &sharedTexts_);
+void DataSet::unpack(Record& r) const {
+    if (!r.packed) return;
+    r.values.resize(fields_.size());
+    packed::ReadAll(r.packed, r.values.size(), r.values.data(), &sharedTexts_);
+    r.packed = nullptr;
 }
 
 inline DataSet::Record* DataSet::makeRecord() {
@@ -577,7 +576,8 @@ void DataSet::Edit() {
     }
     if (!CanModify()) Error("Cannot modify a read-only dataset");
     if (BeforeEdit) BeforeEdit(*this);
-    copyForEdit(*rows_[current_], edit_);
+    edit_ = *rows_[current_];
+    unpack(edit_);  // the row itself stays packed until a change is posted
     blobModified_.assign(fields_.size(), false);
     modified_ = false;
     setState(DataSetState::Edit);
@@ -608,13 +608,7 @@ void DataSet::Post() {
         current_ = insertAt_;
     } else {
         Record& row = *rows_[current_];
-        if (row.packed) {
-            // Post compares with and keeps the values as read: unpacked, they stay with the row.
-            Record read;
-            copyForEdit(row, read);
-            row.values.assign(read.values.begin(), read.values.end());
-            row.packed = nullptr;
-        }
+        unpack(row);  // compared with, and kept as the values read
         if (row.status == UpdateStatus::Unmodified && !edited(row, edit_)) {
             // Nothing the row is written with changed: it stays as read, and no save writes it.
             edit_.status = UpdateStatus::Unmodified;

@@ -243,8 +243,8 @@ private:
     core::Variant copyOf(const Record& r, int index) const;
     // Every value of a row, unpacked, in memory of its own.
     Values valuesOf(const Record& r) const;
-    // A copy of a row to edit: never packed.
-    void copyForEdit(const Record& from, Record& to) const;
+    // Decodes a packed row into its own values (a row to edit or edited).
+    void unpack(Record& r) const;
     void pack(Record& r);
     static constexpr std::size_t kNarrowRow = 8;  // values a row may have and stay unpacked
     inline bool packsRows() const;
