@@ -178,12 +178,17 @@ double ProximaSequencia(const std::string& sequencia) {
 
 void LimpaClausulaIn(int chave) {
     // The table is the session's own: when it holds no other list, emptying it whole lets the
-    // database drop its pages at once instead of deleting a long list row by row.
-    Consulta outras{"SELECT 1 FROM ORVEK.CLAUSULA_IN WHERE CHAVE <> :Chave AND ROWNUM = 1"};
-    outras.q.ParamByName("Chave").SetAsInteger(chave);
-    outras.q.Open();
-    const bool so = outras.q.IsEmpty();
-    outras.q.Close();
+    // database drop its pages at once instead of deleting a long list row by row. Its lowest
+    // and highest key say so from the index, without walking a long list.
+    auto chaveExtrema = [](const char* sql) {
+        Consulta c{sql};
+        c.q.Open();
+        const core::Variant v = c.q.Fields(0).Value();
+        c.q.Close();
+        return v;
+    };
+    const core::Variant menor = chaveExtrema("SELECT MIN(CHAVE) FROM ORVEK.CLAUSULA_IN");
+    const bool so = menor.isNull() || (menor.toInt64() == chave && chaveExtrema("SELECT MAX(CHAVE) FROM ORVEK.CLAUSULA_IN").toInt64() == chave);
     Consulta c{so ? "DELETE FROM ORVEK.CLAUSULA_IN" : "DELETE ORVEK.CLAUSULA_IN WHERE CHAVE = :Chave"};
     if (!so) c.q.ParamByName("Chave").SetAsInteger(chave);
     c.q.ExecSQL();

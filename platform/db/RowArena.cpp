@@ -1,8 +1,10 @@
 #include "platform/db/RowArena.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace db {
 namespace {
@@ -24,15 +26,12 @@ public:
         return ::operator new(RowArena::kBlockSize);
     }
 
-    void give(void* block) {
-        {
-            std::lock_guard lock(mutex_);
-            if (free_.size() < kMaxKept) {
-                free_.push_back(block);
-                return;
-            }
-        }
-        ::operator delete(block);
+    // False when the pool is full: the caller frees the block.
+    bool keep(void* block) {
+        std::lock_guard lock(mutex_);
+        if (free_.size() >= kMaxKept) return false;
+        free_.push_back(block);
+        return true;
     }
 
 private:
@@ -43,6 +42,62 @@ private:
 BlockPool& pool() {
     static BlockPool* p = new BlockPool;  // never destroyed: arenas may release at exit
     return *p;
+}
+
+// Handing hundreds of megabytes back to the system takes tens of milliseconds: the memory of a
+// large result closed goes to a thread of its own, so the search after a long period does not
+// wait for it.
+class Releaser {
+public:
+    struct Piece {
+        void* p;
+        std::size_t alignment;  // 0: a block
+    };
+    static constexpr std::size_t kInline = 16;  // fewer pieces than this are freed at once
+
+    void free(std::vector<Piece> pieces) {
+        if (pieces.size() < kInline) {
+            for (const Piece& piece : pieces) release(piece);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            queue_.insert(queue_.end(), pieces.begin(), pieces.end());
+            if (!started_) {
+                std::thread([this] { run(); }).detach();
+                started_ = true;
+            }
+        }
+        ready_.notify_one();
+    }
+
+private:
+    static void release(const Piece& piece) {
+        if (piece.alignment == 0) ::operator delete(piece.p);
+        else ::operator delete(piece.p, std::align_val_t(piece.alignment));
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ready_.wait(lock, [this] { return !queue_.empty(); });
+            std::vector<Piece> batch;
+            batch.swap(queue_);
+            lock.unlock();
+            for (const Piece& piece : batch) release(piece);
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<Piece> queue_;
+    bool started_ = false;
+};
+
+Releaser& releaser() {
+    static Releaser* r = new Releaser;  // never destroyed: its thread outlives main
+    return *r;
 }
 
 }  // namespace
@@ -69,9 +124,12 @@ void* RowArena::do_allocate(std::size_t bytes, std::size_t alignment) {
 }
 
 void RowArena::release() {
-    for (void* b : blocks_) pool().give(b);
+    std::vector<Releaser::Piece> surplus;
+    for (void* b : blocks_)
+        if (!pool().keep(b)) surplus.push_back({b, 0});
+    for (const Large& l : large_) surplus.push_back({l.p, l.alignment});
+    releaser().free(std::move(surplus));
     blocks_.clear();
-    for (const Large& l : large_) ::operator delete(l.p, std::align_val_t(l.alignment));
     large_.clear();
     next_ = end_ = nullptr;
 }

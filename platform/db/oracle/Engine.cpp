@@ -199,6 +199,10 @@ Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     // the first 64 MB only: every mapped page read counts as this process's memory, and a
     // long period walks the whole file; what lies beyond is read through the system's cache.
     sqlite3_exec(db_, "PRAGMA mmap_size = 67108864", nullptr, nullptr, nullptr);
+    // The session's temporary tables live in a private file that goes when the session closes:
+    // overwriting what they delete with zeros (the system library's default, kept for the
+    // database itself) only makes clearing a long key list write every page of it twice.
+    sqlite3_exec(db_, "PRAGMA temp.secure_delete = OFF", nullptr, nullptr, nullptr);
     RegisterBuiltins(db_, session_.get());
     // What autonomous transactions committed is kept until the caller's transaction ends.
     sqlite3_commit_hook(db_, onCommit, this);
@@ -624,6 +628,45 @@ bool Engine::createTemporaryTable(const std::string& sql) {
     return true;
 }
 
+// CREATE [UNIQUE] INDEX i ON t (...) where t is a global temporary table: every session's copy
+// of the table has the index, so its definition is kept with the table's.
+bool Engine::createTemporaryIndex(const std::string& sql) {
+    auto t = Tokenize(sql);
+    std::vector<std::size_t> sig;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!t[i].isTrivia()) sig.push_back(i);
+    std::size_t k = 1;
+    if (sig.size() > k && t[sig[k]].is("UNIQUE")) ++k;
+    if (sig.size() < k + 4 || !t[sig[0]].is("CREATE") || !t[sig[k]].is("INDEX")) return false;
+    ++k;
+    if (k + 1 < sig.size() && t[sig[k + 1]].isSymbol(".")) k += 2;  // the index's schema
+    if (++k >= sig.size() || !t[sig[k]].is("ON") || ++k >= sig.size()) return false;
+    std::string table = t[sig[k]].name();
+    if (k + 2 < sig.size() && t[sig[k + 1]].isSymbol(".")) table = StoredName(table, t[sig[k + 2]].name());
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM ORA_TEMP_TABLE WHERE NAME = ?1", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;  // a database without temporary tables
+    }
+    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    const bool temporary = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!temporary) return false;
+    std::string ddl = translate(sql)->sql;
+    const std::string upper = Upper(ddl);
+    const auto at = upper.find(" INDEX ");
+    if (at == std::string::npos) throw OraError(900, "invalid SQL statement");
+    ddl.insert(at + 7, "IF NOT EXISTS ");  // an index of a temporary table lives in the session's own schema
+    Binds b{{"N", table}, {"D", ";\n" + ddl}};
+    st = acquire("UPDATE ORA_TEMP_TABLE SET DDL = DDL || :D WHERE NAME = :N");
+    BindAll(st, b);
+    const int rc = sqlite3_step(st);
+    release(st);
+    if (rc != SQLITE_DONE) throw SqliteError(db_, rc, "CREATE");
+    exec(ddl.c_str());
+    return true;
+}
+
 void Engine::installTemporaryTables() {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT NAME, DDL, DELETE_ROWS FROM ORA_TEMP_TABLE", -1, &st, nullptr) != SQLITE_OK) {
@@ -646,7 +689,7 @@ void Engine::clearTemporaryRows() {
 Result Engine::runStatement(const std::string& sql, Binds& binds) {
     const std::string first = firstWord(sql);
     const bool own = first.empty() || first == "CREATE" || first == "DROP";
-    if (own && (createTemporaryTable(sql) || createTrigger(sql) || dropTrigger(sql) || createRoutine(sql) || dropRoutine(sql)))
+    if (own && (createTemporaryTable(sql) || createTemporaryIndex(sql) || createTrigger(sql) || dropTrigger(sql) || createRoutine(sql) || dropRoutine(sql)))
         return {};
     auto tr = translate(sql);
     Result r;

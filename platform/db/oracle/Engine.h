@@ -198,6 +198,7 @@ private:
     Result runDdl(const Translation& tr, const std::string& sql);
     void createSequence(const std::string& sql);
     bool createTemporaryTable(const std::string& sql);
+    bool createTemporaryIndex(const std::string& sql);
     void installTemporaryTables();
     void alterSession(const std::string& sql);
     void setRole(const std::string& sql);

@@ -13,6 +13,8 @@ CREATE GLOBAL TEMPORARY TABLE ORVEK.CLAUSULA_IN (
     CARACTER  VARCHAR2(4000),
     DATA      DATE
 ) ON COMMIT PRESERVE ROWS;
+-- Clearing a list asks whether any other list is there: without it that walks a long list whole.
+CREATE INDEX ORVEK.IX_CLAUSULA_IN_CHAVE ON ORVEK.CLAUSULA_IN (CHAVE);
 
 -- One row: the system switches.
 CREATE TABLE ORVEK.CONFIG_ORVEK (

@@ -181,6 +181,25 @@ TEST_F(Sessions, GlobalTemporaryTableRowsAreEachSessionsOwn) {
     EXPECT_EQ(run(*c, "SELECT NUMERO FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 4").toInt64(), 4);
 }
 
+TEST_F(Sessions, IndexOfATemporaryTableIsEverySessionsAndHoldsInEachAlone) {
+    auto owner = connect();
+    run(*owner, "CREATE GLOBAL TEMPORARY TABLE ORVEK.LISTA_UNICA (NUMERO NUMBER) ON COMMIT PRESERVE ROWS");
+    run(*owner, "CREATE UNIQUE INDEX ORVEK.UK_LISTA_UNICA ON ORVEK.LISTA_UNICA (NUMERO)");
+    // A session started after the index has it: a repeated value is refused in that session...
+    auto a = connect(), b = connect();
+    run(*a, "INSERT INTO ORVEK.LISTA_UNICA VALUES (7)");
+    EXPECT_EQ(error(*a, "INSERT INTO ORVEK.LISTA_UNICA VALUES (7)").substr(0, 2), "1:");
+    // ...and the other session's rows are not its concern.
+    EXPECT_EQ(error(*b, "INSERT INTO ORVEK.LISTA_UNICA VALUES (7)"), "");
+    EXPECT_EQ(run(*a, "SELECT COUNT(*) FROM ORVEK.LISTA_UNICA").toInt64(), 1);
+    // An index of an ordinary table is not taken for one of a temporary table.
+    run(*owner, "CREATE TABLE ORVEK.LISTA_FIXA (NUMERO NUMBER)");
+    run(*owner, "CREATE INDEX ORVEK.IX_LISTA_FIXA ON ORVEK.LISTA_FIXA (NUMERO)");
+    auto c = connect();
+    run(*c, "INSERT INTO ORVEK.LISTA_FIXA VALUES (1)");
+    EXPECT_EQ(run(*owner, "SELECT COUNT(*) FROM ORVEK.LISTA_FIXA").toInt64(), 1);
+}
+
 TEST_F(Sessions, TemporaryTableOnCommitDeleteRows) {
     auto owner = connect();
     run(*owner, "CREATE GLOBAL TEMPORARY TABLE ORVEK.LISTA_TEMP (NUMERO NUMBER) ON COMMIT DELETE ROWS");
