@@ -4,12 +4,23 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <sys/mman.h>
 #include <thread>
 
 namespace db {
 namespace {
 
 // Blocks kept for reuse by any dataset; beyond the cap they go back to the system.
+// Blocks are mapped from the system directly: freeing one then takes no lock of the
+// allocator's, which the thread reading the next result is using.
+void* mapBlock() {
+    void* p = ::mmap(nullptr, RowArena::kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+void unmapBlock(void* p) { ::munmap(p, RowArena::kBlockSize); }
+
 class BlockPool {
 public:
     static constexpr std::size_t kMaxKept = 128;  // 128 MiB
@@ -23,7 +34,7 @@ public:
                 return b;
             }
         }
-        return ::operator new(RowArena::kBlockSize);
+        return mapBlock();
     }
 
     // False when the pool is full: the caller frees the block.
@@ -73,7 +84,7 @@ public:
 
 private:
     static void release(const Piece& piece) {
-        if (piece.alignment == 0) ::operator delete(piece.p);
+        if (piece.alignment == 0) unmapBlock(piece.p);
         else ::operator delete(piece.p, std::align_val_t(piece.alignment));
     }
 

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/db/RowArena.h"
+
+namespace {
+
+// One allocation per block, each stamped with its own number.
+std::vector<char*> Fill(db::RowArena& arena, int blocks, char stamp) {
+    std::vector<char*> out;
+    for (int i = 0; i < blocks; ++i) {
+        auto* p = static_cast<char*>(arena.allocate(db::RowArena::kBlockSize - 64, 8));
+        std::memset(p, stamp, 64);
+        std::memset(p + db::RowArena::kBlockSize - 128, stamp, 64);
+        out.push_back(p);
+    }
+    return out;
+}
+
+bool Stamped(const std::vector<char*>& blocks, char stamp) {
+    for (char* p : blocks)
+        for (std::size_t at : {std::size_t{0}, db::RowArena::kBlockSize - 128})
+            for (int k = 0; k < 64; ++k)
+                if (p[at + k] != stamp) return false;
+    return true;
+}
+
+// A result of more blocks than the pool keeps is handed back in the background: the blocks of
+// other results stay as written, and the next result gets usable memory, reused or new.
+TEST(RowArena, ALargeResultGivenBackLeavesOtherResultsAndTheNextOneWhole) {
+    db::RowArena grande, outra, proxima;
+    Fill(grande, 300, 'g');
+    const auto daOutra = Fill(outra, 20, 'o');
+    grande.release();
+    const auto daProxima = Fill(proxima, 300, 'p');
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the background thread at work
+    EXPECT_TRUE(Stamped(daOutra, 'o'));
+    EXPECT_TRUE(Stamped(daProxima, 'p'));
+    // Large allocations go the same way.
+    void* larga = grande.allocate(3 * db::RowArena::kBlockSize, 64);
+    std::memset(larga, 'l', 3 * db::RowArena::kBlockSize);
+    grande.release();
+    proxima.release();
+    EXPECT_TRUE(Stamped(daOutra, 'o'));
+}
+
+}  // namespace
