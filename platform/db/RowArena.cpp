@@ -10,7 +10,6 @@
 namespace db {
 namespace {
 
-// Blocks kept for reuse by any dataset; beyond the cap they go back to the system.
 // Blocks are mapped from the system directly: freeing one then takes no lock of the
 // allocator's, which the thread reading the next result is using.
 void* mapBlock() {
@@ -21,6 +20,7 @@ void* mapBlock() {
 
 void unmapBlock(void* p) { ::munmap(p, RowArena::kBlockSize); }
 
+// Blocks kept for reuse by any dataset; beyond the cap they go back to the system.
 class BlockPool {
 public:
     static constexpr std::size_t kMaxKept = 128;  // 128 MiB

@@ -1,6 +1,7 @@
 // Memory for the rows a dataset reads: bump allocation in blocks, everything freed at once
 // when the dataset closes. Freed blocks go to a process-wide pool (up to a cap) so reopening
-// a query reuses warm memory instead of faulting in fresh pages.
+// a query reuses warm memory instead of faulting in fresh pages; what a large result leaves
+// beyond the cap is handed back to the system on a background thread.
 #pragma once
 #include <cstddef>
 #include <memory_resource>

@@ -401,6 +401,14 @@ bool Engine::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 namespace {
 
+// Where the tokens that are not blanks or comments stand.
+std::vector<std::size_t> significant(const std::vector<Token>& tokens) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (!tokens[i].isTrivia()) out.push_back(i);
+    return out;
+}
+
 // The statement's first word in upper case, past blanks and comments; empty when it starts
 // otherwise. Only a CREATE or a DROP can be one the engine keeps itself (temporary tables,
 // triggers, stored routines): the others, every query among them, need not be read whole to
@@ -587,9 +595,7 @@ Result Engine::run(const std::string& sql, Binds& binds) {
 // table's name finds before any other) when it starts.
 bool Engine::createTemporaryTable(const std::string& sql) {
     auto t = Tokenize(sql);
-    std::vector<std::size_t> sig;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (!t[i].isTrivia()) sig.push_back(i);
+    const std::vector<std::size_t> sig = significant(t);
     if (sig.size() < 5 || !t[sig[0]].is("CREATE") || !t[sig[1]].is("GLOBAL") || !t[sig[2]].is("TEMPORARY") || !t[sig[3]].is("TABLE"))
         return false;
     bool deleteRows = true;  // Oracle's default
@@ -632,9 +638,7 @@ bool Engine::createTemporaryTable(const std::string& sql) {
 // of the table has the index, so its definition is kept with the table's.
 bool Engine::createTemporaryIndex(const std::string& sql) {
     auto t = Tokenize(sql);
-    std::vector<std::size_t> sig;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (!t[i].isTrivia()) sig.push_back(i);
+    const std::vector<std::size_t> sig = significant(t);
     std::size_t k = 1;
     if (sig.size() > k && t[sig[k]].is("UNIQUE")) ++k;
     if (sig.size() < k + 4 || !t[sig[0]].is("CREATE") || !t[sig[k]].is("INDEX")) return false;
