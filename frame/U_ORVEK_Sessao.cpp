@@ -179,7 +179,8 @@ double ProximaSequencia(const std::string& sequencia) {
 void LimpaClausulaIn(int chave) {
     // The table is the session's own: when it holds no other list, emptying it whole lets the
     // database drop its pages at once instead of deleting a long list row by row. Its lowest
-    // and highest key say so from the index, without walking a long list.
+    // and highest key say so from the index, without walking a long list (each asked alone:
+    // asked together, they would walk the index).
     auto chaveExtrema = [](const char* sql) {
         Consulta c{sql};
         c.q.Open();
@@ -243,16 +244,18 @@ void InsereClausulaIn(int chave, const std::vector<core::Variant>& valores) {
     std::vector<std::string> colunas;
     colunas.reserve(valores.size());
     for (const core::Variant& v : valores) colunas.push_back(ColunaClausulaIn(v));
-    // One statement per full batch, prepared once and bound again for each.
+    // One statement per full batch, prepared once and bound again for each: it is written
+    // anew only when the column or the batch's size changes.
     db::Query lote{kDataBase};
-    std::string textoLote;
+    std::string coluna;
+    std::size_t tamanho = 0;
     for (std::size_t i = 0; i < valores.size();) {
         std::size_t fim = i + 1;
         while (fim < valores.size() && fim - i < kLoteClausulaIn && colunas[fim] == colunas[i]) ++fim;
-        const std::string sql = ComandoInsereLoteClausulaIn(colunas[i], fim - i);
-        if (sql != textoLote) {
-            lote.SQL().setText(sql);
-            textoLote = sql;
+        if (colunas[i] != coluna || fim - i != tamanho) {
+            coluna = colunas[i];
+            tamanho = fim - i;
+            lote.SQL().setText(ComandoInsereLoteClausulaIn(coluna, tamanho));
         }
         lote.ParamByName("CHAVE").SetAsInteger(chave);
         for (std::size_t k = i; k < fim; ++k) BindDadoClausulaIn(lote.Params().Items(static_cast<int>(k - i) + 1), valores[k]);

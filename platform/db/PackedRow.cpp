@@ -56,15 +56,20 @@ std::byte* store(std::byte* p, T v) {
     return p + sizeof v;
 }
 
+int wholeBytes(std::int64_t i) {
+    if (i >= std::numeric_limits<std::int8_t>::min() && i <= std::numeric_limits<std::int8_t>::max()) return 1;
+    if (i >= std::numeric_limits<std::int16_t>::min() && i <= std::numeric_limits<std::int16_t>::max()) return 2;
+    if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max()) return 4;
+    return 8;
+}
+
 // How many bytes the double takes as a whole number (1, 2 or 4), or 0 when it is none
 // (fractions, -0.0, NaN, or too large).
 int wholeDoubleBytes(double d) {
     if (!(d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max())) return 0;
     const auto i = static_cast<std::int32_t>(d);
     if (static_cast<double>(i) != d || (i == 0 && std::signbit(d))) return 0;
-    if (i >= std::numeric_limits<std::int8_t>::min() && i <= std::numeric_limits<std::int8_t>::max()) return 1;
-    if (i >= std::numeric_limits<std::int16_t>::min() && i <= std::numeric_limits<std::int16_t>::max()) return 2;
-    return 4;
+    return wholeBytes(i);
 }
 
 // Prices, weights and quantities come with two to four decimals: such a double is stored as
@@ -84,13 +89,6 @@ int decimalScale(double d, std::int32_t& units) {
         }
     }
     return 0;
-}
-
-int wholeBytes(std::int64_t i) {
-    if (i >= std::numeric_limits<std::int8_t>::min() && i <= std::numeric_limits<std::int8_t>::max()) return 1;
-    if (i >= std::numeric_limits<std::int16_t>::min() && i <= std::numeric_limits<std::int16_t>::max()) return 2;
-    if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max()) return 4;
-    return 8;
 }
 
 // The shared number of a text cell, or -1.
