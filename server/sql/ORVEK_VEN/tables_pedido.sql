@@ -300,6 +300,8 @@ CREATE TABLE ORVEK_VEN.ITEM_PEDIDO_LOG (
     SEQUENCIAL_ITEM_PEDIDO  NUMBER(10)  NOT NULL,
     LIBERACAO               NUMBER(1)   DEFAULT 0
 );
+-- The item list asks, for every item it shows, whether its price was released.
+CREATE INDEX ORVEK_VEN.IX_ITEM_PEDIDO_LOG_ITEM ON ORVEK_VEN.ITEM_PEDIDO_LOG (SEQUENCIAL_ITEM_PEDIDO, LIBERACAO);
 
 
 -- The list's filters: company and issue or invoicing date, load list, team.
