@@ -1,5 +1,6 @@
 #include "platform/db/oracle/Engine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string_view>
@@ -401,14 +402,6 @@ bool Engine::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 namespace {
 
-// Where the tokens that are not blanks or comments stand.
-std::vector<std::size_t> significant(const std::vector<Token>& tokens) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (!tokens[i].isTrivia()) out.push_back(i);
-    return out;
-}
-
 // The statement's first word in upper case, past blanks and comments; empty when it starts
 // otherwise. Only a CREATE or a DROP can be one the engine keeps itself (temporary tables,
 // triggers, stored routines): the others, every query among them, need not be read whole to
@@ -595,7 +588,7 @@ Result Engine::run(const std::string& sql, Binds& binds) {
 // table's name finds before any other) when it starts.
 bool Engine::createTemporaryTable(const std::string& sql) {
     auto t = Tokenize(sql);
-    const std::vector<std::size_t> sig = significant(t);
+    const std::vector<std::size_t> sig = significantTokens(t);
     if (sig.size() < 5 || !t[sig[0]].is("CREATE") || !t[sig[1]].is("GLOBAL") || !t[sig[2]].is("TEMPORARY") || !t[sig[3]].is("TABLE"))
         return false;
     bool deleteRows = true;  // Oracle's default
@@ -638,7 +631,7 @@ bool Engine::createTemporaryTable(const std::string& sql) {
 // of the table has the index, so its definition is kept with the table's.
 bool Engine::createTemporaryIndex(const std::string& sql) {
     auto t = Tokenize(sql);
-    const std::vector<std::size_t> sig = significant(t);
+    const std::vector<std::size_t> sig = significantTokens(t);
     std::size_t k = 1;
     if (sig.size() > k && t[sig[k]].is("UNIQUE")) ++k;
     if (sig.size() < k + 4 || !t[sig[0]].is("CREATE") || !t[sig[k]].is("INDEX")) return false;
@@ -657,10 +650,11 @@ bool Engine::createTemporaryIndex(const std::string& sql) {
     sqlite3_finalize(st);
     if (!temporary) return false;
     std::string ddl = translate(sql)->sql;
-    const std::string upper = Upper(ddl);
-    const auto at = upper.find(" INDEX ");
-    if (at == std::string::npos) throw OraError(900, "invalid SQL statement");
-    ddl.insert(at + 7, "IF NOT EXISTS ");  // an index of a temporary table lives in the session's own schema
+    const auto words = Tokenize(ddl);
+    const auto index = std::find_if(words.begin(), words.end(), [](const Token& w) { return w.is("INDEX"); });
+    if (index == words.end()) throw OraError(900, "invalid SQL statement");
+    // an index of a temporary table lives in the session's own schema
+    ddl.insert(index->offset + index->text.size(), " IF NOT EXISTS");
     Binds b{{"N", table}, {"D", ";\n" + ddl}};
     st = acquire("UPDATE ORA_TEMP_TABLE SET DDL = DDL || :D WHERE NAME = :N");
     BindAll(st, b);

@@ -184,7 +184,7 @@ TEST_F(Sessions, GlobalTemporaryTableRowsAreEachSessionsOwn) {
 TEST_F(Sessions, IndexOfATemporaryTableIsEverySessionsAndHoldsInEachAlone) {
     auto owner = connect();
     run(*owner, "CREATE GLOBAL TEMPORARY TABLE ORVEK.LISTA_UNICA (NUMERO NUMBER) ON COMMIT PRESERVE ROWS");
-    run(*owner, "CREATE UNIQUE INDEX ORVEK.UK_LISTA_UNICA ON ORVEK.LISTA_UNICA (NUMERO)");
+    run(*owner, "CREATE UNIQUE\nINDEX ORVEK.UK_LISTA_UNICA ON ORVEK.LISTA_UNICA (NUMERO)");  // as a script lays it out
     // A session started after the index has it: a repeated value is refused in that session...
     auto a = connect(), b = connect();
     run(*a, "INSERT INTO ORVEK.LISTA_UNICA VALUES (7)");
