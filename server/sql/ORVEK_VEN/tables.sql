@@ -333,7 +333,9 @@ CREATE TABLE ORVEK_VEN.ITEM_PEDIDO (
     USUARIO_DESCARTE                VARCHAR2(30)
 );
 CREATE SEQUENCE ORVEK_VEN.SQ_ITEM_PEDIDO START WITH 100000;
--- An order's items by order. The order list sums and counts them per order several times; the
--- columns it reads are in the index, so those sums never visit the table's rows.
+-- An order's items by order. The order list sums and counts them per order several times, and
+-- its item level lists the items of the orders shown; the columns both read are in the index,
+-- so neither visits the table's rows.
 CREATE INDEX ORVEK_VEN.IX_ITEM_PEDIDO_PEDIDO ON ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_PEDIDO, EXPEDIDO, MODO_EMBARQUE,
-    TIPO_UNIDADE_MEDIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, QUANTIDADE_PESO, QUANTIDADE_EXPEDIDO, VALOR_UNITARIO);
+    TIPO_UNIDADE_MEDIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, QUANTIDADE_PESO, QUANTIDADE_EXPEDIDO, VALOR_UNITARIO,
+    SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, QUANTIDADE_PESO_BRUTO);
