@@ -1,5 +1,5 @@
 // Function forms SQLite lacks: TRIM ... FROM, DECODE compared with BETWEEN, LISTAGG ... WITHIN
-// GROUP and RATIO_TO_REPORT.
+// GROUP and RATIO_TO_REPORT; DECODE and NVL as CASE and COALESCE where those give the same.
 #include "platform/db/oracle/TranslatorDetail.h"
 
 #include <algorithm>
@@ -181,6 +181,141 @@ void rewriteRatioToReport(Tokens& t) {
         out.insert(out.end(), window.begin(), window.end());
         out.insert(out.end(), {sym(","), space(), Token{TokenKind::Number, "0", 0}, sym(")"), sym(")")});
         t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(wClose) + 1);
+        t.insert(t.begin() + static_cast<long>(i), out.begin(), out.end());
+    }
+}
+
+// ---- DECODE -> CASE, NVL -> COALESCE ------------------------------------------------------
+// A function's arguments are all evaluated before it runs, so DECODE computes the results it
+// does not choose as well and fails on them (DECODE(Q, 0, NULL, V / Q)), where Oracle evaluates
+// only the chosen one. Where the types leave nothing for the function to convert, CASE gives
+// the same value and evaluates only what it chooses: the expression is a text column against
+// text literals, or a number against whole numbers, and every result is a number or every
+// result a text literal (NULL counts as either). Oracle evaluates both arguments of NVL: it
+// becomes COALESCE, which is cheaper to run, only where its second is a number column or
+// literal, which cannot fail.
+
+namespace {
+
+Item trimmed(const Tokens& t, std::pair<std::size_t, std::size_t> range) {
+    return Item{NextSig(t, range.first), PrevSig(t, range.second)};
+}
+
+bool emptyItem(const Item& it) { return it.first == npos || it.last == npos || it.first > it.last; }
+
+std::vector<Item> callArguments(const Tokens& t, std::size_t open, std::size_t close) {
+    std::vector<Item> args;
+    for (const auto& range : listItems(t, open + 1, close)) {
+        Item it = trimmed(t, range);
+        if (emptyItem(it)) return {};
+        args.push_back(it);
+    }
+    return args;
+}
+
+bool isNullWord(const Tokens& t, const Item& it) { return it.first == it.last && t[it.first].is("NULL"); }
+
+bool textLiteral(const Tokens& t, const Item& it) {
+    return it.first == it.last && t[it.first].kind == TokenKind::String && !t[it.first].stringValue().empty();
+}
+
+// A whole number that a double holds exactly: both functions compare it as SQLite does.
+bool shortWholeNumber(const Tokens& t, const Item& it) {
+    if (it.first != it.last || t[it.first].kind != TokenKind::Number) return false;
+    const std::string& s = t[it.first].text;
+    return !s.empty() && s.size() <= 15 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The declared kind of a column reference (COL or alias.COL), 0 for anything else.
+char columnKind(const Tokens& t, const Item& it) {
+    const bool reference = (it.first == it.last && isName(t[it.first])) ||
+                           (it.first + 2 == it.last && isName(t[it.first]) && t[it.first + 1].isSymbol(".") && isName(t[it.last]));
+    return reference ? storeType(columnTypeAt(t, it.first)).kind : 0;
+}
+
+bool plainNumber(const Tokens& t, const Item& it) {
+    return (it.first == it.last && t[it.first].kind == TokenKind::Number) || columnKind(t, it) == 'N';
+}
+
+// The results of DECODE(e, s1, r1, s2, r2, ..., [default]).
+std::vector<Item> decodeResults(const std::vector<Item>& args) {
+    std::vector<Item> results;
+    for (std::size_t k = 2; k < args.size(); k += 2) results.push_back(args[k]);
+    if (args.size() % 2 == 0) results.push_back(args.back());
+    return results;
+}
+
+// What surely yields a number or NULL, never text.
+bool numericOperand(const Tokens& t, Item it) {
+    while (t[it.first].isSymbol("(") && MatchClose(t, it.first) == it.last) {
+        std::size_t a = NextSig(t, it.first + 1), b = PrevSig(t, it.last);
+        if (a > b || t[a].is("SELECT")) return false;
+        it = Item{a, b};
+    }
+    if (it.first == it.last && t[it.first].kind == TokenKind::Number) return true;
+    const Token& x = t[it.first];
+    const std::size_t open = NextSig(t, it.first + 1);
+    if (x.kind == TokenKind::Word && open <= it.last && t[open].isSymbol("(") && MatchClose(t, open) == it.last) {
+        const std::string fn = Upper(x.text);
+        const std::vector<Item> args = callArguments(t, open, it.last);
+        auto allNumeric = [&](const std::vector<Item>& items) {
+            return !items.empty() && std::all_of(items.begin(), items.end(), [&](const Item& a) { return isNullWord(t, a) || numericOperand(t, a); });
+        };
+        if (fn == "NVL" || fn == "COALESCE") return args.size() >= 2 && allNumeric(args);
+        if (fn == "DECODE") return args.size() >= 3 && allNumeric(decodeResults(args));
+        if (fn == "ORA_ADD" || fn == "ORA_SUB" || fn == "ORA_MUL" || fn == "ORA_DIV") return true;
+        if (fn == "GREATEST" || fn == "LEAST") return false;
+    }
+    return operandKind(t, it) == 'N';
+}
+
+bool decodeAsCase(const Tokens& t, const std::vector<Item>& args) {
+    if (args.size() < 3) return false;
+    const bool text = columnKind(t, args[0]) == 'V';
+    if (!text && !numericOperand(t, args[0])) return false;
+    for (std::size_t k = 1; k + 1 < args.size(); k += 2)
+        if (text ? !textLiteral(t, args[k]) : !shortWholeNumber(t, args[k])) return false;
+    const std::vector<Item> results = decodeResults(args);
+    const bool numbers = std::all_of(results.begin(), results.end(), [&](const Item& r) { return isNullWord(t, r) || numericOperand(t, r); });
+    const bool texts = std::all_of(results.begin(), results.end(), [&](const Item& r) { return isNullWord(t, r) || textLiteral(t, r); });
+    return numbers || texts;
+}
+
+}  // namespace
+
+void evaluateChosenOnly(Tokens& t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Word || !(t[i].is("DECODE") || t[i].is("NVL"))) continue;
+        const std::size_t before = PrevSig(t, i);
+        if (before != npos && t[before].isSymbol(".")) continue;  // a package's own function
+        const std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        const std::size_t close = MatchClose(t, open);
+        if (close >= t.size()) continue;
+        const std::vector<Item> args = callArguments(t, open, close);
+        if (t[i].is("NVL")) {
+            if (args.size() == 2 && numericOperand(t, args[0]) && plainNumber(t, args[1])) t[i].text = "COALESCE";
+            continue;
+        }
+        if (!decodeAsCase(t, args)) continue;
+        auto copy = [&](Tokens& out, const Item& it) {
+            out.insert(out.end(), t.begin() + static_cast<long>(it.first), t.begin() + static_cast<long>(it.last) + 1);
+        };
+        Tokens out{word("CASE"), space()};
+        copy(out, args[0]);
+        std::size_t k = 1;
+        for (; k + 1 < args.size(); k += 2) {
+            out.insert(out.end(), {space(), word("WHEN"), space()});
+            copy(out, args[k]);
+            out.insert(out.end(), {space(), word("THEN"), space()});
+            copy(out, args[k + 1]);
+        }
+        if (k < args.size()) {
+            out.insert(out.end(), {space(), word("ELSE"), space()});
+            copy(out, args[k]);
+        }
+        out.insert(out.end(), {space(), word("END")});
+        t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(close) + 1);
         t.insert(t.begin() + static_cast<long>(i), out.begin(), out.end());
     }
 }

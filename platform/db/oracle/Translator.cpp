@@ -183,6 +183,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         rewriteArithmetic(t);
         checkScalarSubqueries(t);
         nullSafeEquality(t);
+        evaluateChosenOnly(t);
     }
     rewriteLongLiterals(t);
     tr.sql = Join(t, 0, t.size());

@@ -99,6 +99,8 @@ void rewriteTrimFrom(Tokens& t);
 void rewriteDecodeBetween(Tokens& t);
 void rewriteListagg(Tokens& t, const Ctx& ctx);
 void rewriteRatioToReport(Tokens& t);
+// Last of the passes: it reads the types the earlier ones leave.
+void evaluateChosenOnly(Tokens& t);
 
 // TranslateDml.cpp
 void addDeleteFrom(Tokens& t);
