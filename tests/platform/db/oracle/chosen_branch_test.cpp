@@ -84,6 +84,7 @@ TEST_F(ChosenBranch, ValuesAndTypesAreTheFunctions) {
         {"DECODE(K, 'U', Q, P)", "2,5 | 1,25 | NULL | 0,1", "number columns as results"},
         {"DECODE(N, 1, Q, 0)", "2,5 | 0 | 0 | 0", "a number against whole numbers"},
         {"DECODE(NVL(P, 0), 0, Q, P)", "2,5 | 1,25 | NULL | 0,1", "an expression against a number"},
+        {"DECODE(Q, 0, NULL, Q / Q)", "1 | 1 | NULL | NULL", "the guard against a division by zero"},
         {"DECODE(K, 'U', DECODE(N, 1, 'a', 'b'), 'c')", "'a' | 'c' | 'c' | 'c'", "nested"},
         {"NVL(P, Q)", "2,5 | 1,25 | NULL | 0,1", "two number columns"},
         {"NVL(P, 0) + NVL(Q, 0)", "2,5 | 4,25 | 0 | 0,1", "in arithmetic"},
