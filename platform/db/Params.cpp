@@ -1,5 +1,7 @@
 #include "platform/db/Params.h"
 
+#include <unordered_map>
+
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlText.h"
@@ -110,6 +112,31 @@ Param* Params::FindParam(std::string_view name) const {
     for (const auto& p : items_)
         if (SameText(p->name_, name)) return p.get();
     return nullptr;
+}
+
+std::vector<Param*> Params::FindParams(const std::vector<std::string>& names) const {
+    std::vector<Param*> found;
+    found.reserve(names.size());
+    if (names.size() * items_.size() <= 256) {
+        for (const std::string& n : names) found.push_back(FindParam(n));
+        return found;
+    }
+    // Keyed as SameText compares: ASCII letters in one case.
+    auto key = [](std::string_view name) {
+        if (!name.empty() && name[0] == ':') name.remove_prefix(1);
+        std::string k(name);
+        for (char& c : k)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return k;
+    };
+    std::unordered_map<std::string, Param*> byName;
+    byName.reserve(items_.size());
+    for (const auto& p : items_) byName.try_emplace(key(p->name_), p.get());  // the first of a name, as FindParam
+    for (const std::string& n : names) {
+        auto it = byName.find(key(n));
+        found.push_back(it == byName.end() ? nullptr : it->second);
+    }
+    return found;
 }
 
 Param& Params::ParamByName(std::string_view name) const {

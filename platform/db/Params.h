@@ -80,6 +80,9 @@ public:
     Param& operator[](int index) const { return Items(index); }
     Param& ParamByName(std::string_view name) const;  // raises "Parameter 'X' not found"
     Param* FindParam(std::string_view name) const;
+    // What FindParam finds for each name, in one pass over the list however long both are (a
+    // batch statement binds hundreds).
+    std::vector<Param*> FindParams(const std::vector<std::string>& names) const;
     Param& CreateParam(std::string name, FieldType type = FieldType::Unknown, ParamType direction = ParamType::Unknown);
     void Clear() { items_.clear(); }
     // Rebuilds the list for these names (a changed SQL), keeping the value and type of every

@@ -47,8 +47,12 @@ void Query::bindParams() {
         for (const auto& p : params_)
             if (!p->Bound()) p->LinkField(master_->GetDataSet()->FieldByName(p->Name()));
     }
-    for (const std::string& name : statement_->paramNames()) {
-        const Param& p = params_.ParamByName(name);
+    const std::vector<std::string>& names = statement_->paramNames();
+    const std::vector<Param*> found = params_.FindParams(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        if (!found[i]) params_.ParamByName(name);  // raises its "not found"
+        const Param& p = *found[i];
         core::Variant v = p.BindValue();
         if (p.DataType == FieldType::Blob && v.isString())
             statement_->bindBlob(name, std::get<std::string>(v.raw()));

@@ -221,3 +221,28 @@ TEST_F(DbTest, TextOfEveryLengthReadsBackThroughEditsAndReopening) {
     q.Open();
     expectAll("reopened");
 }
+
+TEST_F(DbTest, EachNameFindsItsParameterInShortAndLongLists) {
+    // A short list is searched name by name, a long one through an index: both find what
+    // FindParam finds, the first parameter of a name whatever its case.
+    for (int n : {3, 300}) {
+        SCOPED_TRACE(n);
+        Params ps;
+        for (int i = 0; i < n; ++i) ps.CreateParam("P" + std::to_string(i));
+        ps.CreateParam("p1");
+        const std::vector<Param*> found = ps.FindParams({":p1", "P0", "X", "p" + std::to_string(n - 1)});
+        ASSERT_EQ(found.size(), 4u);
+        EXPECT_EQ(found[0], &ps.Items(1));
+        EXPECT_EQ(found[1], &ps.Items(0));
+        EXPECT_EQ(found[2], nullptr);
+        EXPECT_EQ(found[3], &ps.Items(n - 1));
+    }
+    // A statement of hundreds of binds, set by names in another case.
+    Query q("Data_Base");
+    std::string lista;
+    for (int i = 0; i < 300; ++i) lista += (i ? ", :P" : ":P") + std::to_string(i);
+    q.SQL().setText("select count(*) n from pedido where id in (" + lista + ")");
+    for (int i = 0; i < 300; ++i) q.ParamByName("p" + std::to_string(i)) = i % 2 ? i : 1000 + i;
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 2);  // ids 1 and 3
+}
