@@ -51,8 +51,7 @@ void Query::bindParams() {
     const std::vector<Param*> found = params_.FindParams(names);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
-        if (!found[i]) params_.ParamByName(name);  // raises its "not found"
-        const Param& p = *found[i];
+        const Param& p = found[i] ? *found[i] : params_.ParamByName(name);  // the latter raises its "not found"
         core::Variant v = p.BindValue();
         if (p.DataType == FieldType::Blob && v.isString())
             statement_->bindBlob(name, std::get<std::string>(v.raw()));
