@@ -124,10 +124,7 @@ std::vector<Param*> Params::FindParams(const std::vector<std::string>& names) co
     // Keyed as SameText compares: ASCII letters in one case.
     auto key = [](std::string_view name) {
         if (!name.empty() && name[0] == ':') name.remove_prefix(1);
-        std::string k(name);
-        for (char& c : k)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return k;
+        return UpperCase(name);
     };
     std::unordered_map<std::string, Param*> byName;
     byName.reserve(items_.size());

@@ -228,9 +228,7 @@ bool shortWholeNumber(const Tokens& t, const Item& it) {
 
 // The declared kind of a column reference (COL or alias.COL), 0 for anything else.
 char columnKind(const Tokens& t, const Item& it) {
-    const bool reference = (it.first == it.last && isName(t[it.first])) ||
-                           (it.first + 2 == it.last && isName(t[it.first]) && t[it.first + 1].isSymbol(".") && isName(t[it.last]));
-    return reference ? storeType(columnTypeAt(t, it.first)).kind : 0;
+    return isColumnReference(t, it) ? storeType(columnTypeAt(t, it.first)).kind : 0;
 }
 
 bool plainNumber(const Tokens& t, const Item& it) {
@@ -243,6 +241,14 @@ std::vector<Item> decodeResults(const std::vector<Item>& args) {
     for (std::size_t k = 2; k < args.size(); k += 2) results.push_back(args[k]);
     if (args.size() % 2 == 0) results.push_back(args.back());
     return results;
+}
+
+bool numericOperand(const Tokens& t, Item it);
+
+// Every one a number or NULL (and there is one at least).
+bool allNumeric(const Tokens& t, const std::vector<Item>& items) {
+    return !items.empty() &&
+           std::all_of(items.begin(), items.end(), [&](const Item& a) { return isNullWord(t, a) || numericOperand(t, a); });
 }
 
 // What surely yields a number or NULL, never text.
@@ -258,11 +264,8 @@ bool numericOperand(const Tokens& t, Item it) {
     if (x.kind == TokenKind::Word && open <= it.last && t[open].isSymbol("(") && MatchClose(t, open) == it.last) {
         const std::string fn = Upper(x.text);
         const std::vector<Item> args = callArguments(t, open, it.last);
-        auto allNumeric = [&](const std::vector<Item>& items) {
-            return !items.empty() && std::all_of(items.begin(), items.end(), [&](const Item& a) { return isNullWord(t, a) || numericOperand(t, a); });
-        };
-        if (fn == "NVL" || fn == "COALESCE") return args.size() >= 2 && allNumeric(args);
-        if (fn == "DECODE") return args.size() >= 3 && allNumeric(decodeResults(args));
+        if (fn == "NVL" || fn == "COALESCE") return args.size() >= 2 && allNumeric(t, args);
+        if (fn == "DECODE") return args.size() >= 3 && allNumeric(t, decodeResults(args));
         if (fn == "ORA_ADD" || fn == "ORA_SUB" || fn == "ORA_MUL" || fn == "ORA_DIV") return true;
         if (fn == "GREATEST" || fn == "LEAST") return false;
     }
@@ -276,7 +279,7 @@ bool decodeAsCase(const Tokens& t, const std::vector<Item>& args) {
     for (std::size_t k = 1; k + 1 < args.size(); k += 2)
         if (text ? !textLiteral(t, args[k]) : !shortWholeNumber(t, args[k])) return false;
     const std::vector<Item> results = decodeResults(args);
-    const bool numbers = std::all_of(results.begin(), results.end(), [&](const Item& r) { return isNullWord(t, r) || numericOperand(t, r); });
+    const bool numbers = allNumeric(t, results);
     const bool texts = std::all_of(results.begin(), results.end(), [&](const Item& r) { return isNullWord(t, r) || textLiteral(t, r); });
     return numbers || texts;
 }

@@ -267,6 +267,10 @@ std::optional<Item> comparand(const Tokens& t, std::size_t op, int dir) {
     return Item{NextSig(t, op + 1), end};
 }
 
+bool isColumnReference(const Tokens& t, const Item& it) {
+    return isName(t[it.first]) && (it.first == it.last || (it.first + 2 == it.last && t[it.first + 1].isSymbol(".")));
+}
+
 // What an operand yields: 'D' date, 'N' number, 'S' text, 0 when the translation cannot tell
 // (binds, subqueries, CASE ...).
 char operandKind(const Tokens& t, Item it) {
@@ -287,7 +291,7 @@ char operandKind(const Tokens& t, Item it) {
         if (x.kind == TokenKind::Number) return 'N';
         if (x.kind == TokenKind::String) return 'S';
     }
-    if (isName(x) && (it.first == it.last || (it.first + 2 == it.last && t[it.first + 1].isSymbol(".")))) {
+    if (isColumnReference(t, it)) {
         StoreType st = storeType(columnTypeAt(t, it.first));
         return st.kind == 'N' ? 'N' : st.kind == 'D' ? 'D' : st.kind == 'V' || st.kind == 'C' ? 'S' : 0;
     }

@@ -59,6 +59,8 @@ using Columns = std::vector<ColumnInfo>;
 // What an operand of a comparison yields: 'D' date, 'N' number, 'S' text, 0 unknown; and
 // whether it surely holds no long number (a bind, a short literal, a NUMBER(p) column ...).
 char operandKind(const Tokens& t, Item it);
+// COL or alias.COL.
+bool isColumnReference(const Tokens& t, const Item& it);
 bool ordinaryNumber(const Tokens& t, Item it);
 
 // ORDER BY, MIN and MAX over values that may hold long numbers, by keys that order exactly
