@@ -255,6 +255,7 @@ public:
         return engine_.columnType(storedTable, column);
     }
     std::vector<std::string> columns(const std::string& storedTable) const override { return engine_.columns(storedTable); }
+    std::string rowidKey(const std::string& storedTable) const override { return engine_.rowidKey(storedTable); }
     std::string userSchema() const override { return engine_.userSchema(); }
 
 private:
@@ -621,6 +622,7 @@ bool Engine::createTemporaryTable(const std::string& sql) {
     std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
     columnTypes_.clear();
     columns_.clear();
+    rowidKeys_.clear();
     exec(ddl.c_str());
     translations_.clear();
     if (deleteRows) deleteOnCommit_.push_back(name);
@@ -748,6 +750,7 @@ Result Engine::runDdl(const Translation& tr, const std::string&) {
     std::erase_if(statements_, [](const auto& e) { return !e.second.busy; });
     columnTypes_.clear();
     columns_.clear();
+    rowidKeys_.clear();
     exec(tr.sql.c_str());
     // Cached translations may have seen the old columns (implicit conversions).
     translations_.clear();
@@ -984,6 +987,21 @@ void Engine::manageUser(const std::string& sql) {
     catalogRun("UPDATE ORA_USER SET PASSWORD_HASH = :H WHERE USERNAME = :U", b);
 }
 
+namespace {
+
+// The Oracle type a row id key was declared with, kept in the table's definition as
+// "INTEGER /*ORACLE NUMBER(10)*/"; empty when the definition has none.
+std::string OracleKeyType(const std::string& createTable) {
+    const std::string mark = "/*ORACLE ";
+    auto at = createTable.find(mark);
+    if (at == std::string::npos) return {};
+    auto end = createTable.find("*/", at);
+    if (end == std::string::npos) return {};
+    return createTable.substr(at + mark.size(), end - at - mark.size());
+}
+
+}  // namespace
+
 std::string Engine::columnType(const std::string& table, const std::string& column) {
     std::string key = Upper(table) + "." + Upper(column);
     auto it = columnTypes_.find(key);
@@ -1000,8 +1018,51 @@ std::string Engine::columnType(const std::string& table, const std::string& colu
                 type = sqlite3_column_text(st, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) : "";
     }
     sqlite3_finalize(st);
+    if (Upper(type) == "INTEGER" && rowidKey(table) == Upper(column)) {
+        std::string oracle = OracleKeyType(schemaText(stored));
+        if (!oracle.empty()) type = oracle;
+    }
     columnTypes_[key] = type;
     return type;
+}
+
+std::string Engine::rowidKey(const std::string& table) {
+    std::string stored = Upper(table);
+    auto dot = stored.find('.');
+    if (dot != std::string::npos) stored = StoredName(stored.substr(0, dot), stored.substr(dot + 1));
+    auto it = rowidKeys_.find(stored);
+    if (it != rowidKeys_.end()) return it->second;
+    std::string key;
+    int keyColumns = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT NAME, TYPE, DFLT_VALUE, PK FROM PRAGMA_TABLE_INFO(?1) WHERE PK > 0", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++keyColumns;
+            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            if (type && Upper(type) == "INTEGER" && sqlite3_column_type(st, 2) == SQLITE_NULL)
+                key = Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+    }
+    sqlite3_finalize(st);
+    if (keyColumns != 1) key.clear();
+    rowidKeys_[stored] = key;
+    return key;
+}
+
+// The CREATE TABLE text of a stored table, a session's temporary one first.
+std::string Engine::schemaText(const std::string& stored) {
+    std::string text;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT sql FROM sqlite_temp_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"
+                           " UNION ALL SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0)) text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    return text;
 }
 
 std::vector<std::string> Engine::columns(const std::string& table) {

@@ -174,6 +174,9 @@ public:
     // Declared type of a column ("NUMBER(15,2)"), empty when unknown; for %TYPE and implicit
     // conversions. `table` in Oracle form ("ORVEK_VEN.PEDIDO").
     std::string columnType(const std::string& table, const std::string& column);
+    // The column that is a stored table's row id (an INTEGER key of one column, no default),
+    // upper case; empty when it has none.
+    std::string rowidKey(const std::string& table);
     // The columns of a table in their order (empty when there is no such table).
     std::vector<std::string> columns(const std::string& table);
 
@@ -252,6 +255,8 @@ private:
     std::unordered_multimap<std::string, Cached> statements_;
     std::map<std::string, std::string> columnTypes_;
     std::map<std::string, std::vector<std::string>> columns_;
+    std::map<std::string, std::string> rowidKeys_;
+    std::string schemaText(const std::string& stored);
     int blockDepth_ = 0;
     std::vector<std::string> deleteOnCommit_;  // temporary tables ON COMMIT DELETE ROWS
     void startFresh();

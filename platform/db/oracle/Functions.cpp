@@ -985,15 +985,23 @@ void arith(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // ORA_STORE(value, kind, size, scale, column): a value written into a column of that declared
-// type, as Oracle stores it (kinds as the translation gives them: N, V, C, D).
+// type, as Oracle stores it (kinds as the translation gives them: N, V, C, D; K and U for a
+// table's row id key written by an INSERT or an UPDATE, a number that is never NULL).
 void store(sqlite3_context* ctx, int, sqlite3_value** argv) {
     try {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-        const Nls& nls = static_cast<Session*>(sqlite3_user_data(ctx))->nls;
         const char* kind = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            if (!kind || (kind[0] != 'K' && kind[0] != 'U')) return sqlite3_result_null(ctx);
+            const std::string column = "(" + std::string(reinterpret_cast<const char*>(sqlite3_value_text(argv[4]))) + ")";
+            if (kind[0] == 'U') throw OraError(1407, "cannot update " + column + " to NULL");
+            throw OraError(1400, "cannot insert NULL into " + column);
+        }
+        const Nls& nls = static_cast<Session*>(sqlite3_user_data(ctx))->nls;
         long size = static_cast<long>(sqlite3_value_int64(argv[2]));
         long scale = static_cast<long>(sqlite3_value_int64(argv[3]));
         switch (kind ? kind[0] : 0) {
+        case 'K':
+        case 'U':
         case 'N': {
             NumberValue v;
             numberArg(argv[0], nls, v);

@@ -3,6 +3,8 @@
 #include "platform/db/oracle/TranslatorDetail.h"
 
 #include <algorithm>
+#include <map>
+#include <cstdlib>
 #include <set>
 #include "platform/db/oracle/OraError.h"
 
@@ -174,13 +176,16 @@ std::string quotedColumn(const std::string& stored, const std::string& column) {
 }
 
 // Wraps the value tokens [first, last) written into `column` of `stored`.
+// A table's row id key (see integerKeysAsRowIds) takes kind 'K' written by an INSERT, 'U' by an
+// UPDATE: SQLite would number a NULL key itself, Oracle refuses it.
 void wrapStore(Tokens& t, std::size_t first, std::size_t last, const std::string& stored, const std::string& column,
-               const Catalog& catalog) {
+               const Catalog& catalog, char key = 0) {
     first = NextSig(t, first);
     last = PrevSig(t, last);
     if (last == npos || first > last) return;
     if (first == last && t[first].is("DEFAULT")) return;  // the column's own default
     StoreType st = storeType(catalog.columnType(stored, column));
+    if (key) st = {key, st.kind == 'N' ? st.size : 0, st.kind == 'N' ? st.scale : 0};
     if (!st.kind) return;
     Tokens tail{sym(","), space(), Token{TokenKind::String, std::string("'") + st.kind + "'", 0}, sym(","), space(),
                 Token{TokenKind::Number, std::to_string(st.size), 0}, sym(","), space(),
@@ -242,6 +247,42 @@ void dropDefaultValues(Tokens& t) {
     }
 }
 
+namespace {
+
+// A UNION, INTERSECT or MINUS at depth 0 from `from` on.
+bool compoundAfter(const Tokens& t, std::size_t from) {
+    int depth = 0;
+    for (std::size_t k = from; k < t.size(); ++k) {
+        if (t[k].isSymbol("(")) ++depth;
+        else if (t[k].isSymbol(")")) --depth;
+        else if (depth == 0 && (t[k].is("UNION") || t[k].is("INTERSECT") || t[k].is("MINUS") || t[k].is("EXCEPT"))) return true;
+    }
+    return false;
+}
+
+// A row of VALUES computes a row id key after its other columns. The sequence a row draws
+// (oneNextvalPerRow) is drawn by the reference computed first, the others read it back.
+void drawSequencesInValueOrder(Tokens& t, const std::vector<std::pair<std::size_t, std::size_t>>& items, std::size_t key) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (i != key) order.push_back(i);
+    if (key < items.size()) order.push_back(key);
+    std::map<std::string, std::vector<std::size_t>> uses;
+    std::set<std::string> drawn;
+    for (std::size_t i : order)
+        for (std::size_t m = items[i].first; m + 2 < items[i].second; ++m) {
+            bool next = t[m].is("ORA_NEXTVAL");
+            if ((!next && !t[m].is("ORA_CURRVAL")) || !t[m + 1].isSymbol("(") || t[m + 2].kind != TokenKind::String) continue;
+            uses[t[m + 2].text].push_back(m);
+            if (next) drawn.insert(t[m + 2].text);
+        }
+    for (const auto& [seq, at] : uses)
+        if (drawn.count(seq))
+            for (std::size_t n = 0; n < at.size(); ++n) t[at[n]] = word(n == 0 ? "ORA_NEXTVAL" : "ORA_CURRVAL");
+}
+
+}  // namespace
+
 void enforceColumnTypes(Tokens& t, const Catalog& catalog) {
     std::size_t v = NextSig(t, 0);
     if (v >= t.size()) return;
@@ -280,6 +321,23 @@ void enforceColumnTypes(Tokens& t, const Catalog& catalog) {
         }
         auto items = listItems(t, open + 1, close);
         if (items.size() != cols.size()) return;  // the count error comes from the database
+        const std::string key = catalog.rowidKey(stored);
+        // A row id key left out is NULL to Oracle: it goes in as NULL, to be refused. A
+        // compound source keeps the database's own numbering (its branches would all need it).
+        if (!key.empty() && std::find(cols.begin(), cols.end(), key) == cols.end() && !compoundAfter(t, close) &&
+            PrevSig(t, k) != npos && t[PrevSig(t, k)].isSymbol(")")) {
+            std::size_t listClose = PrevSig(t, k);
+            Tokens nullKey{sym(","), space(), word("NULL"), space()};
+            t.insert(t.begin() + static_cast<long>(close), nullKey.begin(), nullKey.end());
+            items.emplace_back(close + 1, close + 3);
+            t.insert(t.begin() + static_cast<long>(listClose), {sym(","), space(), word(key)});
+            for (auto& [a, b] : items) a += 3, b += 3;
+            cols.push_back(key);
+        }
+        if (!key.empty() && t[k].is("VALUES")) {
+            auto at = std::find(cols.begin(), cols.end(), key);
+            drawSequencesInValueOrder(t, items, static_cast<std::size_t>(at - cols.begin()));
+        }
         for (std::size_t i = items.size(); i-- > 0;) {
             std::size_t first = items[i].first, last = items[i].second;
             if (t[k].is("SELECT")) {  // leave an alias outside
@@ -290,7 +348,7 @@ void enforceColumnTypes(Tokens& t, const Catalog& catalog) {
                     last = t[p].is("AS") ? p : l;
                 }
             }
-            wrapStore(t, first, last, stored, cols[i], catalog);
+            wrapStore(t, first, last, stored, cols[i], catalog, cols[i] == key ? 'K' : 0);
         }
         return;
     }
@@ -309,12 +367,13 @@ void enforceColumnTypes(Tokens& t, const Catalog& catalog) {
             else if (depth == 0 && (t[end].is("WHERE") || t[end].is("RETURNING") || t[end].isSymbol(";"))) break;
         }
         auto items = listItems(t, set + 1, end);
+        const std::string key = catalog.rowidKey(stored);
         for (std::size_t i = items.size(); i-- > 0;) {
             std::size_t c = NextSig(t, items[i].first), eq = NextSig(t, c + 1);
             if (c >= items[i].second || !isName(t[c])) continue;
             while (eq + 1 < items[i].second && t[eq].isSymbol(".")) eq = NextSig(t, eq + 2), c = PrevSig(t, eq);
             if (eq >= items[i].second || !t[eq].isSymbol("=")) continue;
-            wrapStore(t, eq + 1, items[i].second, stored, t[c].name(), catalog);
+            wrapStore(t, eq + 1, items[i].second, stored, t[c].name(), catalog, t[c].name() == key ? 'U' : 0);
         }
     }
 }
@@ -358,6 +417,74 @@ void primaryKeysNotNull(Tokens& t) {
         std::size_t at = inlineKey ? keyAt : PrevSig(t, b) + 1;
         t.insert(t.begin() + static_cast<long>(at), {space(), word("NOT"), space(), word("NULL"), space()});
     }
+}
+
+// ---- CREATE TABLE: a whole-number key of one column is the row's own id ------------------
+// SQLite finds a row by its id in one lookup and keeps the table in that order; any other key
+// is an index beside the table, and each row found by it costs a second lookup. The column is
+// declared INTEGER for that, and its Oracle type stays beside it as a comment ("/*ORACLE
+// NUMBER(10)*/", the type the catalog gives: OracleKeyType). A NULL key, which SQLite would
+// number itself, is refused by enforceColumnTypes. Keys with a default are left as written.
+
+void integerKeysAsRowIds(Tokens& t) {
+    std::size_t c = NextSig(t, 0), tb = NextSig(t, c + 1);
+    if (c >= t.size() || !t[c].is("CREATE") || tb >= t.size() || !t[tb].is("TABLE")) return;
+    std::size_t name = NextSig(t, tb + 1), open = NextSig(t, name + 1);
+    if (open >= t.size() || !t[open].isSymbol("(")) return;  // CREATE TABLE ... AS SELECT
+    std::size_t close = MatchClose(t, open);
+    auto defs = listItems(t, open + 1, close);
+    std::vector<std::string> keys;
+    std::size_t keyDef = npos;
+    bool descending = false;
+    for (std::size_t d = 0; d < defs.size(); ++d) {
+        auto [a, b] = defs[d];
+        std::size_t f = NextSig(t, a), k = f;
+        if (k < b && t[k].is("CONSTRAINT")) k = NextSig(t, NextSig(t, k + 1) + 1);
+        if (k < b && t[k].is("PRIMARY")) {  // PRIMARY KEY (a, b)
+            std::size_t list = k;
+            while (list < b && !t[list].isSymbol("(")) ++list;
+            if (list >= b) return;
+            for (std::size_t m = list + 1; m < MatchClose(t, list); ++m) {
+                if (t[m].is("DESC")) descending = true;
+                else if (isName(t[m]) && !t[m].is("ASC")) keys.push_back(t[m].name());
+            }
+            continue;
+        }
+        for (std::size_t m = f; m < b; ++m)
+            if (t[m].is("PRIMARY") && f < b && isName(t[f])) {
+                keys.push_back(t[f].name());
+                keyDef = d;
+            }
+    }
+    if (keys.size() != 1 || descending) return;
+    if (keyDef == npos)
+        for (std::size_t d = 0; d < defs.size() && keyDef == npos; ++d) {
+            std::size_t f = NextSig(t, defs[d].first);
+            if (f < defs[d].second && isName(t[f]) && t[f].name() == keys[0]) keyDef = d;
+        }
+    if (keyDef == npos) return;
+    auto [a, b] = defs[keyDef];
+    for (std::size_t m = a; m < b; ++m)
+        if (t[m].is("DEFAULT") || t[m].is("GENERATED") || t[m].is("AS")) return;
+    // NUMBER(p) or NUMBER(p, 0), with p small enough for a 64-bit id.
+    std::size_t ty = NextSig(t, NextSig(t, a) + 1);
+    if (ty >= b || !t[ty].is("NUMBER")) return;
+    std::size_t p = NextSig(t, ty + 1), n = NextSig(t, p + 1);
+    if (p >= b || !t[p].isSymbol("(") || n >= b || t[n].kind != TokenKind::Number) return;
+    std::size_t digits = static_cast<std::size_t>(std::atol(t[n].text.c_str()));
+    if (t[n].text.find_first_not_of("0123456789") != std::string::npos || digits < 1 || digits > 18) return;
+    std::size_t end = NextSig(t, n + 1);
+    std::string oracle = "NUMBER(" + t[n].text;
+    if (end < b && t[end].isSymbol(",")) {
+        std::size_t s = NextSig(t, end + 1);
+        if (s >= b || t[s].text != "0") return;
+        oracle += ",0";
+        end = NextSig(t, s + 1);
+    }
+    if (end >= b || !t[end].isSymbol(")")) return;
+    oracle += ")";
+    t.erase(t.begin() + static_cast<long>(ty), t.begin() + static_cast<long>(end) + 1);
+    t.insert(t.begin() + static_cast<long>(ty), {word("INTEGER"), space(), Token{TokenKind::Comment, "/*ORACLE " + oracle + "*/", 0}});
 }
 
 // ---- FOR UPDATE ------------------------------------------------------------------------

@@ -142,7 +142,10 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) checkGrouping(t);
     rewriteOuterJoins(t, ctx);
     rewriteTrimFrom(t);
-    if (tr.kind == StatementKind::Ddl) primaryKeysNotNull(t);
+    if (tr.kind == StatementKind::Ddl) {
+        primaryKeysNotNull(t);
+        integerKeysAsRowIds(t);
+    }
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) rewriteDecodeBetween(t);
     addDeleteFrom(t);
     fixDmlAliases(t);

@@ -38,6 +38,12 @@ public:
         (void)storedName;
         return {};
     }
+    // The column of a stored table that is its row id, which SQLite numbers itself when it is
+    // given NULL; empty when there is none or it is unknown.
+    virtual std::string rowidKey(const std::string& storedTable) const {
+        (void)storedTable;
+        return {};
+    }
     // The columns of a stored table in their order, empty when unknown.
     virtual std::vector<std::string> columns(const std::string& storedTable) const {
         (void)storedTable;

@@ -112,6 +112,7 @@ void convertBinds(Tokens& t, const Catalog& catalog);
 void dropDefaultValues(Tokens& t);
 void enforceColumnTypes(Tokens& t, const Catalog& catalog);
 void primaryKeysNotNull(Tokens& t);
+void integerKeysAsRowIds(Tokens& t);
 void takeForUpdate(Tokens& t, Translation& tr);
 
 // TranslateRows.cpp
