@@ -3,8 +3,8 @@
 #include "platform/db/oracle/TranslatorDetail.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include "platform/db/oracle/OraError.h"
 
