@@ -218,8 +218,11 @@ void BindDadoClausulaIn(db::Param& dados, const core::Variant& valor) {
     }
 }
 
-// Rows per statement of a long list: under SQLite's limit of 500 terms in a compound SELECT.
-constexpr std::size_t kLoteClausulaIn = 400;
+// Rows per statement of a list, the largest that fits first: every list is written by the same
+// few statements, each translated and prepared once per session, whatever its length. Each is
+// under SQLite's limit of 500 terms in a compound SELECT, and small enough that preparing it
+// costs the first search little.
+constexpr std::size_t kLotesClausulaIn[] = {100, 25, 5, 1};
 
 // One statement writing n values of one column: each value a term of a UNION ALL, and the
 // outer SELECT the one the column's type applies to, as it does to VALUES.
@@ -244,14 +247,21 @@ void InsereClausulaIn(int chave, const std::vector<core::Variant>& valores) {
     std::vector<std::string> colunas;
     colunas.reserve(valores.size());
     for (const core::Variant& v : valores) colunas.push_back(ColunaClausulaIn(v));
-    // One statement per full batch, prepared once and bound again for each: it is written
-    // anew only when the column or the batch's size changes.
+    // One statement per batch, bound again for each: it is written anew only when the column
+    // or the batch's size changes.
     db::Query lote{kDataBase};
     std::string coluna;
     std::size_t tamanho = 0;
     for (std::size_t i = 0; i < valores.size();) {
-        std::size_t fim = i + 1;
-        while (fim < valores.size() && fim - i < kLoteClausulaIn && colunas[fim] == colunas[i]) ++fim;
+        std::size_t mesmaColuna = i + 1;
+        while (mesmaColuna < valores.size() && mesmaColuna - i < kLotesClausulaIn[0] && colunas[mesmaColuna] == colunas[i]) ++mesmaColuna;
+        std::size_t n = 1;
+        for (std::size_t t : kLotesClausulaIn)
+            if (t <= mesmaColuna - i) {
+                n = t;
+                break;
+            }
+        const std::size_t fim = i + n;
         if (colunas[i] != coluna || fim - i != tamanho) {
             coluna = colunas[i];
             tamanho = fim - i;

@@ -142,6 +142,8 @@ TEST_F(Sessao, InsereClausulaInOfAListStoresWhatOneByOneStores) {
     core::ScopedFormatSettings settings;
     std::vector<core::Variant> muitos;  // past one statement's batch, and not a multiple of it
     for (int i = 0; i < 1003; ++i) muitos.push_back(core::Variant(1000.0 + i));
+    std::vector<core::Variant> cadaLote;  // one batch of each size the statements have
+    for (int i = 0; i < 131; ++i) cadaLote.push_back(core::Variant(5000 + i));
     struct {
         const char* why;
         std::vector<core::Variant> valores;
@@ -152,6 +154,7 @@ TEST_F(Sessao, InsereClausulaInOfAListStoresWhatOneByOneStores) {
           core::Variant(core::EncodeDateTime(2026, 3, 5, 14, 30, 0)), core::Variant("ABC"), core::Variant("2,5"), core::Variant(7)}},
         {"a key past a double's 53 bits", {core::Variant(static_cast<std::int64_t>(9007199254740993LL)), core::Variant(-4.0)}},
         {"nothing", {}},
+        {"a list written by statements of every size", cadaLote},
         {"a long list of order keys", muitos},
     };
     for (auto& c : cases) {
