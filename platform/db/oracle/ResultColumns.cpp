@@ -205,6 +205,21 @@ char mergeKinds(char a, char b) {
 
 Columns selectColumns(const Tokens& t, std::size_t select, const Catalog& catalog, int depth);
 
+// A stored table's columns with their kinds, asked of the catalog once per statement (set while
+// resultColumns runs): a long list joins the same tables in each branch and subquery.
+thread_local std::map<std::string, Columns>* tTables = nullptr;
+
+Columns tableColumns(const std::string& table, const Catalog& catalog) {
+    if (tTables) {
+        auto it = tTables->find(table);
+        if (it != tTables->end()) return it->second;
+    }
+    Columns cols;
+    for (const auto& c : catalog.columns(table)) cols.push_back({c, kindOfType(catalog.columnType(table, c)), {}});
+    if (tTables) (*tTables)[table] = cols;
+    return cols;
+}
+
 // The FROM items of the query block whose FROM is at `from`: tables with their columns and
 // subqueries with theirs, by alias.
 Scope fromScope(const Tokens& t, std::size_t from, const Catalog& catalog, int depth) {
@@ -232,10 +247,8 @@ Scope fromScope(const Tokens& t, std::size_t from, const Catalog& catalog, int d
                 n += 2;
                 table += "." + t[n].name();
             }
-            Columns cols;
-            for (const auto& c : catalog.columns(table)) cols.push_back({c, kindOfType(catalog.columnType(table, c)), {}});
             std::string alias = aliasAfter(n + 1);
-            scope.sources.emplace_back(alias.empty() ? table : alias, std::move(cols));
+            scope.sources.emplace_back(alias.empty() ? table : alias, tableColumns(table, catalog));
             k = n + 1;
         } else {
             ++k;
@@ -542,9 +555,14 @@ Columns resultColumns(const Tokens& t, const Catalog& catalog) {
     }
     if (s >= t.size() || !t[s].is("SELECT")) return {};
     std::map<std::size_t, Columns> analysed;
+    std::map<std::string, Columns> tables;
     tAnalysed = &analysed;
+    tTables = &tables;
     struct Reset {
-        ~Reset() { tAnalysed = nullptr; }
+        ~Reset() {
+            tAnalysed = nullptr;
+            tTables = nullptr;
+        }
     } reset;
     return selectColumns(t, s, catalog, 0);
 }
