@@ -1000,15 +1000,21 @@ std::string OracleKeyType(const std::string& createTable) {
     return createTable.substr(at + mark.size(), end - at - mark.size());
 }
 
+// "ORVEK_VEN.PEDIDO" (or the stored name itself) -> "ORVEK_VEN__PEDIDO".
+std::string storedTable(const std::string& table) {
+    std::string stored = Upper(table);
+    auto dot = stored.find('.');
+    if (dot != std::string::npos) stored = StoredName(stored.substr(0, dot), stored.substr(dot + 1));
+    return stored;
+}
+
 }  // namespace
 
 std::string Engine::columnType(const std::string& table, const std::string& column) {
     std::string key = Upper(table) + "." + Upper(column);
     auto it = columnTypes_.find(key);
     if (it != columnTypes_.end()) return it->second;
-    std::string stored = Upper(table);
-    auto dot = stored.find('.');
-    if (dot != std::string::npos) stored = StoredName(stored.substr(0, dot), stored.substr(dot + 1));
+    const std::string stored = storedTable(table);
     std::string type;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT NAME, TYPE FROM PRAGMA_TABLE_INFO(?1)", -1, &st, nullptr) == SQLITE_OK) {
@@ -1027,9 +1033,7 @@ std::string Engine::columnType(const std::string& table, const std::string& colu
 }
 
 std::string Engine::rowidKey(const std::string& table) {
-    std::string stored = Upper(table);
-    auto dot = stored.find('.');
-    if (dot != std::string::npos) stored = StoredName(stored.substr(0, dot), stored.substr(dot + 1));
+    const std::string stored = storedTable(table);
     auto it = rowidKeys_.find(stored);
     if (it != rowidKeys_.end()) return it->second;
     std::string key;
@@ -1066,9 +1070,7 @@ std::string Engine::schemaText(const std::string& stored) {
 }
 
 std::vector<std::string> Engine::columns(const std::string& table) {
-    std::string stored = Upper(table);
-    auto dot = stored.find('.');
-    if (dot != std::string::npos) stored = StoredName(stored.substr(0, dot), stored.substr(dot + 1));
+    const std::string stored = storedTable(table);
     auto it = columns_.find(stored);
     if (it != columns_.end()) return it->second;
     std::vector<std::string> out;

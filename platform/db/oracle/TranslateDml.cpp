@@ -378,26 +378,62 @@ void enforceColumnTypes(Tokens& t, const Catalog& catalog) {
     }
 }
 
-// ---- CREATE TABLE: a primary key's columns are NOT NULL, as in Oracle (SQLite lets NULL in) --
+// ---- CREATE TABLE: its primary key ------------------------------------------------------
 
-void primaryKeysNotNull(Tokens& t) {
+namespace {
+
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// The definitions of CREATE TABLE name (...), each a range for listItems; none for any other
+// statement, CREATE TABLE ... AS SELECT included.
+Ranges tableDefinitions(const Tokens& t) {
     std::size_t c = NextSig(t, 0), tb = NextSig(t, c + 1);
-    if (c >= t.size() || !t[c].is("CREATE") || tb >= t.size() || !t[tb].is("TABLE")) return;
-    std::size_t open = tb;
-    while (open < t.size() && !t[open].isSymbol("(")) ++open;
-    if (open >= t.size()) return;
-    std::size_t close = MatchClose(t, open);
-    auto defs = listItems(t, open + 1, close);
-    std::set<std::string> keyColumns;
-    for (const auto& [a, b] : defs) {
-        std::size_t f = NextSig(t, a);
-        std::size_t k = f;
+    if (c >= t.size() || !t[c].is("CREATE") || tb >= t.size() || !t[tb].is("TABLE")) return {};
+    std::size_t name = NextSig(t, tb + 1), open = NextSig(t, name + 1);
+    if (open >= t.size() || !t[open].isSymbol("(")) return {};
+    return listItems(t, open + 1, MatchClose(t, open));
+}
+
+// The primary key of those definitions: its columns, declared with a column or by a table
+// constraint (PRIMARY KEY (a, b)); which definition declares it with its column, and whether a
+// column of it is in descending order.
+struct PrimaryKey {
+    std::vector<std::string> columns;
+    std::size_t inlineDefinition = npos;
+    bool descending = false;
+};
+
+PrimaryKey primaryKeyOf(const Tokens& t, const Ranges& defs) {
+    PrimaryKey key;
+    for (std::size_t d = 0; d < defs.size(); ++d) {
+        auto [a, b] = defs[d];
+        std::size_t f = NextSig(t, a), k = f;
         if (k < b && t[k].is("CONSTRAINT")) k = NextSig(t, NextSig(t, k + 1) + 1);
-        if (k < b && t[k].is("PRIMARY")) {  // table constraint PRIMARY KEY (a, b)
-            for (std::size_t m = k; m < b; ++m)
-                if (isName(t[m]) && !t[m].is("PRIMARY") && !t[m].is("KEY")) keyColumns.insert(t[m].name());
+        if (k < b && t[k].is("PRIMARY")) {
+            std::size_t list = k;
+            while (list < b && !t[list].isSymbol("(")) ++list;
+            for (std::size_t m = list + 1; list < b && m < MatchClose(t, list); ++m) {
+                if (t[m].is("DESC")) key.descending = true;
+                else if (isName(t[m]) && !t[m].is("ASC")) key.columns.push_back(t[m].name());
+            }
+            continue;
         }
+        for (std::size_t m = f; m < b; ++m)
+            if (t[m].is("PRIMARY") && isName(t[f])) {
+                key.columns.push_back(t[f].name());
+                key.inlineDefinition = d;
+                break;
+            }
     }
+    return key;
+}
+
+}  // namespace
+
+// A primary key's columns are NOT NULL, as in Oracle (SQLite lets NULL in).
+void primaryKeysNotNull(Tokens& t) {
+    const Ranges defs = tableDefinitions(t);
+    const std::vector<std::string> keyColumns = primaryKeyOf(t, defs).columns;
     for (std::size_t i = defs.size(); i-- > 0;) {
         auto [a, b] = defs[i];
         std::size_t f = NextSig(t, a);
@@ -413,55 +449,27 @@ void primaryKeysNotNull(Tokens& t) {
         }
         if (hasNotNull || t[f].is("CONSTRAINT") || t[f].is("PRIMARY") || t[f].is("UNIQUE") || t[f].is("FOREIGN") || t[f].is("CHECK"))
             continue;
-        if (!inlineKey && !keyColumns.count(t[f].name())) continue;
+        if (!inlineKey && std::find(keyColumns.begin(), keyColumns.end(), t[f].name()) == keyColumns.end()) continue;
         std::size_t at = inlineKey ? keyAt : PrevSig(t, b) + 1;
         t.insert(t.begin() + static_cast<long>(at), {space(), word("NOT"), space(), word("NULL"), space()});
     }
 }
 
-// ---- CREATE TABLE: a whole-number key of one column is the row's own id ------------------
-// SQLite finds a row by its id in one lookup and keeps the table in that order; any other key
-// is an index beside the table, and each row found by it costs a second lookup. The column is
-// declared INTEGER for that, and its Oracle type stays beside it as a comment ("/*ORACLE
-// NUMBER(10)*/", the type the catalog gives: OracleKeyType). A NULL key, which SQLite would
-// number itself, is refused by enforceColumnTypes. Keys with a default are left as written.
-
+// A whole-number key of one column is the row's own id. SQLite finds a row by its id in one
+// lookup and keeps the table in that order; any other key is an index beside the table, and
+// each row found by it costs a second lookup. The column is declared INTEGER for that, and its
+// Oracle type stays beside it as a comment ("/*ORACLE NUMBER(10)*/", the type the catalog
+// gives: OracleKeyType). A NULL key, which SQLite would number itself, is refused by
+// enforceColumnTypes. Keys with a default are left as written.
 void integerKeysAsRowIds(Tokens& t) {
-    std::size_t c = NextSig(t, 0), tb = NextSig(t, c + 1);
-    if (c >= t.size() || !t[c].is("CREATE") || tb >= t.size() || !t[tb].is("TABLE")) return;
-    std::size_t name = NextSig(t, tb + 1), open = NextSig(t, name + 1);
-    if (open >= t.size() || !t[open].isSymbol("(")) return;  // CREATE TABLE ... AS SELECT
-    std::size_t close = MatchClose(t, open);
-    auto defs = listItems(t, open + 1, close);
-    std::vector<std::string> keys;
-    std::size_t keyDef = npos;
-    bool descending = false;
-    for (std::size_t d = 0; d < defs.size(); ++d) {
-        auto [a, b] = defs[d];
-        std::size_t f = NextSig(t, a), k = f;
-        if (k < b && t[k].is("CONSTRAINT")) k = NextSig(t, NextSig(t, k + 1) + 1);
-        if (k < b && t[k].is("PRIMARY")) {  // PRIMARY KEY (a, b)
-            std::size_t list = k;
-            while (list < b && !t[list].isSymbol("(")) ++list;
-            if (list >= b) return;
-            for (std::size_t m = list + 1; m < MatchClose(t, list); ++m) {
-                if (t[m].is("DESC")) descending = true;
-                else if (isName(t[m]) && !t[m].is("ASC")) keys.push_back(t[m].name());
-            }
-            continue;
-        }
-        for (std::size_t m = f; m < b; ++m)
-            if (t[m].is("PRIMARY") && f < b && isName(t[f])) {
-                keys.push_back(t[f].name());
-                keyDef = d;
-            }
+    const Ranges defs = tableDefinitions(t);
+    const PrimaryKey key = primaryKeyOf(t, defs);
+    if (key.columns.size() != 1 || key.descending) return;
+    std::size_t keyDef = key.inlineDefinition;
+    for (std::size_t d = 0; d < defs.size() && keyDef == npos; ++d) {
+        std::size_t f = NextSig(t, defs[d].first);
+        if (f < defs[d].second && isName(t[f]) && t[f].name() == key.columns[0]) keyDef = d;
     }
-    if (keys.size() != 1 || descending) return;
-    if (keyDef == npos)
-        for (std::size_t d = 0; d < defs.size() && keyDef == npos; ++d) {
-            std::size_t f = NextSig(t, defs[d].first);
-            if (f < defs[d].second && isName(t[f]) && t[f].name() == keys[0]) keyDef = d;
-        }
     if (keyDef == npos) return;
     auto [a, b] = defs[keyDef];
     for (std::size_t m = a; m < b; ++m)
