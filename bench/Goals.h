@@ -1,7 +1,7 @@
 // What every benchmark shares: the smoke run CI makes (CORVANTA_BENCH_SMOKE set: small sizes,
 // one round, checks that the program finishes, never its times), and for the Google Benchmark
-// programs a main that runs the cases in three interleaved rounds and then prints each goal
-// with its figure per round. A missed goal is printed, not failed: timings belong to people.
+// programs a main that runs the cases in three rounds and then prints each goal with its figure
+// per round. A missed goal is printed, not failed: timings belong to people.
 #pragma once
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -80,13 +80,19 @@ inline void PrintGoal(const std::string& text, const std::vector<double>& figure
     else std::printf("  (limit %.3f%s) -> %s\n", limit, unit, figures.empty() ? "not measured" : met ? "met" : "NOT met");
 }
 
-// Keeps each case's figures per round as the console prints them.
+// Keeps each case's last figures as the console prints them; the machine's context once.
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
     struct Figures {
         std::map<std::string, double> byName;  // "" -> seconds per iteration; else counters
     };
-    std::map<std::string, std::vector<Figures>> runs;  // case -> rounds in order
+    std::map<std::string, Figures> last;  // case -> its latest run
+
+    bool ReportContext(const Context& context) override {
+        if (contextShown_) return true;
+        contextShown_ = true;
+        return ConsoleReporter::ReportContext(context);
+    }
 
     void ReportRuns(const std::vector<Run>& report) override {
         ConsoleReporter::ReportRuns(report);
@@ -97,32 +103,49 @@ public:
             Figures f;
             f.byName[""] = r.real_accumulated_time / static_cast<double>(r.iterations);
             for (const auto& [counter, value] : r.counters) f.byName[counter] = value.value;
-            runs[name].push_back(f);
+            last[name] = f;
         }
     }
 
-    std::vector<double> Values(const std::string& name, const std::string& counter) const {
-        std::vector<double> out;
-        auto it = runs.find(name);
-        if (it == runs.end()) return out;
-        for (const Figures& f : it->second) {
-            auto v = f.byName.find(counter);
-            out.push_back(v == f.byName.end() ? 0 : v->second);
-        }
-        return out;
+    double Value(const std::string& name, const std::string& counter) const {
+        auto it = last.find(name);
+        if (it == last.end()) return 0;
+        auto v = it->second.byName.find(counter);
+        return v == it->second.byName.end() ? 0 : v->second;
     }
+
+private:
+    bool contextShown_ = false;
 };
 
-// The main of a Google Benchmark program: three rounds with the cases interleaved at random
-// (one short round in the smoke run), then the goals.
-inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
-    std::vector<std::string> extra;
-    if (Smoke()) {
-        extra = {"--benchmark_min_time=0.001", "--benchmark_repetitions=1"};
-    } else {
-        extra = {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true",
-                 "--benchmark_report_aggregates_only=false"};
+// A filter that matches one case and nothing else, whatever the library adds to its name
+// ("/iterations:2", "/real_time").
+inline std::string ExactFilter(const std::string& name) {
+    std::string out = "^";
+    for (char c : name) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
+        out += c;
     }
+    return out + "(/|$)";
+}
+
+inline bool HasFilterArgument(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k)
+        if (std::string(argv[k]).rfind("--benchmark_filter", 0) == 0) return true;
+    return false;
+}
+
+// The main of a Google Benchmark program: three rounds (one short round in the smoke run), then
+// the goals with each round's figure. A goal that divides one case by another takes both from
+// runs made back to back in the same round, so a slow moment of the machine weighs on both
+// sides of its ratio; the pair's order turns every round, so neither side always runs first.
+// Cases no goal names run once per round after the goals' cases. A filter given on the command
+// line runs just those cases, three times each, interleaved.
+inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
+    const bool ownFilter = HasFilterArgument(argc, argv);
+    std::vector<std::string> extra;
+    if (Smoke()) extra = {"--benchmark_min_time=0.001", "--benchmark_repetitions=1"};
+    else if (ownFilter) extra = {"--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"};
     std::vector<char*> args(argv, argv + argc);
     for (std::string& e : extra) args.push_back(e.data());
     int n = static_cast<int>(args.size());
@@ -130,18 +153,67 @@ inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
     benchmark::Initialize(&n, args.data());
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    for (const Goal& g : goals) {
-        std::vector<double> of = reporter.Values(g.of, g.counter);
-        if (g.per.empty()) {
-            PrintGoal(g.text, of, g.limit, g.counter.empty() ? " s" : g.counter.find("MB") != std::string::npos ? " MB" : "");
-            continue;
+    const int rounds = Smoke() || ownFilter ? 1 : 3;
+    std::vector<std::vector<double>> figures(goals.size());
+    for (int round = 0; round < rounds; ++round) {
+        std::map<std::string, bool> ranThisRound;
+        auto run = [&](const std::string& name) {
+            if (ranThisRound[name]) return;
+            benchmark::RunSpecifiedBenchmarks(&reporter, ExactFilter(name));
+            ranThisRound[name] = true;
+        };
+        if (ownFilter) benchmark::RunSpecifiedBenchmarks(&reporter);
+        for (size_t g = 0; g < goals.size() && !ownFilter; ++g) {
+            const Goal& goal = goals[g];
+            if (goal.per.empty()) {
+                run(goal.of);
+                continue;
+            }
+            // A pair already run this round for an earlier goal keeps those runs.
+            if (!ranThisRound[goal.of] || !ranThisRound[goal.per]) {
+                ranThisRound[goal.of] = ranThisRound[goal.per] = false;
+                if (round % 2 == 0) {
+                    run(goal.of);
+                    run(goal.per);
+                } else {
+                    run(goal.per);
+                    run(goal.of);
+                }
+            }
         }
-        std::vector<double> per = reporter.Values(g.per, g.counter);
-        std::vector<double> ratio;
-        for (size_t k = 0; k < of.size() && k < per.size(); ++k) ratio.push_back(per[k] > 0 ? of[k] / per[k] : 0);
-        PrintGoal(g.text, ratio, g.limit, "x");
+        if (!ownFilter && !goals.empty()) {
+            std::string others = "-";
+            for (const auto& [name, ran] : ranThisRound) others += (others.size() > 1 ? "|" : "") + ExactFilter(name);
+            // The library complains on stderr when no other case is left; that is no news here.
+            std::fflush(stderr);
+            const int savedErr = dup(2);
+            if (FILE* devnull = std::fopen("/dev/null", "w")) {
+                dup2(fileno(devnull), 2);
+                std::fclose(devnull);
+            }
+            benchmark::RunSpecifiedBenchmarks(&reporter, others);
+            std::fflush(stderr);
+            if (savedErr >= 0) {
+                dup2(savedErr, 2);
+                close(savedErr);
+            }
+        }
+        for (size_t g = 0; g < goals.size(); ++g) {
+            const Goal& goal = goals[g];
+            const double of = reporter.Value(goal.of, goal.counter);
+            if (goal.per.empty()) {
+                figures[g].push_back(of);
+                continue;
+            }
+            const double per = reporter.Value(goal.per, goal.counter);
+            figures[g].push_back(per > 0 ? of / per : 0);
+        }
+    }
+    benchmark::Shutdown();
+    for (size_t g = 0; g < goals.size(); ++g) {
+        const Goal& goal = goals[g];
+        const char* unit = !goal.per.empty() ? "x" : goal.counter.empty() ? " s" : goal.counter.find("MB") != std::string::npos ? " MB" : "";
+        PrintGoal(goal.text, figures[g], goal.limit, unit);
     }
     return 0;
 }

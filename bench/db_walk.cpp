@@ -117,5 +117,5 @@ BENCHMARK(DriverOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithGoals(argc, argv, {{"walking 100,000 rows through the layer at most 1.5x raw sqlite3", "LayerWalk", "RawWalk", "", 1.5}});
+    return bench::RunWithGoals(argc, argv, {{"walking 100,000 rows through the layer at most 1.3x raw sqlite3", "LayerWalk", "RawWalk", "", 1.3}});
 }

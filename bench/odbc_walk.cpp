@@ -4,7 +4,7 @@
 // cluster the program starts in a temporary folder and stops at the end. The driver connects
 // without psqlODBC's statement-level rollback: that savepoint around every statement stands in
 // for what Oracle does by itself, a cost of the test server that libpq's side does not pay.
-//   odbc_walk [rows] [inserts]      (CI's smoke run: odbc_walk 2000 200)
+//   odbc_walk [rows] [inserts]      (CI's smoke run: 2000 rows, 200 inserts)
 #include <libpq-fe.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Goals.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/OdbcDriver.h"
 #include "support/PgServer.h"
@@ -23,14 +24,28 @@ namespace {
 constexpr double kGoal = 1.5;
 
 double seconds(const std::function<void()>& work) {
-    // The best of three runs: the machine is shared.
-    double best = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Three rounds (one in the smoke run); each round's ratio from the two sides run back to back,
+// the side that runs first turning every round.
+std::vector<double> pairedRatios(const std::function<void()>& odbc, const std::function<void()>& libpq, int rounds) {
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double a = 0, b = 0;
+        if (round % 2 == 0) {
+            a = seconds(odbc);
+            b = seconds(libpq);
+        } else {
+            b = seconds(libpq);
+            a = seconds(odbc);
+        }
+        std::printf("  round %d: odbc %.3f s, libpq %.3f s\n", round + 1, a, b);
+        ratios.push_back(b > 0 ? a / b : 0);
     }
-    return best;
+    return ratios;
 }
 
 void check(PGresult* r, PGconn* c) {
@@ -61,17 +76,11 @@ core::Variant fromText(const char* text, Oid type) {
     }
 }
 
-void report(const char* what, double odbc, double libpq) {
-    double ratio = odbc / libpq;
-    std::printf("%-28s odbc %8.3f s   libpq %8.3f s   ratio %.2fx (goal <= %.1fx) %s\n", what, odbc, libpq, ratio, kGoal,
-                ratio <= kGoal ? "ok" : "ABOVE GOAL");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int inserts = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int rows = argc > 1 ? std::atoi(argv[1]) : bench::Size(100000, 2000);
+    const int inserts = argc > 2 ? std::atoi(argv[2]) : bench::Size(10000, 200);
     testsupport::PgServer server;
     if (!server.ok()) {
         std::printf("odbc_walk: skipped, no PostgreSQL server could be started: %s\n", server.problem().c_str());
@@ -99,7 +108,8 @@ int main(int argc, char** argv) {
     const char* select = "select id, nome, valor, emissao from cliente order by id";
     std::int64_t odbcSum = 0, pqSum = 0;
 
-    double odbcWalk = seconds([&] {
+    const int rounds = bench::Smoke() ? 1 : 3;
+    auto odbcWalk = [&] {
         auto s = odbc->prepare(select);
         s->execute();
         std::vector<core::Variant> row(static_cast<size_t>(s->columnCount()));
@@ -108,8 +118,8 @@ int main(int argc, char** argv) {
             s->readRow(row.data());
             odbcSum += row[2].toCurrency().raw();
         }
-    });
-    double pqWalk = seconds([&] {
+    };
+    auto pqWalk = [&] {
         PGresult* r = PQexec(pq, select);
         check(r, pq);
         const int n = PQntuples(r), columns = PQnfields(r);
@@ -121,13 +131,15 @@ int main(int argc, char** argv) {
             pqSum += row[2].toCurrency().raw();
         }
         PQclear(r);
-    });
+    };
+    std::printf("%d-row walk\n", rows);
+    const std::vector<double> walk = pairedRatios(odbcWalk, pqWalk, rounds);
     if (odbcSum != pqSum) {
         std::fprintf(stderr, "the walks disagree: %lld against %lld\n", static_cast<long long>(odbcSum), static_cast<long long>(pqSum));
         return 1;
     }
 
-    double odbcInsert = seconds([&] {
+    auto odbcInsert = [&] {
         auto clear = odbc->prepare("delete from lancamento");
         clear->execute();
         odbc->begin();
@@ -140,8 +152,8 @@ int main(int argc, char** argv) {
             s->execute();
         }
         odbc->commit();
-    });
-    double pqInsert = seconds([&] {
+    };
+    auto pqInsert = [&] {
         exec(pq, "delete from lancamento");
         exec(pq, "begin");
         PGresult* p = PQprepare(pq, "ins", "insert into lancamento (id, nome, valor, emissao) values ($1, $2, $3, $4)", 4, nullptr);
@@ -160,11 +172,13 @@ int main(int argc, char** argv) {
         }
         exec(pq, "commit");
         exec(pq, "deallocate ins");
-    });
+    };
+    std::printf("%d single-row inserts\n", inserts);
+    const std::vector<double> insert = pairedRatios(odbcInsert, pqInsert, rounds);
 
     std::printf("PostgreSQL through psqlODBC (%s) against libpq\n", testsupport::PgServer::OdbcDriverPath().c_str());
-    report((std::to_string(rows) + "-row walk").c_str(), odbcWalk, pqWalk);
-    report((std::to_string(inserts) + " single-row inserts").c_str(), odbcInsert, pqInsert);
+    bench::PrintGoal("a " + std::to_string(rows) + "-row walk through the driver at most 1.5x libpq", walk, kGoal, "x");
+    bench::PrintGoal(std::to_string(inserts) + " single-row inserts through the driver at most 1.5x libpq", insert, kGoal, "x");
     odbc.reset();
     PQfinish(pq);
     return 0;

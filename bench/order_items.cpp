@@ -2,8 +2,9 @@
 // (the item posting rules, the applied insert, the credit reload) to the item grid showing the
 // new totals (the item query reopened with its price lookups), next to the very statements that
 // run meanwhile (recorded from the connection, values bound) replayed on raw sqlite3.
-// No goal is set for it: the ratio is a figure to compare with. Plain program: build with
-// -DCORVANTA_BENCH=ON and run build/bench/order_items [items].
+// Goal: the layer at most 1.3x the replay, in each of three rounds; it also says how many
+// statements an added item costs. Plain program: build with -DCORVANTA_BENCH=ON and run
+// build/bench/order_items [items].
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -138,10 +139,12 @@ int main(int argc, char** argv) {
     std::printf("Pedido 9499: %d itens, total %.2f\n", it.RecordCount(), it.FieldByName("VALOR_TOTAL_GERAL_PEDIDO").AsFloat());
 
     ui::GridColumn* total = editor->cxGridItens->ColumnByFieldName("VALOR_TOTAL");
-    double melhorCamada = 1e18, melhorBruto = 1e18, melhorPreparo = 1e18;
+    std::vector<double> razoes;
     size_t comandos = 0;
     std::string rodape;
-    for (int rodada = 0; rodada < (bench::Smoke() ? 1 : 5); ++rodada) {
+    std::printf("%-8s %9s %12s %14s %16s %8s\n", "rodada", "comandos", "camada (ms)", "sqlite3 (ms)", "+ compilação (ms)", "razão");
+    // A first round unmeasured: the statements prepared once per session are not an item's cost.
+    for (int rodada = bench::Smoke() ? 1 : 0; rodada <= (bench::Smoke() ? 1 : 3); ++rodada) {
         it.Insert();
         const auto chave = it.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger();
         it.FieldByName("CODIGO_PRODUTO") = 9401;
@@ -161,14 +164,13 @@ int main(int argc, char** argv) {
         motor.run("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :K", b);
         double preparo = 0;
         const double bruto = Replay(handle, g.comandos, preparo);
-        melhorCamada = std::min(melhorCamada, camada);
-        melhorBruto = std::min(melhorBruto, bruto);
-        melhorPreparo = std::min(melhorPreparo, preparo);
         comandos = g.comandos.size();
+        if (rodada == 0) continue;
+        std::printf("%-8d %9zu %12.1f %14.1f %16.1f %8.2f\n", rodada, comandos, camada, bruto, bruto + preparo, camada / bruto);
+        razoes.push_back(camada / bruto);
     }
-    std::printf("%-24s %9s %12s %14s %16s %8s\n", "caso", "comandos", "camada (ms)", "sqlite3 (ms)", "+ compilação (ms)", "razão");
-    std::printf("%-24s %9zu %12.1f %14.1f %16.1f %8.2f\n", ("item novo em " + std::to_string(itens) + " itens").c_str(), comandos, melhorCamada, melhorBruto,
-                melhorBruto + melhorPreparo, melhorCamada / melhorBruto);
+    std::printf("Um item novo em %d itens custa %zu comandos.\n", itens, comandos);
+    bench::PrintGoal("adding an item to an order of " + std::to_string(itens) + " items at most 1.3x its statements on raw sqlite3", razoes, 1.3, "x");
     std::printf("Rodapé \"Total\" da grade: %s (%d itens)\n", rodape.c_str(), it.RecordCount());
     editor->Free();
     lista->Free();

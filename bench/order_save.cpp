@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Goals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteDriver.h"
@@ -72,7 +73,11 @@ int main(int argc, char** argv) {
         db::SqliteConnection keeper(path);
         keeper.executeScript("PRAGMA journal_mode=WAL");
     }
-    double plain = 1e300, headerOnly = 1e300, checked = 1e300;
+    // Three rounds (one in the smoke run), each the best of 20 turns of the three sides, the order
+    // turning every turn, so no side always runs first (or last) with what the one before left
+    // in the caches; each round's ratio comes from its own turns.
+    const int rounds = bench::Smoke() ? 1 : 3, turns = bench::Smoke() ? 2 : 20;
+    std::vector<double> ratios, headerRatios;
     {
         db::Database base("Bench_Save");
         base.DriverName = "embedded";
@@ -89,22 +94,26 @@ int main(int argc, char** argv) {
             base.Execute("INSERT INTO ORVEK_VEN.ITEM_PEDIDO VALUES (" + std::to_string(i) + ", 1, " + std::to_string(100 + i) + ", " +
                          std::to_string(i % 40 + 1) + ".5, 9, 0, 'item " + std::to_string(i) + "')");
         base.Commit();
-        // The best of several rounds each, the order turning every round, so no side always
-        // runs first (or last) with what the one before left in the caches.
-        for (int round = 0; round < 60; ++round) {
-            for (int turn = 0; turn < 3; ++turn) {
-                const int side = (round + turn) % 3;
-                const int values = round * 3 + side;
-                if (side == 0) plain = std::min(plain, Save(base, items, false, false, values));
-                if (side == 1) headerOnly = std::min(headerOnly, Save(base, items, true, false, values));
-                if (side == 2) checked = std::min(checked, Save(base, items, true, true, values));
+        for (int round = 0; round < rounds; ++round) {
+            double plain = 1e300, headerOnly = 1e300, checked = 1e300;
+            for (int t = 0; t < turns; ++t) {
+                for (int turn = 0; turn < 3; ++turn) {
+                    const int side = (t + turn) % 3;
+                    const int values = (round * turns + t) * 3 + side;
+                    if (side == 0) plain = std::min(plain, Save(base, items, false, false, values));
+                    if (side == 1) headerOnly = std::min(headerOnly, Save(base, items, true, false, values));
+                    if (side == 2) checked = std::min(checked, Save(base, items, true, true, values));
+                }
             }
+            std::printf("round %d: without the check %.2f ms, header checked alone %.2f ms, header and every item checked %.2f ms\n",
+                        round + 1, plain, headerOnly, checked);
+            ratios.push_back(checked / plain);
+            headerRatios.push_back(headerOnly / plain);
         }
     }
     for (const char* suffix : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"}) std::filesystem::remove(path + suffix);
-    std::printf("order save, %d items edited: without the check %.2f ms, header and every item checked %.2f ms; ratio %.2fx"
-                " (goal: at most 1.20x)\n",
-                items, plain, checked, checked / plain);
-    std::printf("  the header checked alone: %.2f ms; ratio %.2fx (for information)\n", headerOnly, headerOnly / plain);
+    bench::PrintGoal("saving an order with " + std::to_string(items) + " items edited, header and every item checked, at most 1.2x unchecked",
+                     ratios, 1.2, "x");
+    bench::PrintGoal("the header checked alone against unchecked", headerRatios, 0, "x");
     return 0;
 }
