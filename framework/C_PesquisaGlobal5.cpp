@@ -120,6 +120,11 @@ void TF_PesquisaGlobal5::RunOpen(const std::string& sql, int resultColumn, core:
         if (Query.Params().FindParam(name)) Query.ParamByName(name) = value;
     Query.Open();
 
+    // The same instance serves every field: a text typed for another search is not this one's.
+    const std::string search = std::to_string(defaultColumn) + '\n' + sql;
+    if (search != lastSearch_) Word_Search->SetText("");
+    lastSearch_ = search;
+
     if (style == pgWordSearch) {
         B_Localiza->SetVisible(true);
         Panel1->SetVisible(true);

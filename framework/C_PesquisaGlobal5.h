@@ -103,6 +103,9 @@ private:
     framework::SearchCase Casing() const;
 
     Flavour variant_;
+    // The search the text was typed for (statement and search column): the shared instance
+    // keeps its text only when opened again for the same one.
+    std::string lastSearch_;
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

@@ -25,6 +25,8 @@ TF_ExpedicaoLogin::TF_ExpedicaoLogin(ui::Component* owner, std::string name) : T
     Senha->SetBounds(80, 100, 200, 22);
     Senha->SetCharCase(ui::CharCase::Lower);
     Senha->SetPasswordChar(u'*');
+    Label1->SetFocusControl(Usuario);
+    Label2->SetFocusControl(Senha);
     Database_Login = std::make_unique<db::Database>("Database_Login");
 
     OnShow = [this] { FormShow(); };

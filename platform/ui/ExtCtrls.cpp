@@ -1,6 +1,7 @@
 #include "platform/ui/ExtCtrls.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -24,6 +25,20 @@ DateEdit::DateEdit(Component* owner, Control* parent, std::string name)
 core::DateTime DateEdit::Date() const {
     QDate d = date();
     return core::EncodeDate(d.year(), d.month(), d.day());
+}
+
+// A date typed as written, "27/12/2026": after the day's two digits the edit moves on to the
+// month by itself, so the slash typed next is the one already passed, not a jump to the year.
+void DateEdit::keyPressEvent(QKeyEvent* e) {
+    const QString text = e->text();
+    if (advanced_ && text == QStringLiteral("/")) {
+        advanced_ = false;
+        e->accept();
+        return;
+    }
+    const int before = currentSectionIndex();
+    QDateEdit::keyPressEvent(e);
+    advanced_ = text.size() == 1 && text.at(0).isDigit() && currentSectionIndex() != before;
 }
 
 void DateEdit::SetDate(core::DateTime date) {

@@ -27,8 +27,12 @@ public:
     std::string Caption() const override { return text().toStdString(); }
     NotifyEvent OnChange;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     bool empty_ = true;
+    bool advanced_ = false;  // the last digit completed its section and moved on by itself
 };
 
 class TimeEdit : public QTimeEdit, public Control {

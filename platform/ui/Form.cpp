@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
@@ -273,9 +274,12 @@ bool Form::RouteKeyPress(QWidget* target, QKeyEvent* event) {
     // A handler that throws consumes the key; its exception goes to the application.
     bool consumed = true;
     Application::Dispatch(this, [&] {
+        // A character without a key code of its own still types, and reaches the key-press
+        // handlers; only a handler that set the key to 0 consumes it.
+        const bool hasCode = key != 0;
         if (KeyPreview && OnKeyDown && key) OnKeyDown(key, shift);
         if (key && control && control->OnKeyDown) control->OnKeyDown(key, shift);
-        if (key == 0) return;
+        if (hasCode && key == 0) return;
         QString text = event->text();
         if (text.size() != 1) {
             consumed = false;
@@ -302,6 +306,28 @@ bool Form::RouteKeyPress(QWidget* target, QKeyEvent* event) {
         consumed = false;
     });
     return consumed;
+}
+
+bool Form::RouteInputMethod(QWidget* target, QInputMethodEvent* event) {
+    // What an input method commits (a dead key's accent composed with its letter) is typed
+    // text: the key-press handlers see each character, as they would a key.
+    const QString committed = event->commitString();
+    if (committed.isEmpty()) return false;
+    Control* control = Control::Of(target);
+    if (control == this) control = nullptr;
+    QString kept;
+    Application::Dispatch(this, [&] {
+        for (QChar c : committed) {
+            char16_t ch = c.unicode();
+            if (KeyPreview && OnKeyPress) OnKeyPress(ch);
+            if (ch && control && control->OnKeyPress) control->OnKeyPress(ch);
+            if (ch) kept += QChar(ch);
+        }
+    });
+    if (kept == committed) return false;
+    if (kept.isEmpty() && event->preeditString().isEmpty()) return true;
+    event->setCommitString(kept, event->replacementStart(), event->replacementLength());
+    return false;
 }
 
 }  // namespace ui

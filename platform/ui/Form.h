@@ -14,6 +14,7 @@ namespace ui {
 class Button;
 }
 class QKeyEvent;
+class QInputMethodEvent;
 #include <functional>
 #include <string>
 
@@ -91,6 +92,7 @@ public:
     // Dispatches a key event the way the original's forms did (shortcuts of popup menus, key
     // preview, then the control); returns true when the key was consumed.
     bool RouteKeyPress(QWidget* target, QKeyEvent* event);
+    bool RouteInputMethod(QWidget* target, QInputMethodEvent* event);
 
 protected:
     void BeforeDestruction() override;

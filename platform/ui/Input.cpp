@@ -1,6 +1,7 @@
 #include "platform/ui/Input.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -96,6 +97,13 @@ public:
                 if (!w || w != QApplication::focusWidget()) return false;
                 Form* form = FormOf(w);
                 return form && form->RouteKeyPress(w, static_cast<QKeyEvent*>(e));
+            }
+            case QEvent::InputMethod: {
+                if (S().rerouting) return false;
+                auto* w = qobject_cast<QWidget*>(obj);
+                if (!w || w != QApplication::focusWidget()) return false;
+                Form* form = FormOf(w);
+                return form && form->RouteInputMethod(w, static_cast<QInputMethodEvent*>(e));
             }
             case QEvent::KeyRelease: {
                 auto* w = qobject_cast<QWidget*>(obj);
@@ -233,6 +241,42 @@ void ClearFocus(Form* form) {
 
 }  // namespace Input
 
+namespace {
+
+// The characters of the punctuation and symbol keys of a Brazilian ABNT2 keyboard, unshifted
+// and shifted, with the key's virtual-key code (a Qt key code of a character is its code point).
+struct CharKey {
+    char16_t plain;
+    char16_t shifted;
+    Word vk;
+};
+constexpr CharKey kCharKeys[] = {
+    {u'-', u'_', VK_OEM_MINUS}, {u'=', u'+', VK_OEM_PLUS},   {u',', u'<', VK_OEM_COMMA},
+    {u'.', u'>', VK_OEM_PERIOD}, {u';', u':', VK_OEM_2},      {u'\'', u'"', VK_OEM_3},
+    {u'/', u'?', VK_ABNT_C1},   {u'\u00B4', u'`', VK_OEM_4}, {u']', u'}', VK_OEM_5},
+    {u'[', u'{', VK_OEM_6},     {u'~', u'^', VK_OEM_7},      {u'\\', u'|', VK_OEM_102},
+    {u'\u00E7', u'\u00C7', VK_OEM_1},
+    // The shifted digits, and what AltGr types on the same keys.
+    {u'1', u'!', '1'}, {u'2', u'@', '2'}, {u'3', u'#', '3'}, {u'4', u'$', '4'}, {u'5', u'%', '5'},
+    {u'6', u'\u00A8', '6'}, {u'7', u'&', '7'}, {u'8', u'*', '8'}, {u'9', u'(', '9'}, {u'0', u')', '0'},
+    {u'\u00B9', u'\u00B9', '1'}, {u'\u00B2', u'\u00B2', '2'}, {u'\u00B3', u'\u00B3', '3'},
+    {u'\u00A3', u'\u00A3', '4'}, {u'\u00A2', u'\u00A2', '5'}, {u'\u00AC', u'\u00AC', '6'},
+    {u'\u00A7', u'\u00A7', VK_OEM_PLUS}, {u'\u00AA', u'\u00AA', VK_OEM_6}, {u'\u00BA', u'\u00BA', VK_OEM_5},
+};
+
+struct DeadKey {
+    int qt;
+    Word vk;
+};
+constexpr DeadKey kDeadKeys[] = {
+    {Qt::Key_Dead_Acute, VK_OEM_4}, {Qt::Key_Dead_Grave, VK_OEM_4},     {Qt::Key_Dead_Tilde, VK_OEM_7},
+    {Qt::Key_Dead_Circumflex, VK_OEM_7}, {Qt::Key_Dead_Diaeresis, '6'},
+};
+
+}  // namespace
+
+// A character key never becomes the code of a navigation or editing key: on the original's
+// platform "-" is VK_OEM_MINUS, not VK_INSERT (45), and "." is VK_OEM_PERIOD, not VK_DELETE.
 Word VirtualKeyOf(int qtKey, unsigned qtModifiers) {
     bool keypad = qtModifiers & Qt::KeypadModifier;
     if (keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<Word>(VK_NUMPAD0 + qtKey - Qt::Key_0);
@@ -246,13 +290,27 @@ Word VirtualKeyOf(int qtKey, unsigned qtModifiers) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return static_cast<Word>(VK_F1 + qtKey - Qt::Key_F1);
     if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
         return static_cast<Word>(qtKey);
-    return qtKey > 0 && qtKey < 0x100 ? static_cast<Word>(qtKey) : 0;
+    for (const auto& d : kDeadKeys)
+        if (d.qt == qtKey) return d.vk;
+    if (qtKey <= 0 || qtKey > 0xFF) return 0;
+    const QChar ch(static_cast<char16_t>(qtKey));
+    for (const auto& k : kCharKeys)
+        if (k.plain == ch || k.shifted == ch || QChar(k.plain).toUpper() == ch) return k.vk;
+    // An accented letter is typed on the key of its letter, after a dead key.
+    if (ch.isLetter()) {
+        const QString base = ch.decomposition();
+        const QChar letter = base.isEmpty() ? ch : base.at(0);
+        if (letter.toUpper() >= u'A' && letter.toUpper() <= u'Z') return letter.toUpper().unicode();
+    }
+    return 0;
 }
 
 int QtKeyOf(Word key) {
     for (const auto& k : kKeys)
         if (k.vk == key) return k.qt;
     if (key >= VK_F1 && key <= VK_F12) return Qt::Key_F1 + (key - VK_F1);
+    for (const auto& k : kCharKeys)
+        if (k.vk == key && !(key >= '0' && key <= '9')) return QChar(k.plain).toUpper().unicode();
     return key;
 }
 
@@ -269,6 +327,10 @@ QString TextOf(Word key, ShiftState shift) {
     if (shift & (ssCtrl | ssAlt)) return {};
     if (key >= '0' && key <= '9') return QString(QChar(key));
     if (key >= 'A' && key <= 'Z') return QString(QChar(shift & ssShift ? key : key + 32));
+    // The dead keys type nothing by themselves.
+    if (key == VK_OEM_4 || key == VK_OEM_7) return {};
+    for (const auto& k : kCharKeys)
+        if (k.vk == key) return QString(QChar(shift & ssShift ? k.shifted : k.plain));
     return {};
 }
 

@@ -91,7 +91,8 @@ struct Walk {
         if (dynamic_cast<DBText*>(w) || dynamic_cast<Image*>(w)) return;  // data, not a caption
         const QFontMetrics fm(w->font());
         if (auto* label = qobject_cast<QLabel*>(w)) {
-            const QString text = label->text();
+            // A label bound to a control draws its accelerator's ampersand as an underline.
+            const QString text = label->buddy() ? Shown(label->text()) : label->text();
             if (text.isEmpty() || Qt::mightBeRichText(text)) return;
             const QRect area = label->contentsRect();
             if (label->wordWrap()) {

@@ -48,6 +48,12 @@ void Label::SetCaption(const std::string& caption) {
 
 void Label::SetAlignment(Alignment a) { setAlignment(QtAlign(a)); }
 
+void Label::SetFocusControl(Control* control) {
+    focusControl_ = control;
+    setBuddy(control ? control->Widget() : nullptr);
+    if (AutoSize && !wordWrap()) adjustSize();
+}
+
 // ---- Panel
 
 Panel::Panel(Component* owner, Control* parent, std::string name)

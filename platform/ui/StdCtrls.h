@@ -33,6 +33,13 @@ public:
     bool AutoSize = true;
     void SetAlignment(Alignment a);
     void SetWordWrap(bool wrap) { setWordWrap(wrap); }
+    // The control the caption's accelerator ("&Usuário": Alt+U) focuses; the ampersand then
+    // underlines its letter instead of showing.
+    void SetFocusControl(Control* control);
+    Control* FocusControl() const { return focusControl_; }
+
+private:
+    Control* focusControl_ = nullptr;
 };
 
 enum class Bevel { None, Raised, Lowered };

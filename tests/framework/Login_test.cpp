@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTest>
 #include <tuple>
 
 #include "FrameworkFixture.h"
@@ -228,4 +231,33 @@ TEST_F(LoginTest, AMixedCasePasswordLogsInThroughEveryDialog) {
     EXPECT_TRUE(script.Shown().size() == 2u) << "no refusal shown";
     confirmacao->Free();
     expedicao->Free();
+}
+
+// "&Usuário" and "&Senha" are accelerators of labels bound to their edits: Alt with the letter
+// moves to the edit, and the label shows the letter underlined, not the ampersand.
+TEST_F(LoginTest, ShippingLoginsLabelsAreAcceleratorsOfTheirEdits) {
+    auto* dialog = ui::CreateForm<TF_ExpedicaoLogin>(&app);
+    testsupport::DialogScript script;
+    script.Modal("F_ExpedicaoLogin", [&](ui::Form&) {
+        EXPECT_EQ(dialog->Label1->Caption(), "&Usuário");
+        EXPECT_EQ(dialog->Label1->FocusControl(), dialog->Usuario);
+        EXPECT_EQ(dialog->Label2->FocusControl(), dialog->Senha);
+        EXPECT_EQ(dialog->Label1->buddy(), dialog->Usuario);
+        // Drawn as "Usuário": as wide as the text without the ampersand.
+        const QFontMetrics fm(dialog->Label1->font());
+        EXPECT_LT(dialog->Label1->sizeHint().width(), fm.horizontalAdvance(QStringLiteral("&Usuário")));
+        dialog->activateWindow();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->Senha->Focused());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+        EXPECT_TRUE(dialog->Usuario->Focused()) << "Alt+U goes to the user name";
+        EXPECT_EQ(dialog->Usuario->Text(), "VENDAS01") << "nothing typed";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(dialog->Senha->Focused()) << "Alt+S goes to the password";
+        EXPECT_EQ(dialog->Senha->Text(), "");
+        return ui::mrCancel;
+    });
+    dialog->ShowModal();
+    EXPECT_FALSE(dialog->Conectou);
+    dialog->Free();
 }

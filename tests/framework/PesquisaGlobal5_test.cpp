@@ -11,6 +11,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "support/DialogScript.h"
+#include "support/Teclado.h"
 
 using namespace frameworktest;
 using Strings = std::vector<std::string>;
@@ -244,4 +245,41 @@ TEST_F(PesquisaTest, ColumnsTakeTheirTextsWithinTheDialogsWidth) {
         return ui::mrCancel;
     });
     dialog->Open("SELECT CODIGO, DESCRICAO \"Descrição\", UNIDADE FROM PRODUTO_PESQUISA", 1, result, "", pgWordSearch, 3, 2);
+}
+
+// The one dialog serves every field: opened for another search it starts with an empty text,
+// opened again for the same search it offers the last text selected, ready to be typed over.
+TEST_F(PesquisaTest, OpenedForAnotherFieldTheSearchTextStartsEmpty) {
+    const char* const kCategorias = "SELECT CODIGO, UF \"Estado\" FROM ORVEK_VEN.CLIENTE_DEMO";
+    core::Variant result;
+    testsupport::DialogScript script;
+    script.Modal("F_PesquisaGlobal5", [&](ui::Form&) {
+        dialog->Word_Search->SetFocus();
+        testsupport::DigitaAbnt2("Açougue D'Á");
+        EXPECT_EQ(dialog->Word_Search->Text(), "Açougue D'Á");
+        return ui::mrCancel;
+    });
+    dialog->Open(kClientes, 1, result, "", pgWordSearch, 3, 2);
+    script.Modal("F_PesquisaGlobal5", [&](ui::Form&) {
+        EXPECT_EQ(dialog->Word_Search->Text(), "") << "the customer's text is not the state's";
+        EXPECT_FALSE(dialog->B_Localiza->Enabled());
+        EXPECT_EQ(dialog->ComboBox1->Text(), "Estado");
+        dialog->Word_Search->SetFocus();
+        testsupport::DigitaAbnt2("GO");
+        return ui::mrCancel;
+    });
+    dialog->Open(kCategorias, 1, result, "", pgWordSearch, 3, 2);
+    script.Modal("F_PesquisaGlobal5", [&](ui::Form&) {
+        EXPECT_EQ(dialog->Word_Search->Text(), "GO") << "the same search again keeps its text";
+        EXPECT_TRUE(dialog->Word_Search->Focused());
+        EXPECT_EQ(dialog->Word_Search->selectedText().toStdString(), "GO");
+        return ui::mrCancel;
+    });
+    dialog->Open(kCategorias, 1, result, "", pgWordSearch, 3, 2);
+    script.Modal("F_PesquisaGlobal5", [&](ui::Form&) {
+        EXPECT_EQ(dialog->Word_Search->Text(), "");
+        return ui::mrCancel;
+    });
+    dialog->Open(kClientes, 1, result, "", pgWordSearch, 3, 2);
+    EXPECT_TRUE(result.isNull());
 }
