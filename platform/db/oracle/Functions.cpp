@@ -901,8 +901,16 @@ void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         agg->separator = new std::string(sqlite3_value_type(argv[1]) == SQLITE_NULL ? "" : reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
         if (argc > 3 && sqlite3_value_int(argv[3])) agg->separator->insert(0, "\x01");  // marks descending
     }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
-    agg->items->emplace_back(FromSqlite(argv[2]), reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) return;
+    // A number joins as Oracle writes it: the session's decimal character, every digit.
+    std::string text;
+    const Nls& nls = static_cast<Session*>(sqlite3_user_data(ctx))->nls;
+    if (type == SQLITE_TEXT) text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    else if (auto exact = type == SQLITE_BLOB ? LongNumberOf(sqlite3_value_blob(argv[0]), sqlite3_value_bytes(argv[0])) : std::nullopt)
+        text = DecimalText(*exact, nls.decimal);
+    else text = ToText(FromSqlite(argv[0]), nls);
+    agg->items->emplace_back(FromSqlite(argv[2]), std::move(text));
 }
 
 void listaggFinal(sqlite3_context* ctx) {
@@ -951,6 +959,15 @@ void setNumber(sqlite3_context* ctx, const NumberValue& v) {
         std::string bytes = LongNumberBytes(v.exact);
         sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     } else sqlite3_result_double(ctx, v.real);
+}
+
+// ORA_KEY(v, up): v as a number for a plain comparison with a column that holds no long
+// number; a long one becomes its neighbour that such a column can hold (see KeyNeighbour).
+void fnKey(const Call& c) {
+    NumberValue v;
+    if (!numberArg(c.argv[0], c.nls(), v)) return c.resultNull();
+    if (v.isLong) v = KeyNeighbour(v.exact, c.whole(1) != 0);
+    setNumber(c.ctx, v);
 }
 
 // ORA_CMP(a, b): -1, 0 or 1 for two numbers, exactly whatever form each has (a long number
@@ -1164,6 +1181,7 @@ const Builtin kBuiltins[] = {
     {"TO_NUMBER", 1, trampoline<fnToNumber>, true},
     {"ORA_AS_NUMBER", 1, trampoline<fnAsNumber>, true},
     {"ORA_AS_DATE", 1, trampoline<fnAsDate>, true},
+    {"ORA_KEY", 2, trampoline<fnKey>, true},
     {"TO_NUMBER", 2, trampoline<fnToNumber>, true},
     {"SUBSTR", 2, trampoline<fnSubstr>, true},
     {"SUBSTR", 3, trampoline<fnSubstr>, true},

@@ -147,6 +147,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         integerKeysAsRowIds(t);
     }
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) rewriteDecodeBetween(t);
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) decodeAsText(t);
     addDeleteFrom(t);
     fixDmlAliases(t);
     if (tr.kind == StatementKind::Dml) {
@@ -188,6 +189,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         nullSafeEquality(t);
         evaluateChosenOnly(t);
     }
+    if (tr.kind == StatementKind::Dml) readConsistentUpdate(t);
     rewriteLongLiterals(t);
     tr.sql = Join(t, 0, t.size());
     return tr;

@@ -99,6 +99,7 @@ void rewriteOuterJoins(Tokens& t, const Ctx& ctx);
 // TranslateFunctions.cpp
 void rewriteTrimFrom(Tokens& t);
 void rewriteDecodeBetween(Tokens& t);
+void decodeAsText(Tokens& t);
 void rewriteListagg(Tokens& t, const Ctx& ctx);
 void rewriteRatioToReport(Tokens& t);
 // Last of the passes: it reads the types the earlier ones leave.
@@ -114,6 +115,7 @@ void enforceColumnTypes(Tokens& t, const Catalog& catalog);
 void primaryKeysNotNull(Tokens& t);
 void integerKeysAsRowIds(Tokens& t);
 void takeForUpdate(Tokens& t, Translation& tr);
+void readConsistentUpdate(Tokens& t);
 
 // TranslateRows.cpp
 void rewriteRownum(Tokens& t, const Ctx& ctx);
