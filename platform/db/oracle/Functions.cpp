@@ -596,7 +596,36 @@ NumberValue numberOf(const Call& c, int i) {
     return v;
 }
 
+std::optional<Decimal> exactOf(const NumberValue& v) {
+    if (v.isLong) return v.exact;
+    if (v.isInteger) return Decimal{v.integer, 0};
+    return DecimalOf(v.real);
+}
+
+// `d` scaled up to `scale` places, empty when that needs more than 38 digits.
+std::optional<__int128> scaledTo(const Decimal& d, int scale) {
+    constexpr __int128 kLimit = static_cast<__int128>(1000000000000000000LL) * 100000000000000000LL * 10;  // 10^36
+    __int128 m = d.mantissa;
+    for (int s = d.scale; s < scale; ++s) {
+        if (m >= kLimit || m <= -kLimit) return std::nullopt;
+        m *= 10;
+    }
+    return m;
+}
+
 NumberValue wholeOf(const NumberValue& v, double (*round)(double)) {
+    // A long quotient to a whole number in decimal: through a double it loses its digits.
+    if (v.isLong && v.exact.scale > 0) {
+        __int128 p = 1;
+        for (int k = 0; k < v.exact.scale && k < 38; ++k) p *= 10;
+        __int128 q = v.exact.mantissa / p, r = v.exact.mantissa % p;
+        if (round != static_cast<double (*)(double)>(std::trunc) && r != 0) {
+            __int128 twice = (r < 0 ? -r : r) * 2;
+            if (twice > p || (twice == p && q % 2 != 0)) q += v.exact.mantissa < 0 ? -1 : 1;
+        }
+        return ToValue(Decimal{q, 0});
+    }
+    if (v.isLong) return v;
     double r = round(v.toDouble());
     if (std::fabs(r) < 9e18) return NumberValue{true, static_cast<std::int64_t>(r), 0};
     return NumberValue{false, 0, r};
@@ -607,6 +636,13 @@ void fnMod(const Call& c) {
     if (c.null(0) || c.null(1)) return c.resultNull();
     NumberValue a = numberOf(c, 0), b = numberOf(c, 1);
     if (b.toDouble() == 0) return setNumber(c.ctx, a);
+    // Exactly, as a remainder of the two at one scale (the sign is the dividend's, as Oracle's).
+    auto da = exactOf(a), db = exactOf(b);
+    if (da && db) {
+        int scale = std::max(da->scale, db->scale);
+        auto ma = scaledTo(*da, scale), mb = scaledTo(*db, scale);
+        if (ma && mb && *mb != 0) return setNumber(c.ctx, ToValue(Decimal{*ma % *mb, scale}));
+    }
     NumberValue q = wholeOf(Arith(ArithOp::Div, a, b), std::trunc);
     setNumber(c.ctx, Arith(ArithOp::Sub, a, Arith(ArithOp::Mul, b, q)));
 }

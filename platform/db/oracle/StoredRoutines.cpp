@@ -221,7 +221,7 @@ std::shared_ptr<const StoredRoutine> Engine::storedRoutine(const std::string& na
     return it == routines_.end() ? nullptr : it->second;
 }
 
-core::Variant Engine::callStored(const StoredRoutine& r, Args& args) {
+core::Variant Engine::callStored(const StoredRoutine& r, Args& args, bool fromBlock) {
     if (!r.sub) throw OraError(6550, "PLS-00905: object " + r.name + " is invalid");
     // The routine as the local subprogram of a block that calls it with binds.
     std::string bare = r.name.substr(r.name.find('.') + 1);
@@ -245,7 +245,7 @@ core::Variant Engine::callStored(const StoredRoutine& r, Args& args) {
     } catch (const core::DatabaseError&) {
         throw OraError(6550, "PLS-00905: object " + r.name + " is invalid");
     }
-    runBlock(*block, r.name, b);
+    runBlock(*block, r.name, b, nullptr, fromBlock);
     for (std::size_t i = 0; i < args.size(); ++i) args[i] = b["ORA_ARG" + std::to_string(i)];
     return b["ORA_RESULT"];
 }

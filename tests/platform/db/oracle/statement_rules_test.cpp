@@ -110,4 +110,35 @@ TEST_F(StatementRules, DecodeWithANullFirstResultIsText) {
     check(cases);
 }
 
+TEST_F(StatementRules, StoredProcedureKeepsItsChangesWhenTheCallerHandlesItsError) {
+    const Case cases[] = {
+        {"CREATE PROCEDURE ORVEK_VEN.GRAVA_E_FALHA IS BEGIN"
+         " INSERT INTO ORVEK_VEN.NOTA (ID, VALOR, NOME) SELECT MAX(ID) + 1, 5, 'Açougue São Jorge' FROM ORVEK_VEN.NOTA;"
+         " RAISE_APPLICATION_ERROR(-20001, 'Pedido OC-7782 recusado'); END;",
+         "0 rows", "a stored procedure that writes, then fails"},
+        {"BEGIN ORVEK_VEN.GRAVA_E_FALHA; EXCEPTION WHEN OTHERS THEN NULL; END;", "0 rows", "the caller handles the error"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE ID = 5", "1", "its insert stays"},
+        {"BEGIN ORVEK_VEN.GRAVA_E_FALHA; END;", "ORA-20001: Pedido OC-7782 recusado", "nobody handles it"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE ID = 6", "0", "the block's statement is undone whole"},
+        {"DECLARE PROCEDURE LOCAL_FALHA IS BEGIN INSERT INTO ORVEK_VEN.NOTA VALUES (7, 1, 'x'); RAISE NO_DATA_FOUND; END;"
+         " BEGIN LOCAL_FALHA; EXCEPTION WHEN NO_DATA_FOUND THEN NULL; END;",
+         "1 rows", "a local procedure (already so)"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE ID = 7", "1", "kept"},
+    };
+    check(cases);
+}
+
+TEST_F(StatementRules, NumberKeepsThirtyEightDigits) {
+    const Case cases[] = {
+        {"SELECT MOD(12345678901234567890123456789012345678, 1000) FROM DUAL", "678", "MOD of a 38-digit number"},
+        {"SELECT MOD(-12345678901234567890123456789012345678, 1000) FROM DUAL", "-678", "the sign of the dividend"},
+        {"SELECT TO_CHAR(ROUND(1234567890123456789012345678.5)) FROM DUAL", "1234567890123456789012345679", "ROUND"},
+        {"SELECT TO_CHAR(TRUNC(1234567890123456789012345678.5)) FROM DUAL", "1234567890123456789012345678", "TRUNC"},
+        {"SELECT TO_CHAR(TRUNC(12345678901234567890123456789, -3)) FROM DUAL", "12345678901234567890123456000", "TRUNC to thousands"},
+        {"SELECT MOD(12345678901234567890123456789012345678, 7) FROM DUAL", "2", "a divisor that leaves no exact quotient"},
+        {"SELECT TO_CHAR(MOD(10.5, 3)) FROM DUAL", "1,5", "short numbers (already so)"},
+    };
+    check(cases);
+}
+
 }  // namespace
