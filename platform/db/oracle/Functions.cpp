@@ -456,7 +456,12 @@ void trim(const Call& c, bool leading, bool trailing) {
 }
 void fnLtrim(const Call& c) { trim(c, true, false); }
 void fnRtrim(const Call& c) { trim(c, false, true); }
-void fnTrim(const Call& c) { trim(c, true, true); }
+void fnTrim(const Call& c) {
+    // TRIM(c FROM s) trims one character; a longer set is LTRIM's and RTRIM's.
+    if (c.argc > 1 && !c.null(1) && QString::fromStdString(c.text(1)).size() != 1)
+        throw OraError(30001, "trim set should have only one character");
+    trim(c, true, true);
+}
 
 void fnReplace(const Call& c) {
     if (c.null(0)) return c.resultNull();

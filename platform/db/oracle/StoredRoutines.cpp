@@ -130,6 +130,8 @@ bool Engine::createRoutine(const std::string& sql) {
     Binds n{{"N", r->name}};
     Result old = catalogRun("SELECT KIND FROM ORA_ROUTINE WHERE NAME = :N", n);
     if (!old.rows.empty() && !replace) throw OraError(955, "name is already used by an existing object");
+    // A table or view of that name: every statement naming it would call the routine instead.
+    if (!columns(r->name).empty()) throw OraError(955, "name is already used by an existing object");
     std::string kind = r->function ? "FUNCTION" : "PROCEDURE";
     if (!old.rows.empty() && old.rows[0][0].toString() != kind) throw OraError(955, "name is already used by an existing object");
     catalogRun("INSERT OR REPLACE INTO ORA_ROUTINE (NAME, KIND, SOURCE) VALUES (:N, :K, :S)", {{"N", r->name}, {"K", kind}, {"S", sql}});

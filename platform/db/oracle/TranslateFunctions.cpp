@@ -3,6 +3,8 @@
 #include "platform/db/oracle/TranslatorDetail.h"
 
 #include <algorithm>
+#include <QString>
+#include "platform/db/oracle/OraError.h"
 
 namespace db::oracle::detail {
 
@@ -28,6 +30,10 @@ void rewriteTrimFrom(Tokens& t) {
         if (t[a].is("LEADING") || t[a].is("TRAILING") || t[a].is("BOTH")) a = NextSig(t, a + 1);
         Tokens chars(t.begin() + static_cast<long>(a), t.begin() + static_cast<long>(from));
         if (NextSig(chars, 0) >= chars.size()) chars = {Token{TokenKind::String, "' '", 0}};
+        std::size_t set = NextSig(chars, 0);
+        if (chars[set].kind == TokenKind::String && NextSig(chars, set + 1) >= chars.size() &&
+            QString::fromStdString(chars[set].stringValue()).size() != 1)
+            throw OraError(30001, "trim set should have only one character");
         Tokens repl{word(fn), sym("(")};
         repl.insert(repl.end(), t.begin() + static_cast<long>(from) + 1, t.begin() + static_cast<long>(close));
         repl.push_back(sym(","));

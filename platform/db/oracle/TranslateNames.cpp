@@ -241,3 +241,22 @@ void oneNextvalPerRow(Tokens& t) {
 }
 
 }  // namespace db::oracle::detail
+
+namespace db::oracle::detail {
+
+// NEXTVAL and CURRVAL have no place in a query that sorts, groups, removes duplicates or joins
+// queries: Oracle refuses it (ORA-02287) rather than number rows it then reorders.
+void checkSequenceUse(const Tokens& t) {
+    bool sequence = false, refused = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Word) continue;
+        if (t[i].is("ORA_NEXTVAL") || t[i].is("ORA_CURRVAL")) sequence = true;
+        else if (t[i].is("DISTINCT") || t[i].is("UNIQUE") || t[i].is("UNION") || t[i].is("INTERSECT") || t[i].is("EXCEPT"))
+            refused = true;
+        else if ((t[i].is("ORDER") || t[i].is("GROUP")) && NextSig(t, i + 1) < t.size() && t[NextSig(t, i + 1)].is("BY"))
+            refused = true;
+    }
+    if (sequence && refused) throw OraError(2287, "sequence number not allowed here");
+}
+
+}  // namespace db::oracle::detail

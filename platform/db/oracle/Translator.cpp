@@ -139,6 +139,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) expandGroupingSets(tokens, tr.tag);
     Tokens t = rewriteNames(tokens, ctx);
     oneNextvalPerRow(t);
+    if (tr.kind == StatementKind::Query) checkSequenceUse(t);
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) checkGrouping(t);
     rewriteOuterJoins(t, ctx);
     rewriteTrimFrom(t);

@@ -92,6 +92,7 @@ Token nameToken(const std::string& name, bool quoted);
 // TranslateNames.cpp
 Tokens rewriteNames(const Tokens& in, const Ctx& ctx);
 void oneNextvalPerRow(Tokens& t);
+void checkSequenceUse(const Tokens& t);
 
 // TranslateOuterJoin.cpp
 void rewriteOuterJoins(Tokens& t, const Ctx& ctx);

@@ -141,4 +141,33 @@ TEST_F(StatementRules, NumberKeepsThirtyEightDigits) {
     check(cases);
 }
 
+TEST_F(StatementRules, RefusedAsOracleRefusesThem) {
+    const Case cases[] = {
+        {"SELECT ID FROM ORVEK_VEN.NOTA UNION SELECT NOME FROM ORVEK_VEN.NOTA",
+         "ORA-01790: expression must have same datatype as corresponding expression", "a number and a text column"},
+        {"SELECT ID FROM ORVEK_VEN.NOTA UNION ALL SELECT VALOR FROM ORVEK_VEN.NOTA", "1", "two numbers"},
+        {"SELECT CASE WHEN ID = 1 THEN 1 ELSE 'um' END FROM ORVEK_VEN.NOTA", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR",
+         "CASE results of different type groups"},
+        {"SELECT CASE WHEN ID = 1 THEN 'um' ELSE NULL END FROM ORVEK_VEN.NOTA", "um", "NULL fits any"},
+        {"CREATE SEQUENCE ORVEK_VEN.SQ_NOTA", "0 rows", "a sequence"},
+        {"SELECT ORVEK_VEN.SQ_NOTA.NEXTVAL FROM ORVEK_VEN.NOTA ORDER BY ID", "ORA-02287: sequence number not allowed here",
+         "NEXTVAL in a query with ORDER BY"},
+        {"SELECT DISTINCT ORVEK_VEN.SQ_NOTA.NEXTVAL FROM ORVEK_VEN.NOTA", "ORA-02287: sequence number not allowed here", "DISTINCT"},
+        {"SELECT ORVEK_VEN.SQ_NOTA.NEXTVAL FROM DUAL", "1", "a plain query draws"},
+        {"CREATE FUNCTION ORVEK_VEN.NOTA RETURN NUMBER IS BEGIN RETURN 1; END;", "ORA-00955: name is already used by an existing object",
+         "a function named like a table"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA", "4", "the table is still the table"},
+        {"SELECT TRIM('ab' FROM 'abcab') FROM DUAL", "ORA-30001: trim set should have only one character", "TRIM with two characters"},
+        {"SELECT TRIM(LEADING 'ab' FROM 'abcab') FROM DUAL", "ORA-30001: trim set should have only one character", "LEADING too"},
+        {"SELECT TRIM('a' FROM 'abcba') FROM DUAL", "bcb", "one character (already so)"},
+        {"SELECT ID FROM ORVEK_VEN.NOTA ORDER BY 3", "ORA-01785: ORDER BY item must be the number of a SELECT-list expression",
+         "a position past the select list"},
+        {"SELECT ID FROM ORVEK_VEN.NOTA WHERE ROW_NUMBER() OVER (ORDER BY ID) = 1", "ORA-30483: window  functions are not allowed here",
+         "an analytic function in WHERE"},
+    };
+    check(cases);
+    Binds b{{"S", core::Variant(std::string("ab"))}};
+    EXPECT_EQ(ask("SELECT TRIM(:S FROM 'abcab') FROM DUAL", b), "ORA-30001: trim set should have only one character") << "a bound set";
+}
+
 }  // namespace
