@@ -1,7 +1,10 @@
 // The embedded engine's cost over SQLite: re-running a translated 10-line statement against
 // the same (translated) text through the plain SQLite driver (goal 1.2x), and walking a
-// 100,000-row query through the engine against raw sqlite3 calls (goal 1.5x), and the cost of
-// exact decimals: SUM over 1,000,000 NUMBER(15,2) values against SQLite's own REAL sum.
+// 100,000-row query through the engine against raw sqlite3 calls (goal 1.5x), the order list's
+// search by order number ("Número Pedido >= ...", the typed text bound) through the engine
+// against the same query written by hand for SQLite on raw sqlite3 (goal 1.5x: the index must
+// serve both), and the cost of exact decimals: SUM over 1,000,000 NUMBER(15,2) values against
+// SQLite's own REAL sum.
 #include <benchmark/benchmark.h>
 #include "bench/Goals.h"
 #include <sqlite3.h>
@@ -45,6 +48,7 @@ struct Fixture {
         e.run("CREATE TABLE ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(10) PRIMARY KEY, NUMERO_PEDIDO NUMBER(10),"
               " CODIGO_CLIENTE NUMBER(10), VALOR NUMBER(15,2), FECHADO NUMBER(1), DATA_EMISSAO DATE)");
         e.run("CREATE INDEX ORVEK_VEN.IX_PEDIDO_CLIENTE ON ORVEK_VEN.PEDIDO (CODIGO_CLIENTE)");
+        e.run("CREATE INDEX ORVEK_VEN.IX_PEDIDO_NUMERO ON ORVEK_VEN.PEDIDO (NUMERO_PEDIDO)");
         embedded->begin();
         for (int c = 1; c <= 100; ++c)
             e.run("INSERT INTO ORVEK_VEN.CLIENTE VALUES (" + std::to_string(c) + ", 'Cliente " + std::to_string(c) + "', 'Goiânia')");
@@ -95,6 +99,48 @@ void TranslatedStatementEmbedded(benchmark::State& state) { runStatement(*fixtur
 void SameStatementSqliteDriver(benchmark::State& state) {
     std::string translated = fixture().embedded->engine().translate(kStatement)->sql;
     runStatement(*fixture().plain, translated, state);
+}
+
+// The order list's search: its condition as the screen appends it, the typed order number
+// bound as text; the last few orders match.
+constexpr const char* kSearch =
+    "SELECT P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, NVL(P.VALOR, 0) VALOR, C.NOME\n"
+    "  FROM ORVEK_VEN.PEDIDO P, ORVEK_VEN.CLIENTE C\n"
+    " WHERE C.CODIGO = P.CODIGO_CLIENTE\n"
+    "   AND P.NUMERO_PEDIDO >= :VALOR_PESQUISA\n"
+    " ORDER BY P.NUMERO_PEDIDO DESC";
+constexpr const char* kSearchByHand =
+    "SELECT P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, COALESCE(P.VALOR, 0) AS VALOR, C.NOME"
+    " FROM ORVEK_VEN__PEDIDO P JOIN ORVEK_VEN__CLIENTE C ON C.CODIGO = P.CODIGO_CLIENTE"
+    " WHERE P.NUMERO_PEDIDO >= ?1 ORDER BY P.NUMERO_PEDIDO DESC";
+const int kSearchFrom = kRows - 5;
+
+void SearchEmbedded(benchmark::State& state) {
+    auto& c = *fixture().embedded;
+    const std::string typed = std::to_string(kSearchFrom);
+    for (auto _ : state) {
+        auto st = c.prepare(kSearch);
+        st->bind("VALOR_PESQUISA", core::Variant(typed));
+        st->execute();
+        double sum = 0;
+        while (st->next()) sum += st->column(0).toDouble() + st->column(1).toDouble() + st->column(2).toDouble() + st->column(3).toString().size();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void SearchByHandRawSqlite(benchmark::State& state) {
+    sqlite3* db = fixture().plain->handle();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, kSearchByHand, -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, kSearchFrom);
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            sum += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 1) + sqlite3_column_double(st, 2) +
+                   static_cast<double>(sqlite3_column_bytes(st, 3));
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+    }
 }
 
 void WalkEmbedded(benchmark::State& state) {
@@ -169,6 +215,8 @@ void SumRealRawSqlite(benchmark::State& state) {
 
 BENCHMARK(TranslatedStatementEmbedded);
 BENCHMARK(SameStatementSqliteDriver);
+BENCHMARK(SearchEmbedded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SearchByHandRawSqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WalkEmbedded)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(SumExactEmbedded)->Unit(benchmark::kMillisecond);
@@ -182,5 +230,7 @@ int main(int argc, char** argv) {
         {{"a translated 10-line statement at most 1.2x the same text on the plain SQLite driver", "TranslatedStatementEmbedded",
           "SameStatementSqliteDriver", "", 1.2},
          {"walking 100,000 rows through the engine at most 1.5x raw sqlite3", "WalkEmbedded", "WalkRawSqlite", "", 1.5},
+         {"the order list's search by order number through the engine at most 1.5x the query written by hand for SQLite",
+          "SearchEmbedded", "SearchByHandRawSqlite", "", 1.5},
          {"the exact decimal SUM over 1,000,000 amounts next to SQLite's REAL sum ", "SumExactEmbedded", "SumRealRawSqlite", "", 0}});
 }

@@ -526,3 +526,42 @@ NumberValue DecimalSum::average() const {
 }
 
 }  // namespace db::oracle
+
+namespace db::oracle {
+
+NumberValue KeyNeighbour(const Decimal& d, bool up) {
+    // Whole division toward +infinity (up) or -infinity.
+    auto divide = [up](i128 m, i128 p) {
+        i128 q = m / p, r = m % p;
+        if (r != 0 && up && m > 0) ++q;
+        if (r != 0 && !up && m < 0) --q;
+        return q;
+    };
+    NumberValue best;
+    bool have = false;
+    auto consider = [&](const Decimal& c) {
+        NumberValue v = ToValue(c);
+        if (v.isLong) return;
+        if (!have || (up ? Compare(v, best) < 0 : Compare(v, best) > 0)) best = v;
+        have = true;
+    };
+    int digits = digitCount(d.mantissa);
+    if (digits > 15) {
+        int drop = digits - 15;
+        consider(Decimal{divide(d.mantissa, pow10c(drop)), d.scale - drop});
+    }
+    if (d.scale > 0 && d.scale <= kDigits) {
+        i128 whole = divide(d.mantissa, pow10c(d.scale));
+        if (whole >= std::numeric_limits<std::int64_t>::min() && whole <= std::numeric_limits<std::int64_t>::max())
+            consider(Decimal{whole, 0});
+    }
+    if (!have) {
+        NumberValue v;
+        v.isLong = true;
+        v.exact = d;
+        return v;
+    }
+    return best;
+}
+
+}  // namespace db::oracle

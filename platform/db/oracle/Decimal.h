@@ -61,6 +61,12 @@ NumberValue Arith(ArithOp op, const NumberValue& a, const NumberValue& b);
 // -1, 0 or 1: exact for decimals, binary for the rest.
 int Compare(const NumberValue& a, const NumberValue& b);
 
+// For a comparison with a column that holds no long number (whole numbers of 64 bits, or
+// at most 15 significant digits): the least such value at or above the long number `d` (up)
+// or the greatest at or below it. `col >= d` then answers as `col >= KeyNeighbour(d, true)`,
+// `col > d` as `col > KeyNeighbour(d, false)`, and so on, so the plain comparison stays exact.
+NumberValue KeyNeighbour(const Decimal& d, bool up);
+
 // A value written into a NUMBER(precision, scale) column: rounded half away from zero to the
 // scale, ORA-01438 when its integer part needs more than precision - scale digits.
 NumberValue StoreNumber(const NumberValue& v, int precision, int scale);

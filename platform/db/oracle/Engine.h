@@ -69,7 +69,10 @@ public:
 
     // Runs a parsed block with statement-level atomicity: on failure nothing it did since its
     // start (or its last COMMIT) remains. Returns SQL%ROWCOUNT of its last statement.
-    std::int64_t runBlock(const Block& block, const std::string& tag, Binds& binds, TriggerRow* trigger = nullptr);
+    // `keepOnError`: a failure leaves what the block did (a stored procedure whose caller may
+    // handle its exception: Oracle does not undo the subprogram's changes).
+    std::int64_t runBlock(const Block& block, const std::string& tag, Binds& binds, TriggerRow* trigger = nullptr,
+                          bool keepOnError = false);
     // Runs a trigger's body for one row (or once, for a statement trigger).
     void runTrigger(const Block& block, const std::string& tag, TriggerRow& row);
 
@@ -125,7 +128,9 @@ public:
     // names ("ORVEK_VEN.GRAVA_LOG", or bare: the session user's schema), null when none; and a
     // call of one, its OUT arguments written back into `args`. A function gives its result.
     std::shared_ptr<const StoredRoutine> storedRoutine(const std::string& name);
-    core::Variant callStored(const StoredRoutine& routine, Args& args);
+    // `fromBlock`: called by a PL/SQL statement, whose block may handle its exception (the
+    // routine's changes then stay, as Oracle keeps them).
+    core::Variant callStored(const StoredRoutine& routine, Args& args, bool fromBlock = false);
     // The table (stored name) a DML statement writes, and whether it has triggers now.
     std::string dmlTable(const Translation& tr) const;
     bool hasTriggers(const std::string& storedTable) { return !triggersOn(storedTable).empty(); }

@@ -456,7 +456,12 @@ void trim(const Call& c, bool leading, bool trailing) {
 }
 void fnLtrim(const Call& c) { trim(c, true, false); }
 void fnRtrim(const Call& c) { trim(c, false, true); }
-void fnTrim(const Call& c) { trim(c, true, true); }
+void fnTrim(const Call& c) {
+    // TRIM(c FROM s) trims one character; a longer set is LTRIM's and RTRIM's.
+    if (c.argc > 1 && !c.null(1) && QString::fromStdString(c.text(1)).size() != 1)
+        throw OraError(30001, "trim set should have only one character");
+    trim(c, true, true);
+}
 
 void fnReplace(const Call& c) {
     if (c.null(0)) return c.resultNull();
@@ -596,7 +601,36 @@ NumberValue numberOf(const Call& c, int i) {
     return v;
 }
 
+std::optional<Decimal> exactOf(const NumberValue& v) {
+    if (v.isLong) return v.exact;
+    if (v.isInteger) return Decimal{v.integer, 0};
+    return DecimalOf(v.real);
+}
+
+// `d` scaled up to `scale` places, empty when that needs more than 38 digits.
+std::optional<__int128> scaledTo(const Decimal& d, int scale) {
+    constexpr __int128 kLimit = static_cast<__int128>(1000000000000000000LL) * 100000000000000000LL * 10;  // 10^36
+    __int128 m = d.mantissa;
+    for (int s = d.scale; s < scale; ++s) {
+        if (m >= kLimit || m <= -kLimit) return std::nullopt;
+        m *= 10;
+    }
+    return m;
+}
+
 NumberValue wholeOf(const NumberValue& v, double (*round)(double)) {
+    // A long quotient to a whole number in decimal: through a double it loses its digits.
+    if (v.isLong && v.exact.scale > 0) {
+        __int128 p = 1;
+        for (int k = 0; k < v.exact.scale && k < 38; ++k) p *= 10;
+        __int128 q = v.exact.mantissa / p, r = v.exact.mantissa % p;
+        if (round != static_cast<double (*)(double)>(std::trunc) && r != 0) {
+            __int128 twice = (r < 0 ? -r : r) * 2;
+            if (twice > p || (twice == p && q % 2 != 0)) q += v.exact.mantissa < 0 ? -1 : 1;
+        }
+        return ToValue(Decimal{q, 0});
+    }
+    if (v.isLong) return v;
     double r = round(v.toDouble());
     if (std::fabs(r) < 9e18) return NumberValue{true, static_cast<std::int64_t>(r), 0};
     return NumberValue{false, 0, r};
@@ -607,6 +641,13 @@ void fnMod(const Call& c) {
     if (c.null(0) || c.null(1)) return c.resultNull();
     NumberValue a = numberOf(c, 0), b = numberOf(c, 1);
     if (b.toDouble() == 0) return setNumber(c.ctx, a);
+    // Exactly, as a remainder of the two at one scale (the sign is the dividend's, as Oracle's).
+    auto da = exactOf(a), db = exactOf(b);
+    if (da && db) {
+        int scale = std::max(da->scale, db->scale);
+        auto ma = scaledTo(*da, scale), mb = scaledTo(*db, scale);
+        if (ma && mb && *mb != 0) return setNumber(c.ctx, ToValue(Decimal{*ma % *mb, scale}));
+    }
     NumberValue q = wholeOf(Arith(ArithOp::Div, a, b), std::trunc);
     setNumber(c.ctx, Arith(ArithOp::Sub, a, Arith(ArithOp::Mul, b, q)));
 }
@@ -901,8 +942,16 @@ void listaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         agg->separator = new std::string(sqlite3_value_type(argv[1]) == SQLITE_NULL ? "" : reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
         if (argc > 3 && sqlite3_value_int(argv[3])) agg->separator->insert(0, "\x01");  // marks descending
     }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
-    agg->items->emplace_back(FromSqlite(argv[2]), reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) return;
+    // A number joins as Oracle writes it: the session's decimal character, every digit.
+    std::string text;
+    const Nls& nls = static_cast<Session*>(sqlite3_user_data(ctx))->nls;
+    if (type == SQLITE_TEXT) text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    else if (auto exact = type == SQLITE_BLOB ? LongNumberOf(sqlite3_value_blob(argv[0]), sqlite3_value_bytes(argv[0])) : std::nullopt)
+        text = DecimalText(*exact, nls.decimal);
+    else text = ToText(FromSqlite(argv[0]), nls);
+    agg->items->emplace_back(FromSqlite(argv[2]), std::move(text));
 }
 
 void listaggFinal(sqlite3_context* ctx) {
@@ -951,6 +1000,15 @@ void setNumber(sqlite3_context* ctx, const NumberValue& v) {
         std::string bytes = LongNumberBytes(v.exact);
         sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     } else sqlite3_result_double(ctx, v.real);
+}
+
+// ORA_KEY(v, up): v as a number for a plain comparison with a column that holds no long
+// number; a long one becomes its neighbour that such a column can hold (see KeyNeighbour).
+void fnKey(const Call& c) {
+    NumberValue v;
+    if (!numberArg(c.argv[0], c.nls(), v)) return c.resultNull();
+    if (v.isLong) v = KeyNeighbour(v.exact, c.whole(1) != 0);
+    setNumber(c.ctx, v);
 }
 
 // ORA_CMP(a, b): -1, 0 or 1 for two numbers, exactly whatever form each has (a long number
@@ -1164,6 +1222,7 @@ const Builtin kBuiltins[] = {
     {"TO_NUMBER", 1, trampoline<fnToNumber>, true},
     {"ORA_AS_NUMBER", 1, trampoline<fnAsNumber>, true},
     {"ORA_AS_DATE", 1, trampoline<fnAsDate>, true},
+    {"ORA_KEY", 2, trampoline<fnKey>, true},
     {"TO_NUMBER", 2, trampoline<fnToNumber>, true},
     {"SUBSTR", 2, trampoline<fnSubstr>, true},
     {"SUBSTR", 3, trampoline<fnSubstr>, true},

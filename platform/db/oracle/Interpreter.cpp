@@ -820,7 +820,7 @@ private:
                 throw OraError(6550, "PLS-00363: expression '" + text + "' cannot be used as an assignment target" + where());
             }
         }
-        engine_.callStored(r, args);
+        engine_.callStored(r, args, true);
         for (std::size_t i = 0; i < s.args.size(); ++i)
             if (params[i].out) assign(argumentTarget(s.args[i]), args[i], scope);
     }
@@ -924,7 +924,7 @@ void Engine::runTrigger(const Block& block, const std::string& tag, TriggerRow& 
     runBlock(block, tag, none, &row);
 }
 
-std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds& binds, TriggerRow* trigger) {
+std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds& binds, TriggerRow* trigger, bool keepOnError) {
     std::string sp = "ORA_BLOCK" + std::to_string(blockDepth_);
     bool explicitTx = inTransaction();
     exec(("SAVEPOINT " + sp).c_str());
@@ -941,8 +941,10 @@ std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds&
     } catch (...) {
         --blockDepth_;
         // The autonomous commits are put back before the release can end the transaction.
-        sqlite3_exec(db_, ("ROLLBACK TO " + sp).c_str(), nullptr, nullptr, nullptr);
-        restoreAutonomous();
+        if (!keepOnError) {
+            sqlite3_exec(db_, ("ROLLBACK TO " + sp).c_str(), nullptr, nullptr, nullptr);
+            restoreAutonomous();
+        }
         sqlite3_exec(db_, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
         throw;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <QString>
@@ -386,11 +387,55 @@ core::DateTime ParseDate(std::string_view text, std::string_view model, const Nl
 
 bool IsNumberModel(std::string_view model) {
     for (char c : model)
-        if (c == '9' || c == '0') return true;
+        if (c == '9' || c == '0' || c == 'X' || c == 'x') return true;
     return false;
 }
 
 namespace {
+
+// [FM][0...]X...: the value rounded to a whole number in hexadecimal, as many places as the
+// model has; one leading blank unless FM or a 0 asks otherwise, '#'s when it does not fit or
+// is negative.
+std::optional<std::string> hexText(bool negative, const std::string& wholeDigits, std::string_view model) {
+    std::size_t i = 0;
+    bool fm = false;
+    if (model.size() >= 2 && (model[0] == 'F' || model[0] == 'f') && (model[1] == 'M' || model[1] == 'm')) {
+        fm = true;
+        i = 2;
+    }
+    std::size_t zeros = 0, xs = 0;
+    bool lower = false;
+    for (; i < model.size() && model[i] == '0'; ++i) ++zeros;
+    for (; i < model.size() && (model[i] == 'X' || model[i] == 'x'); ++i) {
+        ++xs;
+        lower = model[i] == 'x';
+    }
+    if (xs == 0) return std::nullopt;
+    if (i != model.size()) throw OraError(1481, "invalid number format model");
+    std::size_t width = zeros + xs;
+    std::string overflow(model.size() + 1, '#');
+    if (negative && wholeDigits.find_first_not_of('0') != std::string::npos) return overflow;
+    // The decimal digits to base 16.
+    std::string dec = wholeDigits, hex;
+    const char* digitsOf = lower ? "0123456789abcdef" : "0123456789ABCDEF";
+    while (dec.find_first_not_of('0') != std::string::npos) {
+        std::string q;
+        int rem = 0;
+        for (char c : dec) {
+            int cur = rem * 10 + (c - '0');
+            q += static_cast<char>('0' + cur / 16);
+            rem = cur % 16;
+        }
+        hex.insert(hex.begin(), digitsOf[rem]);
+        std::size_t nz = q.find_first_not_of('0');
+        dec = nz == std::string::npos ? "0" : q.substr(nz);
+    }
+    if (hex.empty()) hex = "0";
+    if (hex.size() > width) return overflow;
+    if (zeros) hex.insert(0, width - hex.size(), '0');
+    else if (!fm) hex.insert(0, width - hex.size(), ' ');
+    return (fm || zeros ? "" : " ") + hex;
+}
 
 // The model applied to a value given as its fixed-point text: `fixed(decimals)` is the absolute
 // value rounded to that many places ("1234.50"), `negative` its sign.
@@ -441,6 +486,9 @@ std::string formatNumber(bool negativeValue, Fixed fixed, std::string_view model
     }
     // Zero with no decimals still shows one digit.
     if (decimals == 0 && out.find_first_not_of(' ') == std::string::npos && !out.empty()) out.back() = '0';
+    // FM drops the trailing zeros that fall on 9-positions after the decimal character.
+    if (fm)
+        while (!frac.empty() && frac.back() == '0' && decPart[frac.size()] == '9') frac.pop_back();
     if (!decPart.empty()) out += (decPart[0] == 'D' && model.find('.') == std::string_view::npos ? nls.decimal : '.') + frac;
     // The leading blanks hold the sign and the currency symbol.
     std::size_t first = out.find_first_not_of(' ');
@@ -470,6 +518,7 @@ std::string FormatNumber(double value, std::string_view model, const Nls& nls) {
         std::snprintf(buf, sizeof buf, "%.*f", decimals, core::RoundTo(std::fabs(value), decimals));
         return std::string(buf);
     };
+    if (auto hex = hexText(value < 0, fixed(0), model)) return *hex;
     return formatNumber(value < 0, fixed, model, nls);
 }
 
@@ -487,6 +536,7 @@ std::string FormatNumber(const Decimal& value, std::string_view model, const Nls
         std::string frac = digits.substr(digits.size() - places) + std::string(static_cast<std::size_t>(decimals) - places, '0');
         return digits.substr(0, digits.size() - places) + "." + frac;
     };
+    if (auto hex = hexText(value.mantissa < 0, fixed(0), model)) return *hex;
     return formatNumber(value.mantissa < 0, fixed, model, nls);
 }
 

@@ -131,6 +131,9 @@ core::DatabaseError mapped(int ext, const std::string& msg, std::string_view ver
     if (msg.find("SELECTs to the left and right of") != std::string::npos) return OraError(1789, "query block has incorrect number of result columns");
     if (msg.find(" already exists") != std::string::npos) return OraError(955, "name is already used by an existing object");
     if (startsWith(msg, "no such index: ")) return OraError(1418, "specified index does not exist");
+    if (startsWith(msg, "misuse of window function")) return OraError(30483, "window  functions are not allowed here");
+    if (msg.find("ORDER BY term out of range") != std::string::npos)
+        return OraError(1785, "ORDER BY item must be the number of a SELECT-list expression");
     if (startsWith(msg, "misuse of aggregate") || startsWith(msg, "misuse of window function"))
         return OraError(934, "group function is not allowed here");
     if (msg == "datatype mismatch") return OraError(932, "inconsistent datatypes");

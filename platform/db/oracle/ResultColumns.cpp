@@ -203,6 +203,11 @@ char mergeKinds(char a, char b) {
     return a;
 }
 
+// Kinds Oracle never mixes in one result (number, text, date), 0 where either is unknown.
+int kindGroup(char k) { return isNumberKind(k) ? 1 : k == 'S' ? 2 : k == 'D' ? 3 : 0; }
+bool mixedKinds(char a, char b) { return kindGroup(a) && kindGroup(b) && kindGroup(a) != kindGroup(b); }
+const char* kindName(char k) { return isNumberKind(k) ? "NUMBER" : k == 'S' ? "CHAR" : "DATE"; }
+
 Columns selectColumns(const Tokens& t, std::size_t select, const Catalog& catalog, int depth);
 
 // A stored table's columns with their kinds, asked of the catalog once per statement (set while
@@ -434,7 +439,12 @@ ColumnInfo itemInfo(const Tokens& t, std::size_t first, std::size_t last, const 
                     else if (d == 0 && (t[e].is("WHEN") || t[e].is("ELSE") || t[e].is("END"))) break;
                 }
                 std::size_t a = NextSig(t, k + 1), b = PrevSig(t, e);
-                if (b != npos && a <= b) info.kind = mergeKinds(info.kind, sub(a, b).kind);
+                if (b != npos && a <= b) {
+                    const char other = sub(a, b).kind;
+                    if (mixedKinds(info.kind, other))
+                        throw OraError(932, std::string("inconsistent datatypes: expected ") + kindName(info.kind) + " got " + kindName(other));
+                    info.kind = mergeKinds(info.kind, other);
+                }
                 k = e - 1;
             }
         }
@@ -534,6 +544,8 @@ Columns analyseSelect(const Tokens& t, std::size_t select, const Catalog& catalo
             if (n >= t.size() || !t[n].is("SELECT")) break;
             Columns next = selectColumns(t, n, catalog, depth + 1);
             for (std::size_t c = 0; c < out.size() && c < next.size(); ++c) {
+                if (mixedKinds(out[c].kind, next[c].kind))
+                    throw OraError(1790, "expression must have same datatype as corresponding expression");
                 out[c].kind = mergeKinds(out[c].kind, next[c].kind);
             }
             break;

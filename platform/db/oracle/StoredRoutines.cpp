@@ -130,6 +130,8 @@ bool Engine::createRoutine(const std::string& sql) {
     Binds n{{"N", r->name}};
     Result old = catalogRun("SELECT KIND FROM ORA_ROUTINE WHERE NAME = :N", n);
     if (!old.rows.empty() && !replace) throw OraError(955, "name is already used by an existing object");
+    // A table or view of that name: every statement naming it would call the routine instead.
+    if (!columns(r->name).empty()) throw OraError(955, "name is already used by an existing object");
     std::string kind = r->function ? "FUNCTION" : "PROCEDURE";
     if (!old.rows.empty() && old.rows[0][0].toString() != kind) throw OraError(955, "name is already used by an existing object");
     catalogRun("INSERT OR REPLACE INTO ORA_ROUTINE (NAME, KIND, SOURCE) VALUES (:N, :K, :S)", {{"N", r->name}, {"K", kind}, {"S", sql}});
@@ -221,7 +223,7 @@ std::shared_ptr<const StoredRoutine> Engine::storedRoutine(const std::string& na
     return it == routines_.end() ? nullptr : it->second;
 }
 
-core::Variant Engine::callStored(const StoredRoutine& r, Args& args) {
+core::Variant Engine::callStored(const StoredRoutine& r, Args& args, bool fromBlock) {
     if (!r.sub) throw OraError(6550, "PLS-00905: object " + r.name + " is invalid");
     // The routine as the local subprogram of a block that calls it with binds.
     std::string bare = r.name.substr(r.name.find('.') + 1);
@@ -245,7 +247,7 @@ core::Variant Engine::callStored(const StoredRoutine& r, Args& args) {
     } catch (const core::DatabaseError&) {
         throw OraError(6550, "PLS-00905: object " + r.name + " is invalid");
     }
-    runBlock(*block, r.name, b);
+    runBlock(*block, r.name, b, nullptr, fromBlock);
     for (std::size_t i = 0; i < args.size(); ++i) args[i] = b["ORA_ARG" + std::to_string(i)];
     return b["ORA_RESULT"];
 }

@@ -528,3 +528,94 @@ void takeForUpdate(Tokens& t, Translation& tr) {
 }
 
 }  // namespace db::oracle::detail
+
+namespace db::oracle::detail {
+
+// ---- UPDATE t SET c = (SELECT ... FROM t ...): the statement sees the table as at its start ---
+
+// SQLite works out each row's new values as it reaches the row, so a subquery on the table
+// being updated would see the rows already changed. Oracle's statement sees the data as of
+// its start: the new values are computed first, from an UPDATE ... FROM over a SELECT of
+// them (which SQLite fills completely before it writes a row).
+void readConsistentUpdate(Tokens& t) {
+    std::size_t v = NextSig(t, 0);
+    if (v >= t.size() || !t[v].is("UPDATE")) return;
+    std::size_t table = NextSig(t, v + 1);
+    if (table >= t.size() || !isName(t[table]) || NextSig(t, table + 1) < t.size() && t[NextSig(t, table + 1)].isSymbol("."))
+        return;
+    const std::string stored = t[table].name();
+    std::size_t k = NextSig(t, table + 1);
+    std::string alias;
+    if (k < t.size() && t[k].is("AS")) {
+        std::size_t a = NextSig(t, k + 1);
+        if (a >= t.size() || !isName(t[a])) return;
+        alias = t[a].name();
+        k = NextSig(t, a + 1);
+    }
+    if (k >= t.size() || !t[k].is("SET")) return;
+    const std::size_t set = k;
+    // The SET list up to the WHERE (or the end), split at its top-level commas.
+    std::size_t where = npos, end = t.size();
+    int depth = 0;
+    std::vector<std::size_t> commas;
+    bool readsItself = false;
+    for (std::size_t i = set + 1; i < t.size(); ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        else if (t[i].isSymbol(")")) --depth;
+        else if (depth == 0 && t[i].is("WHERE")) {
+            where = i;
+            break;
+        } else if (depth == 0 && (t[i].is("RETURNING") || t[i].isSymbol(";"))) return;
+        else if (depth == 0 && t[i].isSymbol(",")) commas.push_back(i);
+        else if (depth > 0 && isName(t[i]) && t[i].name() == stored) readsItself = true;
+    }
+    if (!readsItself) return;
+    if (where != npos) {
+        depth = 0;
+        for (std::size_t i = where + 1; i < t.size(); ++i) {
+            if (t[i].isSymbol("(")) ++depth;
+            else if (t[i].isSymbol(")")) --depth;
+            else if (depth == 0 && (t[i].is("RETURNING") || t[i].isSymbol(";"))) return;
+        }
+    }
+    std::size_t setEnd = where == npos ? end : where;
+    std::vector<std::pair<std::size_t, std::size_t>> items;  // [first, last) of each "col = expr"
+    std::size_t from = set + 1;
+    for (std::size_t c : commas) {
+        items.emplace_back(from, c);
+        from = c + 1;
+    }
+    items.emplace_back(from, setEnd);
+    const std::string name = alias.empty() ? stored : alias;
+    const std::string values = "ORA_UPD";
+    Tokens select{sym("("), word("SELECT"), space(), word(name), sym("."), word("rowid"), space(), word("AS"), space(), word("ORA_RID")};
+    Tokens assigns;
+    for (std::size_t n = 0; n < items.size(); ++n) {
+        std::size_t col = NextSig(t, items[n].first);
+        std::size_t eq = NextSig(t, col + 1);
+        if (col >= items[n].second || !isName(t[col]) || eq >= items[n].second || !t[eq].isSymbol("=")) return;  // (a, b) = ...
+        std::string as = "ORA_V" + std::to_string(n + 1);
+        select.insert(select.end(), {sym(","), space(), sym("(")});
+        select.insert(select.end(), t.begin() + static_cast<long>(eq) + 1, t.begin() + static_cast<long>(items[n].second));
+        select.insert(select.end(), {sym(")"), space(), word("AS"), space(), word(as)});
+        if (n) assigns.insert(assigns.end(), {sym(","), space()});
+        assigns.insert(assigns.end(), {t[col], space(), sym("="), space(), word(values), sym("."), word(as)});
+    }
+    select.insert(select.end(), {space(), word("FROM"), space(), word(stored)});
+    if (!alias.empty()) select.insert(select.end(), {space(), word("AS"), space(), word(alias)});
+    if (where != npos) {
+        select.push_back(space());
+        select.insert(select.end(), t.begin() + static_cast<long>(where), t.end());
+    }
+    select.insert(select.end(), {sym(")"), space(), word("AS"), space(), word(values)});
+    Tokens out(t.begin(), t.begin() + static_cast<long>(set) + 1);
+    out.push_back(space());
+    out.insert(out.end(), assigns.begin(), assigns.end());
+    out.insert(out.end(), {space(), word("FROM"), space()});
+    out.insert(out.end(), select.begin(), select.end());
+    out.insert(out.end(), {space(), word("WHERE"), space(), word(name), sym("."), word("rowid"), space(), sym("="), space(), word(values),
+                           sym("."), word("ORA_RID")});
+    t = std::move(out);
+}
+
+}  // namespace db::oracle::detail

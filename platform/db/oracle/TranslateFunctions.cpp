@@ -3,6 +3,8 @@
 #include "platform/db/oracle/TranslatorDetail.h"
 
 #include <algorithm>
+#include <QString>
+#include "platform/db/oracle/OraError.h"
 
 namespace db::oracle::detail {
 
@@ -28,6 +30,10 @@ void rewriteTrimFrom(Tokens& t) {
         if (t[a].is("LEADING") || t[a].is("TRAILING") || t[a].is("BOTH")) a = NextSig(t, a + 1);
         Tokens chars(t.begin() + static_cast<long>(a), t.begin() + static_cast<long>(from));
         if (NextSig(chars, 0) >= chars.size()) chars = {Token{TokenKind::String, "' '", 0}};
+        std::size_t set = NextSig(chars, 0);
+        if (chars[set].kind == TokenKind::String && NextSig(chars, set + 1) >= chars.size() &&
+            QString::fromStdString(chars[set].stringValue()).size() != 1)
+            throw OraError(30001, "trim set should have only one character");
         Tokens repl{word(fn), sym("(")};
         repl.insert(repl.end(), t.begin() + static_cast<long>(from) + 1, t.begin() + static_cast<long>(close));
         repl.push_back(sym(","));
@@ -280,11 +286,45 @@ bool decodeAsCase(const Tokens& t, const std::vector<Item>& args) {
         if (text ? !textLiteral(t, args[k]) : !shortWholeNumber(t, args[k])) return false;
     const std::vector<Item> results = decodeResults(args);
     const bool numbers = allNumeric(t, results);
-    const bool texts = std::all_of(results.begin(), results.end(), [&](const Item& r) { return isNullWord(t, r) || textLiteral(t, r); });
+    // TO_CHAR(number): a result made text by the first one's type, which cannot fail.
+    auto numberAsText = [&](const Item& r) {
+        const std::size_t open = NextSig(t, r.first + 1);
+        if (!t[r.first].is("TO_CHAR") || open > r.last || !t[open].isSymbol("(") || MatchClose(t, open) != r.last) return false;
+        const std::vector<Item> inner = callArguments(t, open, r.last);
+        return inner.size() == 1 && numericOperand(t, inner[0]);
+    };
+    const bool texts = std::all_of(results.begin(), results.end(),
+                                   [&](const Item& r) { return isNullWord(t, r) || textLiteral(t, r) || numberAsText(r); });
     return numbers || texts;
 }
 
 }  // namespace
+
+// DECODE whose first result is NULL or a text literal returns VARCHAR2 (Oracle's rule): its
+// other results are converted to text, so they compare and sort as text.
+void decodeAsText(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (t[i].kind != TokenKind::Word || !t[i].is("DECODE")) continue;
+        const std::size_t before = PrevSig(t, i);
+        if (before != npos && t[before].isSymbol(".")) continue;
+        const std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        const std::size_t close = MatchClose(t, open);
+        if (close >= t.size()) continue;
+        const std::vector<Item> args = callArguments(t, open, close);
+        if (args.size() < 3) continue;
+        const Item first = args[2];
+        bool text = isNullWord(t, first) || (first.first == first.last && t[first.first].kind == TokenKind::String);
+        if (!text) continue;
+        std::vector<Item> results = decodeResults(args);
+        for (std::size_t r = results.size(); r-- > 1;) {
+            const Item& it = results[r];
+            if (isNullWord(t, it) || (it.first == it.last && t[it.first].kind == TokenKind::String)) continue;
+            t.insert(t.begin() + static_cast<long>(it.last) + 1, sym(")"));
+            t.insert(t.begin() + static_cast<long>(it.first), {word("TO_CHAR"), sym("(")});
+        }
+    }
+}
 
 void evaluateChosenOnly(Tokens& t) {
     for (std::size_t i = 0; i < t.size(); ++i) {

@@ -32,6 +32,23 @@ bool needsBareAlias(const Tokens& in, std::size_t prev, std::size_t next) {
     return false;
 }
 
+// The table an UPDATE or DELETE writes, named again further on as `bare.COL` (a correlated
+// subquery naming the outer table): the bare name becomes its alias, as Oracle resolves it.
+bool dmlTargetNamedAgain(const Tokens& in, std::size_t prev, std::size_t next, const std::string& bare) {
+    if (prev == npos) return false;
+    bool target = in[prev].is("UPDATE") || in[prev].is("DELETE");
+    if (!target && in[prev].is("FROM")) {
+        std::size_t pp = PrevSig(in, prev);
+        target = pp != npos && in[pp].is("DELETE");
+    }
+    if (!target) return false;
+    if (next < in.size() && !in[next].is("SET") && !in[next].is("WHERE") && !in[next].isSymbol(";")) return false;
+    for (std::size_t k = next; k + 1 < in.size(); ++k)
+        if (isName(in[k]) && in[k].name() == bare && in[k + 1].isSymbol(".") && (k == 0 || !in[k - 1].isSymbol(".")))
+            return true;
+    return false;
+}
+
 // A name where a table goes: after FROM, JOIN, INTO, UPDATE, USING, TABLE, INDEX ... ON, or a
 // comma of a FROM list.
 bool isTablePosition(const Tokens& in, std::size_t prev) {
@@ -161,7 +178,8 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
             }
             // Oracle lets a query name an unaliased table by its bare name (EMPRESA.CIDADE for
             // ORVEK_FIS.EMPRESA); the stored name differs, so the bare name becomes its alias.
-            if (n == 2 && needsBareAlias(in, p, after)) out.insert(out.end(), {space(), nameToken(parts[1], quoted[1])});
+            if (n == 2 && (needsBareAlias(in, p, after) || dmlTargetNamedAgain(in, p, after, parts[1])))
+                out.insert(out.end(), {space(), nameToken(parts[1], quoted[1])});
             i = j;
             continue;
         }
@@ -189,7 +207,8 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
             std::string stored = StoredName(userSchema, parts[0]);
             if (creating || !ctx.catalog.columns(stored).empty()) {
                 out.push_back(nameToken(stored, quoted[0]));
-                if (needsBareAlias(in, p, after)) out.insert(out.end(), {space(), nameToken(parts[0], quoted[0])});
+                if (needsBareAlias(in, p, after) || dmlTargetNamedAgain(in, p, after, parts[0]))
+                    out.insert(out.end(), {space(), nameToken(parts[0], quoted[0])});
                 continue;
             }
         }
@@ -219,6 +238,25 @@ void oneNextvalPerRow(Tokens& t) {
         if (!drawn.count(seq)) continue;
         for (std::size_t k = 0; k < at.size(); ++k) t[at[k]] = word(k == 0 ? "ORA_NEXTVAL" : "ORA_CURRVAL");
     }
+}
+
+}  // namespace db::oracle::detail
+
+namespace db::oracle::detail {
+
+// NEXTVAL and CURRVAL have no place in a query that sorts, groups, removes duplicates or joins
+// queries: Oracle refuses it (ORA-02287) rather than number rows it then reorders.
+void checkSequenceUse(const Tokens& t) {
+    bool sequence = false, refused = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Word) continue;
+        if (t[i].is("ORA_NEXTVAL") || t[i].is("ORA_CURRVAL")) sequence = true;
+        else if (t[i].is("DISTINCT") || t[i].is("UNIQUE") || t[i].is("UNION") || t[i].is("INTERSECT") || t[i].is("EXCEPT"))
+            refused = true;
+        else if ((t[i].is("ORDER") || t[i].is("GROUP")) && NextSig(t, i + 1) < t.size() && t[NextSig(t, i + 1)].is("BY"))
+            refused = true;
+    }
+    if (sequence && refused) throw OraError(2287, "sequence number not allowed here");
 }
 
 }  // namespace db::oracle::detail

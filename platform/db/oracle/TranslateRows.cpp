@@ -76,7 +76,34 @@ bool limitFits(const Tokens& t, const BlockSpan& b) {
 // grouping, aggregates, analytic functions and ordering; a row failing the ROWNUM condition
 // takes no number (so ROWNUM > 1 never matches). Simple blocks get a LIMIT; the others count
 // their rows with ORA_ROWNUM(id, op, value, other conditions).
+// A subquery's ORDER BY is the order the outer ROWNUM counts in (Oracle's top-N form). SQLite
+// would flatten such a subquery into the outer query, or push the outer conditions (the ROWNUM
+// counter among them) down into it before it sorts; a subquery with an OFFSET it does neither.
+void keepSubqueryOrder(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].isSymbol("(")) continue;
+        std::size_t s = NextSig(t, i + 1);
+        if (s >= t.size() || !t[s].is("SELECT")) continue;
+        std::size_t close = MatchClose(t, i);
+        if (close >= t.size()) continue;
+        int depth = 0;
+        bool ordered = false, limited = false;
+        for (std::size_t k = s; k < close; ++k) {
+            if (t[k].isSymbol("(")) ++depth;
+            else if (t[k].isSymbol(")")) --depth;
+            else if (depth == 0 && t[k].is("ORDER")) ordered = true;
+            else if (depth == 0 && (t[k].is("LIMIT") || t[k].is("UNION") || t[k].is("EXCEPT") || t[k].is("INTERSECT") || t[k].is("MINUS")))
+                limited = true;
+        }
+        if (!ordered || limited) continue;
+        t.insert(t.begin() + static_cast<long>(close), {space(), word("LIMIT"), space(), sym("-"), Token{TokenKind::Number, "1", 0},
+                                                        space(), word("OFFSET"), space(), Token{TokenKind::Number, "0", 0}});
+    }
+}
+
 void rewriteRownum(Tokens& t, const Ctx& ctx) {
+    if (std::any_of(t.begin(), t.end(), [](const Token& k) { return k.kind == TokenKind::Word && k.is("ROWNUM"); }))
+        keepSubqueryOrder(t);
     int counters = 0;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (!(t[i].kind == TokenKind::Word && t[i].is("ROWNUM"))) continue;

@@ -279,7 +279,7 @@ char operandKind(const Tokens& t, Item it) {
                                                           "ORA_DATE_TEXT", "CONCAT"};
     static const std::set<std::string, std::less<>> kNumber{"COUNT", "SUM", "AVG", "TO_NUMBER", "LENGTH", "INSTR", "MOD", "ABS",
                                                             "CEIL", "FLOOR", "SIGN", "POWER", "ASCII", "MONTHS_BETWEEN",
-                                                            "ORA_AS_NUMBER", "ORA_NEXTVAL", "ORA_CURRVAL"};
+                                                            "ORA_AS_NUMBER", "ORA_KEY", "ORA_NEXTVAL", "ORA_CURRVAL"};
     while (t[it.first].isSymbol("(") && MatchClose(t, it.first) == it.last) {
         std::size_t a = NextSig(t, it.first + 1), b = PrevSig(t, it.last);
         if (a > b || t[a].is("SELECT")) return 0;
@@ -370,6 +370,25 @@ bool ordinaryNumber(const Tokens& t, Item it) {
     return st.kind == 'N' && st.size > 0 && (st.size <= 15 || (st.scale == 0 && st.size <= 18));
 }
 
+// ORA_AS_NUMBER(:B): a bind converted to a number once (a text one by the session's NLS).
+bool convertedBind(const Tokens& t, Item it) {
+    if (!t[it.first].is("ORA_AS_NUMBER")) return false;
+    std::size_t open = NextSig(t, it.first + 1), b = NextSig(t, open + 1), close = NextSig(t, b + 1);
+    return close == it.last && t[open].isSymbol("(") && t[b].kind == TokenKind::Bind && t[close].isSymbol(")");
+}
+
+// A NUMBER column that never holds a long number.
+bool ordinaryNumberColumn(const Tokens& t, Item it) {
+    return isColumnReference(t, it) && storeType(columnTypeAt(t, it.first)).kind == 'N' && ordinaryNumber(t, it);
+}
+
+// The converted bind becomes ORA_KEY(:B, up): the same number, or for a long one its nearest
+// neighbour such a column can hold, so the comparison stays plain and an index serves it.
+void toKey(Tokens& t, Item bind, bool up) {
+    t[bind.first] = word("ORA_KEY");
+    t.insert(t.begin() + static_cast<long>(bind.last), {sym(","), space(), Token{TokenKind::Number, up ? "1" : "0", 0}});
+}
+
 // SQLite orders every BLOB after every number, so a long number against an INTEGER or a REAL
 // is compared by ORA_CMP (a < b -> ORA_CMP(a, b) < 0) wherever either side may hold one.
 // Equality needs nothing: each value has one form, and two forms never hold one value.
@@ -382,6 +401,16 @@ void exactOrderComparisons(Tokens& t) {
         char l = operandKind(t, *left), r = operandKind(t, *right);
         if (l == 'D' || r == 'D' || l == 'S' || r == 'S' || (l != 'N' && r != 'N')) continue;
         if (ordinaryNumber(t, *left) && ordinaryNumber(t, *right)) continue;
+        // A NUMBER column against a converted bind: col >= d as col >= the least value at or
+        // above d that the column can hold, col > d as col > the greatest at or below it ...
+        bool keyRight = convertedBind(t, *right) && ordinaryNumberColumn(t, *left);
+        bool keyLeft = !keyRight && convertedBind(t, *left) && ordinaryNumberColumn(t, *right);
+        if (keyRight || keyLeft) {
+            std::string o = k.text;
+            if (keyLeft) o = o == "<" ? ">" : o == ">" ? "<" : o == "<=" ? ">=" : "<=";  // as col op d
+            toKey(t, keyRight ? *right : *left, o == ">=" || o == "<");
+            continue;
+        }
         Token op = t[i];
         t.insert(t.begin() + static_cast<long>(right->last) + 1, {sym(")"), space(), op, space(), Token{TokenKind::Number, "0", 0}});
         t[i] = sym(",");
@@ -408,6 +437,12 @@ void exactBetween(Tokens& t) {
         bool text = kx == 'D' || ka == 'D' || kb == 'D' || kx == 'S' || ka == 'S' || kb == 'S';
         if (text || (kx != 'N' && ka != 'N' && kb != 'N')) continue;
         if (ordinaryNumber(t, *x) && ordinaryNumber(t, *a) && ordinaryNumber(t, *b)) continue;
+        if (ordinaryNumberColumn(t, *x) && (convertedBind(t, *a) || ordinaryNumber(t, *a)) &&
+            (convertedBind(t, *b) || ordinaryNumber(t, *b))) {
+            if (convertedBind(t, *b)) toKey(t, *b, false);  // the later one first: positions hold
+            if (convertedBind(t, *a)) toKey(t, *a, true);
+            continue;
+        }
         Tokens xs(t.begin() + static_cast<long>(x->first), t.begin() + static_cast<long>(x->last) + 1);
         Tokens as(t.begin() + static_cast<long>(a->first), t.begin() + static_cast<long>(a->last) + 1);
         Tokens bs(t.begin() + static_cast<long>(b->first), t.begin() + static_cast<long>(b->last) + 1);

@@ -139,6 +139,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) expandGroupingSets(tokens, tr.tag);
     Tokens t = rewriteNames(tokens, ctx);
     oneNextvalPerRow(t);
+    if (tr.kind == StatementKind::Query) checkSequenceUse(t);
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) checkGrouping(t);
     rewriteOuterJoins(t, ctx);
     rewriteTrimFrom(t);
@@ -147,6 +148,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         integerKeysAsRowIds(t);
     }
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) rewriteDecodeBetween(t);
+    if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) decodeAsText(t);
     addDeleteFrom(t);
     fixDmlAliases(t);
     if (tr.kind == StatementKind::Dml) {
@@ -188,6 +190,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         nullSafeEquality(t);
         evaluateChosenOnly(t);
     }
+    if (tr.kind == StatementKind::Dml) readConsistentUpdate(t);
     rewriteLongLiterals(t);
     tr.sql = Join(t, 0, t.size());
     return tr;

@@ -92,6 +92,7 @@ Token nameToken(const std::string& name, bool quoted);
 // TranslateNames.cpp
 Tokens rewriteNames(const Tokens& in, const Ctx& ctx);
 void oneNextvalPerRow(Tokens& t);
+void checkSequenceUse(const Tokens& t);
 
 // TranslateOuterJoin.cpp
 void rewriteOuterJoins(Tokens& t, const Ctx& ctx);
@@ -99,6 +100,7 @@ void rewriteOuterJoins(Tokens& t, const Ctx& ctx);
 // TranslateFunctions.cpp
 void rewriteTrimFrom(Tokens& t);
 void rewriteDecodeBetween(Tokens& t);
+void decodeAsText(Tokens& t);
 void rewriteListagg(Tokens& t, const Ctx& ctx);
 void rewriteRatioToReport(Tokens& t);
 // Last of the passes: it reads the types the earlier ones leave.
@@ -114,6 +116,7 @@ void enforceColumnTypes(Tokens& t, const Catalog& catalog);
 void primaryKeysNotNull(Tokens& t);
 void integerKeysAsRowIds(Tokens& t);
 void takeForUpdate(Tokens& t, Translation& tr);
+void readConsistentUpdate(Tokens& t);
 
 // TranslateRows.cpp
 void rewriteRownum(Tokens& t, const Ctx& ctx);

@@ -84,7 +84,7 @@ TEST_F(ChosenBranch, ValuesAndTypesAreTheFunctions) {
         {"DECODE(K, 'U', Q, P)", "2,5 | 1,25 | NULL | 0,1", "number columns as results"},
         {"DECODE(N, 1, Q, 0)", "2,5 | 0 | 0 | 0", "a number against whole numbers"},
         {"DECODE(NVL(P, 0), 0, Q, P)", "2,5 | 1,25 | NULL | 0,1", "an expression against a number"},
-        {"DECODE(Q, 0, NULL, Q / Q)", "1 | 1 | NULL | NULL", "the guard against a division by zero"},
+        {"DECODE(Q, 0, NULL, Q / Q)", "'1' | '1' | NULL | NULL", "the guard against a division by zero; a NULL first result makes it text"},
         {"DECODE(K, 'U', DECODE(N, 1, 'a', 'b'), 'c')", "'a' | 'c' | 'c' | 'c'", "nested"},
         {"NVL(P, Q)", "2,5 | 1,25 | NULL | 0,1", "two number columns"},
         {"NVL(P, 0) + NVL(Q, 0)", "2,5 | 4,25 | 0 | 0,1", "in arithmetic"},
@@ -92,7 +92,7 @@ TEST_F(ChosenBranch, ValuesAndTypesAreTheFunctions) {
         {"DECODE(K, NULL, 'nulo', 'outro')", "'outro' | 'outro' | 'nulo' | 'outro'", "NULL as a search value matches NULL"},
         {"DECODE(N, 1, 5, '7')", "5 | 7 | 7 | 5", "a text result read as a number after a number"},
         {"DECODE(K, 'U', S, 'P', 'p')", "'x' | 'p' | NULL | NULL", "a text column among the results"},
-        {"DECODE(N, 1, 'um', 0, 0)", "'um' | 0 | NULL | 'um'", "mixed results"},
+        {"DECODE(N, 1, 'um', 0, 0)", "'um' | '0' | NULL | 'um'", "mixed results: text after a text first result"},
         {"NVL(S, 'z')", "'x' | 'z' | 'z' | '7'", "text"},
         {"NVL(N, '9')", "1 | 0 | 9 | 1", "a number and text"},
     };

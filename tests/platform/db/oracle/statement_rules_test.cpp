@@ -1,0 +1,173 @@
+// Oracle's documented answers to statements an application does not send but a DBA's script
+// does: each table below runs in order on one engine (DML then the query that shows its effect).
+#include <gtest/gtest.h>
+
+#include "CaseTable.h"
+#include "platform/db/oracle/Engine.h"
+
+using namespace db::oracle;
+using oracletest::Case;
+
+namespace {
+
+const char* const kSchema[] = {
+    "CREATE TABLE ORVEK_VEN.NOTA (ID NUMBER(10) PRIMARY KEY, VALOR NUMBER(15,2), NOME VARCHAR2(30))",
+    "INSERT INTO ORVEK_VEN.NOTA VALUES (1, 10, 'Açougue São Jorge')",
+    "INSERT INTO ORVEK_VEN.NOTA VALUES (2, 30, 'Frigorífico Boi Gordo')",
+    "INSERT INTO ORVEK_VEN.NOTA VALUES (3, 20, 'Casa de Carnes Goiás')",
+    "INSERT INTO ORVEK_VEN.NOTA VALUES (4, 40, 'Mercado Central')",
+    "CREATE TABLE ORVEK_VEN.NOTA_NOVA (ID NUMBER(10) PRIMARY KEY, VALOR NUMBER(15,2))",
+    "INSERT INTO ORVEK_VEN.NOTA_NOVA VALUES (1, 11.5)",
+    "INSERT INTO ORVEK_VEN.NOTA_NOVA VALUES (2, 31)",
+};
+
+class StatementRules : public oracletest::CaseTable {
+protected:
+    void SetUp() override { Open(core::EncodeDateTime(2026, 12, 18, 9, 0, 0), kSchema); }
+};
+
+TEST_F(StatementRules, RownumCountsTheOrderedRowsOfTheSubquery) {
+    const Case cases[] = {
+        {"SELECT ROWNUM RN, ID FROM (SELECT ID FROM ORVEK_VEN.NOTA ORDER BY VALOR DESC) WHERE ROWNUM <= 2", "1|4",
+         "top-N with ROWNUM in the select list: the largest first"},
+        {"SELECT MIN(ID) FROM (SELECT ROWNUM RN, ID FROM (SELECT ID FROM ORVEK_VEN.NOTA ORDER BY VALOR DESC) WHERE ROWNUM <= 2)", "2",
+         "the two largest are 4 and 2, not the first two stored"},
+        {"SELECT LISTAGG(ID, ',') WITHIN GROUP (ORDER BY RN) FROM"
+         " (SELECT ROWNUM - 1 RN, ID FROM (SELECT ID FROM ORVEK_VEN.NOTA ORDER BY VALOR) WHERE ROWNUM <= 3)",
+         "1,3,2", "ROWNUM - 1 in the list numbers the ordered rows"},
+        {"SELECT ID FROM (SELECT ID FROM ORVEK_VEN.NOTA ORDER BY VALOR DESC) WHERE ROWNUM <= 1", "4",
+         "without ROWNUM in the list (already so)"},
+    };
+    check(cases);
+}
+
+TEST_F(StatementRules, UpdateSeesTheTableAsAtItsStart) {
+    const Case cases[] = {
+        {"UPDATE ORVEK_VEN.NOTA A SET VALOR = (SELECT COUNT(*) FROM ORVEK_VEN.NOTA B WHERE B.VALOR <= A.VALOR)", "4 rows",
+         "each row's rank among the values before the statement"},
+        {"SELECT LISTAGG(VALOR, ',') WITHIN GROUP (ORDER BY ID) FROM ORVEK_VEN.NOTA", "1,3,2,4", "not 1,3,3,4"},
+        {"UPDATE ORVEK_VEN.NOTA SET VALOR = (SELECT MAX(VALOR) FROM ORVEK_VEN.NOTA) + ID WHERE ID <= 2", "2 rows",
+         "the maximum as at the start for both rows"},
+        {"SELECT LISTAGG(VALOR, ',') WITHIN GROUP (ORDER BY ID) FROM ORVEK_VEN.NOTA", "5,6,2,4", "not 5,7"},
+    };
+    check(cases);
+}
+
+TEST_F(StatementRules, CorrelatedSubqueryNamesTheOuterTableByName) {
+    const Case cases[] = {
+        {"SELECT (SELECT VALOR FROM ORVEK_VEN.NOTA_NOVA WHERE NOTA_NOVA.ID = NOTA.ID) FROM ORVEK_VEN.NOTA WHERE ID = 2", "31",
+         "a query (already so)"},
+        {"UPDATE ORVEK_VEN.NOTA SET VALOR = (SELECT VALOR FROM ORVEK_VEN.NOTA_NOVA WHERE NOTA_NOVA.ID = NOTA.ID)"
+         " WHERE ID IN (1, 2)",
+         "2 rows", "UPDATE naming its table inside the subquery"},
+        {"SELECT LISTAGG(VALOR, ';') WITHIN GROUP (ORDER BY ID) FROM ORVEK_VEN.NOTA", "11,5;31;20;40", "the new values"},
+        {"DELETE FROM ORVEK_VEN.NOTA WHERE EXISTS (SELECT 1 FROM ORVEK_VEN.NOTA_NOVA WHERE NOTA_NOVA.ID = NOTA.ID)", "2 rows",
+         "DELETE naming its table inside the subquery"},
+        {"DELETE ORVEK_VEN.NOTA WHERE NOT EXISTS (SELECT 1 FROM ORVEK_VEN.NOTA_NOVA WHERE NOTA_NOVA.ID = NOTA.ID - 3)", "1 rows",
+         "DELETE without FROM, the same"},
+        {"SELECT ID FROM ORVEK_VEN.NOTA", "4", "order 4 is left"},
+    };
+    check(cases);
+}
+
+TEST_F(StatementRules, NumbersJoinTextWithTheSessionsDecimalCharacter) {
+    const Case cases[] = {
+        {"SELECT 'x' || 1.5 FROM DUAL", "x1,5", "concatenation (already so)"},
+        {"SELECT LISTAGG(V, ';') WITHIN GROUP (ORDER BY V) FROM (SELECT 1.5 V FROM DUAL UNION ALL SELECT 2.25 FROM DUAL)",
+         "1,5;2,25", "LISTAGG of numbers"},
+        {"SELECT LISTAGG(VALOR, ' / ') WITHIN GROUP (ORDER BY VALOR) FROM ORVEK_VEN.NOTA_NOVA", "11,5 / 31", "of a NUMBER column"},
+    };
+    check(cases);
+}
+
+TEST_F(StatementRules, ToCharFillModeAndHexadecimal) {
+    const Case cases[] = {
+        {"SELECT TO_CHAR(1.5, 'FM990.99') FROM DUAL", "1.5", "FM drops trailing zeros of 9-positions"},
+        {"SELECT TO_CHAR(1.5, 'FM990D99') FROM DUAL", "1,5", "with the decimal character"},
+        {"SELECT TO_CHAR(1.5, 'FM990.00') FROM DUAL", "1.50", "0-positions keep theirs"},
+        {"SELECT TO_CHAR(1.5, 'FM990.90') FROM DUAL", "1.50", "up to the last 0-position"},
+        {"SELECT TO_CHAR(12, 'FM999.99') FROM DUAL", "12.", "a whole number keeps the decimal character"},
+        {"SELECT TO_CHAR(1.5, '990.99') FROM DUAL", "   1.50", "without FM nothing is dropped"},
+        {"SELECT TO_CHAR(15, 'X') FROM DUAL", " F", "hexadecimal, one leading blank"},
+        {"SELECT TO_CHAR(255, 'XXXX') FROM DUAL", "   FF", "padded to the model's width"},
+        {"SELECT TO_CHAR(15, '0X') FROM DUAL", "0F", "leading zeros, no blank"},
+        {"SELECT TO_CHAR(15345, 'FM0xxxx') FROM DUAL", "03bf1", "lower case digits from a lower case x"},
+        {"SELECT TO_CHAR(12.5, 'FM0XXXX') FROM DUAL", "0000D", "rounded to a whole number"},
+        {"SELECT TO_CHAR(256, 'XX') FROM DUAL", "###", "too large for the model"},
+        {"SELECT TO_CHAR(123456789012345678901234567890, 'FMXXXXXXXXXXXXXXXXXXXXXXXXX') FROM DUAL", "18EE90FF6C373E0EE4E3F0AD2",
+         "a long number, every digit"},
+    };
+    check(cases);
+}
+
+TEST_F(StatementRules, DecodeWithANullFirstResultIsText) {
+    const Case cases[] = {
+        {"SELECT MAX(D) FROM (SELECT DECODE(ID, 0, NULL, ID * 5) D FROM ORVEK_VEN.NOTA)", "5", "compared as text: '5' > '20'"},
+        {"SELECT D FROM (SELECT DECODE(ID, 0, NULL, ID * 5) D FROM ORVEK_VEN.NOTA) ORDER BY D", "10", "sorted as text"},
+        {"SELECT MAX(D) FROM (SELECT DECODE(ID, 1, 'um', ID * 5) D FROM ORVEK_VEN.NOTA)", "um", "a text first result"},
+        {"SELECT MAX(D) FROM (SELECT DECODE(ID, 1, 0, ID * 5) D FROM ORVEK_VEN.NOTA)", "20", "a number first result: numbers"},
+    };
+    check(cases);
+}
+
+TEST_F(StatementRules, StoredProcedureKeepsItsChangesWhenTheCallerHandlesItsError) {
+    const Case cases[] = {
+        {"CREATE PROCEDURE ORVEK_VEN.GRAVA_E_FALHA IS BEGIN"
+         " INSERT INTO ORVEK_VEN.NOTA (ID, VALOR, NOME) SELECT MAX(ID) + 1, 5, 'Açougue São Jorge' FROM ORVEK_VEN.NOTA;"
+         " RAISE_APPLICATION_ERROR(-20001, 'Pedido OC-7782 recusado'); END;",
+         "0 rows", "a stored procedure that writes, then fails"},
+        {"BEGIN ORVEK_VEN.GRAVA_E_FALHA; EXCEPTION WHEN OTHERS THEN NULL; END;", "0 rows", "the caller handles the error"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE ID = 5", "1", "its insert stays"},
+        {"BEGIN ORVEK_VEN.GRAVA_E_FALHA; END;", "ORA-20001: Pedido OC-7782 recusado", "nobody handles it"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE ID = 6", "0", "the block's statement is undone whole"},
+        {"DECLARE PROCEDURE LOCAL_FALHA IS BEGIN INSERT INTO ORVEK_VEN.NOTA VALUES (7, 1, 'x'); RAISE NO_DATA_FOUND; END;"
+         " BEGIN LOCAL_FALHA; EXCEPTION WHEN NO_DATA_FOUND THEN NULL; END;",
+         "1 rows", "a local procedure (already so)"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE ID = 7", "1", "kept"},
+    };
+    check(cases);
+}
+
+TEST_F(StatementRules, NumberKeepsThirtyEightDigits) {
+    const Case cases[] = {
+        {"SELECT MOD(12345678901234567890123456789012345678, 1000) FROM DUAL", "678", "MOD of a 38-digit number"},
+        {"SELECT MOD(-12345678901234567890123456789012345678, 1000) FROM DUAL", "-678", "the sign of the dividend"},
+        {"SELECT TO_CHAR(ROUND(1234567890123456789012345678.5)) FROM DUAL", "1234567890123456789012345679", "ROUND"},
+        {"SELECT TO_CHAR(TRUNC(1234567890123456789012345678.5)) FROM DUAL", "1234567890123456789012345678", "TRUNC"},
+        {"SELECT TO_CHAR(TRUNC(12345678901234567890123456789, -3)) FROM DUAL", "12345678901234567890123456000", "TRUNC to thousands"},
+        {"SELECT MOD(12345678901234567890123456789012345678, 7) FROM DUAL", "2", "a divisor that leaves no exact quotient"},
+        {"SELECT TO_CHAR(MOD(10.5, 3)) FROM DUAL", "1,5", "short numbers (already so)"},
+    };
+    check(cases);
+}
+
+TEST_F(StatementRules, RefusedAsOracleRefusesThem) {
+    const Case cases[] = {
+        {"SELECT ID FROM ORVEK_VEN.NOTA UNION SELECT NOME FROM ORVEK_VEN.NOTA",
+         "ORA-01790: expression must have same datatype as corresponding expression", "a number and a text column"},
+        {"SELECT ID FROM ORVEK_VEN.NOTA UNION ALL SELECT VALOR FROM ORVEK_VEN.NOTA", "1", "two numbers"},
+        {"SELECT CASE WHEN ID = 1 THEN 1 ELSE 'um' END FROM ORVEK_VEN.NOTA", "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR",
+         "CASE results of different type groups"},
+        {"SELECT CASE WHEN ID = 1 THEN 'um' ELSE NULL END FROM ORVEK_VEN.NOTA", "um", "NULL fits any"},
+        {"CREATE SEQUENCE ORVEK_VEN.SQ_NOTA", "0 rows", "a sequence"},
+        {"SELECT ORVEK_VEN.SQ_NOTA.NEXTVAL FROM ORVEK_VEN.NOTA ORDER BY ID", "ORA-02287: sequence number not allowed here",
+         "NEXTVAL in a query with ORDER BY"},
+        {"SELECT DISTINCT ORVEK_VEN.SQ_NOTA.NEXTVAL FROM ORVEK_VEN.NOTA", "ORA-02287: sequence number not allowed here", "DISTINCT"},
+        {"SELECT ORVEK_VEN.SQ_NOTA.NEXTVAL FROM DUAL", "1", "a plain query draws"},
+        {"CREATE FUNCTION ORVEK_VEN.NOTA RETURN NUMBER IS BEGIN RETURN 1; END;", "ORA-00955: name is already used by an existing object",
+         "a function named like a table"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA", "4", "the table is still the table"},
+        {"SELECT TRIM('ab' FROM 'abcab') FROM DUAL", "ORA-30001: trim set should have only one character", "TRIM with two characters"},
+        {"SELECT TRIM(LEADING 'ab' FROM 'abcab') FROM DUAL", "ORA-30001: trim set should have only one character", "LEADING too"},
+        {"SELECT TRIM('a' FROM 'abcba') FROM DUAL", "bcb", "one character (already so)"},
+        {"SELECT ID FROM ORVEK_VEN.NOTA ORDER BY 3", "ORA-01785: ORDER BY item must be the number of a SELECT-list expression",
+         "a position past the select list"},
+        {"SELECT ID FROM ORVEK_VEN.NOTA WHERE ROW_NUMBER() OVER (ORDER BY ID) = 1", "ORA-30483: window  functions are not allowed here",
+         "an analytic function in WHERE"},
+    };
+    check(cases);
+    Binds b{{"S", core::Variant(std::string("ab"))}};
+    EXPECT_EQ(ask("SELECT TRIM(:S FROM 'abcab') FROM DUAL", b), "ORA-30001: trim set should have only one character") << "a bound set";
+}
+
+}  // namespace
