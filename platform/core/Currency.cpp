@@ -17,6 +17,36 @@ std::int64_t checkedRaw(long double scaled, const char* what) {
     return static_cast<std::int64_t>(std::llround(static_cast<double>(scaled)));
 }
 
+using Int128 = __int128;
+
+Int128 pow10(int k) {
+    Int128 p = 1;
+    while (k-- > 0) p *= 10;
+    return p;
+}
+
+// n / (d * 10^shift) rounded to a whole number, ties away from zero; d != 0.
+Int128 dividedRounded(Int128 n, std::int64_t d, int shift) {
+    if (shift > 38) return 0;  // |n| < 10^35 here: less than half
+    using U = unsigned __int128;
+    const bool negative = (n < 0) != (d < 0);
+    const U num = n < 0 ? U(0) - U(n) : U(n);
+    const U den = d < 0 ? U(0) - U(Int128(d)) : U(d);
+    // In two steps, so d * 10^shift is never formed: q + r/den = num/den, then by p = 10^shift.
+    const U q = num / den, r = num % den, p = U(pow10(shift));
+    const U whole = q / p, rest = q % p;
+    // The fraction left is (rest + r/den) / p with r/den < 1 and p even past 1: it is a half
+    // or more exactly when rest >= p/2.
+    const bool up = p == 1 ? 2 * r >= den : rest >= p / 2;
+    const U m = up ? whole + 1 : whole;
+    return negative ? -Int128(m) : Int128(m);
+}
+
+std::int64_t narrowed(Int128 v, const char* what) {
+    if (v > INT64_MAX || v < INT64_MIN) throw ConvertError(std::string("Currency overflow in ") + what);
+    return static_cast<std::int64_t>(v);
+}
+
 }  // namespace
 
 Currency Currency::fromDouble(double value) {
@@ -80,7 +110,9 @@ std::int64_t Currency::cents() const {
 }
 
 std::string Currency::toString(int decimals, bool thousands) const {
-    return FloatToStrF(toDouble(), decimals, thousands);
+    std::string mask = thousands ? "#,##0" : "0";
+    if (decimals > 0) mask += "." + std::string(decimals, '0');
+    return FormatFixed(mask, raw_, 4);
 }
 
 Currency operator+(Currency a, Currency b) {
@@ -96,12 +128,27 @@ Currency operator-(Currency a, Currency b) {
 }
 
 Currency operator*(Currency a, double factor) {
-    return Currency::fromDouble(a.toDouble() * factor);
+    const DecimalForm f = ToDecimalForm(factor);
+    Int128 n = static_cast<Int128>(a.raw_) * f.mantissa;  // |raw| < 2^63, |mantissa| < 10^15
+    if (f.exponent >= 0) {
+        for (int k = 0; k < f.exponent; ++k)
+            if (__builtin_mul_overflow(n, Int128(10), &n)) throw ConvertError("Currency overflow in multiplication");
+        return Currency::fromRaw(narrowed(n, "multiplication"));
+    }
+    return Currency::fromRaw(narrowed(dividedRounded(n, 1, -f.exponent), "multiplication"));
 }
 
 Currency operator/(Currency a, double divisor) {
     if (divisor == 0) throw Exception("Division by zero");
-    return Currency::fromDouble(a.toDouble() / divisor);
+    const DecimalForm f = ToDecimalForm(divisor);
+    // raw / (m * 10^e) = raw * 10^-e / m; a numerator past 128 bits means a quotient past the
+    // type's range, the mantissa having at most 15 digits.
+    Int128 n = a.raw_;
+    for (int k = 0; k < -f.exponent; ++k)
+        if (__builtin_mul_overflow(n, Int128(10), &n)) throw ConvertError("Currency overflow in division");
+    const int shift = f.exponent > 0 ? f.exponent : 0;
+    if (shift > 38) return Currency();
+    return Currency::fromRaw(narrowed(dividedRounded(n, f.mantissa, shift), "division"));
 }
 
 }  // namespace core

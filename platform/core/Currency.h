@@ -23,7 +23,8 @@ public:
     double toDouble() const { return static_cast<double>(raw_) / kScale; }
     // Whole cents, rounding ties away from zero: what bar codes and bank files carry.
     std::int64_t cents() const;
-    // Fixed decimals with the settings' separators ("1.234,56" with thousands).
+    // Fixed decimals with the settings' separators ("1.234,56" with thousands), every digit of
+    // the amount kept; beyond `decimals` rounded, ties away from zero.
     std::string toString(int decimals = 2, bool thousands = false) const;
 
     friend constexpr auto operator<=>(Currency a, Currency b) = default;
@@ -32,7 +33,9 @@ public:
     friend Currency operator-(Currency a) { return fromRaw(-a.raw_); }
     Currency& operator+=(Currency o) { return *this = *this + o; }
     Currency& operator-=(Currency o) { return *this = *this - o; }
-    // Scaling by a factor (quantity, rate): rounded to 4 decimals, ties away from zero.
+    // Scaling by a factor (quantity, rate), in integers: the factor is taken at its 15-digit
+    // decimal form (1.1 is 11/10, not the double next to it), the exact product or quotient
+    // rounded to 4 decimals, ties away from zero. Past the type's range: ConvertError.
     friend Currency operator*(Currency a, double factor);
     friend Currency operator/(Currency a, double divisor);
 

@@ -38,6 +38,19 @@ Decimal toDecimal(double value, int precision = 15) {
     return d;
 }
 
+// units / 10^scale exactly, without going through a double.
+Decimal fixedDecimal(std::int64_t units, int scale) {
+    Decimal d;
+    d.negative = units < 0;
+    unsigned long long magnitude = d.negative ? 0ULL - static_cast<unsigned long long>(units)
+                                              : static_cast<unsigned long long>(units);
+    if (magnitude == 0) return d;
+    d.digits = std::to_string(magnitude);
+    d.exp = static_cast<int>(d.digits.size()) - scale;
+    while (d.digits.back() == '0') d.digits.pop_back();
+    return d;
+}
+
 // Keeps `decimals` places after the point, rounding ties away from zero.
 void roundDecimal(Decimal& d, int decimals) {
     int keep = d.exp + decimals;
@@ -178,7 +191,7 @@ Section parseSection(const std::string& section) {
     return out;
 }
 
-std::string formatSection(const Section& sec, double value, bool withSign) {
+std::string formatSection(const Section& sec, Decimal d, bool withSign) {
     const FormatSettings& fs = Settings();
     const auto& intPart = sec.intPart;
     const auto& fracPart = sec.fracPart;
@@ -186,7 +199,6 @@ std::string formatSection(const Section& sec, double value, bool withSign) {
     const int sciDigits = sec.sciDigits, minFrac = sec.minFrac, maxFrac = sec.maxFrac, intPlaces = sec.intPlaces;
     const bool sciPlus = sec.sciPlus;
 
-    Decimal d = toDecimal(value, 15);
     std::string expText;
     if (sciDigits >= 0 && !d.digits.empty()) {
         int shift = d.exp - std::max(intPlaces, 1);
@@ -265,11 +277,10 @@ double RoundTo(double value, int decimals) {
     return out;
 }
 
-std::string FloatToStr(double value) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+namespace {
+
+std::string plainText(const Decimal& d) {
     const FormatSettings& fs = Settings();
-    Decimal d = toDecimal(value, 15);
     if (d.digits.empty()) return "0";
     std::string sign = d.negative ? "-" : "";
     if (d.exp > 15 || d.exp < -3) {
@@ -282,12 +293,46 @@ std::string FloatToStr(double value) {
     return sign + i + (f.empty() ? "" : std::string(1, fs.decimalSeparator) + f);
 }
 
+// The negative section (when given) shows the magnitude without a sign; the zero one, zero.
+std::string formatMasked(std::string_view mask, Decimal d, int sign) {
+    const std::vector<Section>& sections = parsedMask(mask);
+    if (sign < 0 && sections.size() >= 2 && !sections[1].empty) {
+        d.negative = false;
+        return formatSection(sections[1], d, false);
+    }
+    if (sign == 0 && sections.size() >= 3 && !sections[2].empty) return formatSection(sections[2], Decimal{}, false);
+    return formatSection(sections[0], d, true);
+}
+
+}  // namespace
+
+std::string FloatToStr(double value) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    return plainText(toDecimal(value, 15));
+}
+
 std::string FormatFloat(std::string_view mask, double value) {
     if (mask.empty()) return FloatToStr(value);
-    const std::vector<Section>& sections = parsedMask(mask);
-    if (value < 0 && sections.size() >= 2 && !sections[1].empty) return formatSection(sections[1], -value, false);
-    if (value == 0 && sections.size() >= 3 && !sections[2].empty) return formatSection(sections[2], 0, false);
-    return formatSection(sections[0], value, true);
+    return formatMasked(mask, toDecimal(value, 15), value < 0 ? -1 : value == 0 ? 0 : 1);
+}
+
+DecimalForm ToDecimalForm(double value) {
+    DecimalForm out;
+    if (!std::isfinite(value)) throw ConvertError("Invalid floating point operation");
+    const Decimal d = toDecimal(value, 15);
+    if (d.digits.empty()) return out;
+    for (char c : d.digits) out.mantissa = out.mantissa * 10 + (c - '0');
+    if (d.negative) out.mantissa = -out.mantissa;
+    out.exponent = d.exp - static_cast<int>(d.digits.size());
+    return out;
+}
+
+std::string FixedToStr(std::int64_t units, int scale) { return plainText(fixedDecimal(units, scale)); }
+
+std::string FormatFixed(std::string_view mask, std::int64_t units, int scale) {
+    if (mask.empty()) return FixedToStr(units, scale);
+    return formatMasked(mask, fixedDecimal(units, scale), units < 0 ? -1 : units == 0 ? 0 : 1);
 }
 
 std::string FloatToStrF(double value, int decimals, bool thousands) {

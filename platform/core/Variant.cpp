@@ -20,7 +20,7 @@ std::string Variant::toString() const {
         [](std::int32_t i) { return std::to_string(i); },
         [](std::int64_t i) { return std::to_string(i); },
         [](double d) { return FloatToStr(d); },
-        [](Currency c) { return FloatToStr(c.toDouble()); },
+        [](Currency c) { return FixedToStr(c.raw(), 4); },  // exact: 16 digits and more show right
         [](DateTime d) {
             return d.value == std::trunc(d.value) ? DateToStr(d) : DateTimeToStr(d);
         },
@@ -51,7 +51,13 @@ std::int64_t Variant::toInt64() const {
         [](std::int64_t i) -> std::int64_t { return i; },
         // The original rounds a real to the nearest integer, ties to even.
         [](double d) -> std::int64_t { return static_cast<std::int64_t>(std::nearbyint(d)); },
-        [](Currency c) -> std::int64_t { return static_cast<std::int64_t>(std::nearbyint(c.toDouble())); },
+        [](Currency c) -> std::int64_t {  // ties to even, in integers
+            std::int64_t q = c.raw() / Currency::kScale, r = c.raw() % Currency::kScale;
+            const std::int64_t half = Currency::kScale / 2;
+            if (r > half || (r == half && q % 2 != 0)) ++q;
+            if (r < -half || (r == -half && q % 2 != 0)) --q;
+            return q;
+        },
         [](DateTime d) -> std::int64_t { return static_cast<std::int64_t>(std::nearbyint(d.value)); },
         [](const std::string& s) -> std::int64_t {
             std::int64_t i;

@@ -23,6 +23,9 @@ std::string FormatValue(const core::Variant& value, FieldType type, std::string_
     if (IsNumericType(type) || (type != FieldType::DateTime && value.isNumeric())) {
         if (format.empty()) return OwnText(value);
         try {
+            // Money keeps every digit: a double holds only 15 of them.
+            if (value.type() == core::VarType::Currency)
+                return core::FormatFixed(format, value.toCurrency().raw(), 4);
             return core::FormatFloat(format, value.toDouble());
         } catch (const core::ConvertError&) {
             return OwnText(value);

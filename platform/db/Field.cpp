@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "platform/core/Exceptions.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/core/Number.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DisplayFormat.h"
@@ -118,6 +119,27 @@ void Field::SetTextByUser(std::string_view text) {
     SetText(text);
 }
 
+namespace {
+
+// Money typed as text is read digit by digit (a double keeps only 15 of them); a form that only
+// the number reader takes ("1E3") goes through the double it read.
+core::Currency CurrencyOfText(std::string_view text, double read) {
+    std::string t(text);
+    const char sep = core::Settings().decimalSeparator;
+    if (t.find_first_of("eE") == std::string::npos && sep != ',') {
+        if (t.find(',') != std::string::npos) return core::Currency::fromDouble(read);
+        for (char& c : t)
+            if (c == sep) c = ',';
+    }
+    try {
+        return core::Currency::fromString(t);
+    } catch (const core::ConvertError&) {
+        return core::Currency::fromDouble(read);
+    }
+}
+
+}  // namespace
+
 void Field::SetAsStringByUser(std::string_view text) {
     ByUser mark(dataSet_.userWrite_);
     SetAsString(text);
@@ -140,7 +162,7 @@ void Field::SetAsString(std::string_view text) {
         double d;
         if (!core::TryStrToFloat(text, d))
             throw core::ConvertError("'" + std::string(text) + "' is not a valid floating point value for field '" + DisplayName() + "'");
-        SetValue(type_ == FieldType::Currency ? core::Variant(core::Currency::fromDouble(d)) : core::Variant(d));
+        SetValue(type_ == FieldType::Currency ? core::Variant(CurrencyOfText(text, d)) : core::Variant(d));
         return;
     }
     SetValue(core::Variant(text));

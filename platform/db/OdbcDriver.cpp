@@ -241,22 +241,34 @@ core::Variant OdbcDecimal(std::string_view text) {
 
 // ---- connection ----
 
-OdbcConnection::OdbcConnection(const std::string& connectionString) {
+OdbcConnection::OdbcConnection(const std::string& connectionString, std::chrono::seconds loginLimit) {
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc)))
         throw core::DatabaseError(0, "ODBC: sem memória para a conexão");
     dbc_ = dbc;
-    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max<long long>(loginLimit.count(), 0))), 0);
     SQLSMALLINT outLength = 0;
+    // The socket this connect opens is the one the watchdog may cut: connects of this driver
+    // take turns so each tells its own.
+    static std::mutex connecting;
+    std::unique_lock turn(connecting);
+    const std::vector<OpenSocket> before = OpenSockets();
+    const auto started = std::chrono::steady_clock::now();
     SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())),
                                     SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
+        turn.unlock();
         // The refusal's own text; the connection string (with its password) is never shown.
         core::DatabaseError e = error(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         dbc_ = nullptr;
+        if (loginLimit.count() > 0 && std::chrono::steady_clock::now() - started >= loginLimit)
+            throw oraError(12170, "o servidor de banco de dados não respondeu à conexão em " +
+                                      std::to_string(loginLimit.count()) + " s (" + e.what() + ")");
         throw e;
     }
+    watchdog_.watch(before, OpenSockets());
 }
 
 OdbcConnection::~OdbcConnection() {
@@ -265,7 +277,11 @@ OdbcConnection::~OdbcConnection() {
     if (!dbc_) return;
     SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
     // A transaction left open is the server's to discard: closing rolls it back.
-    if (inTransaction_ && !lost_) SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    if (inTransaction_ && !lost_) {
+        startWaiting(commitWait_, "rollback");
+        SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+        stopWaiting();
+    }
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
 }
@@ -290,6 +306,19 @@ core::DatabaseError OdbcConnection::error(short handleType, void* handle) {
         }
     }
     if (text.empty()) text = "erro sem descrição do driver ODBC";
+    if (timedOut_ && dbc_) {
+        // The watchdog cut the connection: the call's limit passed with no answer.
+        timedOut_ = false;
+        lost_ = true;
+        const bool commit = std::strcmp(waitingFor_, "commit") == 0;
+        inTransaction_ = false;
+        const std::string seconds = std::to_string((waitingLimit_.count() + 999) / 1000);
+        if (commit)
+            return oraError(3156, "o servidor de banco de dados não confirmou o commit em " + seconds +
+                                      " s; a conexão foi encerrada e a gravação não foi confirmada");
+        return oraError(3156, "o servidor de banco de dados não respondeu em " + seconds +
+                                  " s; a conexão foi encerrada e nada foi gravado desde o último commit");
+    }
 
     bool dead = firstState.rfind("08", 0) == 0 || firstState == "57P01" || firstState == "57P02" || firstState == "57P03";
     if (!dead && dbc_ && handleType != SQL_HANDLE_ENV) {
@@ -333,7 +362,9 @@ void OdbcConnection::begin() {
 void OdbcConnection::commit() {
     checkAlive();
     if (!inTransaction_) return;
+    startWaiting(commitWait_, "commit");
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_), SQL_COMMIT);
+    stopWaiting();
     if (!SQL_SUCCEEDED(rc)) {
         core::DatabaseError e = error(SQL_HANDLE_DBC, dbc_);
         // A commit the server refused took the transaction with it.
@@ -354,7 +385,9 @@ void OdbcConnection::rollback() {
         inTransaction_ = false;
         return;
     }
+    startWaiting(commitWait_, "rollback");
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, static_cast<SQLHDBC>(dbc_), SQL_ROLLBACK);
+    stopWaiting();
     if (!SQL_SUCCEEDED(rc)) {
         core::DatabaseError e = error(SQL_HANDLE_DBC, dbc_);
         if (lost_) return;
@@ -365,14 +398,35 @@ void OdbcConnection::rollback() {
 }
 
 void OdbcConnection::startRunning(void* stmt) {
-    std::lock_guard lock(runningMutex_);
-    running_ = stmt;
-    cancelled_ = false;
+    {
+        std::lock_guard lock(runningMutex_);
+        running_ = stmt;
+        cancelled_ = false;
+    }
+    startWaiting(statementWait(), "statement");
 }
 
 void OdbcConnection::stopRunning() {
+    stopWaiting();
     std::lock_guard lock(runningMutex_);
     running_ = nullptr;
+}
+
+std::chrono::milliseconds OdbcConnection::statementWait() const {
+    // The server's own limit answers first on a server that still runs.
+    if (timeLimit_.count() > 0) return timeLimit_ + std::chrono::seconds(2);
+    return statementWait_;
+}
+
+void OdbcConnection::startWaiting(std::chrono::milliseconds limit, const char* what) {
+    waitingLimit_ = limit;
+    waitingFor_ = what;
+    timedOut_ = false;
+    watchdog_.start(limit);
+}
+
+void OdbcConnection::stopWaiting() {
+    if (watchdog_.end()) timedOut_ = true;
 }
 
 void OdbcConnection::cancel() {
@@ -407,7 +461,9 @@ OdbcStatement::OdbcStatement(OdbcConnection& connection, std::string sql)
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(connection.handle()), &stmt)))
         throw connection.error(SQL_HANDLE_DBC, connection.handle());
     stmt_ = stmt;
+    connection.startWaiting(connection.statementWait(), "statement");
     SQLRETURN rc = SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(serverSql_.data()), static_cast<SQLINTEGER>(serverSql_.size()));
+    connection.stopWaiting();
     if (!SQL_SUCCEEDED(rc)) {
         core::DatabaseError e = connection.error(SQL_HANDLE_STMT, stmt);
         freeStatement(stmt);
@@ -923,13 +979,30 @@ void OdbcStatement::readRow(core::Variant* out) const {
 
 // ---- driver ----
 
+namespace {
+
+// A limit in whole seconds from the parameters: the default when missing or not a number.
+std::chrono::seconds SecondsParam(const ParamList& params, const char* name, std::chrono::seconds fallback) {
+    auto text = FindParam(params, name);
+    if (!text) return fallback;
+    int seconds = 0;
+    const char* end = text->data() + text->size();
+    auto [at, ec] = std::from_chars(text->data(), end, seconds);
+    if (ec != std::errc() || at != end || seconds < 0) return fallback;
+    return std::chrono::seconds(seconds);
+}
+
+}  // namespace
+
 std::shared_ptr<Connection> OdbcDriver::connect(const ParamList& params) {
-    auto c = std::make_shared<OdbcConnection>(OdbcConnectionString(params));
+    auto c = std::make_shared<OdbcConnection>(OdbcConnectionString(params),
+                                              SecondsParam(params, "LOGIN TIMEOUT", std::chrono::seconds(15)));
     if (auto user = FindParam(params, "USER NAME")) c->setAttribute("USER NAME", UpperCase(*user));
     if (auto timeout = FindParam(params, "QUERY TIMEOUT")) {
         int seconds = std::atoi(timeout->c_str());
         if (seconds > 0) c->setTimeLimit(std::chrono::seconds(seconds));
     }
+    c->setWaitLimits(std::chrono::seconds(300), SecondsParam(params, "COMMIT TIMEOUT", std::chrono::seconds(30)));
     return c;
 }
 

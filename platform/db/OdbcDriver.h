@@ -12,7 +12,11 @@
 // Connection parameters: "ODBC" (a connection string "DSN=...;..." or "Driver=...;...", or a
 // bare data source name), else "SERVER NAME"; "USER NAME" and "PASSWORD" are added as UID and
 // PWD when the string does not give them (the password is handed to the driver, never kept);
-// "QUERY TIMEOUT": the session's time limit in seconds.
+// "QUERY TIMEOUT": the session's time limit in seconds. A server that stops answering is
+// bounded too: "LOGIN TIMEOUT" for the connect (15 s), the session's limit and 2 s more for a
+// statement (300 s without one), "COMMIT TIMEOUT" for a commit or rollback (30 s); past it the
+// connection is cut and the call fails with ORA-03156 (ORA-12170 for the connect), nothing
+// reported saved. "0" turns the connect or commit limit off.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -23,6 +27,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/db/Driver.h"
+#include "platform/db/OdbcWatchdog.h"
 #include "platform/db/SqlText.h"
 
 namespace db {
@@ -33,7 +38,8 @@ class OdbcConnection : public Connection {
 public:
     // Connects with a full ODBC connection string; throws core::DatabaseError when the server
     // or the driver refuses.
-    explicit OdbcConnection(const std::string& connectionString);
+    explicit OdbcConnection(const std::string& connectionString,
+                            std::chrono::seconds loginLimit = std::chrono::seconds(15));
     ~OdbcConnection() override;
 
     std::string driverName() const override { return "odbc"; }
@@ -49,6 +55,12 @@ public:
     // up); past it the statement fails with ORA-02393. Zero: no limit.
     void setTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
     std::chrono::milliseconds timeLimit() const { return timeLimit_; }
+    // How long a call waits on a server that gives no answer at all before the connection is
+    // cut: a statement without a session limit, and a commit or rollback. Zero: no end.
+    void setWaitLimits(std::chrono::milliseconds statement, std::chrono::milliseconds commit) {
+        statementWait_ = statement;
+        commitWait_ = commit;
+    }
 
     // The server's product name as the driver reports it ("PostgreSQL", "Oracle").
     std::string serverName() const;
@@ -71,6 +83,11 @@ private:
     // The statement running now, for cancel(); guarded so it is not freed while cancelled.
     void startRunning(void* stmt);
     void stopRunning();
+    // A call that waits on the server, under the watchdog: `what` names it in the error when
+    // its limit passes.
+    void startWaiting(std::chrono::milliseconds limit, const char* what);
+    void stopWaiting();
+    std::chrono::milliseconds statementWait() const;
 
     void* dbc_ = nullptr;
     // False once the connection is gone: disconnecting freed its statements' handles, so a
@@ -79,6 +96,12 @@ private:
     bool inTransaction_ = false;
     bool lost_ = false;
     std::chrono::milliseconds timeLimit_{0};
+    std::chrono::milliseconds statementWait_{std::chrono::seconds(300)};
+    std::chrono::milliseconds commitWait_{std::chrono::seconds(30)};
+    OdbcWatchdog watchdog_;
+    std::chrono::milliseconds waitingLimit_{0};
+    const char* waitingFor_ = "";
+    bool timedOut_ = false;  // the last call's limit passed: its error says so
     std::mutex runningMutex_;
     void* running_ = nullptr;
     std::atomic<bool> cancelled_{false};

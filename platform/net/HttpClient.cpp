@@ -45,6 +45,26 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// The answer's headers together: libcurl takes one line of up to 100 KB and any number of
+// lines, so a hostile server could otherwise fill memory with them.
+constexpr std::size_t kMaxHeaderBytes = 100u << 10;
+
+struct HeaderSink {
+    std::size_t bytes = 0;
+    bool overflow = false;
+};
+
+size_t Header(char*, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<HeaderSink*>(user);
+    const size_t n = size * count;
+    sink->bytes += n;
+    if (sink->bytes > kMaxHeaderBytes) {
+        sink->overflow = true;
+        return 0;
+    }
+    return n;
+}
+
 struct HeaderList {
     curl_slist* list = nullptr;
     ~HeaderList() { curl_slist_free_all(list); }
@@ -210,6 +230,9 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.list);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Write);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    HeaderSink headers;
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Header);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &headers);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs > 0 ? settings_.connectTimeoutMs : 10000L);
@@ -235,6 +258,12 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     if (sink.overflow)
         throw HttpError("The answer from " + shown + " is larger than the limit of " +
                             std::to_string(settings_.maxResponseBytes) + " bytes",
+                        HttpFailure::TooLarge);
+    // libcurl refuses a single header line past its own limit (100 KB) as "out of memory",
+    // once the status line came: the body has a limit of its own above.
+    if (headers.overflow || (rc == CURLE_OUT_OF_MEMORY && headers.bytes > 0))
+        throw HttpError("The answer from " + shown + " is too large: its headers pass the limit of " +
+                            std::to_string(kMaxHeaderBytes) + " bytes",
                         HttpFailure::TooLarge);
     if (rc != CURLE_OK) {
         const std::string detail = WithoutAddress(error[0] ? error : curl_easy_strerror(rc), url);

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <sstream>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -70,7 +73,10 @@ PgServer::PgServer() {
 }
 
 PgServer::~PgServer() {
-    if (running_) stop();
+    if (running_) {
+        thaw();  // a frozen server would never stop
+        stop();
+    }
     if (folder_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
@@ -90,6 +96,34 @@ bool PgServer::stop() {
     running_ = false;
     return stopped;
 }
+
+bool PgServer::signalAll(int signal) {
+    // The postmaster's process number heads its pid file; the backends are its children.
+    std::ifstream pidFile(folder_ + "/data/postmaster.pid");
+    pid_t postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0) return false;
+    std::vector<pid_t> pids{postmaster};
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == postmaster) pids.push_back(std::stoi(name));
+    }
+    bool ok = true;
+    for (pid_t pid : pids) ok = kill(pid, signal) == 0 && ok;
+    return ok;
+}
+
+bool PgServer::freeze() { return signalAll(SIGSTOP); }
+
+bool PgServer::thaw() { return signalAll(SIGCONT); }
 
 bool PgServer::run(const std::vector<std::string>& argv) {
     uid_t uid = 0;

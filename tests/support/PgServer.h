@@ -22,6 +22,10 @@ public:
     // Stops the server at once (connections are cut), and starts it again.
     bool stop();
     bool start();
+    // Stops every process of the server where it stands (SIGSTOP) and lets them go on
+    // (SIGCONT): a server that takes connections and statements and never answers.
+    bool freeze();
+    bool thaw();
 
     // The folder holding the socket (libpq's "host"), the port and the database user.
     const std::string& folder() const { return folder_; }
@@ -41,6 +45,7 @@ public:
 private:
     // Runs a server program as the server's user; its output goes to the folder's log.
     bool run(const std::vector<std::string>& argv);
+    bool signalAll(int signal);
     std::string bin_;
     std::string folder_;
     std::string problem_;

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/DisplayFormat.h"
 
@@ -34,6 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"LimiteNegativo", core::Variant(-61273.95), db::FieldType::Float, "#,###,###,##0.00", "-61.273,95"},
         FormatCase{"ValorInteiro", core::Variant(4059), db::FieldType::Integer, ",0.00", "4.059,00"},
         FormatCase{"ValorUmaCasa", core::Variant(7968.6), db::FieldType::Currency, ",0.00", "7.968,60"},
+        FormatCase{"SomaDezesseisDigitos", core::Variant(core::Currency::fromString("11234567890123.45")),
+                   db::FieldType::Currency, ",0.00", "11.234.567.890.123,45"},
+        FormatCase{"SomaMaiorQueNumber15", core::Variant(core::Currency::fromString("-99999999999999.99")),
+                   db::FieldType::Currency, "#,##0.00;(#,##0.00)", "(99.999.999.999.999,99)"},
+        FormatCase{"SomaSemFormato", core::Variant(core::Currency::fromString("99999999999999.99")),
+                   db::FieldType::Currency, "", "99999999999999,99"},
         FormatCase{"ValorNegativo", core::Variant(-1234.5), db::FieldType::Float, ",0.00", "-1.234,50"},
         FormatCase{"Zero", core::Variant(0.0), db::FieldType::Float, ",0.00", "0,00"},
         FormatCase{"Peso", core::Variant(350.5), db::FieldType::Float, "###,###0.000", "350,500"},

@@ -193,3 +193,51 @@ TEST(HttpClient, AWaitHookThatSaysStopCancelsTheCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server on 127.0.0.1 whose answer carries headers past any sane size.
+class HugeHeaders {
+public:
+    HugeHeaders() {
+        server_.Post("/one", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Pagamento", std::string(300 << 10, 'a'));
+            res.set_content("{}", "application/json");
+        });
+        server_.Post("/many", [](const httplib::Request&, httplib::Response& res) {
+            for (int i = 0; i < 3000; ++i) res.set_header("X-Linha-" + std::to_string(i), std::string(100, 'b'));
+            res.set_content("{}", "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~HugeHeaders() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+TEST(HttpClient, AnAnswerWithHugeHeadersIsTooLargeNotOutOfMemory) {
+    HugeHeaders server;
+    net::HttpClient client;
+    for (const char* path : {"/one", "/many"}) {
+        try {
+            client.post(server.url(path), "{}", {});
+            ADD_FAILURE() << path << ": the answer was taken";
+        } catch (const net::HttpError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(e.failure(), net::HttpFailure::TooLarge) << path << ": " << text;
+            EXPECT_NE(text.find("is too large"), std::string::npos) << path << ": " << text;
+            EXPECT_EQ(text.find("memory"), std::string::npos) << path << ": " << text;
+        }
+    }
+}
+
+}  // namespace

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../../.."
 seconds="${1:-120}"
 out=build-fuzz/odbc
-sources=(tools/fuzz/odbc/odbc_text.cpp platform/db/OdbcDriver.cpp platform/db/Driver.cpp platform/db/SqlText.cpp
+sources=(tools/fuzz/odbc/odbc_text.cpp platform/db/OdbcDriver.cpp platform/db/OdbcWatchdog.cpp platform/db/Driver.cpp platform/db/SqlText.cpp
          platform/core/Currency.cpp platform/core/DateTime.cpp platform/core/Number.cpp
          platform/core/FormatSettings.cpp platform/core/Variant.cpp)
 headers=(platform/db/*.h platform/core/*.h)
@@ -16,4 +16,4 @@ source tools/fuzz/compile.sh
 "$CXX" -fsanitize=fuzzer,address,undefined "${objects[@]}" -lodbc -o "$out/odbc_text"
 cp tools/fuzz/odbc/seeds/* "$out/corpus/" 2>/dev/null || true
 "$out/odbc_text" "$out/corpus" -max_total_time="$seconds" -max_len=2048 \
-    -artifact_prefix="$out/crashes/" -print_final_stats=1
+    -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/crashes/" -print_final_stats=1

@@ -15,4 +15,4 @@ source tools/fuzz/compile.sh
 "$CXX" -fsanitize=fuzzer,address,undefined "${objects[@]}" -lcurl -lssl -lcrypto -o "$out/soap_reader"
 cp tools/fuzz/soap/seeds/* "$out/corpus/" 2>/dev/null || true
 "$out/soap_reader" "$out/corpus" -dict=tools/fuzz/soap/xml.dict -max_total_time="$seconds" -max_len=4096 \
-    -artifact_prefix="$out/crashes/" -print_final_stats=1
+    -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/crashes/" -print_final_stats=1

@@ -478,4 +478,106 @@ TEST(OdbcServerStopped, AServerGoneInTheMiddleIsAClearErrorAndNothingIsReportedS
     EXPECT_EQ(count->column(0).toInt64(), 0);
 }
 
+// A server that stops answering (every process of it stopped): the connect, a statement, a
+// commit and a rollback each end within their limits with a clear error, and nothing is
+// reported saved.
+class OdbcServerFrozen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server_.ok()) GTEST_SKIP() << "no PostgreSQL server could be started here: " << server_.problem();
+        c_ = connect();
+        run("create table congelada (id integer, cliente varchar(60))");
+    }
+    void TearDown() override { server_.thaw(); }
+
+    std::shared_ptr<db::Connection> connect() {
+        return db::FindDriver("odbc")->connect({{"ODBC", server_.odbcConnectionString()},
+                                                {"LOGIN TIMEOUT", "2"},
+                                                {"QUERY TIMEOUT", "1"},
+                                                {"COMMIT TIMEOUT", "2"}});
+    }
+    void run(const std::string& sql) {
+        auto s = c_->prepare(sql);
+        s->execute();
+    }
+    std::int64_t savedRows() {
+        auto again = connect();
+        auto count = again->prepare("select count(*) from congelada");
+        count->execute();
+        return count->next() ? count->column(0).toInt64() : -1;
+    }
+    static double SecondsSince(std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    }
+
+    PgServer server_;
+    std::shared_ptr<db::Connection> c_;
+};
+
+TEST_F(OdbcServerFrozen, AStatementEndsPastItsLimitAndNothingIsSaved) {
+    c_->begin();
+    run("insert into congelada values (1, 'Açougue São Jorge')");
+    ASSERT_TRUE(server_.freeze());
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        run("insert into congelada values (2, 'Frigorífico Boa Vista')");
+        ADD_FAILURE() << "the statement went through on a frozen server";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(e.code(), 3156) << e.what();
+        EXPECT_NE(std::string(e.what()).find("não respondeu em 3 s"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nada foi gravado"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(SecondsSince(started), 20.0);
+    EXPECT_FALSE(c_->inTransaction());
+    EXPECT_THROW(c_->commit(), core::DatabaseError) << "a cut connection saves nothing more";
+    const auto rolling = std::chrono::steady_clock::now();
+    c_->rollback();
+    EXPECT_LT(SecondsSince(rolling), 1.0);
+    ASSERT_TRUE(server_.thaw());
+    EXPECT_EQ(savedRows(), 0);
+}
+
+TEST_F(OdbcServerFrozen, ACommitEndsPastItsLimitWithoutSayingSaved) {
+    c_->begin();
+    run("insert into congelada values (1, 'OC-7782')");
+    ASSERT_TRUE(server_.freeze());
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        c_->commit();
+        ADD_FAILURE() << "the commit was reported done on a frozen server";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(e.code(), 3156) << e.what();
+        EXPECT_NE(std::string(e.what()).find("não confirmou o commit em 2 s"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(SecondsSince(started), 20.0);
+    EXPECT_FALSE(c_->inTransaction());
+    ASSERT_TRUE(server_.thaw());
+    EXPECT_EQ(savedRows() >= 0, true) << "the server takes connections again";
+}
+
+TEST_F(OdbcServerFrozen, ARollbackEndsPastItsLimitQuietly) {
+    c_->begin();
+    run("insert into congelada values (1, 'Cupim bovino')");
+    ASSERT_TRUE(server_.freeze());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(c_->rollback());
+    EXPECT_LT(SecondsSince(started), 20.0);
+    EXPECT_FALSE(c_->inTransaction());
+    ASSERT_TRUE(server_.thaw());
+    EXPECT_EQ(savedRows(), 0);
+}
+
+TEST_F(OdbcServerFrozen, AConnectEndsPastItsLimit) {
+    ASSERT_TRUE(server_.freeze());
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        connect();
+        ADD_FAILURE() << "connected to a frozen server";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(e.code(), 12170) << e.what();
+        EXPECT_NE(std::string(e.what()).find("em 2 s"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(SecondsSince(started), 20.0);
+}
+
 }  // namespace
