@@ -180,7 +180,8 @@ void TF_SEFAZ::ConsultaCadastroEDoc(const std::string& CNPJ, const std::string& 
     db::Query parametros("Data_Base");
     parametros.SQL().setText(Q_Parametros);
     parametros.Open();
-    if (parametros.IsEmpty()) {
+    _SemParametros = parametros.IsEmpty();
+    if (_SemParametros) {
         cadastro.SituacaoCadastro.clear();
         cadastro.SituacaoRetorno.clear();
         cadastro.MotivoRetorno = "Parametros NFE não configurado para a empresa";
@@ -282,6 +283,7 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
     Progresso("Manager eDoc Consultando Sefaz");
     // 2.
     TXMLCadastro cadastro;
+    _SemParametros = false;
     try {
         ConsultaCadastroEDoc(CNPJ, UF, cadastro);
         XMLCadastro.XML = cadastro.XML;
@@ -294,6 +296,9 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const std::string& CNPJ, const 
         XMLCadastro.MotivoRetorno = e.what();
         Progresso("Conexão com eDoc falhou");
     }
+    // A plant without the manager's settings does not use the check: the customer counts as
+    // exempt. Only a lookup that was tried and failed is "not consulted" (9).
+    if (_SemParametros) return -1;
     // 3. One registration.
     if (XMLCadastro.SituacaoRetorno == "111") {
         const std::string xml = XMLCadastro.XML;

@@ -89,6 +89,8 @@ private:
     TTipoDocumentoConsulta _TipoDocumento = TTipoDocumentoConsulta::tdCNPJ;
     std::string _Documento;
     int _Resultado = -1;
+    // The company has no e-document manager settings: the registry check is not in use.
+    bool _SemParametros = false;
     TF_CEP* _F_CEP = nullptr;
     int v_Height = 0;
 };

@@ -175,8 +175,10 @@ void TF_ConsultaEstoqueVendas::B_DetalhePedidoClick() {
         if (!PedidoAlterado(*this, Q_ConsultaDetalhe)) return;
         LayoutConsulta = std::make_unique<TcxGridStatus>(*DBTVConsulta);
         LayoutDetalhe = std::make_unique<TcxGridStatus>(*DBTVConsultaDetalhe);
+        // A failed stock job is said (ExecutaAtualizacaoEstoque shows it); the order view and the
+        // product's figures are re-read all the same, or the changed order would not show.
         const core::Variant online = RetornaConfiguracao("ESTOQUE_ON_LINE");
-        if (!online.isNull() && online.toInt64() == 0 && !ExecutaAtualizacaoEstoque()) return;
+        if (!online.isNull() && online.toInt64() == 0) ExecutaAtualizacaoEstoque();
         Q_ConsultaDetalhe.Close();
         Q_ConsultaDetalhe.Open();
         AtualizaTotaisProduto();

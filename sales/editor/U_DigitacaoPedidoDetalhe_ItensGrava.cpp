@@ -163,16 +163,15 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
         Aviso("Este produto não está liberado na tabela de preço ! ");
         Aborta();
     }
-    // 14. A FIFO campaign's price is the floor.
+    // 14. A FIFO campaign's price is the floor. Refused like any other minimum price: what the
+    // user typed stays, and the focus goes to the unit price, where the correction is typed.
     const bool comCampanha = i("ID_CAMPANHA_FIFO").AsFloat() > 0;
     double vPrecoFifo = 0;
     if (i("CODIGO_PRODUTO").AsFloat() > 0 && comCampanha) {
         vPrecoFifo = preco("PRECO_FIFO");
         if (vPrecoFifo > 0 && r4(vPrecoFifo) > r4(i("VALOR_UNITARIO").AsFloat())) {
             Aviso("Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo (R$ " + Quatro(vPrecoFifo) + " ) !");
-            i("QUANTIDADE").Clear();
-            i("VALOR_UNITARIO").Clear();
-            Foca();
+            itens_produto::Foca("DBEdit3");
             Aborta();
         }
     }

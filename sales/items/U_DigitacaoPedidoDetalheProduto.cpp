@@ -729,5 +729,10 @@ void TF_DigitacaoPedidoDetalheProduto::Grava1Click() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::AvancaProximoItem(bool avanca) {
-    if (avanca && !Codigo_Produto->Text().empty() && Codigo_Produto->Enabled() && Inserindo()) B_Novo->Click();
+    if (!avanca || Codigo_Produto->Text().empty() || !Codigo_Produto->Enabled() || !Inserindo()) return;
+    const int gravadosAntes = itensGravados_;
+    B_Novo->Click();
+    // A refused save keeps the item as typed; the exit that asked stops too, so the focus stays
+    // where the refusal put it instead of moving on to the next field.
+    if (itensGravados_ == gravadosAntes && Inserindo()) throw core::Abort();
 }

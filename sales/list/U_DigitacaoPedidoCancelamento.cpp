@@ -81,6 +81,7 @@ void TF_DigitacaoPedidoCancelamento::btnConfirmarClick() {
         ui::MessageDlg("É Necessário Informar o Motivo de Cancelamento!", ui::MsgDlgType::Warning, ui::mbOK);
         throw core::Abort();
     }
+    recusasCartao_.clear();
     if (CancelaPagamentoCartao(Decimal(pedido))) {
         db::Query q("Data_Base");
         q.SQL().setText(kCancelar);
@@ -88,6 +89,12 @@ void TF_DigitacaoPedidoCancelamento::btnConfirmarClick() {
         q.ParamByName("data") = core::Variant(RetornaDataServidor());
         q.ParamByName("sequencial_motivo") = motivo;
         q.ExecSQL();
+        if (!recusasCartao_.empty()) {
+            std::string texto = "O pedido foi cancelado, mas a Cielo não confirmou o estorno do pagamento:";
+            for (const std::string& r : recusasCartao_) texto += "\r" + r;
+            texto += "\rCancele a transação do cartão manualmente.";
+            ui::MessageDlg(texto, ui::MsgDlgType::Warning, ui::mbOK);
+        }
     }
     B_SairClick();
 }
@@ -112,27 +119,21 @@ bool TF_DigitacaoPedidoCancelamento::CancelaPagamentoCartao(const std::string& p
             if (resultado == "OK") servicos_pedido::getCamposJsonString(resposta, "orderNumber", numero);
         });
     }
-    // A void or a link deletion the gateway did not confirm leaves the order as it is: the
-    // customer would otherwise keep being charged for a cancelled order.
+    // The gateway's refusal of the void or of the link deletion does not keep the order: a link
+    // already gone could otherwise never be cancelled. The user is told, to void the card by hand.
     if (!numero.empty()) {
         std::string resultado;
         Etapa("Erro cancelamento Cielo (CancelarTransacao) ", [&] {
             std::string resposta;
             servicos_pedido::CancelarTransacao(pedidoTexto, resposta, resultado);
         });
-        if (resultado != "OK") {
-            ui::MessageDlg(resultado, ui::MsgDlgType::Warning, ui::mbOK);
-            return false;
-        }
+        if (resultado != "OK") recusasCartao_.push_back("Cancelamento da transação: " + resultado);
     }
     std::string resultado;
     Etapa("Erro cancelamento Cielo(ExcluirLinkPagamento) ", [&] {
         std::string resposta;
         servicos_pedido::ExcluirLinkPagamento(pedidoTexto, resposta, resultado);
     });
-    if (resultado != "OK") {
-        ui::MessageDlg(resultado, ui::MsgDlgType::Warning, ui::mbOK);
-        return false;
-    }
+    if (resultado != "OK") recusasCartao_.push_back("Exclusão do link de pagamento: " + resultado);
     return true;
 }

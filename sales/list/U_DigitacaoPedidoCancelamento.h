@@ -2,6 +2,7 @@
 // undoes the card payment of an order paid through a payment link, and cancels the order.
 #pragma once
 #include <string>
+#include <vector>
 #include "frame/C_Form5.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBCtrls.h"
@@ -23,4 +24,8 @@ public:
     void btnConfirmarClick();
     // True when the order may be cancelled now (no card payment left at the gateway).
     bool CancelaPagamentoCartao(const std::string& pedidoTexto);
+
+private:
+    // What the gateway answered to a void or a link deletion it did not do, in order.
+    std::vector<std::string> recusasCartao_;
 };

@@ -472,15 +472,20 @@ void TF_DigitacaoPedido::MainTableBeforePost() {
                        "desejada, e transfira as caixas expedidas pelo programa de \"Exportação Produtos Expedidos\".",
                    ui::MsgDlgType::Information);
     }
-    // Credit limits: an error while reading a limit aborts the save with that error.
-    if ((inserindo && f("VALOR_TOTAL").AsFloat() != 0) ||
-        (editando && (mudou("VALOR_TOTAL") || mudou("CODIGO_CLIENTE") || mudou("SEQUENCIAL_CATEGORIA_PEDIDO")))) {
+    // Credit limits: an error while reading a limit aborts the save with that error. Only a save
+    // that adds to what the limits look at is checked: an order already above a limit can still
+    // be reduced (an item deleted, a quantity lowered) and saved without other changes.
+    const core::Variant totalAnterior = f("VALOR_TOTAL").OldValue();
+    const bool totalSubiu = f("VALOR_TOTAL").AsCurrency() > (totalAnterior.isNullOrEmpty() ? core::Currency() : totalAnterior.toCurrency());
+    const bool mudouEspecie = MainTable.FindField("ID_ESPECIE_COBRANCA") && mudou("ID_ESPECIE_COBRANCA");
+    const bool mudouLimitado = totalSubiu || mudou("CODIGO_CLIENTE") || mudou("SEQUENCIAL_CATEGORIA_PEDIDO");
+    if ((inserindo && f("VALOR_TOTAL").AsFloat() != 0) || (editando && mudouLimitado)) {
         if (ed.UltrapassouLimiteCredito()) {
             ui::MessageBox("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !", ".:: Advertência ::.", ui::MB_ICONWARNING);
             throw core::Abort();
         }
     }
-    if (ed.UltrapassouLimitePedido()) {
+    if ((inserindo || (editando && (mudouLimitado || mudouEspecie))) && ed.UltrapassouLimitePedido()) {
         ui::MessageBox("Valor do Pedido Ultrapassou o limite por pedido do Cliente !", ".:: Advertência ::.", ui::MB_ICONWARNING);
         throw core::Abort();
     }

@@ -91,15 +91,21 @@ constexpr const char* kQ_Descartados = "SELECT /*PRG #8959*/ PR.CODIGO_PRODUTO,\
 // The recovered amount accumulates, so a cut recovered again adds only what it still owes.
 // A cut that an item of the order takes in the other unit needs the average weight to convert;
 // without it the whole block stops with its own error (-20002) before anything of it is written.
+// Where the item has no average weight, what its cut takes of the other stock figure is counted
+// at the stock's own average (its weight over its units), so the tally stays a number and the
+// next cut of the product is measured against what is really left. Every cut given something
+// goes into key 20: the caller names the selected cuts that got nothing.
 constexpr const char* kResgataCortes = R"SQL(DECLARE
   V_RESGATE NUMBER;
   V_PESO    NUMBER;
   V_QTDE    NUMBER;
+  V_MEDIO   NUMBER;
   V_PRODUTO NUMBER ::= NULL;
   V_DADO_PESO  NUMBER ::= 0;
   V_DADO_CAIXA NUMBER ::= 0;
   V_OUTRA_UNIDADE NUMBER;
 BEGIN
+  DELETE FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 20;
   FOR R IN (SELECT /*PRG #8959*/ IT.SEQUENCIAL_ITEM_PEDIDO, IT.SEQUENCIAL_PRODUTO, IT.TIPO_UNIDADE_MEDIDA, PR.CODIGO_PRODUTO,
                    IT.PESO_MEDIO_ESTOQUE, IT.VALOR_UNITARIO, IT.VALOR_UNITARIO_TABELA, IT.MODO_EMBARQUE,
                    NVL(IT.QUANTIDADE_CORTE, 0) - NVL(IT.QUANTIDADE_RESGATADA, 0) SALDO_CORTE,
@@ -127,11 +133,12 @@ BEGIN
       V_RESGATE := LEAST(R.SALDO_CORTE, R.DISPONIVEL_CAIXA - V_DADO_CAIXA);
     END IF;
     IF V_RESGATE > 0 THEN
+      V_MEDIO := NVL(NULLIF(R.PESO_MEDIO_ESTOQUE, 0), R.DISPONIVEL_PESO / NULLIF(R.DISPONIVEL_CAIXA, 0));
       IF R.TIPO_UNIDADE_MEDIDA = 'P' THEN
         V_PESO := V_RESGATE;
-        V_QTDE := ROUND(V_RESGATE / NULLIF(R.PESO_MEDIO_ESTOQUE, 0) + 0.499);
+        V_QTDE := NVL(ROUND(V_RESGATE / NULLIF(V_MEDIO, 0) + 0.499), 0);
       ELSE
-        V_PESO := ROUND(V_RESGATE * R.PESO_MEDIO_ESTOQUE, 3);
+        V_PESO := NVL(ROUND(V_RESGATE * V_MEDIO, 3), 0);
         V_QTDE := V_RESGATE;
       END IF;
       IF NVL(R.PESO_MEDIO_ESTOQUE, 0) = 0 THEN
@@ -170,6 +177,7 @@ BEGIN
           ORVEK.PKG_RPL.DISABLE_REPLICATION_MODE;
           RAISE;
       END;
+      INSERT INTO ORVEK.CLAUSULA_IN (CHAVE, NUMERO) VALUES (20, R.SEQUENCIAL_ITEM_PEDIDO);
     END IF;
   END LOOP;
   COMMIT;
@@ -184,6 +192,17 @@ constexpr const char* kDescartaCortes = R"SQL(BEGIN
 END;)SQL";
 
 constexpr int kChaveCortes = 19;
+constexpr int kChaveResgatados = 20;
+
+// The selected cuts (key 19) that the recovery gave nothing (not in key 20), as the user knows
+// them: product and order.
+constexpr const char* kNaoResgatados = R"SQL(SELECT /*PRG #8959*/ PR.CODIGO_PRODUTO, PR.DESCRICAO, PE.NUMERO_PEDIDO
+  FROM ORVEK_VEN.ITEM_PEDIDO IT
+  JOIN ORVEK_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO
+  JOIN ORVEK_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+ WHERE IT.SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 19)
+   AND IT.SEQUENCIAL_ITEM_PEDIDO NOT IN (SELECT NUMERO FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 20)
+ ORDER BY TO_NUMBER(PR.CODIGO_PRODUTO), IT.SEQUENCIAL_ITEM_PEDIDO)SQL";
 
 // The grid's display stays suspended while a walk over the rows runs, and comes back on every
 // way out.
@@ -464,9 +483,27 @@ void TF_DigitacaoPedidoListaCortesProdutos::btnRecuperarClick() {
         ui::MessageDlg(TextoDaRecusa(e), ui::MsgDlgType::Warning, ui::mbOK);
         throw core::Abort();
     }
+    const std::string naoResgatados = CortesNaoResgatados();
+    LimpaClausulaIn(kChaveResgatados);
+    if (!naoResgatados.empty())
+        ui::MessageDlg("Os cortes abaixo não foram recuperados: não há estoque disponível para eles.\r" + naoResgatados,
+                       ui::MsgDlgType::Warning, ui::mbOK);
     Q_Pendentes.Close();
     Q_Pendentes.Open();
     Close();
+}
+
+std::string TF_DigitacaoPedidoListaCortesProdutos::CortesNaoResgatados() {
+    db::Query q("Data_Base");
+    q.SQL().setText(kNaoResgatados);
+    q.Open();
+    std::string texto;
+    for (; !q.Eof(); q.Next()) {
+        if (!texto.empty()) texto += "\r";
+        texto += "Produto " + q.FieldByName("CODIGO_PRODUTO").AsString() + " - " + q.FieldByName("DESCRICAO").AsString() + ", pedido " +
+                 q.FieldByName("NUMERO_PEDIDO").AsString();
+    }
+    return texto;
 }
 
 void TF_DigitacaoPedidoListaCortesProdutos::btnDescartarClick() {

@@ -66,6 +66,8 @@ private:
     enum class Marca { Seleciona, Desmarca, Inverte };
     void MarcaLinhas(Marca marca);
     void BindParametros(db::Query& q);
+    // The selected cuts the last recovery gave nothing, one line each ("" when none).
+    static std::string CortesNaoResgatados();
     PedidoDosCortes& editor_;
 };
 

@@ -95,11 +95,18 @@ const char* const Q_TabelaRepresentante = R"SQL(SELECT /*PRG#295*/ T.SEQUENCIAL_
    AND NVL(T.CANCELADO, 0) <> 1
    AND (:DESCENTRALIZADA = 0 OR T.CODIGO_EMPRESA = :CODIGO_EMPRESA))SQL";
 
+// Companies number their tables each on its own (company 1 and company 2 may both have a
+// table 100): a typed number names the table of the release's company, never another's.
 const char* const Q_Tabela = R"SQL(SELECT /*PRG#295*/ SEQUENCIAL_TABELA_PRECO, DESCRICAO, TIPO_PRECO, NVL(VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA
   FROM ORVEK_VEN.TABELA_PRECO
  WHERE NUMERO_TABELA = :NUMERO_TABELA
-   AND (:DESCENTRALIZADA = 0 OR CODIGO_EMPRESA = :CODIGO_EMPRESA)
+   AND CODIGO_EMPRESA = :CODIGO_EMPRESA
  ORDER BY SEQUENCIAL_TABELA_PRECO)SQL";
+
+// The order hands over its table by key: the release is made for that very table.
+const char* const Q_TabelaChave = R"SQL(SELECT /*PRG#295*/ SEQUENCIAL_TABELA_PRECO, DESCRICAO, TIPO_PRECO, NVL(VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA
+  FROM ORVEK_VEN.TABELA_PRECO
+ WHERE SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO)SQL";
 
 const char* const Q_Condicao = R"SQL(SELECT /*PRG#295*/ SEQUENCIAL_CONDICAO_PAGAMENTO, DESCRICAO
   FROM ORVEK_VEN.CONDICAO_PAGAMENTO
@@ -334,7 +341,10 @@ void TF_LiberacaoPrecoDetalhe::CarregaLiberacaoTelaPedido() {
         q.FieldByName("CODIGO_ENTIDADE_CLIENTE").SetValue(Valor(r.CODIGO_CLIENTE));
         DBEdit1Exit();
         q.FieldByName("Número Tabela").SetValue(Codigo(r.NUMERO_TABELA));
-        DBEdit5Exit();
+        if (r.SEQUENCIAL_TABELA_PRECO > 0)
+            TabelaDoPedido(r.SEQUENCIAL_TABELA_PRECO);
+        else
+            DBEdit5Exit();
         q.FieldByName("CODIGO_PRODUTO").SetValue(Valor(r.CODIGO_PRODUTO));
         DBEdit2Exit();
         q.FieldByName("Preço Anterior").SetValue(Valor(r.PRECO_ANTERIOR));
@@ -471,12 +481,20 @@ void TF_LiberacaoPrecoDetalhe::DBEdit5Exit() {
     if (texto.empty() || texto == "0" || !RegistroAlterado(&q)) return;
     db::Query t("Data_Base");
     const std::optional<double> numero = Numero(texto);
-    if (numero)
-        Abre(t, Q_Tabela,
-             {{"NUMERO_TABELA", Valor(*numero)},
-              {"DESCENTRALIZADA", Valor(lista_.TabelaPrecoDescentralizada() ? 1 : 0)},
-              {"CODIGO_EMPRESA", q.FieldByName("CODIGO_EMPRESA").Value()}});
+    if (numero) Abre(t, Q_Tabela, {{"NUMERO_TABELA", Valor(*numero)}, {"CODIGO_EMPRESA", q.FieldByName("CODIGO_EMPRESA").Value()}});
     if (!numero || t.IsEmpty()) Recusa("Tabela de preço não cadastrada!", ui::MsgDlgType::Warning, DBEdit5);
+    TomaTabela(t);
+}
+
+void TF_LiberacaoPrecoDetalhe::TabelaDoPedido(double sequencialTabelaPreco) {
+    db::Query t("Data_Base");
+    Abre(t, Q_TabelaChave, {{"SEQUENCIAL_TABELA_PRECO", Valor(sequencialTabelaPreco)}});
+    if (t.IsEmpty()) Recusa("Tabela de preço não cadastrada!", ui::MsgDlgType::Warning, DBEdit5);
+    TomaTabela(t);
+}
+
+void TF_LiberacaoPrecoDetalhe::TomaTabela(db::Query& t) {
+    db::Query& q = Linha();
     q.FieldByName("SEQUENCIAL_TABELA_PRECO").SetValue(t.FieldByName("SEQUENCIAL_TABELA_PRECO").Value());
     q.FieldByName("Tabela Preço").SetValue(t.FieldByName("DESCRICAO").Value());
     HabilitaCondicaoPagamento(t.FieldByName("TIPO_PRECO").AsString() != "UN");

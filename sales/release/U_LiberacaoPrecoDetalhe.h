@@ -120,6 +120,8 @@ public:
     void SugereTabelaPreco();
     void SugereCondicaoPagamento();
     void HabilitaCondicaoPagamento(bool habilitado);
+    // The table the order names by its key, taken as the table exit takes a typed one.
+    void TabelaDoPedido(double sequencialTabelaPreco);
     void ExibeQuantidadePrevista(bool exibe);
 
 private:
@@ -133,6 +135,8 @@ private:
     void Pesquisa(const char* sql, const std::vector<std::pair<std::string, core::Variant>>& binds, int colunaResultado,
                   int comparacao, int colunaPesquisa, ui::DBEdit* edit, const char* campo, void (TF_LiberacaoPrecoDetalhe::*saida)());
     void TravaCabecalho();
+    // The found table into the row: key, description, condition and planned quantity.
+    void TomaTabela(db::Query& t);
 };
 
 extern TF_LiberacaoPrecoDetalhe* F_LiberacaoPrecoDetalhe;

@@ -401,6 +401,57 @@ TEST_F(CortesTest, RecoveringIntoAnOrderWithoutTheProductAddsAnItem) {
     EXPECT_EQ(Item(9811, "QUANTIDADE_RESGATADA").toDouble(), 0) << "only the selected cut";
 }
 
+// Two cuts of contrafilé selected together: first 10 kg of an item sold by weight that has no
+// average weight, then 3 boxes. The weight cut takes its boxes at the stock's own average
+// (200 kg in 10 boxes: 1 box), so the boxes are measured against what is left; a cut the stock
+// can no longer serve is named, and the list still closes on what was recovered. Another desk
+// reads what the recovery committed.
+TEST_F(CortesTest, ACutWithoutAverageWeightLeavesTheStockTallyANumberAndAnUnservedCutIsNamed) {
+    struct Caso {
+        int caixas, peso;       // contrafilé in stock
+        double resgatadas9811;  // boxes the second cut gets
+        const char* aviso;      // "" when every cut got something
+        const char* why;
+    };
+    const Caso casos[] = {
+        {10, 200, 3, "", "10 boxes: 1 for the weight cut, the 3 boxes in full"},
+        {1, 20, 0, "Produto 9801 - Contrafilé bovino resfriado, pedido 9801", "1 box: the weight cut takes it, the boxes get none"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 9809 OR (SEQUENCIAL_PEDIDO = 1001 AND SEQUENCIAL_PRODUTO = 9801)");
+        exec("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE_CORTE = 3, QUANTIDADE_RESGATADA = 0 WHERE SEQUENCIAL_ITEM_PEDIDO = 9811");
+        exec("UPDATE ORVEK_MAT.SALDO_ESTOQUE SET QUANTIDADE_ESTOQUE = " + std::to_string(c.caixas) + ", PESO_ESTOQUE = " +
+             std::to_string(c.peso) + " WHERE SEQUENCIAL_PRODUTO = 9801");
+        exec("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, QUANTIDADE_ORIGINAL,"
+             " VALOR_UNITARIO, VALOR_UNITARIO_TABELA, TIPO_UNIDADE_MEDIDA, MODO_EMBARQUE, COMISSAO, PESO_MEDIO_ESTOQUE, EXPEDIDO,"
+             " QUANTIDADE_CORTE, QUANTIDADE_RESGATADA, DATA_CORTE, USUARIO_CORTE, JUSTIFICATIVA_CORTE)"
+             " VALUES (9809, 9801, 9801, 40, 50, 3.5, 3.6, 'P', 'L', 2.5, NULL, 0, 10, 0, TRUNC(SYSDATE) - 69, 'VENDAS01', 'Peso abaixo do pedido')");
+        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+            NaLista(e, [&](ListaCortes& l) {
+                Marca(l, 9809);
+                Marca(l, 9811);
+                if (*c.aviso) script->Answer("Os cortes abaixo não foram recuperados", ui::mrOk);
+                userClick(l.btnRecuperar);
+                if (*c.aviso) {
+                    EXPECT_NE(script->Last().text.find(c.aviso), std::string::npos) << script->Last().text;
+                    EXPECT_EQ(script->Last().text.find("9809"), std::string::npos) << "the weight cut was recovered";
+                    EXPECT_EQ(script->Last().type, ui::MsgDlgType::Warning);
+                }
+                EXPECT_TRUE(Fechado(l));
+                return ui::mrNone;
+            });
+            return ui::mrCancel;
+        });
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        auto outraMesa = [&](const std::string& sql) { return server->connect("ORVEK")->engine().run(sql).rows.at(0).at(0); };
+        EXPECT_EQ(outraMesa("SELECT QUANTIDADE_RESGATADA FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 9809").toDouble(), 10);
+        EXPECT_EQ(outraMesa("SELECT QUANTIDADE_RESGATADA FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 9811").toDouble(),
+                  c.resgatadas9811);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 20").toInt(), 0) << "the recovery's own list is emptied";
+    }
+}
+
 TEST_F(CortesTest, DiscardingAsksAndMovesTheCutToDiscarded) {
     NoEditor("9802", [&](TF_DigitacaoPedidoDetalhe& e) {
         NaLista(e, [&](ListaCortes& l) {

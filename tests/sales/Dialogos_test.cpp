@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ListaFixture.h"
+#include "platform/db/oracle/Engine.h"
 #include "sales/list/U_DigitacaoPedidoCancelamento.h"
 #include "sales/list/U_DigitacaoPedidoMover.h"
 #include "sales/rules/U_ServicosPedido.h"
@@ -132,46 +133,51 @@ TEST_F(DialogosTest, CancelRefusesBulletinsAndLiveInvoices) {
     EXPECT_EQ(Situacao(1005), "C");
 }
 
-TEST_F(DialogosTest, ACardVoidNotConfirmedKeepsTheOrder) {
-    AbreLista();
-    Seleciona("1011");
-    // The gateway answers that it is not available.
-    servicos_pedido::Servicos indisponivel;
-    indisponivel.cancelarTransacao = [](const std::string&, std::string&, std::string& r) { r = "serviço não disponível"; };
-    servicos_pedido::DefineServicosPedido(indisponivel);
-    script->Answer("Deseja cancelar o pedido selecionado ?", ui::mrYes);
-    CancelaCom(2);
-    script->Answer("serviço não disponível", ui::mrOk);
-    lista->B_CancelaClick();
-    EXPECT_EQ(Situacao(1011), "E");
-
-    std::vector<std::string> chamadas;
-    servicos_pedido::Servicos s;
-    s.cancelarTransacao = [&](const std::string& p, std::string&, std::string& r) {
-        chamadas.push_back("void " + p);
-        r = "OK";
+// The gateway refusing the void or the link deletion does not keep the order (a link already
+// gone could never be cancelled otherwise): the order is cancelled and the user is warned, with
+// the gateway's answer, to void the card by hand. Another desk sees the cancelled order.
+TEST_F(DialogosTest, AGatewayRefusalStillCancelsTheOrderAndWarnsToVoidTheCardByHand) {
+    struct Caso {
+        const char* anularTransacao;
+        const char* excluirLink;
+        std::vector<std::string> avisos;  // lines the warning must carry; none: no warning
+        const char* why;
     };
-    s.excluirLinkPagamento = [&](const std::string& p, std::string&, std::string& r) {
-        chamadas.push_back("link " + p);
-        r = "ID Link Checkout Cielo não localizado, Verifique.";
+    const Caso casos[] = {
+        {"serviço não disponível", "OK", {"Cancelamento da transação: serviço não disponível"}, "the void refused"},
+        {"OK", "ID Link Checkout Cielo não localizado, Verifique.",
+         {"Exclusão do link de pagamento: ID Link Checkout Cielo não localizado, Verifique."}, "the link already gone"},
+        {"OK", "OK", {}, "both confirmed: no warning"},
     };
-    servicos_pedido::DefineServicosPedido(s);
-    script->Answer("Deseja cancelar o pedido selecionado ?", ui::mrYes);
-    CancelaCom(2);
-    script->Answer("ID Link Checkout Cielo não localizado, Verifique.", ui::mrOk);
-    lista->B_CancelaClick();
-    EXPECT_EQ(Situacao(1011), "E") << "the link was not deleted";
-
-    s.excluirLinkPagamento = [&](const std::string& p, std::string&, std::string& r) {
-        chamadas.push_back("link " + p);
-        r = "OK";
-    };
-    servicos_pedido::DefineServicosPedido(s);
-    script->Answer("Deseja cancelar o pedido selecionado ?", ui::mrYes);
-    CancelaCom(2);
-    lista->B_CancelaClick();
-    EXPECT_EQ(Situacao(1011), "C");
-    EXPECT_EQ(chamadas, (std::vector<std::string>{"void 1011", "link 1011", "void 1011", "link 1011"}));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        exec("UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'E' WHERE SEQUENCIAL_PEDIDO = 1011");
+        std::vector<std::string> chamadas;
+        servicos_pedido::Servicos s;
+        s.cancelarTransacao = [&](const std::string& p, std::string&, std::string& r) {
+            chamadas.push_back("void " + p);
+            r = c.anularTransacao;
+        };
+        s.excluirLinkPagamento = [&](const std::string& p, std::string&, std::string& r) {
+            chamadas.push_back("link " + p);
+            r = c.excluirLink;
+        };
+        servicos_pedido::DefineServicosPedido(s);
+        if (!lista) AbreLista();
+        Seleciona("1011");
+        script->Answer("Deseja cancelar o pedido selecionado ?", ui::mrYes);
+        CancelaCom(2);
+        if (!c.avisos.empty()) script->Answer("O pedido foi cancelado, mas a Cielo não confirmou o estorno do pagamento:", ui::mrOk);
+        lista->B_CancelaClick();
+        EXPECT_EQ(chamadas, (std::vector<std::string>{"void 1011", "link 1011"}));
+        EXPECT_EQ(server->connect("ORVEK")->engine().run("SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1011").rows.at(0).at(0).toString(),
+                  "C");
+        if (!c.avisos.empty()) {
+            EXPECT_EQ(script->Last().type, ui::MsgDlgType::Warning);
+            for (const std::string& linha : c.avisos) EXPECT_NE(script->Last().text.find(linha), std::string::npos) << script->Last().text;
+            EXPECT_NE(script->Last().text.find("Cancele a transação do cartão manualmente."), std::string::npos);
+        }
+    }
 }
 
 TEST_F(DialogosTest, AnUnpaidLinkIsOnlyDeletedAndAnUnsupportedCardSpeciesSaysSo) {

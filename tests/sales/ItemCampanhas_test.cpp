@@ -117,6 +117,52 @@ TEST_F(ItemAbasTest, ACampaignItemLocksItsCampaignAndPriceAndRefusesManualCriter
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.CRITERIO_EXPEDICAO").toInt(), 0);
 }
 
+// A new picanha item of campaign 9301 (floor R$ 75,00) priced below the campaign: refused as any
+// minimum price is, once. What the user typed stays, the item stays being added, and the focus is
+// on the unit price, where the corrected price is typed (not on the product, whose exit would send
+// the next typing into the campaign edit). Whether the user tabs out of the price or clicks Grava.
+TEST_F(ItemAbasTest, BelowTheCampaignsPriceKeepsWhatWasTypedAndFocusesTheUnitPrice) {
+    exec("UPDATE ORVEK_VEN.CAMPANHA_FIFO_ITEM SET PRECO_FIFO = 75 WHERE ID_CAMPANHA_FIFO = 9301 AND SEQUENCIAL_PRODUTO = 1");
+    const int itens = scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toInt();
+    struct Caso {
+        bool grava;
+        const char* why;
+    };
+    for (const Caso& c : {Caso{false, "Tab out of the unit price"}, Caso{true, "Grava clicked"}}) {
+        SCOPED_TRACE(c.why);
+        NaAba("1001", 0, [&](TF_DigitacaoPedidoDetalheProduto& f, TF_DigitacaoPedidoDetalhe&) {
+            db::Query& item = f.Item();
+            ASSERT_TRUE(Foca(f, f.Codigo_Produto));
+            Digita(f.Codigo_Produto, "1001");
+            ASSERT_TRUE(Foca(f, f.DBEdit2));
+            EXPECT_EQ(f.ActiveControl(), f.edtI_CamanhaFIFO) << "picanha has a campaign on offer";
+            Digita(f.edtI_CamanhaFIFO, "9301");
+            ASSERT_TRUE(Foca(f, f.DBEdit2));
+            Digita(f.DBEdit2, "12");
+            ASSERT_TRUE(Foca(f, f.DBEdit3));
+            Digita(f.DBEdit3, "70,5");
+            script->Answer("Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo (R$ 75,0000 ) !", ui::mrOk);
+            try {
+                if (c.grava)
+                    userClick(f.B_Grava);
+                else
+                    f.SelectNext(true);
+            } catch (const core::Abort&) {
+            }
+            EXPECT_EQ(script->Last().type, ui::MsgDlgType::Warning);
+            EXPECT_EQ(f.ModalResult(), ui::mrNone) << "the editor stays open";
+            EXPECT_EQ(item.State(), db::DataSetState::Insert) << "the item is still being added";
+            EXPECT_EQ(item.FieldByName("QUANTIDADE").AsFloat(), 12) << "the quantity typed stays";
+            EXPECT_EQ(item.FieldByName("VALOR_UNITARIO").AsFloat(), 70.5) << "the price typed stays";
+            EXPECT_EQ(item.FieldByName("ID_CAMPANHA_FIFO").AsInteger(), 9301);
+            EXPECT_EQ(f.ActiveControl(), f.DBEdit3) << "the focus is on the unit price, not on "
+                                                    << (f.ActiveControl() ? f.ActiveControl()->Name() : "-");
+        });
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1001").toInt(), itens) << "nothing stored";
+    }
+}
+
 TEST_F(ItemAbasTest, WhoMayChangeTheShippingForm) {
     struct Caso {
         int parametro, usuarioListado, pedido;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTableView>
+#include <functional>
 #include <string>
 
 #include "EditorFixture.h"
@@ -385,6 +386,80 @@ TEST_F(ItensTest, AMixTableNeedsThePlannedQuantityAndKeepsWhatRemains) {
         return ui::mrCancel;
     });
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+
+// Order 1001 of Açougue São Jorge is above its customer's limit per order: the salesperson may
+// still take it down. Deleting an item, or lowering one through the item editor, first saves the
+// header as it stands; neither that save nor the one that lowers the total meets the limit.
+class ReducaoTest : public ItensTest {
+protected:
+    void Reduz(const std::function<void(TF_DigitacaoPedidoDetalhe&)>& reduz) {
+        exec("UPDATE ORVEK.USUARIO SET NO_DELETE = 0 WHERE USERNAME = 'VENDAS01'");
+        exec("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 5000 WHERE CODIGO_CLIENTE = 1");
+        NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+            EXPECT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", 10002));
+            antes = lista->MainTable.FieldByName("VALOR_TOTAL").AsFloat();
+            EXPECT_GT(antes, 5000) << "the order starts above the limit";
+            reduz(e);
+            EXPECT_EQ(F_DigitacaoPedidoDetalheProduto, nullptr);
+            depois = lista->MainTable.FieldByName("VALOR_TOTAL").AsFloat();
+            return ui::mrCancel;
+        });
+        EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+        for (const auto& m : script->Shown()) EXPECT_EQ(m.text.find("limite"), std::string::npos) << m.text;
+        EXPECT_LT(depois, antes) << "the order's total went down";
+    }
+    double antes = 0, depois = 0;
+};
+
+TEST_F(ReducaoTest, DeletingAnItemOfAnOrderAboveTheLimitPerOrder) {
+    Reduz([&](TF_DigitacaoPedidoDetalhe& e) {
+        script->Answer("Deseja excluir registro?", ui::mrYes);
+        userClick(e.B_Exclui);
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 10002").toInt(), 0);
+}
+
+TEST_F(ReducaoTest, LoweringAnItemOfAnOrderAboveTheLimitPerOrder) {
+    Reduz([&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& it = e.Q_Item_Pedido;
+        script->Modal("F_DigitacaoPedidoDetalheProduto", [&](ui::Form& f) {
+            it.FieldByName("QUANTIDADE") = 100;
+            it.FieldByName("VALOR_TOTAL") = 4190;
+            GravaNoEditorDeItens(f);
+            return ui::mrOk;
+        });
+        userClick(e.B_Altera);
+    });
+    EXPECT_DOUBLE_EQ(Item(10002, "QUANTIDADE").toDouble(), 100) << "350,5 kg lowered to 100";
+}
+
+// What still adds to an order above the limit is refused: the header save before the item
+// editor passes, the dearer item does not.
+TEST_F(ReducaoTest, ADearerItemOfAnOrderAboveTheLimitPerOrderIsStillRefused) {
+    double quantidade = 0;
+    exec("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 5000 WHERE CODIGO_CLIENTE = 1");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        db::Query& it = e.Q_Item_Pedido;
+        EXPECT_TRUE(it.Locate("SEQUENCIAL_ITEM_PEDIDO", 10001));
+        script->Modal("F_DigitacaoPedidoDetalheProduto", [&](ui::Form& f) {
+            quantidade = it.FieldByName("QUANTIDADE").AsFloat();
+            it.FieldByName("QUANTIDADE") = core::Variant(quantidade + 10);
+            it.FieldByName("VALOR_TOTAL") = core::Variant(it.FieldByName("VALOR_TOTAL").AsFloat() + 699);
+            script->Answer("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !", ui::mrOk);
+            try {
+                GravaNoEditorDeItens(f);
+            } catch (const core::Abort&) {
+            }
+            EXPECT_NE(it.State(), db::DataSetState::Browse) << "the dearer item is not saved";
+            it.Cancel();
+            return ui::mrCancel;
+        });
+        userClick(e.B_Altera);
+        return ui::mrCancel;
+    });
+    EXPECT_DOUBLE_EQ(Item(10001, "QUANTIDADE").toDouble(), quantidade) << "the stored quantity stays";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "EditorFixture.h"
+#include "platform/db/oracle/Engine.h"
 #include "sales/release/U_LiberacaoPreco.h"
 #include "sales/release/U_LiberacaoPrecoDetalhe.h"
 #include "support/TempDir.h"
@@ -17,13 +18,13 @@ class LiberacaoPrecoPedidoTest : public EditorTest {
 protected:
     // Clicks "Liberar Preço de Venda" on order 1001's first item (picanha at 69,90) and runs
     // `passo` in the release editor.
-    void Libera(TF_DigitacaoPedidoDetalhe& e, const std::function<void(TF_LiberacaoPrecoDetalhe&, db::Query&)>& passo) {
+    void Libera(TF_DigitacaoPedidoDetalhe& e, const std::function<void(TF_LiberacaoPrecoDetalhe&, db::Query&)>& passo, int item = 10001) {
         script->Modal("F_LiberacaoPrecoDetalhe", [&](ui::Form& f) {
             auto& editor = dynamic_cast<TF_LiberacaoPrecoDetalhe&>(f);
             passo(editor, F_LiberacaoPreco->MainTable);
             return ui::mrNone;
         });
-        ASSERT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(10001)));
+        ASSERT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(item)));
         userClick(e.btnLiberarPrecoVenda);
     }
     std::string Liberacao(const std::string& colunas) {
@@ -140,6 +141,43 @@ TEST_F(LiberacaoPrecoPedidoTest, NoReleaseWhileAPlannedQuantityRemains) {
         return ui::mrCancel;
     });
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_ITEM_PEDIDO = 10001").toInt64(), 0);
+}
+
+
+// Order 2001 of company 2 sells under table 100 "Tabela Rio Verde"; company 1 has a table 100
+// of its own ("Tabela Goiás"). The release is made for the order's very table, so the order
+// finds it again, and another desk reads it stored under that table.
+TEST_F(LiberacaoPrecoPedidoTest, AReleaseOfACompanysTableNeverTakesAnotherCompanysTableOfTheSameNumber) {
+    exec("INSERT INTO ORVEK.EMPRESAS_PERMITIDAS (USERNAME, CODIGO_EMPRESA) VALUES ('VENDAS01', 2)");
+    AbreLista();
+    lista->ComboEmpresa->SetKeyValue(core::Variant(2));
+    lista->ComboEmpresaCloseUp();
+    std::string tabela;
+    db::DataSetState reaberta = db::DataSetState::Browse;
+    NoEditor("2001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        Libera(e,
+               [&](TF_LiberacaoPrecoDetalhe& d, db::Query& q) {
+                   tabela = q.FieldByName("Número Tabela").AsString() + " " + q.FieldByName("Tabela Preço").AsString();
+                   q.FieldByName("Preço Liberado").SetValue(core::Variant(3.05));
+                   d.B_Grava->Click();
+               },
+               10009);
+        Libera(e,
+               [&](TF_LiberacaoPrecoDetalhe& d, db::Query& q) {
+                   reaberta = q.State();
+                   d.B_Grava->Click();
+               },
+               10009);
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(tabela, "100 Tabela Rio Verde");
+    EXPECT_EQ(reaberta, db::DataSetState::Edit) << "the order finds its release again";
+    db::oracle::Result r = server->connect("ORVEK")->engine().run(
+        "SELECT CODIGO_EMPRESA || '|' || SEQUENCIAL_TABELA_PRECO || '|' || PRECO_LIBERADO FROM ORVEK_VEN.LIBERACAO_PRECO"
+        " WHERE SEQUENCIAL_ITEM_PEDIDO = 10009");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows.at(0).at(0).toString(), "2|3|3,2") << "reopened from the order: the item's unit price again";
 }
 
 }  // namespace

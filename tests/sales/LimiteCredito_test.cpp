@@ -241,9 +241,10 @@ TEST_F(LimiteFalhando, AFailingLimitReadAbortsTheSaveWithItsError) {
         falhaLimite = true;
         e.Q_Credito_Cliente.Close();
         EXPECT_THROW(e.UltrapassouLimitePedido(0), std::exception) << "never read as no limit";
-        // The header's posting rules ask the limit per order on every save.
+        // The header's posting rules ask the limit per order on every save that raises the order.
         e.Q_Credito_Cliente.Close();
         e.Pedido().FieldByName("PEDIDO_CLIENTE") = core::Variant(std::string("OC-NOVO"));
+        e.Pedido().FieldByName("VALOR_TOTAL") = core::Variant(e.Pedido().FieldByName("VALOR_TOTAL").AsFloat() + 10);
         try {
             e.Pedido().Post();
             ADD_FAILURE() << "posted";

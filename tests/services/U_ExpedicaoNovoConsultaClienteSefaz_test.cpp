@@ -95,6 +95,8 @@ TEST_F(ConsultaRomaneioTest, EachOutcomeHasItsLineColourAndRows) {
         {"", {200, Cadastro("1")}, kInicio + " HABILITADO      |     NÃO    |", verde, "H", 1, 0, false, 0, true, "active"},
         {"", {200, Cadastro("0")}, kInicio + " BLOQUEADO       |     SIM    |", vermelho, "B", 1, 1, true, 0, true, "not active"},
         {"", {500, "falha"}, kInicio + " NAO CONSULTADO  |     NÃO    |", preto, "N", 1, 0, false, 1, true, "no answer"},
+        {"DELETE FROM ORVEK_NFE.PARAMETROS", {200, Cadastro("1")}, kInicio + " ISENTO          |     NÃO    |", verde, "H", 1, 0, false, 0,
+         false, "a plant without the manager's settings does not use the check"},
         {"INSERT INTO ORVEK_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, DATA, TIPO, CODIGO_CLIENTE) VALUES (51, SYSDATE - 1, 'D', 2)",
          {200, Cadastro("1")}, kInicio + " HABILITADO      |     NÃO    |", verde, "H", 1, 1, false, 0, true, "released since"},
     };

@@ -144,6 +144,16 @@ TEST_F(SefazTest, SeveralRegistrationsTheFirstActiveOrTheCustomersOwn) {
     }
 }
 
+// A company without the manager's settings does not use the registry check: -1, the customer
+// counts as exempt, and nothing is asked.
+TEST_F(SefazTest, MissingSettingsGiveMinusOne) {
+    exec("DELETE FROM ORVEK_NFE.PARAMETROS");
+    edoc.responde(kRota, {200, RespostaCad("111", Bloco("1", "1", "X"))});
+    EXPECT_EQ(consulta(), -1);
+    EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, "Parametros NFE não configurado para a empresa");
+    EXPECT_TRUE(edoc.recebidos().empty()) << "no request without settings";
+}
+
 TEST_F(SefazTest, NoDefiniteAnswerGivesNine) {
     ServidorFalso* desligado = new ServidorFalso();
     const int portaFechada = desligado->porta();
@@ -154,8 +164,6 @@ TEST_F(SefazTest, NoDefiniteAnswerGivesNine) {
         const char* motivo;
         const char* porque;
     } casos[] = {
-        {"DELETE FROM ORVEK_NFE.PARAMETROS", {200, RespostaCad("111", Bloco("1", "1", "X"))},
-         "Parametros NFE não configurado para a empresa", "no settings"},
         {"", {500, "erro interno"}, "HTTP/1.1 500 ao consultar o eDoc", "HTTP error"},
         {"", {200, "EspdManNFeException|Servidor; da SEFAZ fora"}, "Servidor da SEFAZ fora", "an exception answer"},
         {"", {200, RespostaCad("112", "")}, "Consulta cadastro", "several registrations without any"},

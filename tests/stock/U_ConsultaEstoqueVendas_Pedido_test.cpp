@@ -173,6 +173,44 @@ TEST_F(Salto, ASavedChangeRereadsTheOrdersAndRunsTheStockJob) {
     EXPECT_EQ(f.Q_Consulta.FieldByName("CODIGO_PRODUTO").AsString(), "3001") << "the focus stays on the product";
 }
 
+// With the stock kept by the job (ESTOQUE_ON_LINE 0), a job that fails or is missing after a
+// jump that changed the order is said, and the order view and the product's figures are re-read
+// all the same.
+TEST_F(Salto, AFailingStockJobAfterAChangedOrderIsSaidAndTheFiguresStillRefresh) {
+    struct Caso {
+        const char* falha;
+        const char* porque;
+    } casos[] = {
+        {"UPDATE DBA_JOBS SET BROKEN = 'Y'", "a failing job"},
+        {"DELETE FROM DBA_JOBS", "a missing job"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        run("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 30 WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
+        run("UPDATE ORVEK_VEN.ESTOQUE_RESERVADO SET QUANTIDADE_RESERVADA = 30, QUANTIDADE_RESERVADA_PESO = 540 WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
+        TF_ConsultaEstoqueVendas& f = AbreNoPedido();
+        const double antes = f.Q_Consulta.FieldByName("PEDIDO_CAIXA").AsFloat();
+        run(c.falha);
+        AbreEditorPedido = [&](TF_ConsultaEstoqueVendas&, const ParametrosPedidoEstoque&) {
+            run("UPDATE ORVEK_VEN.ITEM_PEDIDO SET QUANTIDADE = 40 WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
+            run("UPDATE ORVEK_VEN.ESTOQUE_RESERVADO SET QUANTIDADE_RESERVADA = 40, QUANTIDADE_RESERVADA_PESO = 720 "
+                "WHERE SEQUENCIAL_ITEM_PEDIDO = 30001");
+        };
+        {
+            testsupport::DialogScript script;
+            script.Answer("Ocorreu algum erro na atualização do Estoque.", ui::mrOk);
+            f.B_DetalhePedidoClick();
+            EXPECT_EQ(script.Last().type, ui::MsgDlgType::Error);
+        }
+        ASSERT_TRUE(f.Q_ConsultaDetalhe.Locate("NUMERO_PEDIDO", core::Variant(std::int64_t{1001})));
+        EXPECT_EQ(f.Q_ConsultaDetalhe.FieldByName("QUANTIDADE_PEDIDO_CAIXA").AsFloat(), 40) << "the order view was re-read";
+        EXPECT_EQ(f.Q_Consulta.FieldByName("PEDIDO_CAIXA").AsFloat(), antes + 10) << "the product row's figures follow";
+        f.Free();
+        form_ = nullptr;
+        run("UPDATE DBA_JOBS SET BROKEN = 'N'");
+    }
+}
+
 TEST_F(Salto, ARefusedOrderNamesTheSalesTeam) {
     TF_ConsultaEstoqueVendas& f = Abre();
     FocaProduto("3002");
