@@ -75,6 +75,19 @@ int SavePictures(const std::string& folder, const std::string& prefix) {
     return n;
 }
 
+// The page pictures a print wrote into the folder (<export>-1.png, -2.png...) since `inicio`.
+int PagePicturesWritten(const std::string& folder, const std::string& exportacao, fs::file_time_type inicio) {
+    if (folder.empty()) return 0;
+    int n = 0;
+    for (;; ++n) {
+        std::error_code ec;
+        const fs::path png = fs::path(folder) / (exportacao + "-" + std::to_string(n + 1) + ".png");
+        const auto escrita = fs::last_write_time(png, ec);
+        if (ec || escrita < inicio) break;
+    }
+    return n;
+}
+
 // Clicks the visible "B_Localiza" button of the plug-in's screens; false when there is none.
 bool ClickFind() {
     for (QWidget* w : VisibleWindows()) {
@@ -240,10 +253,14 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
         std::cout << "DBSync concluído.\n";
 
         int abertas = 0;
+        int paginasImpressas = 0;
         std::string pastaImpressoes;
         for (const std::string& nome : options.abrir) {
             if (EhExportacaoImpressao(nome)) {
+                // A second early: file times may lag the clock by a tick.
+                const auto inicio = fs::file_time_type::clock::now() - std::chrono::seconds(1);
                 if (!OpenPrint(lib, nome, options, *session, offscreen, pastaImpressoes)) break;
+                paginasImpressas += PagePicturesWritten(pastaImpressoes, nome, inicio);
                 ++abertas;
                 continue;
             }
@@ -254,9 +271,10 @@ int RunHost(const HostOptions& options, int argc, char** argv) {
         if (abertas == 0) {
             std::cout << "Nenhuma tela aberta.\n";
         } else if (offscreen) {
-            const std::string folder = MakePictureFolder(options.pastaImagens);
+            // The prints' pages and the screens' pictures share one folder.
+            const std::string folder = !pastaImpressoes.empty() ? pastaImpressoes : MakePictureFolder(options.pastaImagens);
             QApplication::processEvents();
-            int imagens = SavePictures(folder, "tela");
+            int imagens = paginasImpressas + SavePictures(folder, "tela");
             // Without a display nobody searches: the host clicks "&Localiza" once, as a user
             // would, and pictures the list again.
             if (ClickFind()) imagens += SavePictures(folder, "localiza");

@@ -1,5 +1,7 @@
 #include "host/U_CertificadoInspecao.h"
 
+#include <cstdlib>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,11 +213,29 @@ void TF_CertificadoInspecao::PreparaImpressao(const std::vector<int>& pedidos, i
     QuantidadeAcumulada = PesoAcumulado = 0;
     // The footer totals of the guides' frames: the items handed over, summed exactly.
     core::Currency quantidade, peso;
+    // The invoices of the items printed, "70001 a 70003" as the guide's own query gives them:
+    // the item query names one invoice per row.
+    long long notaInicial = 0, notaFinal = 0;
+    bool notasNumericas = true;
     for (Q_Relatorio->First(); !Q_Relatorio->Eof(); Q_Relatorio->Next()) {
         quantidade += Q_Relatorio->FieldByName("QUANTIDADE").AsCurrency();
         peso += Q_Relatorio->FieldByName("PESO").AsCurrency();
+        const std::string nota = Q_Relatorio->FieldByName("NOTAS").AsString();
+        if (nota.empty()) continue;
+        char* fim = nullptr;
+        const long long n = std::strtoll(nota.c_str(), &fim, 10);
+        if (!fim || *fim != '\0') {
+            notasNumericas = false;
+            continue;
+        }
+        if (notaInicial == 0 || n < notaInicial) notaInicial = n;
+        if (n > notaFinal) notaFinal = n;
     }
     Q_Relatorio->First();
+    // Numbers that are no numbers are left to each row's NOTAS.
+    edit_notas->SetText(!notasNumericas || notaInicial == 0 ? std::string()
+                        : notaInicial == notaFinal         ? std::to_string(notaInicial)
+                                                           : std::to_string(notaInicial) + " a " + std::to_string(notaFinal));
     QuantidadeRodape = quantidade.toDouble();
     PesoRodape = peso.toDouble();
 

@@ -10,15 +10,20 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 // DejaVu Sans Mono and its kin advance about 0.602 em per character; sized for a little more,
-// so a text never outgrows its cells (the report layer would clip it) whatever font stands in.
+// so a glyph never outgrows its cell whatever font stands in. Glyphs stand on the cells of
+// their pitch (Op::pitch), not at the font's own advance.
 constexpr double kEmPerChar = 0.64;
 constexpr double kPointsPerMm = 72.0 / kMmPerInch;
 
-report::Font FontFor(FontSet font, CharSize standard) {
+// Its ascent and descent take about 1.164 em: no taller than its row, a text never reaches into
+// the next row's characters.
+constexpr double kEmPerRow = 1.18;
+
+report::Font FontFor(FontSet font, CharSize standard, double rowMm) {
     report::Font f;
     f.family = "DejaVu Sans Mono";
     const double charMm = kMmPerInch / CharsPerInch(font, standard);
-    f.pointSize = charMm / kEmPerChar * kPointsPerMm;
+    f.pointSize = std::min(charMm / kEmPerChar, rowMm / kEmPerRow) * kPointsPerMm;
     f.bold = font.Has(FontMember::Negrito);
     f.italic = font.Has(FontMember::Italico);
     f.underline = font.Has(FontMember::Sublinhado);
@@ -58,14 +63,15 @@ std::shared_ptr<report::Document> RenderJob(const Job& job) {
         for (const PlacedText& t : p.texts) {
             report::Document::Op op;
             op.kind = report::Document::Op::Kind::Text;
-            op.font = doc->addFont(FontFor(t.font, s.standard));
+            op.font = doc->addFont(FontFor(t.font, s.standard, rowMm));
             const double charMm = kMmPerInch / CharsPerInch(t.font, s.standard);
             op.rect = QRectF(s.marginLeftMm + (t.column - 1) * columnMm, s.marginTopMm + (t.row - 1) * rowMm,
                              TextWidth(t.text) * charMm, rowMm);
             op.text = QString::fromStdString(t.text);
             op.flags = Qt::AlignLeft | Qt::AlignVCenter;
-            op.filled = true;  // the later text wins: blank what lies under it
-            op.fill = report::kWhite;
+            // Each character on its own cell of the text's pitch. Nothing is blanked under the
+            // text: as on a dot-matrix form, a blank leaves what was printed there.
+            op.pitch = charMm;
             page.ops.push_back(op);
         }
     }
@@ -87,6 +93,8 @@ void SavePdf(const Job& job, const std::string& path) { RenderJob(job)->savePdf(
 
 PrintResult PrintJob(const Job& job, PrintSettings settings) {
     settings.reduceToFit = settings.reduceToFit || job.setup.reduceToFit;
+    // A form's first column may stand at the page's very edge: never where the printer clips.
+    settings.keepInsidePrintable = true;
     return PrintDocument(*RenderJob(job), settings);
 }
 

@@ -1,7 +1,8 @@
 // A row-and-column job on paper: laid out as a report document (millimetres, a monospaced
 // font at the pitch of each font set), so the report layer's PNG, PDF, printer and preview
 // serve it. Column c of a row starts at (c - 1) characters of the job's default pitch; a text
-// is then drawn at its own pitch. A later text blanks the cells under it before it is drawn.
+// is then drawn at its own pitch, each character on its own cell. Texts are never blanked
+// under: a later text on the same cells prints over the earlier one, blanks leave it whole.
 #pragma once
 #include <memory>
 #include <string>

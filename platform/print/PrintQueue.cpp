@@ -40,7 +40,19 @@ Queue Describe(cups_dest_t* dest) {
         p.label = pwg && pwg->ppd ? pwg->ppd : size.media;
         p.widthMm = size.width / 100.0;
         p.heightMm = size.length / 100.0;
-        if (p.widthMm > p.heightMm) std::swap(p.widthMm, p.heightMm);
+        p.marginLeftMm = size.left / 100.0;
+        p.marginRightMm = size.right / 100.0;
+        p.marginTopMm = size.top / 100.0;
+        p.marginBottomMm = size.bottom / 100.0;
+        if (p.widthMm > p.heightMm) {
+            std::swap(p.widthMm, p.heightMm);
+            // Turned to portrait: the left edge goes to the top.
+            const double left = p.marginLeftMm;
+            p.marginLeftMm = p.marginBottomMm;
+            p.marginBottomMm = p.marginRightMm;
+            p.marginRightMm = p.marginTopMm;
+            p.marginTopMm = left;
+        }
         const bool seen = std::any_of(q.papers.begin(), q.papers.end(), [&](const Paper& o) { return o.name == p.name; });
         if (!seen && p.widthMm > 0 && p.heightMm > 0) q.papers.push_back(p);
     }

@@ -12,6 +12,8 @@ struct Paper {
     std::string name;   // the media name the queue knows it by ("iso_a4_210x297mm")
     std::string label;  // its short name ("A4"); the name when there is none
     double widthMm = 0, heightMm = 0;  // as held in portrait
+    // The edges the printer cannot print on, as held in portrait.
+    double marginLeftMm = 0, marginRightMm = 0, marginTopMm = 0, marginBottomMm = 0;
 };
 
 struct Queue {

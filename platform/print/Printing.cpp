@@ -3,6 +3,7 @@
 #include <QPageSize>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Exceptions.h"
@@ -71,6 +72,44 @@ PrintResult ToFile(const report::Document& doc, const ui::PrintRequest& r, const
     result.printed = true;
     result.file = r.fileName;
     return result;
+}
+
+// Moves the page on the sheet, and reduces it further when it must, so that what it draws
+// lies inside the paper's printable area: the least change that does it. False when nothing
+// had to change.
+bool KeepInsidePrintable(const report::Document& doc, const Paper& paper, report::Placement& place) {
+    const QRectF ink = doc.inkBounds();
+    if (ink.isNull()) return false;
+    double w = paper.widthMm, h = paper.heightMm;
+    double left = paper.marginLeftMm, right = paper.marginRightMm, top = paper.marginTopMm, bottom = paper.marginBottomMm;
+    if (doc.laidOutOrientation() == report::Orientation::Landscape) {
+        // The sheet turned a quarter to the left: its right edge is the page's top.
+        std::swap(w, h);
+        const double l = left;
+        left = top;
+        top = right;
+        right = bottom;
+        bottom = l;
+    }
+    left = std::max(left, kMinimumMarginMm);
+    right = std::max(right, kMinimumMarginMm);
+    top = std::max(top, kMinimumMarginMm);
+    bottom = std::max(bottom, kMinimumMarginMm);
+    const double areaW = w - left - right, areaH = h - top - bottom;
+    if (areaW <= 0 || areaH <= 0) return false;
+    double s = place.scale > 0 ? place.scale : 1;
+    const double before = s;
+    s = std::min({s, areaW / ink.width(), areaH / ink.height()});
+    auto shift = [](double from, double to, double low, double high) {
+        // The least move that brings [from, to] inside [low, high].
+        if (from < low) return low - from;
+        if (to > high) return high - to;
+        return 0.0;
+    };
+    place.scale = s;
+    place.offsetXMm = shift(ink.left() * s, ink.right() * s, left, w - right);
+    place.offsetYMm = shift(ink.top() * s, ink.bottom() * s, top, h - bottom);
+    return s < before || place.offsetXMm != 0 || place.offsetYMm != 0;
 }
 
 void CheckAccepting(const Queue& q) {
@@ -148,6 +187,8 @@ PrintResult Deliver(const report::Document& doc, const PrintChoice& choice, cons
         place.paperHeightMm = paper->heightMm;
         place.scale = doc.fitScale(paper->widthMm, paper->heightMm);
     }
+    const double reduced = place.scale;
+    const bool moved = paper && settings.keepInsidePrintable && KeepInsidePrintable(doc, *paper, place);
     QTemporaryDir folder;
     if (!folder.isValid()) throw core::Exception("Não foi possível preparar a impressão.");
     const std::string pdf = folder.filePath("impressao.pdf").toStdString();
@@ -159,12 +200,20 @@ PrintResult Deliver(const report::Document& doc, const PrintChoice& choice, cons
     result.printer = queue->name;
     result.paper = paper ? paper->label : std::string();
     result.scale = place.scale;
+    result.offsetXMm = place.offsetXMm;
+    result.offsetYMm = place.offsetYMm;
     RememberPrinter(settings.kind, queue->name);
+    const std::string percent = std::to_string(static_cast<int>(std::floor(place.scale * 100))) + "%";
+    std::string notice;
     if (place.scale < 1 && !settings.reduceToFit)
-        ui::MessageDlg("A página (" + Mm(doc.pageWidthMm()) + " x " + Mm(doc.pageHeightMm()) + " mm) é maior que o papel " +
-                           result.paper + " da impressora \"" + queue->name + "\": foi impressa reduzida a " +
-                           std::to_string(static_cast<int>(std::floor(place.scale * 100))) + "%.",
-                       ui::MsgDlgType::Information, ui::mbOK);
+        notice = "A página (" + Mm(doc.pageWidthMm()) + " x " + Mm(doc.pageHeightMm()) + " mm) é maior que o papel " + result.paper +
+                 " da impressora \"" + queue->name + "\": foi impressa reduzida a " + percent + ".";
+    // A move alone loses nothing and is not told; a further reduction is.
+    if (moved && place.scale < reduced)
+        notice += std::string(notice.empty() ? "" : " ") + "O texto da página chegava à borda do papel " + result.paper +
+                  ", fora da área que a impressora \"" + queue->name + "\" imprime: foi impresso reduzido a " + percent +
+                  " e deslocado para dentro dela.";
+    if (!notice.empty()) ui::MessageDlg(notice, ui::MsgDlgType::Information, ui::mbOK);
     return result;
 }
 

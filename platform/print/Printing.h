@@ -21,7 +21,14 @@ struct PrintSettings {
     // False where nobody can answer a dialog: the printer last chosen for the kind, else the
     // system's default queue, with the layout's paper and one copy.
     bool ask = true;
+    // Every text stays inside the queue's printable area, and never nearer the sheet's edge
+    // than kMinimumMarginMm: the page is moved, or reduced, on the sheet (with a notice).
+    bool keepInsidePrintable = false;
 };
+
+// How near the sheet's edge a text may stand when it must stay printable: a printer that
+// reports no margin still has one.
+inline constexpr double kMinimumMarginMm = 5;
 
 struct PrintResult {
     bool printed = false;  // false: the user cancelled the dialog
@@ -30,6 +37,7 @@ struct PrintResult {
     int jobId = 0;
     std::string paper;     // the paper's short name ("A4"); empty for a file on the page's own size
     double scale = 1;      // below 1: reduced to fit
+    double offsetXMm = 0, offsetYMm = 0;  // the page moved on the sheet to stay printable
 };
 
 // What the print dialog was offered and what the user answered.

@@ -7,9 +7,10 @@
 // 1..TamanhoQteColunas. A text placed outside these bounds is not printed: it goes to the
 // job's list of dropped texts and, when OnError is assigned, is reported through it.
 //
-// Overlapping texts: the text placed later wins, cell by cell. On the text capture it replaces
-// the characters under it; on paper its cells are blanked before it is drawn. A text is never
-// cut at the page's right edge by the job itself (a device may clip what falls off the paper).
+// Overlapping texts: on paper both are printed, one over the other, and a text's blanks leave
+// what lies under them; the text capture keeps, cell by cell, the later text's characters other
+// than blanks. A text is never cut at the page's right edge by the job itself (a device may
+// clip what falls off the paper).
 #pragma once
 #include <cstdint>
 #include <functional>

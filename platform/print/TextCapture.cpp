@@ -45,7 +45,9 @@ TextCapture::TextCapture(const Job& job) : job_(job) {
         for (const PlacedText& t : page.texts) {
             int c = t.column;
             for (const std::string& ch : Cells(t.text)) {
-                if (c >= 1) cell(t.row, c) = ch;
+                // A blank prints nothing: what lies under it stays, as on paper.
+                if (c >= 1 && ch != " ") cell(t.row, c) = ch;
+                else if (c >= 1) cell(t.row, c);
                 ++c;
             }
         }

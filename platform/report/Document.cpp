@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 #include <array>
@@ -55,8 +56,8 @@ public:
     const QRawFont& rawFont() const { return raw_; }
 
     // The text's width from its own glyphs, which `place` then puts down; false when the text
-    // needs the full layout.
-    bool layout(const QString& text, double& width) {
+    // needs the full layout. A pitch above 0 puts each glyph on its own cell of that width.
+    bool layout(const QString& text, double& width, double pitch = 0) {
         if (!usable_) return false;
         indexes_.clear();
         advances_.clear();
@@ -69,7 +70,7 @@ public:
             if (g.index == kNone) return false;
             indexes_.push_back(g.index);
             advances_.push_back(x);
-            x += g.advance;
+            x += pitch > 0 ? pitch : g.advance;
         }
         width = x;
         return true;
@@ -231,22 +232,25 @@ void Document::paintPage(int index, QPainter& painter, PaintCache& cache) const 
             if (!text) text.emplace(qfonts_.at(op.font), painter.device());
             // One line at the top, left, right or centred: drawn from its own glyphs.
             const int h = op.flags & Qt::AlignHorizontal_Mask, v = op.flags & Qt::AlignVertical_Mask;
+            const double pitch = op.pitch > 0 ? op.pitch * sx : 0;
+            // A text on a grid may be centred in its row as well.
             const bool plain = (op.flags & ~(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)) == 0 &&
-                               (v == 0 || v == Qt::AlignTop) &&
+                               (v == 0 || v == Qt::AlignTop || (pitch > 0 && v == Qt::AlignVCenter)) &&
                                (h == 0 || h == Qt::AlignLeft || h == Qt::AlignRight || h == Qt::AlignHCenter);
             double width = 0;
-            const bool glyphs = plain && text->layout(op.text, width);
-            if (!glyphs && !(op.flags & Qt::TextWordWrap)) width = text->width(op.text);
+            const bool glyphs = plain && text->layout(op.text, width, pitch);
+            if (!glyphs && !(op.flags & Qt::TextWordWrap)) width = pitch > 0 ? pitch * op.text.size() : text->width(op.text);
             // Clip only a text that does not fit: clipping every cell slows big listings.
             const bool clip = (op.flags & Qt::TextWordWrap) || width > r.width() || text->height() > r.height() + 0.5 * sy;
             const double x = h == Qt::AlignRight     ? r.right() - width
                              : h == Qt::AlignHCenter ? r.left() + (r.width() - width) / 2
                                                      : r.left();
+            const double top = v == Qt::AlignVCenter ? r.top() + (r.height() - text->height()) / 2 : r.top();
             if (glyphs && !clip && !op.filled && !op.frame) {
                 if (pending.font != op.font || pending.color != op.color) flush();
                 pending.font = op.font;
                 pending.color = op.color;
-                text->place(QPointF(x, r.top()), pending.indexes, pending.positions);
+                text->place(QPointF(x, top), pending.indexes, pending.positions);
                 continue;
             }
             flush();
@@ -266,11 +270,23 @@ void Document::paintPage(int index, QPainter& painter, PaintCache& cache) const 
             if (glyphs) {
                 std::vector<quint32> indexes;
                 std::vector<QPointF> positions;
-                text->place(QPointF(x, r.top()), indexes, positions);
+                text->place(QPointF(x, top), indexes, positions);
                 QGlyphRun run;
                 run.setRawFont(text->rawFont());
                 run.setRawData(indexes.data(), positions.data(), static_cast<int>(indexes.size()));
                 painter.drawGlyphRun(QPointF(0, 0), run);
+            } else if (pitch > 0) {
+                // Character by character, each in its own cell.
+                if (painterFont != op.font) painter.setFont(qfonts_.at(op.font));
+                painterFont = op.font;
+                const QString t = op.text;
+                for (int i = 0, cell = 0; i < t.size(); ++cell) {
+                    const int n = t.at(i).isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+                    const QString ch = t.mid(i, n);
+                    i += n;
+                    if (ch == QStringLiteral(" ")) continue;
+                    painter.drawText(QRectF(x + cell * pitch, r.top(), pitch, r.height()), Qt::AlignLeft | (op.flags & Qt::AlignVertical_Mask), ch);
+                }
             } else {
                 if (painterFont != op.font) painter.setFont(qfonts_.at(op.font));
                 painterFont = op.font;
@@ -358,6 +374,27 @@ double Document::fitScale(double paperWidthMm, double paperHeightMm) const {
     return std::min(w / widthMm_, h / heightMm_);
 }
 
+QRectF Document::inkBounds() const {
+    QRectF out;
+    for (const Page& p : pages_)
+        for (const Op& op : p.ops) {
+            QRectF r = op.rect;
+            if (op.kind == Op::Kind::Line) {
+                r = QRectF(op.line.p1(), op.line.p2()).normalized();
+            } else if (op.kind == Op::Kind::Text) {
+                const int first = static_cast<int>(op.text.size() - QString(op.text).remove(QRegularExpression("^ +")).size());
+                const int last = static_cast<int>(QString(op.text).remove(QRegularExpression(" +$")).size());
+                if (last <= first) continue;
+                // Only a text on a grid knows where its characters stand.
+                if (op.pitch > 0 && (op.flags & Qt::AlignHorizontal_Mask) != Qt::AlignRight &&
+                    (op.flags & Qt::AlignHorizontal_Mask) != Qt::AlignHCenter)
+                    r = QRectF(op.rect.left() + first * op.pitch, op.rect.top(), (last - first) * op.pitch, op.rect.height());
+            }
+            out = out.isNull() ? r : out.united(r);
+        }
+    return out;
+}
+
 void Document::savePdf(const std::string& path, const Placement& placement) const {
     QPdfWriter pdf(QString::fromStdString(path));
     pdf.setTitle(QString::fromStdString(title_));
@@ -381,6 +418,8 @@ void Document::savePdf(const std::string& path, const Placement& placement) cons
             if (!first) pdf.newPage();
             first = false;
             painter.save();
+            if (placement.offsetXMm != 0 || placement.offsetYMm != 0)
+                painter.translate(placement.offsetXMm / 25.4 * pdf.logicalDpiX(), placement.offsetYMm / 25.4 * pdf.logicalDpiY());
             if (placement.scale > 0 && placement.scale < 1) painter.scale(placement.scale, placement.scale);
             paintPage(i - 1, painter, cache);
             painter.restore();

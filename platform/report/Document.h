@@ -23,6 +23,7 @@ enum class Orientation { Portrait, Landscape };
 struct Placement {
     double paperWidthMm = 0, paperHeightMm = 0;  // as held in portrait; 0: the page's own size
     double scale = 1;                            // below 1: the page reduced to fit
+    double offsetXMm = 0, offsetYMm = 0;         // the page moved on the sheet (after scaling)
     int fromPage = 0, toPage = 0;                // pages from 1; 0: the first, the last
     int copies = 1;                              // the pages repeated, whole, this many times
 };
@@ -46,6 +47,9 @@ public:
         int drawing = -1;    // index into the drawings (addDrawing)
         bool keepAspect = true;
         bool center = false;
+        // Above 0 (texts): millimetres per character; each character stands on its own cell
+        // of this width, whatever the font's own advance (a row-and-column page's grid).
+        double pitch = 0;
     };
     struct Page {
         std::vector<Op> ops;
@@ -85,6 +89,9 @@ public:
     // The factor that brings the page as laid out onto a paper of this size (as held in
     // portrait, turned to the page's orientation): 1 when it fits whole.
     double fitScale(double paperWidthMm, double paperHeightMm) const;
+    // What the pages draw, over all pages, in page millimetres (texts without their leading and
+    // trailing blanks, lines, shapes, pictures); empty when nothing is drawn.
+    QRectF inkBounds() const;
 
     // Building (the layout engine).
     Page& addPage();

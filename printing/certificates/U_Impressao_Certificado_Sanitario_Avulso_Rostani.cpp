@@ -75,8 +75,9 @@ void DriverAvulso(TImpressao& imp) {
 
     while (!a.q.Eof()) {
         if (a.Cheia()) a.NovaPagina(false);
-        imp.Rd->ImpF(imp.LinhaAtual, 9, a.q.FieldByName("DESCRICAO").AsString(), C17);
-        imp.Rd->ImpF(imp.LinhaAtual, 76, Peso15(a.q.FieldByName("PESO").AsFloat()), C17);
+        const std::string peso = Peso15(a.q.FieldByName("PESO").AsFloat());
+        imp.Rd->ImpF(imp.LinhaAtual, 9, Motor::CortaAntesDe(*imp.Rd, 9, a.q.FieldByName("DESCRICAO").AsString(), C17, 76, peso, C17), C17);
+        imp.Rd->ImpF(imp.LinhaAtual, 76, peso, C17);
         imp.Rd->ImpF(imp.LinhaAtual, 97, Quantidade10(a.q.FieldByName("VOLUME").AsFloat()), C17);
         imp.Rd->ImpF(imp.LinhaAtual, 110, a.q.FieldByName("NATUREZA").AsString(), C17);
         a.volumePagina += Exato(a.q.FieldByName("VOLUME"));

@@ -48,8 +48,20 @@ std::string ConsignatarioEskaro(const TImpressao& i) {
 std::string Origem(const TImpressao& i) {
     return Transferencia(i) ? i.Form->edtEstabelecimentoOrigem->Text() : i.Campo("ESTABELECIMENTO_ORIGEM");
 }
+// Under billing method C the SIF label follows on the origin's row, at 52: a long origin is cut
+// at a word before it rather than printed under it.
+std::string OrigemAntesDoSif(const TImpressao& i) {
+    const int desloca = i.Form->DeslocamentoColuna;
+    return Motor::CortaAntesDe(*i.Rd, 36 + desloca, Origem(i), C17, 52 + desloca, "S.I.F.", C17);
+}
 std::string EmbarcadorEskaro(const TImpressao& i) { return Transferencia(i) ? i.Form->edtEmbarcador->Text() : i.Campo("EMBARCADOR"); }
 std::string SifLinha(const TImpressao& i) { return "S.I.F. " + i.Campo("SIF"); }
+// The vehicle, cut at a word before "S.I.F. " and the SIF where the frame prints them on its row.
+std::string TransporteAntesDoSif(const TImpressao& i) {
+    const int desloca = i.Form->DeslocamentoColuna;
+    if (!Dados(i)) return MEIO_TRANSPORTE(i);
+    return Motor::CortaAntesDe(*i.Rd, 27 + desloca, MEIO_TRANSPORTE(i), C17, 47 + desloca, SifLinha(i), C17);
+}
 std::string Rodoviario(const TImpressao& i) { return "Rodoviário - " + i.Campo("MEIO_TRANSPORTE"); }
 
 constexpr TPosicaoValor kRodapeC[] = {
@@ -65,10 +77,10 @@ constexpr TPosicaoValor kRodapeC[] = {
     {"CIDADE", 26, 37, C17, CidadeEmpresa, Dados},
     {"marca", 26, 27, C17, MarcaEskaro},
     {"consignatario", 26, 96, C17, ConsignatarioEskaro},
-    {"origem", 27, 36, C17, Origem},
+    {"origem", 27, 36, C17, OrigemAntesDoSif},
     {"embarcador", 27, 93, C17, EmbarcadorEskaro},
     {"S.I.F. SIF", 28, 47, C17, SifLinha, Dados},
-    {"MEIO_TRANSPORTE", 28, 27, C17, MEIO_TRANSPORTE},
+    {"MEIO_TRANSPORTE", 28, 27, C17, TransporteAntesDoSif},
     {"destino", 28, 88, C17, DestinoImpresso},
     {"hora do lacre", 29, 39, C17, HoraLacreImpressa, TemHoraLacre},
     {"NUMERO_LACRE", 30, 20, C17, NUMERO_LACRE},
@@ -140,7 +152,9 @@ void DevolucaoEskaro(TImpressao& imp) {
 void MolduraEskaro(TImpressao& imp) { imp.Form->ImprimirRodapeCertificadoEskaro(); }
 // reMarcaFinalizado
 void Finalizado(TImpressao& imp) {
-    if (imp.ContadorItens >= 10) imp.Rd->ImpF(imp.LinhaUltimoItem, 140 + imp.Deslocamento, "FINALIZADO   ", C17);
+    if (imp.ContadorItens >= 10)
+        imp.Rd->ImpF(imp.LinhaUltimoItem, Motor::ColunaLivre(*imp.Rd, imp.LinhaUltimoItem, 140 + imp.Deslocamento, "FINALIZADO", C17),
+                     "FINALIZADO   ", C17);
 }
 std::string ObservacaoMemo(const TImpressao& i) { return Motor::TextoMemo(*i.Form->Memo1); }
 
@@ -176,11 +190,14 @@ void TF_CertificadoInspecao::ImprimirRodapeCertificadoEskaro() {
     Q_SIF->Open();
     const int linha = c ? 27 : 28;
     if (c) RDprint1->ImpF(linha, 52 + DeslocamentoColuna, "S.I.F.", C17);
+    // The list follows "S.I.F. " and the current SIF where the frame printed them on its row.
+    int inicio = c ? 58 : 52;
+    if (!c && Dados(i)) inicio = std::max(inicio, 47 + print::TextWidth(SifLinha(i)));
     if (!Q_SIF->IsEmpty()) {
         DeslocamentoGuardado guarda(DeslocamentoColuna);
         Q_SIF->First();
         while (!Q_SIF->Eof()) {
-            RDprint1->ImpF(linha, (c ? 58 : 52) + DeslocamentoColuna, " " + Q_SIF->FieldByName("SIF").AsString(), C17);
+            RDprint1->ImpF(linha, inicio + DeslocamentoColuna, " " + Q_SIF->FieldByName("SIF").AsString(), C17);
             DeslocamentoColuna += 5;
             Q_SIF->Next();
         }

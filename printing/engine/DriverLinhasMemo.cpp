@@ -26,12 +26,15 @@ void Quebra(TImpressao& imp, TOcasiaoMoldura ocasiao) {
     imp.LinhaAtual = imp.Variante->PrimeiraLinhaItens;
     if (*q.TextoContinuacao) {
         const int linha = q.LinhaContinuacao ? q.LinhaContinuacao : imp.LinhaUltimoItem;
-        const int coluna = q.ColunaContinuacao + imp.Deslocamento;
+        const int coluna = Motor::ColunaLivre(*imp.Rd, linha, q.ColunaContinuacao + imp.Deslocamento, q.TextoContinuacao, q.FonteContinuacao);
         if (q.FonteContinuacao.Empty()) imp.Rd->Imp(linha, coluna, q.TextoContinuacao);
         else imp.Rd->ImpF(linha, coluna, q.TextoContinuacao, q.FonteContinuacao);
     }
     imp.Rd->Novapagina();
-    imp.ZeraTotaisPagina();
+    // After the last item the page goes on with the closing and observation lines only: it
+    // keeps the totals of the items, or its frame (a certificate's only totals, for some
+    // sheets) would read zero while the certificate lists goods.
+    if (ocasiao != TOcasiaoMoldura::omQuebraFechamento) imp.ZeraTotaisPagina();
 }
 
 void Imprime(TImpressao& imp, int coluna, const std::string& texto, print::FontSet fonte) {

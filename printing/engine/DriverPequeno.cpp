@@ -17,10 +17,13 @@ void Quebra(TImpressao& imp, bool nosItens) {
     const int ultimaLinha = imp.LinhaAtual - 1;
     l.MolduraPequena(imp);
     const int linha = nosItens && l.ContinuacaoNaUltimaLinha ? ultimaLinha : imp.LinhaAtual;
-    imp.Rd->ImpF(linha, l.QuebraPagina.ColunaContinuacao, l.QuebraPagina.TextoContinuacao, l.QuebraPagina.FonteContinuacao);
+    const TQuebraPagina& q = l.QuebraPagina;
+    imp.Rd->ImpF(linha, Motor::ColunaLivre(*imp.Rd, linha, q.ColunaContinuacao, q.TextoContinuacao, q.FonteContinuacao),
+                 q.TextoContinuacao, q.FonteContinuacao);
     imp.LinhaAtual = imp.Variante->PrimeiraLinhaItens;
     imp.Rd->Novapagina();
-    imp.ZeraTotaisPagina();
+    // A page of observation lines only carries the totals of the last items, never zeros.
+    if (nosItens) imp.ZeraTotaisPagina();
 }
 
 }  // namespace

@@ -185,15 +185,64 @@ void CarimbaLotes(TImpressao& imp, TCarimboLotes modo) {
     q.ExecSQL();
 }
 
+namespace {
+
+// Where a text's ink begins and how wide its characters are, in inches from column 1.
+struct Tinta {
+    double inicio = 0;
+    double largura = 0;
+};
+Tinta TintaDe(const print::RowColumnPrinter& rd, int coluna, const std::string& texto, print::FontSet fonte) {
+    const double ch = 1.0 / print::CharsPerInch(fonte, rd.FonteTamanhoPadrao);
+    const std::size_t brancos = texto.find_first_not_of(' ');
+    return {(coluna - 1) / print::CharsPerInch(rd.FonteTamanhoPadrao) + (brancos == std::string::npos ? 0 : brancos) * ch, ch};
+}
+
+// An item value that would run into the next value of its line is cut at the last word that
+// ends a blank short of it: a long description never loses letters under the weight's figures.
+std::string CortaTexto(const std::string& texto, const Tinta& inicio, double limite) {
+    const double folga = 1e-9;
+    int cabem = static_cast<int>(std::floor((limite - inicio.inicio) / inicio.largura + folga)) - 1;  // a blank before the next
+    if (cabem >= Texto::Tamanho(texto)) return texto;
+    if (cabem <= 0) return std::string();
+    const std::string parte = Texto::Copia(texto, 1, cabem + 1);
+    const std::size_t blank = parte.rfind(' ');
+    std::string cortado = blank != std::string::npos && blank > 0 ? parte.substr(0, blank) : Texto::Copia(texto, 1, cabem);
+    while (!cortado.empty() && cortado.back() == ' ') cortado.pop_back();
+    return cortado;
+}
+
+}  // namespace
+
 void ImprimePosicoes(TImpressao& imp, TPosicoes posicoes, int colunaBase, int linhaAtual) {
+    struct Valor {
+        const TPosicaoValor* p;
+        int linha;
+        std::string texto;
+    };
+    std::vector<Valor> valores;
     for (const TPosicaoValor& p : posicoes) {
         if (p.Condicao && !p.Condicao(imp)) continue;
-        const std::string texto = p.Conteudo(imp);
-        const int linha = p.Linha ? p.Linha : linhaAtual;
+        valores.push_back({&p, p.Linha ? p.Linha : linhaAtual, p.Conteudo(imp)});
+    }
+    // The item line's values stand in columns of their own.
+    for (std::size_t a = 0; a < valores.size(); ++a) {
+        if (valores[a].p->Linha) continue;
+        const Tinta ta = TintaDe(*imp.Rd, valores[a].p->Coluna + colunaBase, "", valores[a].p->Fonte);
+        double limite = 1e9;
+        for (std::size_t b = 0; b < valores.size(); ++b) {
+            if (b == a || valores[b].p->Linha || valores[b].p->Coluna <= valores[a].p->Coluna) continue;
+            if (valores[b].texto.find_first_not_of(' ') == std::string::npos) continue;
+            limite = std::min(limite, TintaDe(*imp.Rd, valores[b].p->Coluna + colunaBase, valores[b].texto, valores[b].p->Fonte).inicio);
+        }
+        if (limite < 1e9) valores[a].texto = CortaTexto(valores[a].texto, ta, limite);
+    }
+    for (const Valor& v : valores) {
+        const TPosicaoValor& p = *v.p;
         if (p.Fonte.Empty())
-            imp.Rd->Imp(linha, p.Coluna + colunaBase, texto);
+            imp.Rd->Imp(v.linha, p.Coluna + colunaBase, v.texto);
         else
-            imp.Rd->ImpF(linha, p.Coluna + colunaBase, texto, p.Fonte);
+            imp.Rd->ImpF(v.linha, p.Coluna + colunaBase, v.texto, p.Fonte);
     }
 }
 
@@ -243,6 +292,64 @@ std::string ProximoTrechoObservacao(TImpressao& imp, std::string& texto, int lar
     std::string linha = Texto::Copia(texto, 1, largura);
     texto = Texto::Apaga(texto, largura);
     return imp.Form->RetiraQuebraLinha(Texto::Apara(linha));
+}
+
+std::string CortaAntesDe(const print::RowColumnPrinter& rd, int coluna, const std::string& texto, print::FontSet fonte,
+                         int colunaSeguinte, const std::string& seguinte, print::FontSet fonteSeguinte) {
+    if (seguinte.find_first_not_of(' ') == std::string::npos) return texto;
+    return CortaTexto(texto, TintaDe(rd, coluna, "", fonte), TintaDe(rd, colunaSeguinte, seguinte, fonteSeguinte).inicio);
+}
+
+int ColunaLivre(const print::RowColumnPrinter& rd, int linha, int coluna, const std::string& texto, print::FontSet fonte) {
+    if (!rd.Aberto() || rd.Trabalho().pages.empty()) return coluna;
+    const double passo = 1.0 / print::CharsPerInch(rd.FonteTamanhoPadrao);
+    const double ch = 1.0 / print::CharsPerInch(fonte, rd.FonteTamanhoPadrao);
+    const std::size_t inicioTexto = texto.find_first_not_of(' ');
+    if (inicioTexto == std::string::npos) return coluna;
+    const std::size_t fimTexto = texto.find_last_not_of(' ');
+    const print::Page& pagina = rd.Trabalho().pages.back();
+    int c = coluna;
+    for (int voltas = 0; voltas < 16; ++voltas) {
+        const double de = (c - 1) * passo + inicioTexto * ch - ch;  // a blank before
+        const double ate = (c - 1) * passo + (fimTexto + 1) * ch + ch;  // and after
+        double fim = -1;
+        for (const print::PlacedText& t : pagina.texts) {
+            if (t.row != linha) continue;
+            const std::size_t a = t.text.find_first_not_of(' ');
+            if (a == std::string::npos) continue;
+            const std::size_t b = t.text.find_last_not_of(' ');
+            const double tch = 1.0 / print::CharsPerInch(t.font, rd.FonteTamanhoPadrao);
+            const double tde = (t.column - 1) * passo + Texto::Tamanho(t.text.substr(0, a)) * tch;
+            const double tate = (t.column - 1) * passo + Texto::Tamanho(t.text.substr(0, b + 1)) * tch;
+            if (tate > de + 1e-9 && tde < ate - 1e-9) fim = std::max(fim, tate);
+        }
+        if (fim < 0) return c;
+        // The text's first character a blank after the ink it met.
+        const int proxima = static_cast<int>(std::ceil((fim + ch - inicioTexto * ch) / passo - 1e-9)) + 1;
+        if (proxima <= c || proxima > rd.TamanhoQteColunas) return coluna;
+        c = proxima;
+    }
+    return coluna;
+}
+
+bool DiversosNosItens(TImpressao& imp) {
+    db::Query& q = imp.Relatorio();
+    if (imp.Form->QuantidadePedidos <= 1 || q.IsEmpty()) return false;
+    const bool fim = q.Eof();
+    const int registro = q.RecNo();
+    q.First();
+    const std::string consignatario = q.FieldByName("CONSIGNATARIO").AsString();
+    const std::string destino = q.FieldByName("DESTINO").AsString();
+    bool diversos = false;
+    for (q.Next(); !q.Eof() && !diversos; q.Next())
+        diversos = q.FieldByName("CONSIGNATARIO").AsString() != consignatario && q.FieldByName("DESTINO").AsString() != destino;
+    if (fim) {
+        q.Last();
+        q.Next();
+    } else {
+        q.SetRecNo(registro);
+    }
+    return diversos;
 }
 
 }  // namespace Motor

@@ -220,6 +220,9 @@ struct TImpressao {
     int Deslocamento = 0;                  // item-area shift (Eskaro)
     // Guides: the observation as the print sees it (a copy: the host's memo is not changed).
     std::string MemoImpressao;
+    // Guides that decide their consignee and destination on all their items: some item goes to
+    // another consignee in another town than the first one (Motor::DiversosNosItens).
+    bool DiversosItens = false;
 
     db::Query& Relatorio() const { return *Form->Q_Relatorio; }
     // A field of the item query's current row, as text (null: empty).
@@ -260,6 +263,19 @@ std::string ComporObservacao(const TImpressao& imp);
 // Copy(texto, 1, largura), trimmed, line breaks as blanks; removes it from the text.
 std::string ProximoTrechoObservacao(TImpressao& imp, std::string& texto, int largura);
 bool MetodoC();
+// Whether the print's items go to several consignees, decided on all of them as
+// VerificaDiversos decides: with more than one order, an item whose consignee and destination
+// both differ from the first item's. The item query is left where it was.
+bool DiversosNosItens(TImpressao& imp);
+// The column, from `coluna` rightwards, where `texto` prints clear of what the current page
+// already holds on the row, a blank apart: a mark such as "CONTINUA..." beside the last item
+// line never covers its packing word. `coluna` itself when the text is clear there or when
+// moving it would put it off the page.
+int ColunaLivre(const print::RowColumnPrinter& rd, int linha, int coluna, const std::string& texto, print::FontSet fonte);
+// `texto` at `coluna`, cut at its last word that ends a blank before the ink of `seguinte` at
+// `colunaSeguinte` on the same line (an item's description before its weight).
+std::string CortaAntesDe(const print::RowColumnPrinter& rd, int coluna, const std::string& texto, print::FontSet fonte,
+                         int colunaSeguinte, const std::string& seguinte, print::FontSet fonteSeguinte);
 core::DateTime Hoje();
 // A memo's text as the layouts cut it: lines joined by CR LF, no break after the last.
 std::string TextoMemo(const ui::Memo& memo);

@@ -18,7 +18,8 @@ void Quebra(TImpressao& imp, TOcasiaoMoldura ocasiao) {
     g.Moldura(imp);
     imp.Rd->Novapagina();
     imp.LinhaAtual = g.PrimeiraLinha;
-    imp.ZeraTotaisPagina();
+    // A page of closing and observation lines only carries the totals of the last items.
+    if (ocasiao != TOcasiaoMoldura::omQuebraFechamento) imp.ZeraTotaisPagina();
 }
 
 // The memo goes back as the sheet says when the print ends, whichever way it ends.
@@ -37,6 +38,13 @@ private:
     std::string (*devolvido_)(const std::string&);
     std::string salvo_;
 };
+
+// Lines j and after hold nothing but the " X" padding of the observation.
+bool SoEnchimento(const std::vector<std::string>& linhas, std::size_t j) {
+    for (; j < linhas.size(); ++j)
+        if (linhas[j].find_first_not_of(" X") != std::string::npos || linhas[j].find('X') == std::string::npos) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -137,7 +145,11 @@ void DriverGuiaLinhas(TImpressao& imp) {
     }
     const std::vector<std::string> linhas = g.Linhas(imp);
     for (std::size_t j = 0; j < linhas.size(); ++j) {
-        if (Usadas(imp) >= linhasObservacao) Quebra(imp, TOcasiaoMoldura::omQuebraFechamento);
+        if (Usadas(imp) >= linhasObservacao) {
+            // The " X" padding only blanks the form's unused lines: it takes no page of its own.
+            if (SoEnchimento(linhas, j)) break;
+            Quebra(imp, TOcasiaoMoldura::omQuebraFechamento);
+        }
         if (j == 0 || imp.LinhaAtual == g.PrimeiraLinha) imp.Rd->ImpF(imp.LinhaAtual, g.ColunaRotulo, g.Rotulo, g.FonteRotulo);
         std::string texto;
         if (g.TextoLinha(imp, linhas[j], static_cast<int>(j), texto)) imp.Rd->ImpF(imp.LinhaAtual, colunaTexto, texto, g.FonteTexto);

@@ -97,15 +97,24 @@ constexpr TPosicaoValor kItemJastelPara[] = {
     {"NATUREZA_VOLUME", 0, 108, C17, NATUREZA_VOLUME},
 };
 
+// The consignee and the destination both of the first item, or "DIVERSOS" for both when the
+// items go to several consignees in several towns; a typed consignee still wins.
+void DestinatarioGuia(TImpressao& imp, const std::string& consignatarioDigitado) {
+    imp.DiversosItens = Motor::DiversosNosItens(imp);
+    const std::string consignatario = imp.DiversosItens ? std::string("DIVERSOS") : imp.Campo("CONSIGNATARIO");
+    imp.ConsignatarioCabecalho = Texto::Apara(consignatarioDigitado).empty() ? consignatario : consignatarioDigitado;
+    imp.DestinoCabecalho = imp.DiversosItens ? std::string("DIVERSOS") : imp.Campo("DESTINO");
+}
+
 void CabecalhoLumbra(TImpressao& imp) {
-    imp.ConsignatarioCabecalho = imp.Campo("CONSIGNATARIO");
+    DestinatarioGuia(imp, {});
     MemoComObservacao(imp, true);
     imp.DataEmissao = DataFaturamento(imp);
 }
 
 void CabecalhoJastel(TImpressao& imp) {
     TF_CertificadoInspecao& f = *imp.Form;
-    imp.ConsignatarioCabecalho = EditOu(f.edit_consignatario, imp.Campo("CONSIGNATARIO"));
+    DestinatarioGuia(imp, f.edit_consignatario->Text());
     imp.RemetenteCabecalho = EditOu(f.edit_remetente, imp.Campo("REMETENTE"));
     imp.EmbarcadorCabecalho = EditOu(f.edit_embarcador, imp.Campo("EMBARCADOR"));
     MemoComObservacao(imp, true);
@@ -127,7 +136,7 @@ void RodapeLumbra(TImpressao& i) {
     P(i, 29, 35, Preenchido(i, f.edtEstabelecimentoOrigem, i.Campo("ESTABELECIMENTO_ORIGEM")));
     P(i, 29, 90, Preenchido(i, f.edtEmbarcador, i.Campo("EMBARCADOR")));
     P(i, 30, 50, i.Campo("PLACA_VEICULO"));
-    P(i, 30, 90, DESTINO(i));
+    P(i, 30, 90, i.DestinoCabecalho);
     if (TemHoraLacre(i)) P(i, 31, 39, HoraLacre(i));
     P(i, 31, 90, NUMERO_LACRE(i) + " / S.I.F " + i.Campo("SIF"));
     P(i, 32, 80, f.edVias->Text());
@@ -151,7 +160,7 @@ void RodapeJastel(TImpressao& i) {
     P(i, 29, 35, t ? f.edtEstabelecimentoOrigem->Text() : i.Campo("ESTABELECIMENTO_ORIGEM"));
     P(i, 29, 90, t ? f.edtEmbarcador->Text() : sif + " - " + i.EmbarcadorCabecalho);
     P(i, 30, 50, i.Campo("PLACA_VEICULO"));
-    P(i, 30, 90, DESTINO(i));
+    P(i, 30, 90, i.DestinoCabecalho);
     if (TemHoraLacre(i)) P(i, 31, 35, HoraLacre(i));
     P(i, 31, 90, NUMERO_LACRE(i) + " / S.I.F " + i.Campo("SIF"));
     P(i, 35, 54, Texto::Copia(t ? f.edtPontoEmbarque->Text() : i.Campo("PONTO_EMBARQUE"), 1, 21), NORMAL);
@@ -172,7 +181,7 @@ void RodapeJastelPara(TImpressao& i) {
     P(i, 33, 88, i.ConsignatarioCabecalho);
     P(i, 34, 90, t ? f.edtEmbarcador->Text() : sif + " - " + i.EmbarcadorCabecalho);
     P(i, 35, 50, i.Campo("PLACA_VEICULO"));
-    P(i, 35, 88, DESTINO(i));
+    P(i, 35, 88, i.DestinoCabecalho);
     if (TemHoraLacre(i)) P(i, 36, 35, HoraLacre(i));
     P(i, 36, 88, NUMERO_LACRE(i) + " / S.I.F " + i.Campo("SIF"));
     Data(i, 40, 75, 98, 125, true);
@@ -432,6 +441,8 @@ const TGuiaLinhas kUlvoraNorte = [] {
     g.FonteRotulo = NORMAL;
     g.TextoLinha = Justificado74;
     g.ColunaTexto = 9;
+    // The label and the line share column 9: the line starts where the label ends.
+    g.TextoAposRotulo = true;
     g.FonteTexto = NORMAL;
     return g;
 }();

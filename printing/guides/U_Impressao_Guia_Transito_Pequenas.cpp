@@ -27,13 +27,15 @@ std::string EditOu(const ui::Edit* e, const std::string& campo) {
     return Texto::Apara(t).empty() ? campo : t;
 }
 std::string Transf(const TImpressao& i, const ui::Edit* e, const std::string& outro) { return Transferencia(i) ? e->Text() : outro; }
+// The edits, else both from the first item, or "DIVERSOS" for both when the items go to several
+// consignees: never a consignee of one order with the town of another.
 std::string Consignatario(const TImpressao& i) {
     const std::string e = i.Form->edit_consignatario->Text();
-    return e.empty() ? i.ConsignatarioCabecalho : e;
+    return !e.empty() ? e : i.DiversosItens ? std::string("DIVERSOS") : i.ConsignatarioCabecalho;
 }
 std::string Destino(const TImpressao& i) {
     const std::string e = i.Form->edit_destino->Text();
-    return e.empty() ? i.Campo("DESTINO") : e;
+    return !e.empty() ? e : i.DiversosItens ? std::string("DIVERSOS") : i.DestinoCabecalho;
 }
 std::string MarcaSif(const TImpressao& i) {
     const std::string origem = i.Campo("ESTABELECIMENTO_ORIGEM");
@@ -54,6 +56,7 @@ void CabecalhoCompleto(TImpressao& imp) {
     imp.RemetenteCabecalho = EditOu(f.edit_remetente, imp.Campo("REMETENTE"));
     imp.EmbarcadorCabecalho = EditOu(f.edit_embarcador, imp.Campo("EMBARCADOR"));
     imp.DestinoCabecalho = imp.Campo("DESTINO");
+    imp.DiversosItens = Motor::DiversosNosItens(imp);
     const core::DateTime d = f.edit_data_emissao->Date();
     imp.DataEmissao = d.value > 0 ? d : Motor::Hoje();
 }
@@ -107,7 +110,8 @@ void RodapeHosmarIvreta(TImpressao& i) {
     P(i, 27, 20, Transf(i, f.edtMarca, i.Campo("MARCA")));
     P(i, 27, 85, Consignatario(i));
     if (Transferencia(i)) P(i, 28, 22, f.edtEstabelecimentoOrigem->Text());
-    else if (metodoC) P(i, 28, 22, MarcaSif(i));
+    // The SIF list follows at 47 on the same row: the origin is cut at a word before it.
+    else if (metodoC) P(i, 28, 22, Motor::CortaAntesDe(*i.Rd, 22, MarcaSif(i), C17, 47, ",", C17));
     f.Q_SIF->Close();
     f.Q_SIF->Open();
     if (!metodoC) P(i, 28, 28, "S.I.F.");
@@ -115,7 +119,7 @@ void RodapeHosmarIvreta(TImpressao& i) {
     for (f.Q_SIF->First(); !f.Q_SIF->Eof(); f.Q_SIF->Next(), ++k) {
         const std::string sif = f.Q_SIF->FieldByName("SIF").AsString();
         if (metodoC) P(i, 28, 47 + 5 * k, "," + sif);
-        else P(i, 28, 33 + 5 * k, " " + sif);
+        else P(i, 28, 34 + 5 * k, " " + sif);  // a blank after the label's dot
     }
     P(i, 28, 84, Transf(i, f.edtEmbarcador, i.EmbarcadorCabecalho));
     P(i, 29, 20, MEIO_TRANSPORTE(i));

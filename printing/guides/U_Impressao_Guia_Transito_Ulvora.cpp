@@ -170,8 +170,9 @@ void DriverGuiaAvulsa(TImpressao& imp) {
     while (!q.Eof()) {
         if (linha - kPrimeira == kLinhas) quebra();
         imp.LinhaAtual = linha;
-        P(imp, linha, 5, q.FieldByName("DESCRICAO").AsString());
-        P(imp, linha, 76, Peso15(q.FieldByName("PESO").AsFloat()));
+        const std::string pesoItem = Peso15(q.FieldByName("PESO").AsFloat());
+        P(imp, linha, 5, Motor::CortaAntesDe(*imp.Rd, 5, q.FieldByName("DESCRICAO").AsString(), C17, 76, pesoItem, C17));
+        P(imp, linha, 76, pesoItem);
         P(imp, linha, 96, Quantidade9(q.FieldByName("VOLUME").AsFloat()));
         P(imp, linha, 115, q.FieldByName("NATUREZA").AsString());
         volume += q.FieldByName("VOLUME").AsCurrency();

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "support/CupsScheduler.h"
 #include "support/PdfText.h"
+#include "support/PdfWords.h"
 #include "support/RunTool.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -236,6 +237,86 @@ TEST(HostPrint, EveryExportsPdfHoldsEveryTextOfItsCapture) {
     }
 }
 
+
+// A load of 45 items with 88-character descriptions on the demo database: order 9901 of
+// company 1 on the demo's load list, one invoice, a lot for every item.
+void CargaLonga(const std::string& banco) {
+    host::SessionSettings s;
+    s.banco = banco;
+    s.senha = "vendas01";
+    host::HostSession sessao(s);
+    auto run = [&](const std::string& sql, const std::vector<std::pair<std::string, core::Variant>>& binds) {
+        db::Query q(sessao.Database().DatabaseName);
+        q.SQL().add(sql);
+        for (const auto& [nome, valor] : binds) q.ParamByName(nome).SetValue(valor);
+        q.ExecSQL();
+    };
+    const std::string descricao = "CARNE BOVINA RESFRIADA SEM OSSO - CONTRA FILE EM PECAS EMBALADA A VACUO TIPO EXPORTACAO LT";
+    run("INSERT INTO ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, CODIGO_CLIENTE, SITUACAO,"
+        " FECHADO, SEQUENCIAL_ROMANEIO, OBSERVACAO_CERTIFICADO) VALUES (9901, 9901, 1, TO_DATE('2026-03-02', 'YYYY-MM-DD'), 1,"
+        " 'F', 1, 2, 'CARGA CONFERIDA NA EXPEDICAO')",
+        {});
+    run("INSERT INTO ORVEK_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, CODIGO_CLIENTE,"
+        " SEQUENCIAL_ROMANEIO, DATA_EMISSAO, SITUACAO, MARCA) VALUES (9901, 79901, 1, 9901, 1, 2, TO_DATE('2026-03-02', 'YYYY-MM-DD'),"
+        " 'I', 'MARCA')",
+        {});
+    for (int i = 1; i <= 45; ++i) {
+        const core::Variant p(990100 + i);
+        run("INSERT INTO ORVEK_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_CERTIFICADO, ESPECIE_VOLUME,"
+            " SIF, COMESTIVEL) VALUES (:S, :S, :D, :D, 'CAIXAS', 1234, 1)",
+            {{"S", p}, {"D", core::Variant(descricao)}});
+        run("INSERT INTO ORVEK_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE,"
+            " PESO) VALUES (:S, 9901, :S, :Q, :W)",
+            {{"S", p}, {"Q", core::Variant(i)}, {"W", core::Variant(10.5 * i)}});
+        run("INSERT INTO ORVEK_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE,"
+            " QUANTIDADE_ORIGINAL, VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA, EXPEDIDO) VALUES (:S, 9901, :S, 1, 1, 1, 'U', 1)",
+            {{"S", p}});
+        run("INSERT INTO ORVEK_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE) VALUES (:S, :S, 1)", {{"S", p}});
+        run("INSERT INTO ORVEK_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_PRODUTO, CODIGO_SIF, PESO,"
+            " DATA_PRODUCAO, DATA_VALIDADE) VALUES (:S, :S, :S, '1234', 1, DATE '2026-03-01', DATE '2026-06-01')",
+            {{"S", p}});
+    }
+    if (sessao.Database().InTransaction()) sessao.Database().Commit();
+}
+
+// No export's PDF holds two words whose boxes overlap: nothing printed over anything else, on
+// the demo loads and on a load of 45 long items.
+TEST(HostPrint, NoExportsPdfHasAWordOverAnother) {
+    ui::Application::EnsureQApplication();
+    testsupport::TempDir dir("host-pdf-sobreposicao");
+    const std::string banco = dir.path + "/demo.db";
+    CargaLonga(banco);
+    std::vector<std::string> exportacoes(std::begin(kCertificados), std::end(kCertificados));
+    exportacoes.insert(exportacoes.end(), std::begin(kGuias), std::end(kGuias));
+    for (const char* pedidos : {"", "9901"})
+        for (const std::string& e : exportacoes) {
+            SCOPED_TRACE(e + " " + pedidos);
+            const std::string pdf = dir.path + "/" + e + ".pdf";
+            std::vector<std::string> args{"--sem-tela", "--banco", banco, "--imagens", dir.path + "/saida", "--pdf", pdf, "--abrir", e};
+            if (*pedidos) args.insert(args.end(), {"--pedidos", pedidos});
+            auto r = testsupport::RunTool(kHost, args);
+            ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+            ASSERT_TRUE(std::filesystem::exists(pdf)) << r.out;
+            if (*pedidos && std::string(e).find("avulso") == std::string::npos)
+                EXPECT_NE(testsupport::PdfText(pdf).find("CARNE BOVINA RESFRIADA SEM OSSO"), std::string::npos) << "the long load";
+            for (const auto& [a, b] : testsupport::OverlappingWords(testsupport::PdfWordBoxes(pdf)))
+                ADD_FAILURE() << testsupport::Describe(a) << " and " << testsupport::Describe(b);
+            std::filesystem::remove(pdf);
+        }
+}
+
+// The pictures of the prints' pages are counted with the screens'.
+TEST(HostPrint, TheCountOfPicturesIncludesThePrintsPages) {
+    testsupport::TempDir dir("host-imagens");
+    auto r = testsupport::RunTool(kHost, {"--sem-tela", "--banco", dir.path + "/demo.db", "--imagens", dir.path + "/saida", "--abrir",
+                                          "ex_impressao_certificado_sanitario_mavesto"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    int paginas = 0;
+    while (std::filesystem::exists(dir.path + "/saida/ex_impressao_certificado_sanitario_mavesto-" + std::to_string(paginas + 1) + ".png"))
+        ++paginas;
+    ASSERT_GT(paginas, 0);
+    EXPECT_NE(r.out.find(std::to_string(paginas) + " imagem(ns) na pasta " + dir.path + "/saida"), std::string::npos) << r.out;
+}
 
 // --imprimir without a display prints: to the printer last chosen for certificates and guides,
 // else the default queue. What reaches the queue holds every word of the capture, page by

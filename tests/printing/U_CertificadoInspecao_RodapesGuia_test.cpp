@@ -45,7 +45,7 @@ TEST_F(RodapesGuia, PositionsOfEachFrameUnderEachBillingMethod) {
         {"H", &TF_CertificadoInspecao::ImprimirRodapeGuiaHosmar, true, 26, 52, ",2001,2002,2003", "SIF list at 52, 57, 62"},
         {"H", &TF_CertificadoInspecao::ImprimirRodapeGuiaHosmar, true, 29, 80, "02", "copies under C"},
         {"H", &TF_CertificadoInspecao::ImprimirRodapeGuiaHosmar, true, 32, 126, "2026", "four-digit year under C"},
-        {"H", &TF_CertificadoInspecao::ImprimirRodapeGuiaHosmar, false, 26, 45, "S.I.F 2001 2002 2003", "label, then the list from 50 (its blank over the label's dot)"},
+        {"H", &TF_CertificadoInspecao::ImprimirRodapeGuiaHosmar, false, 26, 45, "S.I.F. 2001 2002 2003", "label, then the list from 51, a blank after the label's dot"},
         {"H", &TF_CertificadoInspecao::ImprimirRodapeGuiaHosmar, false, 29, 75, "02", "copies otherwise"},
         {"H", &TF_CertificadoInspecao::ImprimirRodapeGuiaHosmar, false, 34, 125, "2026", "year a row below"},
         {"E", &TF_CertificadoInspecao::ImprimirRodapeGuiaEskaro, true, 28, 52, ",2001,2002,2003", "Eskaro's SIF list"},

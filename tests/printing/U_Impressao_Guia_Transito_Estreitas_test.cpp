@@ -68,7 +68,9 @@ TEST_F(GuiasEstreitas, PageBudgets) {
         {Impressao_Guia_Transito_Jastel, 11, "", 15, 10, {"I10", "I1 *1 .8"}, "eleven items"},
         {Impressao_Guia_Transito_Jastel_Para, 14, "", 15, 14, {"I14"}, "Jastel Para takes 14"},
         {Impressao_Guia_Transito_Pirvel, 19, "A\nB", 19, 19, {"I19", "O2 .17"}, "19 items: OBS: opens row 19"},
-        {Impressao_Guia_Transito_UlvoraNorte, 12, "", 11, 12, {"I12", "O8 .4"}, "the padding makes 8 lines"},
+        {Impressao_Guia_Transito_UlvoraNorte, 12, "", 11, 12, {"I12"}, "the padding takes no page of its own"},
+        {Impressao_Guia_Transito_UlvoraNorte, 4, "", 11, 12, {"I4 *1 O7"}, "the padding ends with the page"},
+        {Impressao_Guia_Transito_UlvoraNorte, 4, "UMA LINHA", 11, 12, {"I4 *1 O7"}, "the memo's line and padding on one page"},
         {Impressao_Guia_Transito_Rostani, 3, "", 12, 15, {"I3 *1 .11"}, "no memo: no padding"},
     };
     for (const Case& c : cases) {

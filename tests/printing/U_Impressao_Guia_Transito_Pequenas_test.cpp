@@ -193,13 +193,13 @@ TEST_F(GuiasPequenas, HosmarIvretaSifListByBillingMethod) {
         Prepara({pedido});
         TextCapture cap(Executa(ImpressaoGuiaTransitoHosmarIvreta));
         if (metodoC) EXPECT_EQ(Em(cap.Row(0, 28), 47, 15), ",2001,2002,2003") << cap.Row(0, 28);
-        // The label at 28, the numbers from 33: the first blank falls on the label's dot.
-        else EXPECT_EQ(Em(cap.Row(0, 28), 28, 20), "S.I.F 2001 2002 2003") << cap.Row(0, 28);
+        // The label at 28, the numbers from 34: the label keeps its dot, a blank before the list.
+        else EXPECT_EQ(Em(cap.Row(0, 28), 28, 21), "S.I.F. 2001 2002 2003") << cap.Row(0, 28);
     }
 }
 
 // Quelba's frame follows the last line: "CONTINUA..." on its first row, the page's quantity with
-// three decimals, and the saved fields of the last item.
+// three decimals, and the saved fields of the last item; the observation's page keeps the totals.
 TEST_F(GuiasPequenas, QuelbaFrameFollowsTheLastLine) {
     Prepara({Pedido(10, true, "")});
     form_->Memo1->SetText("OBS");
@@ -209,7 +209,9 @@ TEST_F(GuiasPequenas, QuelbaFrameFollowsTheLastLine) {
     EXPECT_EQ(Em(cap.Row(0, 26), 97, 9), "   55,000");
     EXPECT_EQ(Em(cap.Row(0, 26), 77, 15), "        550,000");
     EXPECT_EQ(cap.Row(1, 26).find("CONTINUA"), std::string::npos) << "no mark on the last page";
-    EXPECT_EQ(Em(cap.Row(1, 26), 97, 9), "    0,000");
+    // The last page holds the observation only: it carries the items' totals, never zeros.
+    EXPECT_EQ(Em(cap.Row(1, 26), 97, 9), "   55,000");
+    EXPECT_EQ(Em(cap.Row(1, 26), 77, 15), "        550,000");
 }
 
 }  // namespace

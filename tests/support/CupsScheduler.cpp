@@ -47,7 +47,7 @@ std::map<std::string, std::string> PaperDimensions() {
 
 // A PostScript-free PDF printer description: the job's PDF passes through the service's
 // pdftopdf (copies, pages) into the file, on the papers given.
-std::string PdfPpd(const std::vector<std::string>& papers) {
+std::string PdfPpd(const std::vector<std::string>& papers, double marginPt) {
     const auto sizes = PaperDimensions();
     std::ostringstream o;
     o << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
@@ -64,7 +64,9 @@ std::string PdfPpd(const std::vector<std::string>& papers) {
             const std::string& d = sizes.at(p);
             const std::string w = d.substr(0, d.find(' ')), h = d.substr(d.find(' ') + 1);
             if (std::string(key) == "PaperDimension") o << "*PaperDimension " << p << "/" << p << ": \"" << d << "\"\n";
-            else if (std::string(key) == "ImageableArea") o << "*ImageableArea " << p << "/" << p << ": \"0 0 " << d << "\"\n";
+            else if (std::string(key) == "ImageableArea")
+                o << "*ImageableArea " << p << "/" << p << ": \"" << marginPt << " " << marginPt << " " << std::stod(w) - marginPt << " "
+                  << std::stod(h) - marginPt << "\"\n";
             else o << "*" << key << " " << p << "/" << p << ": \"<</PageSize[" << w << " " << h << "]>>setpagedevice\"\n";
         }
         if (open) o << "*CloseUI: *" << key << "\n";
@@ -170,9 +172,10 @@ bool CupsScheduler::admin(const std::string& tool, const std::vector<std::string
     return r.exitCode == 0;
 }
 
-void CupsScheduler::AddPdfQueue(const std::string& name, const std::vector<std::string>& papers, bool systemDefault) {
+void CupsScheduler::AddPdfQueue(const std::string& name, const std::vector<std::string>& papers, bool systemDefault,
+                               double marginPt) {
     const std::string ppd = folder_ + "/" + name + ".ppd";
-    std::ofstream(ppd) << PdfPpd(papers);
+    std::ofstream(ppd) << PdfPpd(papers, marginPt);
     admin("/usr/sbin/lpadmin", {"-p", name, "-E", "-v", "file://" + JobFile(name), "-P", ppd});
     if (systemDefault) admin("/usr/sbin/lpadmin", {"-d", name});
 }

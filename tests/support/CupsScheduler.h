@@ -26,8 +26,10 @@ public:
     const std::string& Why() const { return why_; }
 
     // A PDF queue with these papers (short names of the PDF printer's list: "A4", "A3",
-    // "Letter"...), the first its default paper; each job's PDF goes to JobFile(name).
-    void AddPdfQueue(const std::string& name, const std::vector<std::string>& papers, bool systemDefault = false);
+    // "Letter"...), the first its default paper; each job's PDF goes to JobFile(name). The
+    // papers' printable area leaves `marginPt` points unprinted on every side.
+    void AddPdfQueue(const std::string& name, const std::vector<std::string>& papers, bool systemDefault = false,
+                     double marginPt = 0);
     void Reject(const std::string& name);   // cupsreject
     void Disable(const std::string& name);  // cupsdisable
     // The PDF of the queue's last job.

@@ -17,6 +17,7 @@
 #include "support/PdfText.h"
 #include "support/RunTool.h"
 #include "support/ScopedEnv.h"
+#include "support/PdfWords.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -94,13 +95,47 @@ TEST_F(Impressao, WithoutTheLayoutsPaperThePageIsReducedToFitAndTheUserIsTold) {
     cups.AddPdfQueue("A4", {"A4"}, true);
     const print::Job job = Largo();
     const auto r = Imprime(job, [](ui::PrintRequest&) { return true; }, print::PrintKind::CertificadosGuias,
-                           "foi impressa reduzida a 74%");
+                           "foi impressa reduzida a 71%");
     ASSERT_TRUE(r.printed);
     EXPECT_LT(r.scale, 1);
     EXPECT_NE(script.Shown().back().text.find("maior que o papel A4"), std::string::npos) << script.Shown().back().text;
     ASSERT_TRUE(cups.WaitJob("A4", r.jobId));
     EXPECT_NE(PdfInfo(cups.JobFile("A4")).find("(A4)"), std::string::npos) << PdfInfo(cups.JobFile("A4"));
     ExpectSameWords(print::TextCapture(job), cups.JobFile("A4"));
+}
+
+// The job's corners are in use: on the paper the text stays inside the printable area, reduced
+// from 74% (the page on A4) to 71% so that it also keeps 5 mm from every edge.
+TEST_F(Impressao, EveryWordStaysInsideThePrintableAreaOfTheQueue) {
+    struct Case {
+        const char* fila;
+        double margemPt;  // the queue's unprintable edge
+        double minimoMm;
+    };
+    const Case cases[] = {{"SEMMARGEM", 0, 5}, {"MARGEM8", 8 / 25.4 * 72, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fila);
+        cups.AddPdfQueue(c.fila, {"A4"}, false, c.margemPt);
+        const print::Job job = Largo();
+        const auto r = Imprime(job, [&](ui::PrintRequest& q) {
+            q.printer = c.fila;
+            return true;
+        }, print::PrintKind::CertificadosGuias, "reduzid");
+        ASSERT_TRUE(r.printed);
+        ASSERT_TRUE(cups.WaitJob(c.fila, r.jobId));
+        std::vector<testsupport::PdfPageSize> paginas;
+        const auto palavras = testsupport::PdfWordBoxes(cups.JobFile(c.fila), &paginas);
+        ASSERT_FALSE(palavras.empty());
+        const double minimo = c.minimoMm / 25.4 * 72 - 0.5;
+        for (const auto& w : palavras) {
+            const auto& pg = paginas.at(w.page - 1);
+            EXPECT_GE(w.xMin, minimo) << testsupport::Describe(w);
+            EXPECT_GE(w.yMin, minimo) << testsupport::Describe(w);
+            EXPECT_LE(w.xMax, pg.width - minimo) << testsupport::Describe(w);
+            EXPECT_LE(w.yMax, pg.height - minimo) << testsupport::Describe(w);
+        }
+        ExpectSameWords(print::TextCapture(job), cups.JobFile(c.fila));
+    }
 }
 
 TEST_F(Impressao, ALayoutThatAsksToBeReducedStaysOnThePaperInUseWithoutANotice) {

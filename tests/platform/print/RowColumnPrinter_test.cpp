@@ -108,7 +108,9 @@ TEST(PageRender, PagesBecomeDocumentPagesAtThePitchOfTheJob) {
     EXPECT_EQ(doc->pageText(0), "TEXTO\n");
     const auto& op = doc->page(0).ops.front();
     EXPECT_NEAR(op.rect.left(), 17 * 25.4 / 17, 0.01) << "column 18 starts after 17 characters";
-    EXPECT_TRUE(op.filled) << "a text blanks the cells under it";
+    EXPECT_FALSE(op.filled) << "a text never blanks what lies under it";
+    EXPECT_NEAR(op.pitch, 25.4 / 17, 1e-9) << "each character on its own cell of 17 cpi";
+    EXPECT_NEAR(doc->page(1).ops.front().pitch, 25.4 / 10, 1e-9) << "a [normal] text at 10 cpi";
 }
 
 }  // namespace
