@@ -456,6 +456,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
     // quantity times its average weight), so its footer sums what the order holds.
     const bool pesado = i("EXPEDIDO_ITEM").AsInteger() == 1 && i("QUANTIDADE_PESO").AsFloat() > 0;
     i("PESO_ITEM") = pesado ? i("QUANTIDADE_PESO").AsFloat() : PorUnidade(tipo) ? quantidade * pesoMedio : quantidade;
+    // A new item is stored with its quantity as the original one (the insert writes it so).
+    if (novo) i("QUANTIDADE_ORIGINAL") = i("QUANTIDADE").Value();
     // 39. The unit word back to its stored code.
     if (tipo == "KG") i("TIPO_UNIDADE_MEDIDA") = "P";
     if (tipo == "UN") i("TIPO_UNIDADE_MEDIDA") = "U";

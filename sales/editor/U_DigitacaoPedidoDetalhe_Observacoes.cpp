@@ -1,7 +1,11 @@
 // The order editor's observation panel (four boxes under the pages, two of them by the sales
 // parameters), its commission tab (the agent's current-account entries of the order) and the
 // item grid's price-table columns.
+#include <QEvent>
+#include <QWidget>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "frame/U_ORVEK.h"
 #include "platform/core/Number.h"
@@ -30,6 +34,21 @@ constexpr const char* kQ_ItemComissao = R"SQL(SELECT CCA.DATA_CRIACAO,
 
 constexpr int kAlturaObservacoes = 84;
 
+// Calls back whenever the panel changes size (the window resized by the user).
+class AoRedimensionar : public QObject {
+public:
+    AoRedimensionar(QWidget* painel, std::function<void()> ajusta) : QObject(painel), ajusta_(std::move(ajusta)) {
+        painel->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) ajusta_();
+        return false;
+    }
+
+private:
+    std::function<void()> ajusta_;
+};
+
 }  // namespace
 
 void TF_DigitacaoPedidoDetalhe::MontaObservacoes() {
@@ -49,6 +68,7 @@ void TF_DigitacaoPedidoDetalhe::MontaObservacoes() {
         caixa("gbObservacaoCorpoNota", "Observação Corpo Nota", "memoObservacaoCorpoNota", "OBSERVACAO_CORPO_NOTA", &gbObservacaoCorpoNota);
     memoObservacao = caixa("gbObservacaoFaturamento", "Observação Faturamento", "memoObservacao", "OBSERVACAO", &gbObservacaoFaturamento);
     AjustaObservacoes();
+    new AoRedimensionar(pnlObservacao, [this] { AjustaObservacoes(); });
 }
 
 // The body-of-invoice and billing boxes by the sales parameters; each box takes the panel's

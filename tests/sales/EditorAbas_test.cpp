@@ -176,6 +176,11 @@ TEST_F(EditorAbasTest, TheObservationBoxesFollowTheSalesParametersAndShareThePan
                 EXPECT_EQ(gb->Width(), largura) << gb->Name();
             EXPECT_EQ(Achados(e), std::vector<std::string>{});
             if (c.corpo == 1 && c.faturamento == 1) Foto(e, "editor-observacoes-quatro");
+            // A wider window widens the boxes with it.
+            const int antes = e.pnlObservacao->Width();
+            e.resize(e.width() + 200, e.height());
+            EXPECT_EQ(e.pnlObservacao->Width(), antes + 200);
+            EXPECT_EQ(e.gbObservacaoPedido->Width(), e.pnlObservacao->Width() / c.caixas);
             return ui::mrCancel;
         });
     }

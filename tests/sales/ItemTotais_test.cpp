@@ -17,17 +17,17 @@ namespace orderstest {
 namespace {
 
 // The grid as the user reads it: each row's product and quantity (in key order: a row saved
-// shows where it was inserted until the items are read again), and the three footer sums.
+// shows where it was inserted until the items are read again), and the footer sums.
 struct Grade {
     std::vector<std::string> linhas;
-    std::string quantidade, peso, total;
+    std::string quantidade, peso, total, original;
     bool operator==(const Grade&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Grade& g) {
     os << "[";
     for (const std::string& l : g.linhas) os << l << "; ";
-    return os << "] " << g.quantidade << " / " << g.peso << " / " << g.total;
+    return os << "] " << g.quantidade << " / " << g.peso << " / " << g.total << " / " << g.original;
 }
 
 Grade Le(ui::Grid* g) {
@@ -38,6 +38,7 @@ Grade Le(ui::Grid* g) {
     out.quantidade = g->FooterValue(g->ColumnByFieldName("QUANTIDADE_ITEM"));
     out.peso = g->FooterValue(g->ColumnByFieldName("PESO_ITEM"));
     out.total = g->FooterValue(g->ColumnByFieldName("VALOR_TOTAL"));
+    out.original = g->FooterValue(g->ColumnByFieldName("QUANTIDADE_ORIGINAL"));
     return out;
 }
 
