@@ -374,7 +374,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
                 ? 1
                 : 0;
     }
-    CheckBox1->SetChecked(!p.FieldByName("DATA_ENTREGA").IsNull());
+    // Set as the order stands, without the box's click (the credit is read once, below).
+    {
+        ui::NotifyEvent clique = CheckBox1->OnClick;
+        CheckBox1->OnClick = nullptr;
+        CheckBox1->SetChecked(!p.FieldByName("DATA_ENTREGA").IsNull());
+        CheckBox1->OnClick = clique;
+    }
     cabecalho_.dataEntregaMarcada = CheckBox1->Checked();
     btnHabilitaPedido->SetEnabled(texto("SITUACAO_SINTEGRA") == "N");
     // Freight: shown only when the company charges it and the user may see it.
