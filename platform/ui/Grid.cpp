@@ -493,8 +493,9 @@ core::Variant Grid::Value(int row, const std::string& fieldName) const {
     db::DataSet* ds = DataSet();
     if (!ds || !ds->Active()) return core::Null;
     db::Field& f = ds->FieldByName(fieldName);
-    // The row being edited shows its pending values.
-    if (row == FocusedRow() && ds->State() != db::DataSetState::Browse) return f.Value();
+    // The row being edited shows its pending values; a row being inserted is no stored row yet, so
+    // the row it would go before keeps showing its own.
+    if (row == FocusedRow() && ds->State() == db::DataSetState::Edit) return f.Value();
     return ds->ValueAt(row, f);
 }
 
@@ -502,7 +503,7 @@ std::string Grid::CellText(int row, const GridColumn* c) const {
     db::DataSet* ds = DataSet();
     db::Field* f = c->Field();
     if (!ds || !f || row < 0 || row >= RowCount()) return {};
-    bool editing = row == FocusedRow() && ds->State() != db::DataSetState::Browse;
+    bool editing = row == FocusedRow() && ds->State() == db::DataSetState::Edit;
     // The column's format stands over the field's for a number or a date; anything else (an
     // empty cell, a text) the field shows itself, through its text handler.
     core::Variant v = editing ? f->Value() : ds->ValueAt(row, *f);

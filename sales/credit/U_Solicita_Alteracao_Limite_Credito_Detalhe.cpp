@@ -283,4 +283,6 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::GravaCamposNaLinha(bool recus
     } else if (q.FieldByName("VALOR_SOLICITADO").IsNull() || q.FieldByName("VALOR_SOLICITADO").AsFloat() != valor) {
         q.FieldByName("VALOR_SOLICITADO").SetValueByUser(core::Variant(valor));
     }
+    // A value taken reads as every value of the request does; a text refused above stays to be corrected.
+    ConfiguraMascaraValorSolicitado();
 }

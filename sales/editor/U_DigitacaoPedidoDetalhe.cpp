@@ -20,12 +20,6 @@ namespace {
 
 using Binds = ValoresParametros;
 
-constexpr const char* kQ_ItemComissao = R"SQL(SELECT /*PRG# 0263*/ CAST(NULL AS DATE) DATA_CRIACAO, CAST(NULL AS DATE) DATA_LIBERACAO,
-       CAST(NULL AS VARCHAR2(60)) NOME, CAST(NULL AS VARCHAR2(20)) OPERACAO, CAST(NULL AS VARCHAR2(20)) DOCUMENTO,
-       CAST(NULL AS VARCHAR2(20)) TITULO_LIBERACAO, 0 VALOR_BASE, 0 ALIQUOTA_COMISSAO, 0 VALOR_COMISSAO
-  FROM DUAL
- WHERE 1 = 0 AND :SEQUENCIAL_PEDIDO IS NOT NULL)SQL";
-
 // An entry the sales parameters must hold within its known values, else the editor does not
 // open: an unknown filter would let the customer and category searches run without their limit.
 void RecusaParametro(const std::string& parametro, const std::string& valor) {
@@ -44,11 +38,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, Lista
     SetClientSize(1320, 720);
     db::DataSource* ds = lista_.FontePedidos();
     Q_Item_Pedido.Name = "Q_Item_Pedido";
-    Q_ItemComissao.Name = "Q_ItemComissao";
-    Q_ItemComissao.SQL().setText(kQ_ItemComissao);
     DS_Item_Pedido = new ui::DataSource(this, "DS_Item_Pedido", &Q_Item_Pedido);
     DS_Observacoes = new ui::DataSource(this, "DS_Observacoes", &lista_.Observacoes());
-    DS_ItemComissao = new ui::DataSource(this, "DS_ItemComissao", &Q_ItemComissao);
 
     B_FecharPedido = framework::AddToolButton(this, ToolBar1, "B_FecharPedido", "&Fechar", "Fechar Pedido");
     btnLiberarPrecoVenda = framework::AddToolButton(this, ToolBar1, "btnLiberarPrecoVenda", "&Liberar Preço", "Liberar Preço de Venda");
@@ -66,6 +57,16 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, Lista
     txtPedido->SetBounds(760, 30, 210, 18);
     txtRegiaoVenda = new ui::Label(this, pnlCabecalho, "txtRegiaoVenda");
     txtRegiaoVenda->SetBounds(760, 50, 210, 18);
+    // Company, issue date and creation of the order, under its number and region.
+    auto dado = [&](const char* nome, const char* rotulo, int y, int largura) {
+        (new ui::Label(this, pnlCabecalho, std::string("lbl") + nome, rotulo))->SetBounds(760, y, 56, 18);
+        auto* t = new ui::Label(this, pnlCabecalho, nome);
+        t->SetBounds(818, y, largura, 18);
+        return t;
+    };
+    txtEmpresa = dado("txtEmpresa", "Empresa", 70, 152);
+    txtDataEmissao = dado("txtDataEmissao", "Data", 88, 152);
+    txtCriacao = dado("txtCriacao", "Criação", 106, 152);
     // One row per code field: caption, edit, search button and the description beside it.
     auto campo = [&](const char* nome, const char* rotulo, const char* coluna, int coluna_, int linha, ui::SpeedButton** botao,
                      const char* nomeBotao, ui::Label** descricao) {
@@ -137,17 +138,20 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, Lista
 
     PageControl1 = new ui::PageControl(this, this, "PageControl1");
     PageControl1->SetAlign(ui::Align::Client);
-    tsProdutos = new ui::TabSheet(this, PageControl1, "tsProdutos", "Produtos");
+    // The pages in the order the user meets them; the blocks below fill them.
+    tsProdutos = new ui::TabSheet(this, PageControl1, "Tab_Produto", "&Produtos");
+    TabSheet1 = new ui::TabSheet(this, PageControl1, "TabSheet1", "&Descontos");
+    tsEntrega = new ui::TabSheet(this, PageControl1, "Tab_LocalEntrega", "&Entrega");
+    tsFrete = new ui::TabSheet(this, PageControl1, "TabFretes", "&Fretes");
+    Tab_Exp = new ui::TabSheet(this, PageControl1, "Tab_Exp", "E&xportação");
+    tabRemessaContaOrdem = new ui::TabSheet(this, PageControl1, "tabRemessaContaOrdem", "Remessa por Conta e Ordem");
+    tsDistribuicao = new ui::TabSheet(this, PageControl1, "tabDistribuicaoRede", "Distribuição Rede");
+    tsComissao = new ui::TabSheet(this, PageControl1, "tabComissao", "Comissão");
     // The planned-quantity box stands on the products tab, at its right, wide enough for its
     // title and its row.
     gbQtdeNegociadaMixProduto->setParent(tsProdutos);
     gbQtdeNegociadaMixProduto->SetBounds(986, 28, 324, 52);
     gbQtdeNegociadaMixProduto->SetVisible(false);
-    tsEntrega = new ui::TabSheet(this, PageControl1, "tsEntrega", "Entrega");
-    tsObservacoes = new ui::TabSheet(this, PageControl1, "tsObservacoes", "Observações");
-    tsFrete = new ui::TabSheet(this, PageControl1, "tsFrete", "Frete");
-    tsDistribuicao = new ui::TabSheet(this, PageControl1, "tsDistribuicao", "Distribuição Rede");
-    tsComissao = new ui::TabSheet(this, PageControl1, "tsComissao", "Comissão");
 
     cxGridItens = new ui::Grid(this, tsProdutos, "cxGridItens");
     cxGridItens->SetAlign(ui::Align::Client);
@@ -188,44 +192,30 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, Lista
     DBNotaDevolucao->SetDataSource(ds);
     DBNotaDevolucao->SetDataField("NOTA_DEVOLUCAO");
 
-    CheckBox1 = new ui::CheckBox(this, tsEntrega, "CheckBox1", "Data Entrega");
+    // The delivery tab: the delivery date and the customer's order number above its own pages,
+    // the delivery place ("Local") and the redelivery history.
+    auto* pnlEntregaTopo = new ui::Panel(this, tsEntrega, "pnlEntregaTopo");
+    pnlEntregaTopo->SetHeight(68);
+    pnlEntregaTopo->SetAlign(ui::Align::Top);
+    CheckBox1 = new ui::CheckBox(this, pnlEntregaTopo, "CheckBox1", "Data Entrega");
     CheckBox1->SetBounds(8, 12, 110, 20);
-    edtDataEntrega = new TEditDataEntrega(this, tsEntrega, "edtDataEntrega");
+    edtDataEntrega = new TEditDataEntrega(this, pnlEntregaTopo, "edtDataEntrega");
     edtDataEntrega->SetBounds(120, 12, 100, 20);
     edtDataEntrega->SetDataSource(ds);
     edtDataEntrega->SetDataField("DATA_ENTREGA");
-    auto* lblPedidoCliente = new ui::Label(this, tsEntrega, "lblPedidoCliente", "Pedido Cliente");
+    auto* lblPedidoCliente = new ui::Label(this, pnlEntregaTopo, "lblPedidoCliente", "Pedido Cliente");
     lblPedidoCliente->SetBounds(8, 44, 110, 16);
-    DBEdit12 = new ui::DBEdit(this, tsEntrega, "DBEdit12");
+    DBEdit12 = new ui::DBEdit(this, pnlEntregaTopo, "DBEdit12");
     DBEdit12->SetBounds(120, 42, 140, 20);
     DBEdit12->SetDataSource(ds);
     DBEdit12->SetDataField("PEDIDO_CLIENTE");
     DBEdit12->setMaxLength(15);
+    pgcEntrega = new ui::PageControl(this, tsEntrega, "pgcEntrega");
+    pgcEntrega->SetAlign(ui::Align::Client);
+    tabLocal = new ui::TabSheet(this, pgcEntrega, "tabLocal", "Local");
 
-    auto memo = [&](const char* nome, const char* rotulo, const char* coluna, int y) {
-        auto* l = new ui::Label(this, tsObservacoes, std::string("lbl") + nome, rotulo);
-        l->SetBounds(8, y, 200, 16);
-        auto* e = new ui::DBEdit(this, tsObservacoes, nome);
-        e->SetBounds(8, y + 16, 900, 20);
-        e->SetDataSource(DS_Observacoes);
-        e->SetDataField(coluna);
-        return e;
-    };
-    memoObservacao = memo("memoObservacao", "Observação", "OBSERVACAO", 8);
-    memoObservacaoNota = memo("memoObservacaoNota", "Observação Nota", "OBSERVACAO_NOTA", 48);
-    memoObservacaoCorpoNota = memo("memoObservacaoCorpoNota", "Observação Corpo Nota", "OBSERVACAO_CORPO_NOTA", 88);
-    memoObservacaoPedido = memo("memoObservacaoPedido", "Observação Pedido", "OBSERVACAO_PEDIDO", 128);
-
-    cxGridComissao = new ui::Grid(this, tsComissao, "cxGridComissao");
-    cxGridComissao->SetAlign(ui::Align::Client);
-    cxGridComissao->SetReadOnly(true);
-    const char* colunas[][2] = {{"DATA_CRIACAO", "Data Criação"},   {"DATA_LIBERACAO", "Data Liberação"},
-                                {"NOME", "Espécie"},                {"OPERACAO", "Operação"},
-                                {"DOCUMENTO", "Documento"},         {"TITULO_LIBERACAO", "Título Liberação"},
-                                {"VALOR_BASE", "Valor Base"},       {"ALIQUOTA_COMISSAO", "Aliquota (%)"},
-                                {"VALOR_COMISSAO", "Valor Comissão"}};
-    for (auto& c : colunas) cxGridComissao->AddColumn(std::string("col") + c[0], c[0], c[1], 100);
-    cxGridComissao->SetDataSource(DS_ItemComissao);
+    MontaObservacoes();
+    MontaComissao();
     MontaHistoricoReentrega();
 
     // Handlers: the descendant's own, each calling the base first where the base has one.
@@ -253,10 +243,6 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(ui::Component* owner, Lista
     MontaDescontos();
     MontaRefaturamento();
     PageControl1->OnChange = [this] { PageControl1Change(); };
-    Q_ItemComissao.AfterOpen = [this](db::DataSet&) {
-        for (const char* c : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
-            Q_ItemComissao.FieldByName(c).DisplayFormat = "###,###0.00";
-    };
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() {
@@ -337,6 +323,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     db::Query& p = Pedido();
     auto texto = [&](const char* c) { return p.FieldByName(c).AsString(); };
     const bool novoPedido = inserindo();
+    AjustaColunasTabelaPreco();
     exibeMensagem = true;
     sair = false;
     vExecutouAtualizacaoLimiteCredCliente = false;
@@ -387,7 +374,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
                 ? 1
                 : 0;
     }
-    CheckBox1->SetChecked(!p.FieldByName("DATA_ENTREGA").IsNull());
+    // Set as the order stands, without the box's click (the credit is read once, below).
+    {
+        ui::NotifyEvent clique = CheckBox1->OnClick;
+        CheckBox1->OnClick = nullptr;
+        CheckBox1->SetChecked(!p.FieldByName("DATA_ENTREGA").IsNull());
+        CheckBox1->OnClick = clique;
+    }
     cabecalho_.dataEntregaMarcada = CheckBox1->Checked();
     btnHabilitaPedido->SetEnabled(texto("SITUACAO_SINTEGRA") == "N");
     // Freight: shown only when the company charges it and the user may see it.
@@ -438,6 +431,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     }
     for (ui::MenuItem* m : {ListaCortes2, CortarProduto2})
         if (m) m->SetVisible(corte);
+    AjustaObservacoes();
     btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull());
     btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
     if (ParametroVenda("BUSCA_ESPECIE_COBRANCA_VENDA") == 1) {
@@ -659,12 +653,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change() {
     memoObservacaoPedido->SetEnabled(aberto);
     memoObservacaoCorpoNota->SetEnabled(aberto);
     if (PageControl1->ActivePage() == tsDistribuicao) AtualizaGradeDistribuicao();
-    if (PageControl1->ActivePage() == tsComissao) {
-        Q_ItemComissao.Close();
-        Q_ItemComissao.ParamByName("SEQUENCIAL_PEDIDO") =
-            Q_Item_Pedido.IsEmpty() ? core::Variant(core::Null) : Q_Item_Pedido.FieldByName("SEQUENCIAL_PEDIDO").Value();
-        Q_ItemComissao.Open();
-    }
+    if (PageControl1->ActivePage() == tsComissao) AbreComissao();
 }
 
 void TF_DigitacaoPedidoDetalhe::AjustaQuantidadeNegociadaMix() {
@@ -679,15 +668,26 @@ void TF_DigitacaoPedidoDetalhe::AjustaQuantidadeNegociadaMix() {
     B_FecharPedido->SetCaption(fechado ? "&Reabrir" : "&Fechar");
 }
 
+// After a cut dialog, also one that failed: the items (and with them the weights) as stored, and
+// the customer's credit, whose pending value the cut changed.
+void TF_DigitacaoPedidoDetalhe::AposDialogoCortes() {
+    AbreItens();
+    CarregaCreditoCliente();
+}
+
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick() {
     if (!btnListaCortesProdutos->Enabled()) return;
     try {
         AbreListaCortesProdutos(this, *this);
     } catch (...) {
-        AbreItens();
+        try {
+            AposDialogoCortes();
+        } catch (const std::exception&) {
+            // The dialog's error is the one the user must see.
+        }
         throw;
     }
-    AbreItens();
+    AposDialogoCortes();
 }
 
 void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick() {
@@ -695,14 +695,20 @@ void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick() {
     try {
         AbreCorteProduto(this, *this);
     } catch (...) {
-        AbreItens();
+        try {
+            AposDialogoCortes();
+        } catch (const std::exception&) {
+            // The dialog's error is the one the user must see.
+        }
         throw;
     }
-    AbreItens();
+    AposDialogoCortes();
 }
 
 void TF_DigitacaoPedidoDetalhe::CheckBox1Click() {
     HabilitaDataEntrega();
     cabecalho_.dataEntregaMarcada = CheckBox1->Checked();
+    // The due dates and the pending value depend on the delivery date.
+    CarregaCreditoCliente();
 }
 

@@ -85,6 +85,10 @@ public:
     ui::Label* txtDescricaoEspecie;
     ui::Label* txtPedido;
     ui::Label* txtRegiaoVenda;
+    // "Empresa", "Data" and "Criação" of the order, read-only.
+    ui::Label* txtEmpresa;
+    ui::Label* txtDataEmissao;
+    ui::Label* txtCriacao;
     ui::Panel* pnlSituacaoPagamento;
     ui::Label* txtSituacaoPagamento;
     ui::SpeedButton* btnSituacaoPagamento;
@@ -98,7 +102,6 @@ public:
     ui::PageControl* PageControl1;
     ui::TabSheet* tsProdutos;
     ui::TabSheet* tsEntrega;
-    ui::TabSheet* tsObservacoes;
     ui::TabSheet* tsFrete;
     ui::TabSheet* tsDistribuicao;
     ui::TabSheet* tsComissao;
@@ -116,10 +119,24 @@ public:
     bool vPERMITE_LIBERAR_PRECO_VENDA = false;
     ui::DBEdit* edtDataEntrega;
     ui::DBEdit* DBEdit12;  // customer order number
-    ui::DBEdit* memoObservacaoPedido;
-    ui::DBEdit* memoObservacaoCorpoNota;
-    ui::DBEdit* memoObservacaoNota;
-    ui::DBEdit* memoObservacao;
+    // The observation panel under the pages: the order's, the invoice's, the invoice body's
+    // and the billing observation, side by side; the last two by the sales parameters.
+    ui::Panel* pnlObservacao;
+    ui::GroupBox* gbObservacaoPedido;
+    ui::GroupBox* gbObservacaoNota;
+    ui::GroupBox* gbObservacaoCorpoNota;
+    ui::GroupBox* gbObservacaoFaturamento;
+    ui::DBMemo* memoObservacaoPedido;
+    ui::DBMemo* memoObservacaoNota;
+    ui::DBMemo* memoObservacaoCorpoNota;
+    ui::DBMemo* memoObservacao;
+    void MontaObservacoes();
+    void AjustaObservacoes();
+    // The commission tab: the agent's current-account entries of the order and their total.
+    void MontaComissao();
+    void AbreComissao();
+    // The item grid's price-table columns, by the configuration MULTI_TABELA_APP_PEDIDO.
+    void AjustaColunasTabelaPreco();
     ui::GroupBox* gbQtdeNegociadaMixProduto;
     ui::DBEdit* edtQuantidadePrevista;
     ui::SpeedButton* btnCalcular;
@@ -158,6 +175,7 @@ public:
     void AjustaQuantidadeNegociadaMix();
     void btnListaCortesProdutosClick();
     void btnCortarProdutoPedidoClick();
+    void AposDialogoCortes();
     void CheckBox1Click();
     void AbreItens();
     core::Currency ValorTotalItens();  // exact: compared with the species' minimum
@@ -223,6 +241,8 @@ public:
     // Redelivery history (tab "Histórico Reentrega"), read with the items.
     db::Query Q_HistoricoReentrega{"Data_Base"};
     ui::DataSource* DS_HistoricoReentrega = nullptr;
+    ui::PageControl* pgcEntrega = nullptr;  // "Local" and "Histórico Reentrega"
+    ui::TabSheet* tabLocal = nullptr;
     ui::TabSheet* tsHistoricoReentrega = nullptr;
     ui::Grid* cxGridHistoricoReentrega = nullptr;
     void MontaHistoricoReentrega();

@@ -6,6 +6,7 @@
 
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/ui/Dialogs.h"
@@ -55,6 +56,19 @@ void TF_DigitacaoPedidoDetalhe::AtualizaDescricoes() {
     txtDescricaoEspecie->SetCaption(t("DESCRICAO_ESPECIE_COBRANCA"));
     txtPedido->SetCaption("Pedido " + t("NUMERO_PEDIDO"));
     txtRegiaoVenda->SetCaption(t("REGIAO_VENDA"));
+    // A new order's row does not carry its company's name yet.
+    std::string empresa = t("RAZAO_SOCIAL_EMPRESA");
+    if (empresa.empty() && !p.FieldByName("CODIGO_EMPRESA").IsNull())
+        empresa = Valor("SELECT RAZAO_SOCIAL FROM ORVEK_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E", {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
+                      .toString();
+    txtEmpresa->SetCaption(empresa);
+    txtEmpresa->SetHint(empresa);
+    auto data = [&](const char* c, const char* mascara) {
+        db::Field* f = p.FindField(c);
+        return f && !f->IsNull() ? core::FormatDateTime(mascara, f->AsDateTime()) : std::string();
+    };
+    txtDataEmissao->SetCaption(data("DATA_EMISSAO", "dd/mm/yyyy"));
+    txtCriacao->SetCaption(data("CRIACAO", "dd/mm/yyyy hh:nn"));
 }
 
 void TF_DigitacaoPedidoDetalhe::CampoKeyDown(ui::SpeedButton* botao, ui::Word& key) {

@@ -118,13 +118,11 @@ void TF_DigitacaoPedidoDetalhe::MontaCamposCabecalho() {
     btnHabilitaPedido->SetBounds(8, 36, 130, 22);
 
     // Export and remittance tabs, shown by the category.
-    Tab_Exp = new ui::TabSheet(this, PageControl1, "Tab_Exp", "E&xportação");
     rotulo(Tab_Exp, "lblPorto", "Porto de Origem", 8, 14, 110);
     DBEdit14 = edit(Tab_Exp, "DBEdit14", "SEQUENCIAL_PORTO", 120, 12, 70);
     b_porto = botao(Tab_Exp, "b_porto", 192, 12);
     txtDescricaoPorto = rotulo(Tab_Exp, "txtDescricaoPorto", "", 220, 14, 300);
     Tab_Exp->SetTabVisible(false);
-    tabRemessaContaOrdem = new ui::TabSheet(this, PageControl1, "tabRemessaContaOrdem", "Remessa por Conta e Ordem");
     rotulo(tabRemessaContaOrdem, "lblClienteRemessa", "Cliente Remessa", 8, 14, 110);
     DBEdit15 = edit(tabRemessaContaOrdem, "DBEdit15", "CODIGO_CLIENTE_REMESSA", 120, 12, 70);
     SpeedButton4 = botao(tabRemessaContaOrdem, "SpeedButton4", 192, 12);
@@ -142,30 +140,30 @@ void TF_DigitacaoPedidoDetalhe::MontaCamposCabecalho() {
     dblkModalidadeFrete->SetDataField("CODIGO_MODALIDADE_FRETE");
 
     // Delivery address: the customer's main address, or one of his delivery places.
-    gbLocal = new ui::GroupBox(this, tsEntrega, "gbLocal", "Local");
-    gbLocal->SetBounds(8, 72, 420, 120);
+    gbLocal = new ui::GroupBox(this, tabLocal, "gbLocal", "Local");
+    gbLocal->SetBounds(8, 8, 420, 120);
     lb_endereco_cliente = rotulo(gbLocal, "lb_endereco_cliente", "", 8, 18, 400);
     lb_bairro_cliente = rotulo(gbLocal, "lb_bairro_cliente", "", 8, 36, 400);
     lb_cidade_cliente = rotulo(gbLocal, "lb_cidade_cliente", "", 8, 54, 400);
     lb_cep_cliente = rotulo(gbLocal, "lb_cep_cliente", "", 8, 72, 200);
     lb_uf_cliente = rotulo(gbLocal, "lb_uf_cliente", "", 8, 90, 200);
-    check_enderecoprincipal = new ui::CheckBox(this, tsEntrega, "check_enderecoprincipal", "Endereço Principal");
-    check_enderecoprincipal->SetBounds(440, 72, 150, 20);
-    check_outro = new ui::CheckBox(this, tsEntrega, "check_outro", "Outro");
-    check_outro->SetBounds(600, 72, 80, 20);
-    DBLookupComboBox2 = new ui::LookupComboBox(this, tsEntrega, "DBLookupComboBox2");
-    DBLookupComboBox2->SetBounds(440, 98, 320, 22);
+    check_enderecoprincipal = new ui::CheckBox(this, tabLocal, "check_enderecoprincipal", "Endereço Principal");
+    check_enderecoprincipal->SetBounds(440, 8, 150, 20);
+    check_outro = new ui::CheckBox(this, tabLocal, "check_outro", "Outro");
+    check_outro->SetBounds(600, 8, 80, 20);
+    DBLookupComboBox2 = new ui::LookupComboBox(this, tabLocal, "DBLookupComboBox2");
+    DBLookupComboBox2->SetBounds(440, 34, 320, 22);
     DBLookupComboBox2->KeyField = "SEQUENCIAL_LOCAL_ENTREGA";
     DBLookupComboBox2->ListField = "ENDERECO_LOCAL_ENTREGA";
     DBLookupComboBox2->SetListSource(DS_LocalEntrega);
     DBLookupComboBox2->SetDataSource(ds);
     DBLookupComboBox2->SetDataField("SEQUENCIAL_LOCAL_ENTREGA");
     DBLookupComboBox2->SetEnabled(false);
-    B_Local_Entrega = botao(tsEntrega, "B_Local_Entrega", 764, 98);
-    lb_bairro_local_entrega = rotulo(tsEntrega, "lb_bairro_local_entrega", "", 440, 126, 320);
-    lb_cidade_local_entrega = rotulo(tsEntrega, "lb_cidade_local_entrega", "", 440, 144, 320);
-    lb_cep_local_entrega = rotulo(tsEntrega, "lb_cep_local_entrega", "", 440, 162, 160);
-    lb_uf_local_entrega = rotulo(tsEntrega, "lb_uf_local_entrega", "", 604, 162, 160);
+    B_Local_Entrega = botao(tabLocal, "B_Local_Entrega", 764, 34);
+    lb_bairro_local_entrega = rotulo(tabLocal, "lb_bairro_local_entrega", "", 440, 62, 320);
+    lb_cidade_local_entrega = rotulo(tabLocal, "lb_cidade_local_entrega", "", 440, 80, 320);
+    lb_cep_local_entrega = rotulo(tabLocal, "lb_cep_local_entrega", "", 440, 98, 160);
+    lb_uf_local_entrega = rotulo(tabLocal, "lb_uf_local_entrega", "", 604, 98, 160);
 
     // Handlers.
     auto f3 = [this](ui::DBEdit* e, ui::SpeedButton* b) {

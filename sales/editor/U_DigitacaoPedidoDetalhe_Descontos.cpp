@@ -40,7 +40,6 @@ double ArredondaPar(double valor) {
 
 void TF_DigitacaoPedidoDetalhe::MontaDescontos() {
     db::DataSource* ds = Lista().FontePedidos();
-    TabSheet1 = new ui::TabSheet(this, PageControl1, "TabSheet1", "&Descontos");
     // Shown by the discount display when the agent may grant something.
     TabSheet1->SetTabVisible(false);
     auto linha = [&](const char* rotulo, const char* texto, const char* edit, const char* coluna, const char* pct, int y, ui::Label** l,

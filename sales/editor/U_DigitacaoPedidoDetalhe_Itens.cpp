@@ -471,6 +471,15 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert() {
     f("PRECO_CUSTO") = 0;
     f("DESATIVAR_CONTRATO") = 0;
     f("PERMITE_CARREGAR_PRODUCAO_DIA") = RetornaConfiguracao("CALCULO_FATURAMENTO").toString() == "METODO_J" ? 1 : 0;
+    // The new row carries the order's total as its items stand now, the ones saved since the
+    // query was read included, as every row the query read does: the item editor shows it.
+    core::Currency total;
+    for (int linha = 0; linha < Q_Item_Pedido.RecordCount(); ++linha) {
+        if (Q_Item_Pedido.ValueAt(linha, Q_Item_Pedido.FieldByName("ROTULO")).toString() == "CANCELADO") continue;
+        const core::Variant v = Q_Item_Pedido.ValueAt(linha, Q_Item_Pedido.FieldByName("VALOR_TOTAL"));
+        if (!v.isNullOrEmpty()) total += v.toCurrency();
+    }
+    f("VALOR_TOTAL_GERAL_PEDIDO") = core::Variant(total);
     if (Q_Credito_Cliente.Active()) {
         Q_Credito_Cliente.Close();
         Q_Credito_Cliente.Open();

@@ -128,9 +128,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
     const double quantidade = i("QUANTIDADE").AsFloat();
     const double pesoMedio = i("PESO_MEDIO_ESTOQUE").IsNull() ? produto.FieldByName("PESO_LIQUIDO").AsFloat() : i("PESO_MEDIO_ESTOQUE").AsFloat();
     const double mediaQuantidade = editor ? itens_produto::MediaQuantidade() : (pesoMedio > 0 ? quantidade / pesoMedio : 0);
-    const double mediaPeso = editor ? itens_produto::MediaPeso() : quantidade * pesoMedio;
     const double unidades = PorUnidade(tipo) ? quantidade : mediaQuantidade;
-    const double peso = PorUnidade(tipo) ? mediaPeso : quantidade;
     // 11. The factor quantity.
     double fator;
     if (lista_.vExibirQtdeNegociadaMixProduto != 0) {
@@ -453,7 +451,12 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
     if (PorPeso(tipo) && editor) i("PESO_MEDIO_ESTOQUE") = itens_produto::xPeso();
     // 38.
     i("QUANTIDADE_ITEM") = unidades;
-    i("PESO_ITEM") = peso;
+    // The grid's weight is the one the item query gives the stored row (a unit item weighs its
+    // quantity times its average weight), so its footer sums what the order holds.
+    const bool pesado = i("EXPEDIDO_ITEM").AsInteger() == 1 && i("QUANTIDADE_PESO").AsFloat() > 0;
+    i("PESO_ITEM") = pesado ? i("QUANTIDADE_PESO").AsFloat() : PorUnidade(tipo) ? quantidade * pesoMedio : quantidade;
+    // A new item is stored with its quantity as the original one (the insert writes it so).
+    if (novo) i("QUANTIDADE_ORIGINAL") = i("QUANTIDADE").Value();
     // 39. The unit word back to its stored code.
     if (tipo == "KG") i("TIPO_UNIDADE_MEDIDA") = "P";
     if (tipo == "UN") i("TIPO_UNIDADE_MEDIDA") = "U";

@@ -21,7 +21,9 @@ constexpr const char* Q_HistoricoReentrega = R"SQL(SELECT C.SEQUENCIAL_ROMANEIO_
 }  // namespace
 
 void TF_DigitacaoPedidoDetalhe::MontaHistoricoReentrega() {
-    tsHistoricoReentrega = new ui::TabSheet(this, PageControl1, "tsHistoricoReentrega", "Histórico Reentrega");
+    // A page of the delivery tab, beside the delivery place.
+    tsHistoricoReentrega = new ui::TabSheet(this, pgcEntrega, "tsHistoricoReentrega", "Histórico Reentrega");
+    tsHistoricoReentrega->SetTabVisible(false);
     Q_HistoricoReentrega.SQL().setText(::Q_HistoricoReentrega);
     Q_HistoricoReentrega.BeforeOpen = [this](db::DataSet&) {
         Q_HistoricoReentrega.ParamByName("sequencial_pedido") = Pedido().FieldByName("SEQUENCIAL_PEDIDO").Value();
@@ -37,8 +39,16 @@ void TF_DigitacaoPedidoDetalhe::MontaHistoricoReentrega() {
     cxGridHistoricoReentrega->SetDataSource(DS_HistoricoReentrega);
 }
 
+// The delivery place shows first; the history only for a redelivered order that has some.
 void TF_DigitacaoPedidoDetalhe::AbreHistoricoReentrega() {
+    db::Query& p = Pedido();
     Q_HistoricoReentrega.Close();
-    if (Pedido().FieldByName("SEQUENCIAL_PEDIDO").IsNull()) return;
+    pgcEntrega->SetActivePage(tabLocal);
+    tsHistoricoReentrega->SetTabVisible(false);
+    if (p.FieldByName("SEQUENCIAL_PEDIDO").IsNull()) return;
+    if (!p.FindField("REENTREGA") || p.FieldByName("REENTREGA").AsInteger() != 1) return;
     Q_HistoricoReentrega.Open();
+    if (Q_HistoricoReentrega.IsEmpty()) return;
+    tsHistoricoReentrega->SetTabVisible(true);
+    cxGridHistoricoReentrega->SetEnabled(true);
 }

@@ -406,7 +406,7 @@ TEST_F(EditorTest, PicturesOfEachTab) {
         }
         return ui::mrCancel;
     });
-    EXPECT_EQ(imagens, 6) << "products, delivery, observations, freight, commission and redelivery history (no distribution here)";
+    EXPECT_EQ(imagens, 4) << "products, delivery, freight and commission (no discounts, export, remittance or distribution here)";
 }
 
 TEST_F(EditorTest, TheCustomerExitChecksTheRepresentativeAndTheRegion) {

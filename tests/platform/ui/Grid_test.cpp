@@ -98,6 +98,42 @@ TEST_F(GridTest, FooterSummariesFollowThePostedRows) {
     EXPECT_EQ(grid->FooterValue(colId), "") << "no rows: the hook empties the count";
 }
 
+// A row being inserted is no stored row yet: the row it would go before keeps showing its own
+// values and the footer sums the stored rows; a row being edited shows its pending values.
+TEST_F(GridTest, ARowBeingInsertedHidesNoStoredRow) {
+    struct Caso {
+        bool append;
+        const char* why;
+    };
+    const Caso casos[] = {{false, "Insert before the current row"}, {true, "Append after the last row"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.why);
+        query->Cancel();
+        query->Last();
+        if (c.append)
+            query->Append();
+        else
+            query->Insert();
+        query->FieldByName("ID") = 5;
+        query->FieldByName("CLIENTE") = "Casa de Carnes São Jorge";
+        query->FieldByName("VALOR") = 99.9;
+        EXPECT_EQ(grid->RowCount(), 4);
+        EXPECT_EQ(grid->CellText(3, colCliente), "Boteco do Zé");
+        EXPECT_EQ(grid->CellText(3, colValor), "45,00");
+        EXPECT_EQ(grid->FooterValue(colValor), "1.945,75");
+        query->Post();
+        EXPECT_EQ(grid->RowCount(), 5) << "posted, it is a row of the grid";
+        EXPECT_EQ(grid->FooterValue(colValor), "2.045,65");
+        query->Delete();
+    }
+    query->First();
+    query->Edit();
+    query->FieldByName("VALOR") = 1000;
+    EXPECT_EQ(grid->CellText(0, colValor), "1.000,00") << "the row in edit shows what is typed";
+    EXPECT_EQ(grid->FooterValue(colValor), "1.445,25");
+    query->Cancel();
+}
+
 TEST_F(GridTest, TheFocusedRowIsTheDatasetsCurrentRow) {
     int changes = 0;
     grid->OnFocusedRecordChanged = [&] { ++changes; };

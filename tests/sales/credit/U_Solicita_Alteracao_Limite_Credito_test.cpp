@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Input.h"
 #include "sales/credit/U_Solicita_Alteracao_Limite_Credito.h"
 #include "sales/credit/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "server/Database.h"
@@ -112,6 +113,34 @@ TEST_F(LimiteCreditoTest, ARequestFromAnOrderIsStoredPendingWithItsOriginDateAnd
     EXPECT_DOUBLE_EQ(q.FieldByName("VALOR_SOLICITADO").AsFloat(), 250000);
     EXPECT_EQ(q.FieldByName("MOTIVO").AsString(), "Pedido acima do limite atual");
     EXPECT_TRUE(errors.empty());
+}
+
+// The requested limit typed as the clerk does, without separators, reads as every value of the
+// request once the field is left.
+TEST_F(LimiteCreditoTest, TheRequestedLimitReadsFormattedAfterLeavingTheField) {
+    struct Caso {
+        const char* digitado;
+        const char* mostrado;
+    };
+    const Caso casos[] = {{"215000", "215.000,00"}, {"1234567,5", "1.234.567,50"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        std::string mostrado;
+        script->Modal("F_Solicita_Alteracao_Limite_Credito_Detalhe", [&](ui::Form& f) {
+            auto& e = dynamic_cast<Editor&>(f);
+            e.SetActiveControl(e.edtValorSolicitado);
+            e.edtValorSolicitado->SetText("");
+            ui::TypeText(&e, c.digitado);
+            e.SetActiveControl(e.mmoMotivo);
+            mostrado = e.edtValorSolicitado->Text();
+            script->Answer(ui::mrNo);  // leaving asks to save: no
+            return ui::mrCancel;
+        });
+        SolicitaLimiteCreditoPedido(1, &app);
+        EXPECT_EQ(mostrado, c.mostrado);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_FIN.LIMITE_SOLICITACAO WHERE VALOR_SOLICITADO IN (215000, 1234567.5)").toInt64(), 0)
+        << "nothing saved";
 }
 
 TEST_F(LimiteCreditoTest, APersonShowsCpfAndANetworkClientItsHeadOfficeColumn) {
