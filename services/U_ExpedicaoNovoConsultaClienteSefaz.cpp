@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Busy.h"
 #include "platform/ui/Dialogs.h"
 #include "services/U_SEFAZ.h"
 
@@ -187,7 +188,13 @@ bool TF_ExpedicaoNovoConsultaClienteSefaz::exigeConsultaSefaz(double romaneio) {
     return q.Fields(0).AsFloat() > 0;
 }
 
-void TF_ExpedicaoNovoConsultaClienteSefaz::executaConsultaSefaz() { consultaClientesRomaneio(romaneioConsulta); }
+// The busy notice lasts as long as the lookups, however they end: the table of results that
+// follows is the user's to read, not covered by it. A customer the user stops waiting for
+// counts as not consulted.
+void TF_ExpedicaoNovoConsultaClienteSefaz::executaConsultaSefaz() {
+    ui::BusyOperation ocupado("Consultando a situação cadastral dos clientes do romaneio na Sefaz", true);
+    consultaClientesRomaneio(romaneioConsulta);
+}
 
 std::string TF_ExpedicaoNovoConsultaClienteSefaz::situacaoBloqueioCliente(double cliente) {
     db::Query q("Data_Base");

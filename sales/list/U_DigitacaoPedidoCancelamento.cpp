@@ -57,6 +57,7 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(ui::Component* ow
     dsMotivo = new ui::DataSource(this, "dsMotivo", &Q_Motivo);
     btnConfirmar = AddToolBarButton("btnConfirmar", "&Confirmar");
     btnConfirmar->SetHint("Confirmar o Cancelamento");
+    B_Sair->SetHint("Fechar tela");
     auto* rotulo = new ui::Label(this, this, "Label1", "Motivo");
     rotulo->SetBounds(8, 56, 50, 18);
     cmbMotivo = new ui::LookupComboBox(this, this, "cmbMotivo");
@@ -69,6 +70,9 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(ui::Component* ow
 }
 
 void TF_DigitacaoPedidoCancelamento::FormShow() {
+    // "Confirmar" at the left edge, "Sair" right after it.
+    btnConfirmar->SetLeft(1);
+    B_Sair->SetLeft(btnConfirmar->Left() + btnConfirmar->Width());
     Q_Motivo.Close();
     Q_Motivo.Open();
     cmbMotivo->Reload();

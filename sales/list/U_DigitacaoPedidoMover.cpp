@@ -27,7 +27,11 @@ TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(ui::Component* owner) : TF_Sing
     Q_Empresa.Name = "Q_Empresa";
     Q_Empresa.SQL().setText(kQ_Empresa);
     DsQ_Empresa = new ui::DataSource(this, "DsQ_Empresa", &Q_Empresa);
+    ToolButton1 = new ui::ToolButton(this, ToolBar1, "ToolButton1");
+    ToolButton1->SetBounds(0, 0, 8, 26);
+    ToolButton1->SetEnabled(false);
     B_Confirmar = AddToolBarButton("B_Confirmar", "&Confirmar");
+    B_Confirmar->SetHint("Confirmar");
     gbPedidoOrigem = new ui::GroupBox(this, this, "gbPedidoOrigem", "Pedido Origem");
     gbPedidoOrigem->SetBounds(8, 48, 444, 160);
     const char* rotulos[][2] = {{"lblEmpresa", "Empresa"}, {"lblPedido", "Pedido"}, {"lblAgente", "Agente"},
@@ -54,6 +58,10 @@ TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(ui::Component* owner) : TF_Sing
 }
 
 void TF_DigitacaoPedidoMover::FormShow() {
+    // The separator at the left edge, then "Confirmar", then "Sair".
+    ToolButton1->SetLeft(0);
+    B_Confirmar->SetLeft(ToolButton1->Left() + ToolButton1->Width());
+    B_Sair->SetLeft(B_Confirmar->Left() + B_Confirmar->Width());
     CarregaPedidoOrigem();
     Q_Empresa.Close();
     Q_Empresa.ParamByName("CODIGO_EMPRESA_ORIGEM") = F_DigitacaoPedido->MainTable.FieldByName("CODIGO_EMPRESA").Value();

@@ -17,6 +17,7 @@ public:
     ui::GroupBox* gbPedidoOrigem;
     ui::Label *txtEmpresa, *txtPedido, *txtAgente, *txtCliente, *txtCategoria, *txtTotalPedido;
     ui::LookupComboBox* ComboEmpresa;
+    ui::ToolButton* ToolButton1;  // the toolbar's separator
     ui::SpeedButton* B_Confirmar;
 
     void FormShow();

@@ -11,7 +11,6 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
 #include "platform/db/Database.h"
-#include "platform/ui/Busy.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
 #include "sales/list/U_DigitacaoPedido.h"
@@ -798,12 +797,9 @@ bool TF_AdicionaPedidoRomaneio::ValidaEnvio() {
     if (!F_DigitacaoPedido->ValidaTipoFretePedidoRomaneio(romaneio)) throw core::Abort();
     auto* consulta = ui::CreateForm<TF_ExpedicaoNovoConsultaClienteSefaz>(this);
     try {
-        {
-            // A customer the user stops waiting for counts as not consulted: the question below
-            // still decides whether the load list goes.
-            ui::BusyOperation ocupado("Consultando a situação cadastral dos clientes do romaneio na Sefaz", true);
-            consulta->gerenciaConsultaClienteSefaz(romaneio);
-        }
+        // The check names itself while it waits on the registry; a customer the user stops
+        // waiting for counts as not consulted, and the question below decides.
+        consulta->gerenciaConsultaClienteSefaz(romaneio);
         if (consulta->bloqueado) {
             ui::MessageDlg("OPERAÇÃO NÃO PERMITIDA! O Romaneio (" + sequencial_romaneio + ") possui Cliente(s) Bloqueado(s). \n" + consulta->sMsg,
                            ui::MsgDlgType::Error, ui::mbOK);

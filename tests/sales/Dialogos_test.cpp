@@ -231,3 +231,35 @@ TEST_F(DialogosTest, AGatewayErrorNamesTheStepAndCancelsNothing) {
     }
     EXPECT_EQ(Situacao(1011), "E");
 }
+
+// The two dialogs' toolbars read as the user works them: "Confirmar" first, then "Sair", each
+// with its hint.
+TEST_F(DialogosTest, ConfirmarComesBeforeSairInBothDialogs) {
+    exec("INSERT INTO ORVEK.EMPRESAS_PERMITIDAS (USERNAME, CODIGO_EMPRESA) VALUES ('VENDAS01', 2)");
+    AbreLista();
+    Seleciona("1010");
+    script->Modal("F_DigitacaoPedidoMover", [](ui::Form& f) {
+        auto& d = dynamic_cast<TF_DigitacaoPedidoMover&>(f);
+        EXPECT_EQ(d.ToolButton1->Left(), 0) << "the separator at the left edge";
+        EXPECT_EQ(d.B_Confirmar->Left(), d.ToolButton1->Left() + d.ToolButton1->Width());
+        EXPECT_EQ(d.B_Sair->Left(), d.B_Confirmar->Left() + d.B_Confirmar->Width());
+        EXPECT_EQ(d.B_Confirmar->Hint(), "Confirmar");
+        return ui::mrCancel;
+    });
+    lista->B_MoverPedido->Click();
+    Seleciona("1001");
+    const std::string antes = Situacao(1001);
+    script->Answer("Deseja cancelar o pedido selecionado ?", ui::mrYes);
+    script->Answer("O pedido que está tentando cancelar está vinculado ao roteirizador 77, deseja realmente cancelar o pedido?", ui::mrYes);
+    script->Modal("F_DigitacaoPedidoCancelamento", [](ui::Form& f) {
+        auto& d = dynamic_cast<TF_DigitacaoPedidoCancelamento&>(f);
+        EXPECT_EQ(d.btnConfirmar->Left(), 1) << "at the left edge";
+        EXPECT_EQ(d.B_Sair->Left(), d.btnConfirmar->Left() + d.btnConfirmar->Width());
+        EXPECT_EQ(d.btnConfirmar->Hint(), "Confirmar o Cancelamento");
+        EXPECT_EQ(d.B_Sair->Hint(), "Fechar tela");
+        return ui::mrCancel;
+    });
+    lista->B_CancelaClick();
+    EXPECT_EQ(Situacao(1001), antes) << "Sair cancels nothing";
+    EXPECT_EQ(Situacao(1010), "A") << "nor moves anything";
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -221,3 +223,57 @@ TEST_F(KeysTest, AnEditKeepsItsCharacterCaseAndLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a composing input method delivers for a dead key and its letter ("~" then "a").
+void Compoe(const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+}
+
+}  // namespace
+
+TEST_F(KeysTest, ComposedAccentsReachTheKeyPressHandlersWhichMayChangeOrDropThem) {
+    std::u16string vistos;
+    f->OnKeyPress = [&](char16_t& key) {
+        vistos += key;
+        if (key == u'\u00E3') key = u'\u00C3';  // "ã" -> "Ã"
+        if (key == u'\u00E9') key = 0;          // "é" refused
+    };
+    f->E_Um->SetFocus();
+    TypeText(f, "S");
+    Compoe(QStringLiteral("\u00E3"));
+    TypeText(f, "o");
+    Compoe(QStringLiteral("\u00E9"));
+    Compoe(QStringLiteral("\u00E7"));
+    EXPECT_EQ(f->E_Um->Text(), "SÃoç");
+    EXPECT_EQ(vistos, u"S\u00E3o\u00E9\u00E7");
+}
+
+TEST_F(KeysTest, ACharacterWithoutAKeyCodeStillTypesAndReachesTheHandlers) {
+    std::u16string vistos;
+    std::vector<Word> teclas;
+    f->OnKeyDown = [&](Word& key, ShiftState) { teclas.push_back(key); };
+    f->OnKeyPress = [&](char16_t& key) { vistos += key; };
+    f->E_Um->SetFocus();
+    QKeyEvent euro(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u20AC"));
+    QApplication::sendEvent(QApplication::focusWidget(), &euro);
+    TypeText(f, "10,50");
+    EXPECT_EQ(f->E_Um->Text(), "€10,50");
+    EXPECT_EQ(vistos, u"\u20AC10,50");
+    EXPECT_EQ(teclas, (std::vector<Word>{'1', '0', VK_OEM_COMMA, '5', '0'})) << "the key-down handlers see only real key codes";
+}
+
+TEST_F(KeysTest, PressKeyTypesThePunctuationKeysAsTheAbnt2KeyboardDoes) {
+    f->E_Um->SetFocus();
+    PressKey(f, VK_OEM_MINUS);
+    PressKey(f, VK_OEM_MINUS, ssShift);
+    PressKey(f, VK_OEM_PERIOD);
+    PressKey(f, VK_OEM_COMMA);
+    PressKey(f, VK_ABNT_C1);
+    PressKey(f, VK_OEM_1);
+    PressKey(f, VK_OEM_1, ssShift);
+    EXPECT_EQ(f->E_Um->Text(), "-_.,/çÇ");
+}

@@ -4,6 +4,7 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Exceptions.h"
+#include "platform/ui/Busy.h"
 #include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
 
 using namespace romaneiotest;
@@ -504,3 +505,26 @@ TEST_F(RomaneioNoModulo, TheSendUsesThePluginsOwnDatabase) {
 }
 
 }  // namespace
+
+// The registry check's busy notice lasts while the lookups run: the results that follow, and
+// the questions after them, are not covered by it, whether the lookup answered or failed.
+TEST_F(RomaneioTest, TheBusyNoticeClosesWhenTheRegistryCheckEnds) {
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001});
+    script->Answer(kNovo, ui::mrYes);
+    tela->b_Adiciona->Click();
+    const std::string romaneio = tela->sequencial_romaneio;
+    exec("UPDATE ORVEK_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 1");
+    exec("UPDATE ORVEK_NFE.PARAMETROS SET EDOC_PORTA = 9");  // nothing answers there
+    std::vector<std::string> vistos;
+    script->Modal("F_ExpedicaoNovoConsultaClienteSefaz", [&](ui::Form&) {
+        vistos.push_back("resultado: " + ui::BusyOperation::Current());
+        return ui::mrCancel;
+    });
+    script->Answer("Existem pedidos que não puderam ser consultados na Sefaz. Deseja Liberar o Romaneio para Expedição?",
+                   ui::mrNo);
+    EXPECT_THROW(tela->b_EnviarClick(), core::Abort);
+    EXPECT_EQ(vistos, Strings{"resultado: "});
+    EXPECT_EQ(ui::BusyOperation::Current(), "");
+    EXPECT_EQ(linhas("SELECT EXPEDIDO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "0");
+}
