@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "platform/db/UserAction.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutCheck.h"
@@ -155,7 +156,11 @@ void Form::SetModalResult(int result) {
     if (loop_ && result != mrNone) loop_->quit();
 }
 
-int Form::ShowModal() { return Dialogs().RunModal(*this); }
+int Form::ShowModal() {
+    // The action that opens the form is not the form's user's: only the form's own events are.
+    db::UserAction::Suspend opening;
+    return Dialogs().RunModal(*this);
+}
 
 void Form::BeginModal() {
     modalResult_ = mrNone;
@@ -170,10 +175,14 @@ void Form::BeginModal() {
         active_ = false;
         throw;
     }
+    if (OnOpened) OnOpened();
 }
 
 bool Form::EndModal() {
     CloseAction action = CloseAction::Hide;
+    // Leaving is the user's doing, whichever way out: what the close writes (an edit's pending
+    // text, its exit rule) is the user's change.
+    db::UserAction::Scope leaving;
     try {
         if (!CloseQuery()) {
             modalResult_ = mrNone;

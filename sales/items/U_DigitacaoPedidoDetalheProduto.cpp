@@ -601,12 +601,16 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(ui::CloseAction& action) {
         action = ui::CloseAction::None;
         return;
     }
+    // What is typed in the focused edit and not yet left goes into its field first: a quantity
+    // typed and the window closed is a change like any other.
+    const db::DataSetState estado = Item().State();
+    if (!NO_Update && (estado == db::DataSetState::Edit || estado == db::DataSetState::Insert)) ExecutaOnExit();
     // The screen's own conversions on showing (the unit's word to its code) are no change of
     // the user's: leaving the item as shown asks nothing and keeps the row as it was read.
     if (Item().State() == db::DataSetState::Edit && !valoresAoMostrar.empty() &&
         ValoresDoRegistro(Item()) == valoresAoMostrar)
         Item().Cancel();
-    TF_DetailGrid5::FormClose(action);
+    TF_DetailGrid5::PerguntaAoFechar(action);
     db::Query& it = Item();
     if (db::Field* q = it.FindField("QUANTIDADE")) q->DisplayFormat = "###,###,##0.000";
     Editor().inseriu = true;
