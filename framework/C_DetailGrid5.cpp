@@ -276,7 +276,9 @@ void TF_DetailGrid5::FormActivate() {
 
 void TF_DetailGrid5::FormClose(ui::CloseAction& action) {
     if (!MainTable || NO_Update) return;
-    if (Editing(*MainTable)) ExecutaOnExit();
+    bool editando = Editing(*MainTable);
+    for (const db::DataSet* d : OutrasTabelas) editando = editando || (d->Active() && Editing(*d));
+    if (editando) ExecutaOnExit();
     PerguntaAoFechar(action);
 }
 

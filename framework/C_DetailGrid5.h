@@ -76,6 +76,9 @@ public:
     // Other datasets the screen edits besides MainTable (the close question counts their
     // changes; OnCommit saves them, Cancela drops them).
     std::vector<db::DataSet*> OutrasTabelas;
+    // The screen has opened its record (or started a new one in the same run): what it wrote so
+    // far is its own, no change the close question asks about.
+    void Aberto();
 
     // Handlers
     void FormCreate();
@@ -105,8 +108,6 @@ private:
     // Runs the record's change and applies it. Without an open transaction it starts one, commits
     // it, and on an error rolls it back; inside a caller's transaction it leaves the ending to the
     // caller. On an error it runs `recover` and lets the error go on.
-    // The screen has opened (or reopened its record): what it wrote so far is its own.
-    void Aberto();
     bool AlteradoPeloUsuario() const;
     void AplicaEmTransacao(const std::function<void()>& change, bool deleting, const std::function<void()>& recover);
 

@@ -180,9 +180,6 @@ void Form::BeginModal() {
 
 bool Form::EndModal() {
     CloseAction action = CloseAction::Hide;
-    // Leaving is the user's doing, whichever way out: what the close writes (an edit's pending
-    // text, its exit rule) is the user's change.
-    db::UserAction::Scope leaving;
     try {
         if (!CloseQuery()) {
             modalResult_ = mrNone;

@@ -52,10 +52,12 @@ TEST_F(SaidaAlteracoes, UntickingTheDeliveryDateIsAskedAbout) {
 // The observation memos edit the list's observation row: a text typed there is asked about.
 TEST_F(SaidaAlteracoes, AnObservationTypedIsAskedAbout) {
     const std::string antes = Coluna(1001, "NVL(OBSERVACAO_PEDIDO, '-')").toString();
-    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
-        e.PageControl1->SetActivePage(e.tsEntrega);
-        if (e.memoObservacaoPedido->CanFocus()) e.SetActiveControl(e.memoObservacaoPedido);
-        ui::Application::Dispatch(&e, [&] { e.memoObservacaoPedido->setPlainText("Entregar na doca 3, Açougue São Jorge"); });
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) -> int {
+        e.PageControl1->SetActivePage(e.tsObservacoes);
+        EXPECT_TRUE(e.memoObservacaoPedido->CanFocus());
+        e.SetActiveControl(e.memoObservacaoPedido);
+        e.memoObservacaoPedido->setText(QString::fromStdString("Entregar na doca 3, Açougue São Jorge"));
+        Q_EMIT e.memoObservacaoPedido->textEdited(e.memoObservacaoPedido->text());
         script->Answer(kPergunta, ui::mrNo);
         userClick(e.B_Sair);
         return ui::mrNone;
