@@ -64,6 +64,7 @@ TF_DetailGrid5::TF_DetailGrid5(ui::Component* owner, std::string name) : ui::For
     siLang_F_DetailGrid5->Bind([this](const std::string& t) { Adiciona1->SetCaption(t); }, {"&Adiciona", "&Añade", "&Adds"});
     siLang_F_DetailGrid5->Bind([this](const std::string& t) { Exclui1->SetCaption(t); }, {"&Exclui", "&Borra", "&Delete"});
 
+    OnOpened = [this] { Aberto(); };
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnActivate = [this] { FormActivate(); };
@@ -170,19 +171,41 @@ void TF_DetailGrid5::Grava() {
 }
 
 void TF_DetailGrid5::RecarregaRegistro() {
-    std::vector<std::string> chaves;
-    if (MainTable->UpdateObject) chaves = MainTable->UpdateObject->KeyFields(*MainTable);
-    std::vector<core::Variant> valores;
-    std::string nomes;
-    for (const std::string& c : chaves) {
-        const db::Field& f = MainTable->FieldByName(c);
-        valores.push_back(f.OldValue().isNullOrEmpty() ? f.Value() : f.OldValue());
-        nomes += (nomes.empty() ? "" : ";") + c;
-    }
+    // The list's search plays no part: the record is read by its key, and the editor stays on it.
     MainTable->CancelUpdates();
-    MainTable->Close();
-    MainTable->Open();
-    if (!chaves.empty() && MainTable->Locate(nomes, valores)) Altera();
+    for (db::DataSet* d : OutrasTabelas)
+        if (d->Active()) d->Cancel();
+    if (!MainTable->RefreshRecord(false)) {
+        ui::MessageDlg(MainTable->UpdateObject ? MainTable->UpdateObject->RowGoneMessage(*MainTable)
+                                               : std::string("O registro foi excluído por outro usuário depois de lido."),
+                       ui::MsgDlgType::Warning, ui::mbOK);
+        Close();
+        return;
+    }
+    Altera();
+    // The same steps as opening the record, so the screen shows what opening it afresh shows.
+    if (MainTable->AfterScroll) MainTable->AfterScroll(*MainTable);
+    if (OnShow) OnShow();
+    Aberto();
+}
+
+void TF_DetailGrid5::RelerRegistro() {
+    if (!MainTable || !MainTable->Active() || MainTable->IsEmpty() || !MainTable->UpdateObject) return;
+    // A record gone meanwhile is left as it is: its save says so.
+    MainTable->RefreshRecord(true);
+}
+
+void TF_DetailGrid5::Aberto() {
+    if (MainTable && MainTable->Active()) MainTable->ForgetUserMarks();
+    for (db::DataSet* d : OutrasTabelas)
+        if (d->Active()) d->ForgetUserMarks();
+}
+
+bool TF_DetailGrid5::AlteradoPeloUsuario() const {
+    if (MainTable->UserChanged()) return true;
+    for (const db::DataSet* d : OutrasTabelas)
+        if (d->UserChanged()) return true;
+    return false;
 }
 
 void TF_DetailGrid5::AplicaEmTransacao(const std::function<void()>& change, bool deleting,
@@ -206,7 +229,11 @@ void TF_DetailGrid5::AplicaEmTransacao(const std::function<void()>& change, bool
     MainTable->CommitUpdates();
 }
 
-void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }
+void TF_DetailGrid5::Cancela() {
+    MainTable->CancelUpdates();
+    for (db::DataSet* d : OutrasTabelas)
+        if (d->Active()) d->Cancel();
+}
 
 void TF_DetailGrid5::ExecutaOnExit() {
     ui::Control* focused = ActiveControl();
@@ -249,11 +276,19 @@ void TF_DetailGrid5::FormActivate() {
 
 void TF_DetailGrid5::FormClose(ui::CloseAction& action) {
     if (!MainTable || NO_Update) return;
-    if (Editing(*MainTable)) ExecutaOnExit();
+    bool editando = Editing(*MainTable);
+    for (const db::DataSet* d : OutrasTabelas) editando = editando || (d->Active() && Editing(*d));
+    if (editando) ExecutaOnExit();
+    PerguntaAoFechar(action);
+}
+
+void TF_DetailGrid5::PerguntaAoFechar(ui::CloseAction& action) {
+    if (!MainTable || NO_Update) return;
     if (!MainTable->CachedUpdates) return;
-    // Only what the user changed is asked about: the program's own writes on the record (totals,
-    // states its rules derive) are no reason to ask, and dropping them loses nothing of the user's.
-    if (!MainTable->UserChanged()) return;
+    // Asked when leaving would lose a change made since the screen opened, by the user's keys or
+    // by a handler the user's action ran; what the screen wrote while opening, the program's own
+    // rewrites outside any action of the user's and what a save already stored ask nothing.
+    if (!AlteradoPeloUsuario()) return;
     switch (ui::MessageDlg(siLang_F_DetailGrid5->Text("IDS_1"), ui::MsgDlgType::Confirmation, ui::mbYesNoCancel)) {
         case ui::mrYes:
             Grava();
@@ -278,6 +313,7 @@ void TF_DetailGrid5::B_NovoClick() {
     Grava();
     Novo();
     if (OnShow) OnShow();
+    Aberto();
 }
 
 void TF_DetailGrid5::B_GravaClick() {

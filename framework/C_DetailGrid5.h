@@ -11,6 +11,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/ReadOnlyLock.h"
 #include "framework/ToolBar.h"
@@ -63,15 +64,29 @@ public:
     void Grava();
     void Cancela();
     void ExecutaOnExit();
-    // Reads the record again from the database (another user's save) and puts it back into
-    // editing; what this screen changed is dropped.
+    // Reads the edited record again by its key (another user's save), whatever search brought
+    // it, puts it back into editing and runs the screen's opening steps again (the after-scroll
+    // and show handlers); what this screen changed is dropped. A record no longer stored closes
+    // the screen with the message a save gives.
     void RecarregaRegistro();
+    // After a block of the screen's own committed changes to the record: what is stored is taken
+    // as read, so only another session's change is ever refused as one. The screen's unsaved
+    // changes stay.
+    void RelerRegistro();
+    // Other datasets the screen edits besides MainTable (the close question counts their
+    // changes; OnCommit saves them, Cancela drops them).
+    std::vector<db::DataSet*> OutrasTabelas;
+    // The screen has opened its record (or started a new one in the same run): what it wrote so
+    // far is its own, no change the close question asks about.
+    void Aberto();
 
     // Handlers
     void FormCreate();
     void FormShow();
     void FormActivate();
     void FormClose(ui::CloseAction& action);
+    // FormClose after the focused edit's exit ran: the question about unsaved changes.
+    void PerguntaAoFechar(ui::CloseAction& action);
     void FormKeyPress(char16_t& key);
     void B_NovoClick();
     void B_GravaClick();
@@ -93,6 +108,7 @@ private:
     // Runs the record's change and applies it. Without an open transaction it starts one, commits
     // it, and on an error rolls it back; inside a caller's transaction it leaves the ending to the
     // caller. On an error it runs `recover` and lets the error go on.
+    bool AlteradoPeloUsuario() const;
     void AplicaEmTransacao(const std::function<void()>& change, bool deleting, const std::function<void()>& recover);
 
     framework::ReadOnlyLock savedObjects_;

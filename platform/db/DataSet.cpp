@@ -8,6 +8,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/db/UserAction.h"
 
 namespace db {
 namespace {
@@ -400,7 +401,8 @@ void DataSet::setFieldValue(Field& field, core::Variant value) {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) Error("Dataset not in edit or insert mode");
     if (field.ReadOnly || field.Calculated()) Error("Field '" + field.name_ + "' cannot be modified");
     // Only the field the user wrote is marked, not what its handlers derive from it.
-    const bool byUser = std::exchange(userWrite_, false);
+    // A write inside the user's action (a handler run by a key or a click) is the user's too.
+    const bool byUser = std::exchange(userWrite_, false) || UserAction::Active();
     core::Variant coerced = field.Coerce(value);
     core::Variant& slot = edit_.values[field.index_];
     // OnValidate sees the new value; refusing it puts the old one back.
@@ -440,6 +442,8 @@ bool DataSet::userChanged(const Record& record, const Values* read) const {
     for (const auto& f : fields_) {
         auto i = static_cast<std::size_t>(f->index_);
         if (f->kind_ != FieldKind::Data || f->ViewState || i >= marks.size() || !marks[i]) continue;
+        // A field no save writes is shown, not kept: leaving loses nothing of it.
+        if (UpdateObject && !UpdateObject->Stores(*f)) continue;
         const core::Variant& now = record.values[i];
         if (!read) {
             if (!now.isNullOrEmpty()) return true;
@@ -469,6 +473,48 @@ bool DataSet::UserChanged() const {
         if (r->status == UpdateStatus::Inserted && userChanged(*r, nullptr)) return true;
     }
     return false;
+}
+
+void DataSet::ForgetUserMarks() {
+    edit_.byUser.reset();
+    for (Record* r : rows_) r->byUser.reset();
+}
+
+void DataSet::TakeStored(const std::vector<std::pair<const Field*, core::Variant>>& stored, bool keepChanges) {
+    checkActive();
+    if (current_ < 0 || current_ >= RecordCount()) return;
+    const bool editing = state_ == DataSetState::Edit;
+    Record& row = *rows_[current_];
+    unpack(row);
+    plainRows_ = false;  // the values read again own memory of their own
+    auto same = [](const core::Variant& a, const core::Variant& b) {
+        return (a.isNullOrEmpty() && b.isNullOrEmpty()) || (a == b && a.type() == b.type());
+    };
+    std::shared_ptr<Values> original = row.original ? std::make_shared<Values>(*row.original) : nullptr;
+    for (const auto& [field, value] : stored) {
+        const auto i = static_cast<std::size_t>(field->index_);
+        if (field->kind_ != FieldKind::Data || i >= row.values.size()) continue;
+        core::Variant v;
+        try {
+            v = field->Coerce(value);
+        } catch (const std::exception&) {
+            v = value;
+        }
+        const core::Variant read = original ? (*original)[i] : row.values[i];
+        // A field the screen changed keeps its change and the value it was read with, so a
+        // change another session made to it meanwhile is still refused by the save.
+        if (keepChanges && (!same(row.values[i], read) || (editing && !same(edit_.values[i], read)))) continue;
+        row.values[i] = v;
+        if (editing) edit_.values[i] = v;
+        if (original) (*original)[i] = v;
+    }
+    if (original) row.original = original;
+    if (editing) {
+        edit_.original = row.original;
+        CalculateFields(edit_);
+    }
+    CalculateFields(row);
+    notify(editing ? DataEvent::RecordChange : DataEvent::DataSetChange);
 }
 
 // ---- navigation ----

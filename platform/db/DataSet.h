@@ -8,6 +8,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 #include "platform/core/Variant.h"
@@ -111,6 +112,13 @@ public:
     // A row holds a field the user changed (Field::SetValueByUser) that now differs from the
     // value read: the row being edited or inserted, or one posted and not yet applied.
     bool UserChanged() const;
+    // What was written so far is no change of the user's (the screen wrote it while opening).
+    void ForgetUserMarks();
+    // The current row takes these stored values (read again from the database) as the values it
+    // was read with. keepChanges: a field this screen changed keeps its change and the value it
+    // was read with (a save still compares it with that); without it the row is exactly what is
+    // stored.
+    void TakeStored(const std::vector<std::pair<const Field*, core::Variant>>& stored, bool keepChanges);
     bool CanModify() const { return CachedUpdates || UpdateObject != nullptr; }
 
     // ---- fields ----

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/UpdateSql.h"
 
 namespace db {
 
@@ -150,6 +151,51 @@ void Query::SetDataSource(DataSource* master) {
         if (event == DataEvent::DataSetChange || event == DataEvent::DataSetScroll || event == DataEvent::RecordChange)
             masterChanged();
     });
+}
+
+bool Query::RefreshRecord(bool keepChanges) {
+    if (!Active() || IsEmpty()) return false;
+    if (!UpdateObject) Error("No statement reads the row again");
+    const std::string own = UpdateObject->FetchRowStatement();
+    if (own.empty()) Error("No statement reads the row again");
+    if (fetchRow(own, keepChanges)) return true;
+    // The screen's statement may leave the row out (its rights, its joins): the table tells
+    // whether the row is still stored.
+    const std::string table = UpdateObject->FetchRowStatement(true);
+    return !table.empty() && table != own && fetchRow(table, keepChanges);
+}
+
+bool Query::fetchRow(const std::string& sql, bool keepChanges) {
+    Database& db = GetDatabase();
+    db.Open();
+    StatementPtr s = db.Handle()->prepare(sql);
+    for (const std::string& name : s->paramNames()) {
+        // The key as the row was read: another desk may have changed it since.
+        const Field* field = nullptr;
+        if (name.size() > 4 && name.compare(0, 4, "OLD_") == 0) field = FindField(std::string_view(name).substr(4));
+        if (!field) field = FindField(name);
+        core::Variant v;
+        if (field) {
+            v = field->OldValue();
+            if (v.isNullOrEmpty() && State() == DataSetState::Insert) v = field->Value();
+        } else {
+            v = ParamByName(name).BindValue();
+        }
+        s->bind(name, v.isString() && std::get<std::string>(v.raw()).empty() ? core::Variant(core::Null) : v);
+    }
+    s->execute();
+    std::vector<std::pair<const Field*, core::Variant>> stored;
+    bool found = false;
+    // Read to the end, so the statement leaves no reading open.
+    while (s->next()) {
+        if (found) continue;
+        found = true;
+        for (int c = 0; c < s->columnCount(); ++c)
+            if (const Field* f = FindField(s->columnName(c))) stored.emplace_back(f, s->column(c));
+    }
+    if (!found) return false;
+    TakeStored(stored, keepChanges);
+    return true;
 }
 
 }  // namespace db

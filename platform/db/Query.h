@@ -44,6 +44,11 @@ public:
     Database& GetDatabase() const;
     Session& GetSession() const { return *session_; }
 
+    // Reads the current row again from the database by its key, through the update object's
+    // FetchRowStatement, and takes what is stored as read (DataSet::TakeStored). False, with the
+    // row untouched, when the row is no longer stored.
+    bool RefreshRecord(bool keepChanges);
+
     void SetDataSource(DataSource* master);
     DataSource* GetDataSource() const { return master_; }
 
@@ -53,6 +58,7 @@ protected:
 
 private:
     void sqlChanged();
+    bool fetchRow(const std::string& sql, bool keepChanges);
     void bindParams();
     void masterChanged();
     bool masterValuesChanged() const;

@@ -285,15 +285,15 @@ void UpdateSql::checkUnchanged(DataSet& dataSet, Database& db, const std::string
             const core::Variant& now = row[i];
             // Unchanged since read, or already what this modify writes: nothing is lost.
             if (sameValue(*fields[i], fields[i]->OldValue(), now) || sameValue(*fields[i], fields[i]->NewValue(), now)) continue;
+            // The field as the screen names it; a column's name means nothing to the user.
+            const std::string& caption = fields[i]->DisplayLabel;
             throw core::DatabaseError(
-                kRowChanged, describe(dataSet, table, condition) + " foi alterado por outro usuário depois de lido (" +
-                                 UpperCase(*columns[i]) +
-                                 "). Nada foi gravado; as suas alterações continuam na tela.");
+                kRowChanged, describe(dataSet, table, condition) + " foi alterado por outro usuário depois de lido" +
+                                 (caption.empty() ? std::string() : " (" + caption + ")") +
+                                 ". Nada foi gravado; as suas alterações continuam na tela.");
         }
     }
-    if (!found)
-        throw core::DatabaseError(kNoRowAffected, describe(dataSet, table, condition) +
-                                                      " foi excluído por outro usuário depois de lido. Nada foi gravado.");
+    if (!found) throw core::DatabaseError(kNoRowAffected, RowGoneMessage(dataSet));
 }
 
 bool UpdateSql::guardedModify(DataSet& dataSet, Database& db, const std::string& sql) {
@@ -335,6 +335,85 @@ std::vector<std::string> UpdateSql::KeyFields(const DataSet& dataSet) const {
         if (field && std::find(keys.begin(), keys.end(), field->FieldName()) == keys.end()) keys.push_back(field->FieldName());
     }
     return keys;
+}
+
+std::string UpdateSql::FetchRowStatement(bool fromModify) const {
+    if (!fromModify && !FetchRowSQL.empty()) return FetchRowSQL.joined();
+    const std::string sql = ModifySQL.joined();
+    std::size_t set, where, end;
+    std::vector<std::size_t> commas;
+    if (!isPlainDml(sql) || !scanUpdate(sql, set, where, end, commas)) return {};
+    std::size_t update = UpperCase(sql).find("UPDATE");
+    if (update == std::string::npos || update + 6 > set) return {};
+    std::string table = std::string(std::string_view(sql).substr(update + 6, set - update - 6));
+    for (auto open = table.find("/*"); open != std::string::npos; open = table.find("/*")) {
+        auto close = table.find("*/", open + 2);
+        table.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+    }
+    // Each "COLUMN = :FIELD" (or NVL(:FIELD, default)) is read back as the field it is written from.
+    std::string columns;
+    commas.push_back(where);
+    std::size_t from = set + 3;
+    for (std::size_t comma : commas) {
+        std::string assignment = trimmed(std::string_view(sql).substr(from, comma - from));
+        from = comma + 1;
+        auto eq = assignment.find('=');
+        if (eq == std::string::npos) continue;
+        std::string column = trimmed(std::string_view(assignment).substr(0, eq));
+        std::string value = trimmed(std::string_view(assignment).substr(eq + 1));
+        if (column.empty() || column.find_first_of("(), ") != std::string::npos) continue;
+        if (UpperCase(std::string_view(value).substr(0, 4)) == "NVL(") {
+            std::string inner = trimmed(std::string_view(value).substr(4));
+            auto c = inner.find(',');
+            if (c == std::string::npos) continue;
+            value = trimmed(std::string_view(inner).substr(0, c));
+        }
+        if (value.size() < 2 || value[0] != ':' || value[1] == ':') continue;
+        std::string field = value.substr(1);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+        else if (!std::all_of(field.begin(), field.end(), [](char c) { return IsBindNameChar(c); })) continue;
+        if (field.empty() || field.find('"') != std::string::npos) continue;
+        if (UpperCase(field).compare(0, 4, "OLD_") == 0) continue;
+        columns += (columns.empty() ? "" : ", ") + column + " \"" + field + "\"";
+    }
+    if (columns.empty()) return {};
+    return "SELECT " + columns + " FROM " + trimmed(table) + " WHERE " +
+           trimmed(std::string_view(sql).substr(where + 5, end - where - 5));
+}
+
+std::string UpdateSql::RowGoneMessage(DataSet& dataSet) const {
+    const std::string sql = ModifySQL.joined();
+    std::size_t set, where, end;
+    std::vector<std::size_t> commas;
+    std::string table, condition;
+    if (scanUpdate(sql, set, where, end, commas)) {
+        std::size_t update = UpperCase(sql).find("UPDATE");
+        if (update != std::string::npos && update + 6 <= set) {
+            table = std::string(std::string_view(sql).substr(update + 6, set - update - 6));
+            for (auto open = table.find("/*"); open != std::string::npos; open = table.find("/*")) {
+                auto close = table.find("*/", open + 2);
+                table.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+            }
+            table = trimmed(table);
+        }
+        condition = trimmed(std::string_view(sql).substr(where + 5, end - where - 5));
+    }
+    return describe(dataSet, table, condition) + " foi excluído por outro usuário depois de lido. Nada foi gravado.";
+}
+
+bool UpdateSql::Stores(const Field& field) const {
+    const std::string from = ModifySQL.joined() + "\n;\n" + InsertSQL.joined();
+    if (from != storedFrom_) {
+        storedFrom_ = from;
+        stored_.clear();
+        for (const std::string& name : ParseSqlParams(ModifySQL.joined()).names)
+            if (name.compare(0, 4, "OLD_") != 0) stored_.push_back(name);
+        for (const std::string& name : ParseSqlParams(InsertSQL.joined()).names)
+            if (name.compare(0, 4, "OLD_") != 0) stored_.push_back(name);
+    }
+    if (stored_.empty()) return true;
+    const std::string name = UpperCase(field.FieldName());
+    return std::find(stored_.begin(), stored_.end(), name) != stored_.end();
 }
 
 Lines& UpdateSql::SQL(UpdateKind kind) {

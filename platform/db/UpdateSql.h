@@ -42,6 +42,10 @@ public:
     std::vector<std::string> UncheckedColumns;
     // How the messages name the row ("O pedido 1010"); by default the table and its key.
     std::function<std::string(DataSet&)> RecordName;
+    // Reads the stored row again by its key (":OLD_X" / ":X" the row's values as read, other
+    // binds the query's parameters), whatever search brought the row. Empty: the columns the
+    // modify writes, read from its table by its WHERE.
+    Lines FetchRowSQL;
 
     // The dataset whose rows it writes (also set by ApplyUpdates).
     void SetDataSet(DataSet* dataSet) { dataSet_ = dataSet; }
@@ -57,6 +61,15 @@ public:
     // The fields whose values find the row (the binds of the modify's WHERE, ":OLD_X" as X),
     // so that a screen can read the row again.
     std::vector<std::string> KeyFields(const DataSet& dataSet) const;
+    // The statement that reads the row again (FetchRowSQL, or with `fromModify` or without it
+    // the one made from the modify); empty when there is none.
+    std::string FetchRowStatement(bool fromModify = false) const;
+    // "O pedido 1010 foi excluído por outro usuário depois de lido. Nada foi gravado.": what a
+    // save of the dataset's current row says when the row is no longer stored.
+    std::string RowGoneMessage(DataSet& dataSet) const;
+    // Whether a save writes the field (a bind of the modify or the insert). Statements that bind
+    // no field at all (a buffer) are taken to keep every field.
+    bool Stores(const Field& field) const;
 
 private:
     // The statement as read once for every row of a save (the last one read is kept).
@@ -99,6 +112,8 @@ private:
     Checked checked_;
     std::string parsedSql_;
     const DataSet* parsedFor_ = nullptr;
+    mutable std::string storedFrom_;            // the statements `stored_` was read from
+    mutable std::vector<std::string> stored_;   // their binds, upper case, OLD_ ones left out
 };
 
 }  // namespace db

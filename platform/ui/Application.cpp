@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/UserAction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/Translation.h"
@@ -124,6 +125,8 @@ Application* Application::Of(const Component* c) {
 void Application::Dispatch(const Component* sender, const std::function<void()>& handler) {
     if (!handler) return;
     Running running(Of(sender));
+    // What the handler writes answers the user's key, click or move.
+    db::UserAction::Scope byUser;
     try {
         handler();
     } catch (...) {

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/UserAction.h"
 #include "platform/ui/Application.h"
 
 namespace ui {
@@ -267,7 +268,13 @@ int TabSheet::PageIndex() const {
 
 Timer::Timer(Component* owner, std::string name) : Component(owner, std::move(name)) {
     Application::EnsureQApplication();
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Application::Dispatch(this, [this] { Fire(); }); });
+    // A timer is nobody's action: what it writes is the program's.
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        Application::Dispatch(this, [this] {
+            db::UserAction::Suspend byProgram;
+            Fire();
+        });
+    });
     restart();
 }
 

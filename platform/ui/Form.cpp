@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "platform/db/UserAction.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutCheck.h"
@@ -156,7 +157,11 @@ void Form::SetModalResult(int result) {
     if (loop_ && result != mrNone) loop_->quit();
 }
 
-int Form::ShowModal() { return Dialogs().RunModal(*this); }
+int Form::ShowModal() {
+    // The action that opens the form is not the form's user's: only the form's own events are.
+    db::UserAction::Suspend opening;
+    return Dialogs().RunModal(*this);
+}
 
 void Form::BeginModal() {
     modalResult_ = mrNone;
@@ -171,6 +176,7 @@ void Form::BeginModal() {
         active_ = false;
         throw;
     }
+    if (OnOpened) OnOpened();
 }
 
 bool Form::EndModal() {

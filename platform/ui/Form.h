@@ -73,6 +73,8 @@ public:
     // Events.
     NotifyEvent OnCreate;
     NotifyEvent OnShow;
+    // A modal run's form has shown and activated: what it wrote until now is its opening.
+    NotifyEvent OnOpened;
     NotifyEvent OnActivate;
     NotifyEvent OnDeactivate;
     NotifyEvent OnHide;

@@ -282,6 +282,8 @@ void TF_DigitacaoPedidoDetalhe::LeParametros() {
 void TF_DigitacaoPedidoDetalhe::FormCreate() {
     TF_DetailGrid5::FormCreate();
     OnCommit = [this](bool excluindo) { GravaObservacoesPedido(excluindo); };
+    // The observation memos edit the list's observation row: leaving asks about them too.
+    OutrasTabelas.push_back(&lista_.Observacoes());
     F_DigitacaoPedidoDetalhe = this;
     lista_.F_DigitacaoPedidoDetalhe = &cabecalho_;
     cabecalho_.Grava = [this] { Grava(); };

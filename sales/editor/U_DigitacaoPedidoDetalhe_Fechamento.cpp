@@ -169,6 +169,8 @@ void TF_DigitacaoPedidoDetalhe::FecharPedido() {
         bloco.SQL().setText(kFecharPedido);
         bloco.ParamByName("SEQUENCIAL_PEDIDO") = p.FieldByName("SEQUENCIAL_PEDIDO").Value();
         bloco.ExecSQL();
+        // The block committed the order row: what it stored is what this screen read now.
+        RelerRegistro();
         if (lista_.vExibirQtdeNegociadaMixProduto != 0) {
             core::Currency total;
             for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next()) total += Q_Item_Pedido.FieldByName("QUANTIDADE").AsCurrency();
@@ -216,9 +218,11 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
         }
         if (DistribuicaoRedeGerada()) {
             ExecutaComando(kDesfazDistribuicao, {{"SEQUENCIAL_PEDIDO", chave}});
+            RelerRegistro();
             p.FieldByName("FECHADO") = core::Variant(0);
         } else {
             ExecutaComando(kReabrePedido, {{"SEQUENCIAL_PEDIDO", chave}});
+            RelerRegistro();
             p.FieldByName("FECHADO") = core::Variant(0);
             if (p.FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull()) {
                 HabilitaControles(this, true);

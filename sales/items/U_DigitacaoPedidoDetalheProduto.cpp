@@ -601,12 +601,21 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(ui::CloseAction& action) {
         action = ui::CloseAction::None;
         return;
     }
+    // What is typed in the focused edit and not yet left goes into its field first: a quantity
+    // typed and the window closed is a change like any other.
+    const db::DataSetState estado = Item().State();
+    auto* edit = dynamic_cast<ui::DBEdit*>(ActiveControl());
+    const bool pendente = edit && edit->Field() && edit->Text() != edit->Field()->Text();
+    const bool saiu = !NO_Update && pendente && (estado == db::DataSetState::Edit || estado == db::DataSetState::Insert);
+    if (saiu) ExecutaOnExit();
     // The screen's own conversions on showing (the unit's word to its code) are no change of
     // the user's: leaving the item as shown asks nothing and keeps the row as it was read.
     if (Item().State() == db::DataSetState::Edit && !valoresAoMostrar.empty() &&
         ValoresDoRegistro(Item()) == valoresAoMostrar)
         Item().Cancel();
-    TF_DetailGrid5::FormClose(action);
+    // (the edit's exit ran once already)
+    if (saiu) TF_DetailGrid5::PerguntaAoFechar(action);
+    else TF_DetailGrid5::FormClose(action);
     db::Query& it = Item();
     if (db::Field* q = it.FindField("QUANTIDADE")) q->DisplayFormat = "###,###,##0.000";
     Editor().inseriu = true;
@@ -703,6 +712,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick() {
         Novo();
         Gravou = true;
         FormShow();
+        Aberto();
     } catch (const core::Abort&) {
         // The refusing rule has shown its message already; the item stays in editing.
         recupera();

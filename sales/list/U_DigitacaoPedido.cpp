@@ -454,6 +454,15 @@ void TF_DigitacaoPedido::FormCreate() {
     AjustaTituloNomeCliente();
     ProcessoSimplificadoExpedicaoManual = static_cast<int>(Q_Empresa.FieldByName("EXPEDICAO_MANUAL_SIMPLIFICADA").AsInteger());
     MainTableOriginal = MainTable.SQL().text();
+    // A reload after another desk's change reads the order by its key through the list's own
+    // statement, whatever the search was, so the editor stays on its order.
+    {
+        std::string porChave = MainTableOriginal;
+        const std::string marca = "/*FILTRO_PEDIDO*/";
+        for (auto at = porChave.find(marca); at != std::string::npos; at = porChave.find(marca, at))
+            porChave.replace(at, marca.size(), " AND PEDIDO.SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO");
+        UPD_MainTable.FetchRowSQL.setText(porChave);
+    }
     validarGravacaoPedido = 1;
     BuscaPermissaoUsuario();
     B_Cancela->SetEnabled(Q_VerificaPermissao.FieldByName("CANCELAR_PEDIDO").AsInteger() == 1);

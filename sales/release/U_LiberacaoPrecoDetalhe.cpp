@@ -243,6 +243,7 @@ TCF_LiberacaoPrecoDetalhe::TCF_LiberacaoPrecoDetalhe(ui::Component* owner, std::
 TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(ui::Component* owner, TF_LiberacaoPreco& lista)
     : TCF_LiberacaoPrecoDetalhe(owner, "F_LiberacaoPrecoDetalhe", lista) {
     ui::InheritedFirst(OnShow, [this] { FormShow(); });
+    ui::InheritedFirst(OnOpened, [this] { MarcaEntregaDoPedido(); });
     auto baseClose = OnClose;
     OnClose = [this, baseClose](ui::CloseAction& action) {
         if (baseClose) baseClose(action);
@@ -328,6 +329,22 @@ void TF_LiberacaoPrecoDetalhe::DBChk_AlteraPrecoCustoClick() {
 }
 
 // ---- The order's data
+
+void TF_LiberacaoPrecoDetalhe::MarcaEntregaDoPedido() {
+    if (vLiberacaoTelaPedido.empty() || !Editando()) return;
+    db::Query& q = Linha();
+    // The user asked for the release from the order: every field the hand-over filled or changed
+    // would be lost by leaving, as if typed.
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        db::Field& f = q.Fields(i);
+        if (f.Kind() != db::FieldKind::Data || f.ReadOnly || f.Calculated()) continue;
+        const core::Variant agora = f.Value();
+        const core::Variant lido = f.OldValue();
+        if (agora.isNullOrEmpty() && lido.isNullOrEmpty()) continue;
+        if (agora == lido && agora.type() == lido.type()) continue;
+        f.SetValueByUser(agora);
+    }
+}
 
 void TF_LiberacaoPrecoDetalhe::CarregaLiberacaoTelaPedido() {
     db::Query& q = Linha();

@@ -101,6 +101,9 @@ public:
     void FormShow();
     void FormClose(ui::CloseAction& action);
     void CarregaLiberacaoTelaPedido();
+    // Once the editor has opened: what the order handed over is the user's change (asked about
+    // when leaving), not the screen's own opening.
+    void MarcaEntregaDoPedido();
     void DBEdit3Exit();  // agent
     void DBEdit1Exit();  // client
     void DBEdit5Exit();  // table

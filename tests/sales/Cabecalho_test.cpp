@@ -670,6 +670,8 @@ TEST_F(CabecalhoTest, TheCustomerExitProposesTheTermsAndFocusesTheFirstMissingFi
             EXPECT_TRUE(e.DBEdit11->ReadOnly());
             EXPECT_EQ(e.ActiveControl() ? e.ActiveControl()->Name() : std::string(), c.foco);
             EXPECT_EQ(p.FieldByName("CODIGO_MODALIDADE_FRETE").AsInteger(), 0) << "the company's default modality";
+            // Left without saving: the row the exits filled is dropped, so leaving asks nothing.
+            p.Cancel();
             return ui::mrCancel;
         });
         userClick(lista->B_Novo);
@@ -794,6 +796,7 @@ TEST_F(CabecalhoTest, ACustomerNoRepresentativeServesIsRefused) {
         EXPECT_EQ(p.FieldByName("CODIGO_CLIENTE").AsInteger(), 9602) << "the customer is read before the representatives";
         EXPECT_EQ(p.FieldByName("SEQUENCIAL_REGIAO_VENDA").AsInteger(), 1);
         EXPECT_TRUE(p.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE").IsNull());
+        p.Cancel();  // left without saving
         return ui::mrCancel;
     });
     userClick(lista->B_Novo);

@@ -451,6 +451,8 @@ TEST_F(EditorTest, TheCustomerExitChecksTheRepresentativeAndTheRegion) {
             }
             // A refused customer is taken away, as the user would, before leaving.
             if (!c.mensagem.empty()) p.FieldByName("CODIGO_ENTIDADE_CLIENTE") = core::Variant(core::Null);
+            // Left without saving: what the exit filled is dropped, so leaving asks nothing.
+            p.Cancel();
             return ui::mrCancel;
         });
         userClick(lista->B_Novo);

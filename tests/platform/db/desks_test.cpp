@@ -82,6 +82,7 @@ TEST_F(Desks, SaveRefusesRowAnotherDeskChangedAfterItWasRead) {
     UpdateSql upd;
     makeList(list, upd);
     list.Open();
+    list.FieldByName("PEDIDO_CLIENTE").DisplayLabel = "Pedido Cliente";  // its caption on the screen
     // Desk B changes the customer's order number of 1010 and commits.
     b->Execute("UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = 'PC-9' WHERE NUMERO = 1010");
     // Desk A, on its older reading, edits the note of the same order and saves.
@@ -97,7 +98,9 @@ TEST_F(Desks, SaveRefusesRowAnotherDeskChangedAfterItWasRead) {
         std::string text = e.what();
         EXPECT_NE(text.find("NUMERO = 1010"), std::string::npos) << text;
         EXPECT_NE(text.find("foi alterado por outro usuário"), std::string::npos) << text;
-        EXPECT_NE(text.find("PEDIDO_CLIENTE"), std::string::npos) << text;
+        // The field as the screen captions it, never the column's name.
+        EXPECT_NE(text.find("depois de lido (Pedido Cliente)."), std::string::npos) << text;
+        EXPECT_EQ(text.find("PEDIDO_CLIENTE"), std::string::npos) << text;
     }
     EXPECT_EQ(read("PEDIDO_CLIENTE", 1010), "PC-9") << "the other desk's change stays";
     EXPECT_EQ(read("OBSERVACAO", 1010), "primeira") << "nothing was written";

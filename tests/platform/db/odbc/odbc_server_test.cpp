@@ -357,8 +357,10 @@ TEST_F(OdbcServer, AChangeAnotherDeskCommittedAfterThisOneReadIsRefusedAndNothin
         FAIL() << "desk A read the row before desk B's change";
     } catch (const core::DatabaseError& e) {
         EXPECT_EQ(e.code(), db::kRowChanged) << e.what();
-        EXPECT_NE(std::string(e.what()).find("foi alterado por outro usuário depois de lido (VALOR)"), std::string::npos)
+        // No caption for the field: the message names none rather than the column.
+        EXPECT_NE(std::string(e.what()).find("foi alterado por outro usuário depois de lido. Nada foi gravado"), std::string::npos)
             << e.what();
+        EXPECT_EQ(std::string(e.what()).find("VALOR"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(a.base.InTransaction());
     EXPECT_TRUE(a.q.UpdatesPending()) << "desk A's change stays on its screen";
