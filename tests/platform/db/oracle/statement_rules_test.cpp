@@ -244,4 +244,24 @@ TEST_F(StatementRules, PlSqlRefusesWhatOracleRefuses) {
     }
 }
 
+TEST_F(StatementRules, UniqueKeyOfSeveralColumnsWithNulls) {
+    const Case cases[] = {
+        {"CREATE TABLE ORVEK_VEN.CARGA (PEDIDO VARCHAR2(10), ITEM NUMBER(5), LOTE NUMBER(5), CONSTRAINT UK_CARGA UNIQUE (PEDIDO, ITEM))",
+         "0 rows", "a key of two columns"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7782', NULL, 1)", "1 rows", "NULL in one"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7782', NULL, 2)", "ORA-00001: unique constraint (ORVEK_VEN.UK_CARGA) violated",
+         "the same non-null values and NULL in the other"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7783', NULL, 3)", "1 rows", "another order"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES (NULL, NULL, 4)", "1 rows", "all NULL: not a key value"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES (NULL, NULL, 5)", "1 rows", "again"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7782', 1, 6)", "1 rows", "a value in the other"},
+        {"CREATE UNIQUE INDEX ORVEK_VEN.IX_CARGA_LOTE ON ORVEK_VEN.CARGA (LOTE, ITEM)", "0 rows", "a unique index of two columns"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7790', NULL, 3)", "ORA-00001: unique constraint (ORVEK_VEN.IX_CARGA_LOTE) violated",
+         "the index's own name"},
+        {"DROP INDEX ORVEK_VEN.IX_CARGA_LOTE", "0 rows", "dropped with its rule"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7790', NULL, 3)", "1 rows", "no longer refused"},
+    };
+    check(cases);
+}
+
 }  // namespace
