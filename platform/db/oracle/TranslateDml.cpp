@@ -567,7 +567,7 @@ void readConsistentUpdate(Tokens& t) {
     std::size_t v = NextSig(t, 0);
     if (v >= t.size() || !t[v].is("UPDATE")) return;
     std::size_t table = NextSig(t, v + 1);
-    if (table >= t.size() || !isName(t[table]) || NextSig(t, table + 1) < t.size() && t[NextSig(t, table + 1)].isSymbol("."))
+    if (table >= t.size() || !isName(t[table]) || (NextSig(t, table + 1) < t.size() && t[NextSig(t, table + 1)].isSymbol(".")))
         return;
     const std::string stored = t[table].name();
     std::size_t k = NextSig(t, table + 1);
