@@ -128,19 +128,21 @@ void SearchEmbedded(benchmark::State& state) {
     }
 }
 
+// Prepared once and reset, as the engine keeps its statements: the limit the engine can reach.
 void SearchByHandRawSqlite(benchmark::State& state) {
     sqlite3* db = fixture().plain->handle();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kSearchByHand, -1, &st, nullptr);
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, kSearchByHand, -1, &st, nullptr);
+        sqlite3_reset(st);
         sqlite3_bind_int64(st, 1, kSearchFrom);
         double sum = 0;
         while (sqlite3_step(st) == SQLITE_ROW)
             sum += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 1) + sqlite3_column_double(st, 2) +
                    static_cast<double>(sqlite3_column_bytes(st, 3));
-        sqlite3_finalize(st);
         benchmark::DoNotOptimize(sum);
     }
+    sqlite3_finalize(st);
 }
 
 void WalkEmbedded(benchmark::State& state) {

@@ -752,6 +752,7 @@ Result Engine::runDdl(const Translation& tr, const std::string&) {
     columns_.clear();
     rowidKeys_.clear();
     exec(tr.sql.c_str());
+    uniqueWithNulls(tr.sql);
     // Cached translations may have seen the old columns (implicit conversions).
     translations_.clear();
     // A table's triggers go with it.
@@ -761,6 +762,71 @@ Result Engine::runDdl(const Translation& tr, const std::string&) {
                 .rowsAffected > 0)
         triggersLoaded_ = false;
     return {};
+}
+
+// A unique key of several columns: Oracle refuses a second row with the same non-null values
+// whatever NULLs the others hold, where SQLite's own index lets NULLs differ. A second index
+// over the columns with NULL as a value no column holds (the byte 0 alone) keeps Oracle's
+// rule; it is named after the key (NAME_ORA_N) so the error names the key, and goes with it.
+void Engine::uniqueWithNulls(const std::string& sqliteSql) {
+    auto all = Tokenize(sqliteSql);
+    std::vector<Token> t;
+    for (auto& k : all)
+        if (!k.isTrivia()) t.push_back(k);
+    auto create = [&](const std::string& table, const std::string& name, const std::vector<std::string>& cols) {
+        if (cols.size() < 2) return;
+        std::string on, where;
+        for (const auto& c : cols) {
+            on += (on.empty() ? "" : ", ") + std::string("IFNULL(\"") + c + "\", X'00')";
+            where += (where.empty() ? "" : " OR ") + std::string("\"") + c + "\" IS NOT NULL";
+        }
+        exec(("CREATE UNIQUE INDEX IF NOT EXISTS \"" + name + "_ORA_N\" ON \"" + table + "\" (" + on + ") WHERE " + where).c_str());
+    };
+    // The plain names of a parenthesised list at t[open], empty when an item is no name.
+    auto names = [&](std::size_t open, std::size_t& close) {
+        std::vector<std::string> out;
+        close = open;
+        for (std::size_t k = open + 1; k < t.size(); k += 2) {
+            if (!isNameToken(t[k]) || k + 1 >= t.size()) return std::vector<std::string>{};
+            out.push_back(t[k].name());
+            if (t[k + 1].isSymbol(")")) {
+                close = k + 1;
+                return out;
+            }
+            if (!t[k + 1].isSymbol(",")) return std::vector<std::string>{};
+        }
+        return std::vector<std::string>{};
+    };
+    if (t.size() >= 3 && t[0].is("DROP") && t[1].is("INDEX")) {
+        exec(("DROP INDEX IF EXISTS \"" + t.back().name() + "_ORA_N\"").c_str());
+        return;
+    }
+    if (t.size() > 6 && t[0].is("CREATE") && t[1].is("UNIQUE") && t[2].is("INDEX")) {
+        std::size_t k = 3;
+        if (t[k].is("IF")) k += 3;
+        if (k + 3 >= t.size() || !t[k + 1].is("ON") || !t[k + 3].isSymbol("(")) return;
+        std::size_t close = 0;
+        auto cols = names(k + 3, close);
+        if (close + 1 == t.size()) create(t[k + 2].name(), t[k].name(), cols);
+        return;
+    }
+    if (t.size() < 4 || !t[0].is("CREATE") || !(t[1].is("TABLE") || (t[2].is("TABLE")))) return;
+    std::size_t k = t[1].is("TABLE") ? 2 : 3;
+    if (t[k].is("IF")) k += 3;
+    if (k >= t.size()) return;
+    const std::string table = t[k].name();
+    const std::string prefix = table.find("__") == std::string::npos ? std::string() : table.substr(0, table.find("__") + 2);
+    int depth = 0, unnamed = 0;
+    for (std::size_t i = k + 1; i < t.size(); ++i) {
+        if (t[i].isSymbol("(")) ++depth;
+        else if (t[i].isSymbol(")")) --depth;
+        else if (depth == 1 && t[i].is("UNIQUE") && i + 1 < t.size() && t[i + 1].isSymbol("(")) {
+            std::string name = i >= 2 && t[i - 2].is("CONSTRAINT") ? prefix + t[i - 1].name()
+                                                                   : table + "_UK" + std::to_string(++unnamed);
+            std::size_t close = 0;
+            create(table, name, names(i + 1, close));
+        }
+    }
 }
 
 void Engine::createSequence(const std::string& sql) {

@@ -205,6 +205,7 @@ private:
     Result runQueryOrDml(const Translation& tr, const Binds& binds);
     Result runDdl(const Translation& tr, const std::string& sql);
     void createSequence(const std::string& sql);
+    void uniqueWithNulls(const std::string& sqliteSql);
     bool createTemporaryTable(const std::string& sql);
     bool createTemporaryIndex(const std::string& sql);
     void installTemporaryTables();

@@ -1002,6 +1002,21 @@ void setNumber(sqlite3_context* ctx, const NumberValue& v) {
     } else sqlite3_result_double(ctx, v.real);
 }
 
+// ORA_EXTRACT(field, d): EXTRACT(field FROM d) of a date.
+void fnExtract(const Call& c) {
+    if (c.null(1)) return c.resultNull();
+    const std::string field = c.text(0);
+    const core::DateTime d = c.date(1);
+    const auto dp = core::DecodeDate(d);
+    const auto tp = core::DecodeTime(d);
+    if (field == "YEAR") return c.resultNumber(dp.year);
+    if (field == "MONTH") return c.resultNumber(dp.month);
+    if (field == "DAY") return c.resultNumber(dp.day);
+    if (field == "HOUR") return c.resultNumber(tp.hour);
+    if (field == "MINUTE") return c.resultNumber(tp.minute);
+    c.resultNumber(tp.second);
+}
+
 // ORA_KEY(v, up): v as a number for a plain comparison with a column that holds no long
 // number; a long one becomes its neighbour that such a column can hold (see KeyNeighbour).
 void fnKey(const Call& c) {
@@ -1223,6 +1238,7 @@ const Builtin kBuiltins[] = {
     {"ORA_AS_NUMBER", 1, trampoline<fnAsNumber>, true},
     {"ORA_AS_DATE", 1, trampoline<fnAsDate>, true},
     {"ORA_KEY", 2, trampoline<fnKey>, true},
+    {"ORA_EXTRACT", 2, trampoline<fnExtract>, true},
     {"TO_NUMBER", 2, trampoline<fnToNumber>, true},
     {"SUBSTR", 2, trampoline<fnSubstr>, true},
     {"SUBSTR", 3, trampoline<fnSubstr>, true},

@@ -111,8 +111,38 @@ Block blockOf(const Tokens& t, std::size_t group) {
 }
 
 // One element of a GROUP BY list: the sets it contributes, to be multiplied with the others'.
+bool groupingSetsAt(const Tokens& t, std::size_t f, std::size_t last) {
+    std::size_t sets = NextSig(t, f + 1), open = NextSig(t, sets + 1);
+    return t[f].is("GROUPING") && sets < last && t[sets].is("SETS") && open < last && t[open].isSymbol("(");
+}
+
+// A parenthesised list grouped as one ("(A, B)", "()"), not a subquery.
+bool compositeAt(const Tokens& t, std::size_t s, std::size_t e) {
+    return t[s].isSymbol("(") && MatchClose(t, s) == e && !t[NextSig(t, s + 1)].is("SELECT");
+}
+
 std::vector<Set> elementSets(const Tokens& t, std::size_t first, std::size_t last, const std::string& tag) {
     std::size_t f = NextSig(t, first);
+    if (groupingSetsAt(t, f, last)) {
+        // GROUPING SETS (a, (b, c), (), ROLLUP (d)): each item its own sets.
+        std::size_t open = NextSig(t, NextSig(t, f + 1) + 1), close = MatchClose(t, open);
+        if (NextSig(t, close + 1) < last) throw OraError(979, "not a GROUP BY expression");
+        std::vector<Set> sets;
+        for (auto [a, z] : listItems(t, open + 1, close)) {
+            std::size_t s = NextSig(t, a), e = PrevSig(t, z);
+            if (s >= z) throw OraError(936, "missing expression");
+            if (compositeAt(t, s, e)) {
+                Set composite;
+                if (NextSig(t, s + 1) < e)
+                    for (auto [ca, cz] : listItems(t, s + 1, e)) composite.push_back(norm(t, ca, cz));
+                sets.push_back(composite);
+            } else {
+                for (Set& one : elementSets(t, a, z, tag)) sets.push_back(std::move(one));
+            }
+        }
+        if (sets.empty()) throw OraError(936, "missing expression");
+        return sets;
+    }
     bool rollup = t[f].is("ROLLUP"), cube = t[f].is("CUBE");
     std::size_t open = NextSig(t, f + 1);
     if (!(rollup || cube) || open >= last || !t[open].isSymbol("(")) return {Set{norm(t, first, last)}};
@@ -185,7 +215,26 @@ Grouping groupingOf(const Tokens& t, const Block& b, const std::string& tag) {
         g.all.push_back(normTokens(t, a, z));
         g.written.emplace_back(n, text(t, NextSig(t, a), PrevSig(t, z) + 1));
     };
-    for (auto [a, z] : listItems(t, by + 1, b.groupEnd)) {
+    std::vector<std::pair<std::size_t, std::size_t>> elements = listItems(t, by + 1, b.groupEnd);
+    // The items of GROUPING SETS are elements of their own.
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        std::size_t f = NextSig(t, elements[i].first);
+        if (!groupingSetsAt(t, f, elements[i].second)) continue;
+        std::size_t open = NextSig(t, NextSig(t, f + 1) + 1);
+        auto inner = listItems(t, open + 1, MatchClose(t, open));
+        elements.erase(elements.begin() + static_cast<long>(i));
+        for (auto [a, z] : inner) {
+            std::size_t s = NextSig(t, a), e = PrevSig(t, z);
+            if (s < z && compositeAt(t, s, e)) {
+                if (NextSig(t, s + 1) < e)
+                    for (auto item : listItems(t, s + 1, e)) elements.push_back(item);
+            } else {
+                elements.push_back({a, z});
+            }
+        }
+        --i;
+    }
+    for (auto [a, z] : elements) {
         std::size_t f = NextSig(t, a);
         std::size_t open = NextSig(t, f + 1);
         if ((t[f].is("ROLLUP") || t[f].is("CUBE")) && open < z && t[open].isSymbol("(")) {
@@ -223,6 +272,19 @@ std::string forSet(const Tokens& t, std::size_t first, std::size_t last, const S
             Expr arg = norm(t, n + 1, close);
             if (!g.allNames.count(arg)) throw OraError(979, "not a GROUP BY expression");
             out += in.count(arg) ? "0" : "1";
+            k = close;
+            continue;
+        }
+        // GROUPING_ID (a, b, ...): the GROUPING bits of its arguments as one number, a's first.
+        if (call && x.is("GROUPING_ID")) {
+            std::size_t close = MatchClose(t, n);
+            long id = 0;
+            for (auto [a, z] : listItems(t, n + 1, close)) {
+                Expr arg = norm(t, a, z);
+                if (!g.allNames.count(arg)) throw OraError(979, "not a GROUP BY expression");
+                id = id * 2 + (in.count(arg) ? 0 : 1);
+            }
+            out += std::to_string(id);
             k = close;
             continue;
         }
@@ -309,7 +371,7 @@ bool needsExpansion(const Tokens& t, const Block& b) {
     std::size_t by = NextSig(t, b.group + 1);
     for (auto [a, z] : listItems(t, by + 1, b.groupEnd)) {
         std::size_t f = NextSig(t, a);
-        if (f < z && (t[f].is("ROLLUP") || t[f].is("CUBE"))) return true;
+        if (f < z && (t[f].is("ROLLUP") || t[f].is("CUBE") || groupingSetsAt(t, f, z))) return true;
     }
     // GROUPING () of a plain GROUP BY is 0: one set.
     int depth = 0;
@@ -322,7 +384,7 @@ bool needsExpansion(const Tokens& t, const Block& b) {
                 k = MatchClose(t, open);
                 --depth;
             }
-        } else if (t[k].is("GROUPING")) {
+        } else if (t[k].is("GROUPING") || t[k].is("GROUPING_ID")) {
             std::size_t n = NextSig(t, k + 1);
             if (n < t.size() && t[n].isSymbol("(")) return true;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include "platform/core/Number.h"
 #include "platform/db/oracle/Functions.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/PlSql.h"
@@ -17,7 +18,8 @@ using core::Variant;
 struct Var {
     Variant value;
     std::string type;  // upper case base type
-    int length = 0;
+    int length = 0;  // VARCHAR2(n), CHAR(n); NUMBER(p, s): p
+    int scale = 0;   // NUMBER(p, s): s
     bool constant = false;
     int errorCode = 0;  // exceptions: the Oracle number they stand for
     std::vector<std::string> fieldNames;  // records (FOR loop rows)
@@ -87,6 +89,8 @@ void parseDeclType(const std::string& decl, Var& v) {
     v.type = d.substr(0, p);
     while (!v.type.empty() && v.type.back() == ' ') v.type.pop_back();
     if (p != std::string::npos) v.length = std::atoi(d.c_str() + p + 1);
+    auto comma = d.find(',', p == std::string::npos ? d.size() : p);
+    if (p != std::string::npos && comma != std::string::npos) v.scale = std::atoi(d.c_str() + comma + 1);
 }
 
 }  // namespace
@@ -203,6 +207,7 @@ private:
             if (Var* other = scope.find(d.typeOf)) {
                 v.type = other->type;
                 v.length = other->length;
+                v.scale = other->scale;
             } else {
                 auto dot = d.typeOf.rfind('.');
                 std::string decl = dot == std::string::npos ? "" : engine_.columnType(d.typeOf.substr(0, dot), d.typeOf.substr(dot + 1));
@@ -212,6 +217,7 @@ private:
         } else {
             v.type = Upper(d.type);
             v.length = d.length;
+            v.scale = d.scale;
         }
         v.value = d.init.empty() ? Variant(core::Null) : convert(v, eval(d.init, scope));
         scope.vars[d.name] = v;
@@ -223,7 +229,17 @@ private:
         try {
             if (isNumericType(v.type)) {
                 double d = ToNumber(value, nls);
+                // PLS_INTEGER and BINARY_INTEGER hold 32 bits.
+                if ((v.type == "PLS_INTEGER" || v.type == "BINARY_INTEGER") && std::fabs(std::nearbyint(d)) > 2147483647.0)
+                    throw OraError(1426, "numeric overflow");
                 if (isIntegerType(v.type)) return Variant(static_cast<std::int64_t>(std::llround(d)));
+                // NUMBER(p, s): rounded to s places, at most p - s digits before the point.
+                if (v.type == "NUMBER" && v.length > 0 && v.scale >= 0 && v.scale <= v.length) {
+                    double r = core::RoundTo(d, v.scale);
+                    if (std::fabs(r) >= std::pow(10.0, v.length - v.scale))
+                        throw OraError(6502, "PL/SQL: numeric or value error: number precision too large");
+                    if (r != d) return Variant(r);
+                }
                 if (value.isNumeric()) return value;
                 return Variant(d);
             }
@@ -231,12 +247,15 @@ private:
                 std::string s = ToText(value, nls);
                 if (v.length > 0 && QStringLength(s) > v.length)
                     throw OraError(6502, "PL/SQL: numeric or value error: character string buffer too small");
+                // CHAR(n) is blank-padded to its length.
+                if ((v.type == "CHAR" || v.type == "NCHAR") && v.length > 0 && QStringLength(s) < v.length)
+                    s.append(static_cast<std::size_t>(v.length - QStringLength(s)), ' ');
                 return Variant(s);
             }
             if (v.type == "DATE") return Variant(ToDate(value, nls));
             if (v.type == "BOOLEAN") return Variant(ToNumber(value, nls) != 0);
         } catch (const core::DatabaseError& e) {
-            if (e.code() == 6502) throw;
+            if (e.code() == 6502 || e.code() == 1426) throw;
             throw OraError(6502, "PL/SQL: numeric or value error: " + OraText(e));
         }
         return value;
@@ -620,7 +639,7 @@ private:
                 engine_.rollbackTo(s.var);
                 // Back to a savepoint older than the block's own: that one went too, so the
                 // block's statement-level undo starts again from here.
-                if (!ownSavepoints_.count(s.var)) {
+                if (!ownSavepoints_.count(s.var) && !savepoint_.empty()) {
                     engine_.exec(("SAVEPOINT " + savepoint_).c_str());
                     ownSavepoints_.clear();
                 }
@@ -728,9 +747,11 @@ private:
                 parseDeclType(p.type, v);
             }
             v.length = 0;  // a parameter takes the argument's length
+            v.scale = 0;
             if (i < args.size()) v.value = p.in ? convert(v, args[i]) : Variant(core::Null);
             else if (!p.defaultValue.empty()) v.value = convert(v, eval(p.defaultValue, frame));
             else throw OraError(6550, "PLS-00306: wrong number or types of arguments in call to '" + sub.name + "'" + where());
+            v.constant = p.in && !p.out;  // an IN parameter is read only (PLS-00363)
             frame.vars[p.name] = std::move(v);
         }
         Variant savedValue = returnValue_;
@@ -753,6 +774,7 @@ private:
             Var r;
             parseDeclType(sub.returns, r);
             r.length = 0;
+            r.scale = 0;
             result = convert(r, result);
         }
         if (out) {
@@ -900,7 +922,7 @@ private:
     void restart() {
         ownSavepoints_.clear();
         if (explicitTx_) engine_.exec("BEGIN");
-        engine_.exec(("SAVEPOINT " + savepoint_).c_str());
+        if (!savepoint_.empty()) engine_.exec(("SAVEPOINT " + savepoint_).c_str());
     }
 
     Engine& engine_;
@@ -927,7 +949,13 @@ void Engine::runTrigger(const Block& block, const std::string& tag, TriggerRow& 
 std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds& binds, TriggerRow* trigger, bool keepOnError) {
     std::string sp = "ORA_BLOCK" + std::to_string(blockDepth_);
     bool explicitTx = inTransaction();
-    exec(("SAVEPOINT " + sp).c_str());
+    // A stored function that an INSERT or UPDATE calls runs while that statement writes, and
+    // SQLite opens no savepoint then: the writing statement's own undo covers its failure.
+    bool insideStatement = false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s && !insideStatement; s = sqlite3_next_stmt(db_, s))
+        insideStatement = sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s);
+    if (insideStatement) sp.clear();
+    else exec(("SAVEPOINT " + sp).c_str());
     ++blockDepth_;
     Interpreter in(*this, tag, binds, sp, explicitTx, trigger);
     try {
@@ -941,16 +969,16 @@ std::int64_t Engine::runBlock(const Block& block, const std::string& tag, Binds&
     } catch (...) {
         --blockDepth_;
         // The autonomous commits are put back before the release can end the transaction.
-        if (!keepOnError) {
+        if (!keepOnError && !sp.empty()) {
             sqlite3_exec(db_, ("ROLLBACK TO " + sp).c_str(), nullptr, nullptr, nullptr);
             restoreAutonomous();
         }
-        sqlite3_exec(db_, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
+        if (!sp.empty()) sqlite3_exec(db_, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
         throw;
     }
     --blockDepth_;
     // A ROLLBACK TO a savepoint set before the block took the block's own savepoint with it.
-    sqlite3_exec(db_, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
+    if (!sp.empty()) sqlite3_exec(db_, ("RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
     return in.rowcount();
 }
 

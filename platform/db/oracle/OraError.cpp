@@ -89,6 +89,12 @@ core::DatabaseError mapped(int ext, const std::string& msg, std::string_view ver
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY: {
         std::string_view cols = startsWith(msg, "UNIQUE constraint failed: ") ? after("UNIQUE constraint failed: ") : "";
+        // The index that keeps a key of several columns with NULLs names the key itself.
+        if (startsWith(cols, "index '") && cols.size() > 7) {
+            std::string index(cols.substr(7, cols.find('\'', 7) - 7));
+            if (index.size() > 6 && index.compare(index.size() - 6, 6, "_ORA_N") == 0) index.resize(index.size() - 6);
+            return OraError(1, "unique constraint (" + OracleName(index) + ") violated");
+        }
         // The constraint as Oracle names the key of a table: OWNER.PK_TABLE, OWNER.UK_TABLE.
         std::string table = OracleName(cols.substr(0, cols.find('.')));
         auto dot = table.find('.');

@@ -196,6 +196,9 @@ private:
                 if (acceptSymbol("(")) {
                     std::size_t k = NextSig(t_, i_);
                     if (k < t_.size() && t_[k].kind == TokenKind::Number) d.length = std::stoi(t_[k].text);
+                    // NUMBER(p, s): the scale after the comma.
+                    std::size_t c = NextSig(t_, k + 1), sc = NextSig(t_, c + 1);
+                    if (sc < t_.size() && t_[c].isSymbol(",") && t_[sc].kind == TokenKind::Number) d.scale = std::stoi(t_[sc].text);
                     until({")"});
                     expectSymbol(")");
                 }

@@ -44,6 +44,7 @@ struct Decl {
     std::string name;
     std::string type;        // NUMBER, VARCHAR2, DATE, BOOLEAN, EXCEPTION, CURSOR
     int length = 0;          // VARCHAR2(n)
+    int scale = 0;           // NUMBER(p, s): s (length holds p)
     bool constant = false;
     bool notNull = false;
     Expr init;               // := or DEFAULT; the cursor's query for CURSOR

@@ -214,10 +214,31 @@ std::vector<std::pair<std::size_t, std::size_t>> listItems(const Tokens& t, std:
 
 // INSERT ... (A, B) VALUES (1, DEFAULT): SQLite has no DEFAULT among values; leaving the
 // column out gives it its default.
-void dropDefaultValues(Tokens& t) {
+void dropDefaultValues(Tokens& t, const Catalog& catalog, const std::string& tag) {
     std::size_t v = NextSig(t, 0);
+    if (v < t.size() && t[v].is("UPDATE")) {
+        // SET c = DEFAULT would need the column's default written into the statement.
+        for (std::size_t k = v; k < t.size(); ++k)
+            if (t[k].is("DEFAULT") && PrevSig(t, k) != npos && t[PrevSig(t, k)].isSymbol("=")) throw Unsupported("DEFAULT in SET", tag);
+        return;
+    }
     if (v >= t.size() || !t[v].is("INSERT")) return;
     std::size_t into = NextSig(t, v + 1), table = NextSig(t, into + 1), colOpen = NextSig(t, table + 1);
+    // VALUES (..., DEFAULT, ...) without a column list: the table's columns in their order.
+    if (colOpen < t.size() && t[colOpen].is("VALUES") && isName(t[table])) {
+        bool hasDefault = false;
+        for (std::size_t k = colOpen; k < t.size(); ++k) hasDefault = hasDefault || t[k].is("DEFAULT");
+        auto cols = catalog.columns(t[table].name());
+        if (!hasDefault || cols.empty()) return;
+        Tokens list{space(), sym("(")};
+        for (std::size_t c = 0; c < cols.size(); ++c) {
+            if (c) list.insert(list.end(), {sym(","), space()});
+            list.push_back(word(cols[c]));
+        }
+        list.insert(list.end(), {sym(")"), space()});
+        t.insert(t.begin() + static_cast<long>(table) + 1, list.begin(), list.end());
+        colOpen = NextSig(t, table + 1);
+    }
     if (colOpen >= t.size() || !t[colOpen].isSymbol("(")) return;
     std::size_t colClose = MatchClose(t, colOpen), values = NextSig(t, colClose + 1);
     if (values >= t.size() || !t[values].is("VALUES")) return;
@@ -231,7 +252,12 @@ void dropDefaultValues(Tokens& t) {
         std::size_t a = NextSig(t, vals[i].first);
         if (a < vals[i].second && t[a].is("DEFAULT") && NextSig(t, a + 1) >= vals[i].second) drop.push_back(i);
     }
-    if (drop.empty() || drop.size() == vals.size()) return;
+    if (drop.empty()) return;
+    if (drop.size() == vals.size()) {  // every column at its default
+        t.erase(t.begin() + static_cast<long>(colOpen), t.begin() + static_cast<long>(valClose) + 1);
+        t.insert(t.begin() + static_cast<long>(colOpen), {word("DEFAULT"), space(), word("VALUES")});
+        return;
+    }
     auto erase = [&](const std::vector<std::pair<std::size_t, std::size_t>>& items, std::size_t i) {
         // The item with the comma before it (after it, for the first one).
         std::size_t a = i > 0 ? items[i - 1].second : items[0].first;
@@ -541,7 +567,7 @@ void readConsistentUpdate(Tokens& t) {
     std::size_t v = NextSig(t, 0);
     if (v >= t.size() || !t[v].is("UPDATE")) return;
     std::size_t table = NextSig(t, v + 1);
-    if (table >= t.size() || !isName(t[table]) || NextSig(t, table + 1) < t.size() && t[NextSig(t, table + 1)].isSymbol("."))
+    if (table >= t.size() || !isName(t[table]) || (NextSig(t, table + 1) < t.size() && t[NextSig(t, table + 1)].isSymbol(".")))
         return;
     const std::string stored = t[table].name();
     std::size_t k = NextSig(t, table + 1);

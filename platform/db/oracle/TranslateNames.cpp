@@ -122,6 +122,18 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx) {
                     continue;
                 }
             }
+            // TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]': a date to the second (fractions dropped).
+            if (t.is("TIMESTAMP")) {
+                std::size_t n = NextSig(in, i + 1);
+                if (n < in.size() && in[n].kind == TokenKind::String) {
+                    std::string v = in[n].stringValue();
+                    v = v.substr(0, v.find('.'));
+                    out.insert(out.end(), {word("TO_DATE"), sym("("), Token{TokenKind::String, "'" + v + "'", 0}, sym(","),
+                                           Token{TokenKind::String, "'YYYY-MM-DD HH24:MI:SS'", 0}, sym(")")});
+                    i = n;
+                    continue;
+                }
+            }
         }
         // Gather the dotted chain a.b.c (dots written without blanks, as the statements do).
         std::vector<std::string> parts{t.name()};

@@ -137,12 +137,14 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         addColumnAliases(tokens);
     }
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) expandGroupingSets(tokens, tr.tag);
+    rewriteExtract(tokens, ctx);
     Tokens t = rewriteNames(tokens, ctx);
     oneNextvalPerRow(t);
     if (tr.kind == StatementKind::Query) checkSequenceUse(t);
     if (tr.kind == StatementKind::Query || tr.kind == StatementKind::Dml) checkGrouping(t);
     rewriteOuterJoins(t, ctx);
     rewriteTrimFrom(t);
+    rewriteQuantified(t, ctx);
     if (tr.kind == StatementKind::Ddl) {
         primaryKeysNotNull(t);
         integerKeysAsRowIds(t);
@@ -152,7 +154,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
     addDeleteFrom(t);
     fixDmlAliases(t);
     if (tr.kind == StatementKind::Dml) {
-        dropDefaultValues(t);
+        dropDefaultValues(t, catalog, tr.tag);
         convertBinds(t, catalog);
         enforceColumnTypes(t, catalog);
     }

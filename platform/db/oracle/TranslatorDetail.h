@@ -94,6 +94,10 @@ Tokens rewriteNames(const Tokens& in, const Ctx& ctx);
 void oneNextvalPerRow(Tokens& t);
 void checkSequenceUse(const Tokens& t);
 
+// TranslateQuantified.cpp
+void rewriteQuantified(Tokens& t, const Ctx& ctx);
+void rewriteExtract(Tokens& t, const Ctx& ctx);
+
 // TranslateOuterJoin.cpp
 void rewriteOuterJoins(Tokens& t, const Ctx& ctx);
 
@@ -111,7 +115,7 @@ void addDeleteFrom(Tokens& t);
 void fixDmlAliases(Tokens& t);
 void wrapBind(Tokens& t, std::size_t at, const std::string& type);
 void convertBinds(Tokens& t, const Catalog& catalog);
-void dropDefaultValues(Tokens& t);
+void dropDefaultValues(Tokens& t, const Catalog& catalog, const std::string& tag);
 void enforceColumnTypes(Tokens& t, const Catalog& catalog);
 void primaryKeysNotNull(Tokens& t);
 void integerKeysAsRowIds(Tokens& t);

@@ -170,4 +170,98 @@ TEST_F(StatementRules, RefusedAsOracleRefusesThem) {
     EXPECT_EQ(ask("SELECT TRIM(:S FROM 'abcab') FROM DUAL", b), "ORA-30001: trim set should have only one character") << "a bound set";
 }
 
+TEST_F(StatementRules, FormsOfADbasScript) {
+    const Case cases[] = {
+        {"SELECT EXTRACT(YEAR FROM DATE '2026-03-14') || '/' || EXTRACT(MONTH FROM DATE '2026-03-14') FROM DUAL", "2026/3",
+         "EXTRACT from a date literal"},
+        {"SELECT EXTRACT(DAY FROM SYSDATE) FROM DUAL", "18", "EXTRACT from SYSDATE"},
+        {"SELECT EXTRACT(MINUTE FROM TIMESTAMP '2026-03-14 10:30:15') FROM DUAL", "30", "a TIMESTAMP literal"},
+        {"SELECT TO_CHAR(TIMESTAMP '2026-03-14 10:30:15.25', 'DD/MM/YYYY HH24:MI:SS') FROM DUAL", "14/03/2026 10:30:15",
+         "its fractions"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE VALOR > ALL (10, 20)", "2", "> ALL of a list"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE VALOR = ANY (10, 20)", "2", "= ANY of a list"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE VALOR < SOME (SELECT VALOR FROM ORVEK_VEN.NOTA_NOVA)", "3", "< SOME of a subquery"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA A WHERE A.VALOR >= ALL (SELECT B.VALOR FROM ORVEK_VEN.NOTA B)", "1",
+         ">= ALL of a subquery: the largest"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE VALOR > ALL (SELECT VALOR FROM ORVEK_VEN.NOTA_NOVA WHERE ID > 5)", "4",
+         "ALL of no rows holds"},
+        {"SELECT COUNT(*) FROM ORVEK_VEN.NOTA WHERE VALOR <> ALL (SELECT NULL FROM DUAL)", "0", "ALL with a NULL is unknown"},
+        {"CREATE TABLE ORVEK_VEN.PADRAO (ID NUMBER(10) PRIMARY KEY, QTDE NUMBER(10) DEFAULT 7, OBS VARCHAR2(20) DEFAULT 'São Jorge')",
+         "0 rows", "a table with defaults"},
+        {"INSERT INTO ORVEK_VEN.PADRAO VALUES (1, DEFAULT, 'OC-7782')", "1 rows", "DEFAULT in VALUES without a column list"},
+        {"INSERT INTO ORVEK_VEN.PADRAO (ID, QTDE, OBS) VALUES (2, 3, DEFAULT)", "1 rows", "with a column list (already so)"},
+        {"SELECT LISTAGG(QTDE || ' ' || OBS, '; ') WITHIN GROUP (ORDER BY ID) FROM ORVEK_VEN.PADRAO", "7 OC-7782; 3 São Jorge",
+         "the defaults"},
+        {"UPDATE ORVEK_VEN.PADRAO SET QTDE = DEFAULT WHERE ID = 2", "ORA-03001: unimplemented feature: DEFAULT in SET"
+         " (statement without program tag)", "refused by name, not as a syntax error"},
+        {"SELECT ID, GROUPING_ID(ID) G FROM ORVEK_VEN.NOTA GROUP BY GROUPING SETS ((ID), ()) ORDER BY ID DESC", "NULL|1",
+         "GROUPING SETS with the grand total"},
+        {"SELECT COUNT(*) FROM (SELECT ID, COUNT(*) N FROM ORVEK_VEN.NOTA GROUP BY GROUPING SETS (ID, ()))", "5",
+         "one row per order and the total"},
+        {"SELECT GROUPING_ID(ID, NOME) FROM ORVEK_VEN.NOTA GROUP BY GROUPING SETS ((ID, NOME), ID) ORDER BY 1 DESC", "1",
+         "GROUPING_ID's bits, the first argument's highest"},
+    };
+    check(cases);
+}
+
+TEST_F(StatementRules, InsertAndUpdateCallAStoredFunction) {
+    const Case cases[] = {
+        {"CREATE FUNCTION ORVEK_VEN.DOBRO (N NUMBER) RETURN NUMBER IS BEGIN RETURN N * 2; END;", "0 rows", "a stored function"},
+        {"SELECT ORVEK_VEN.DOBRO(4) FROM DUAL", "8", "in a query (already so)"},
+        {"INSERT INTO ORVEK_VEN.NOTA VALUES (ORVEK_VEN.DOBRO(5), 1, 'Açougue São Jorge')", "1 rows", "in an INSERT, autocommit"},
+        {"UPDATE ORVEK_VEN.NOTA SET VALOR = ORVEK_VEN.DOBRO(VALOR) WHERE ID = 1", "1 rows", "in an UPDATE"},
+        {"SELECT VALOR FROM ORVEK_VEN.NOTA WHERE ID = 1", "20", "written"},
+        {"SELECT NOME FROM ORVEK_VEN.NOTA WHERE ID = 10", "Açougue São Jorge", "inserted"},
+    };
+    check(cases);
+    connection_->begin();
+    EXPECT_EQ(ask("UPDATE ORVEK_VEN.NOTA SET VALOR = ORVEK_VEN.DOBRO(VALOR) WHERE ID = 1"), "1 rows") << "inside a transaction";
+    connection_->commit();
+    EXPECT_EQ(ask("SELECT VALOR FROM ORVEK_VEN.NOTA WHERE ID = 1"), "40");
+}
+
+TEST_F(StatementRules, PlSqlRefusesWhatOracleRefuses) {
+    const Case cases[] = {
+        {"DECLARE PROCEDURE DOBRA (N IN NUMBER) IS BEGIN N := N * 2; END; BEGIN DOBRA(2); END;",
+         "ORA-06550: PLS-00363: expression 'N' cannot be used as an assignment target", "assigning to an IN parameter"},
+        {"DECLARE V NUMBER(3); BEGIN V := 1234; END;", "ORA-06502: PL/SQL: numeric or value error: number precision too large",
+         "a value too large for NUMBER(3)"},
+        {"DECLARE V NUMBER(5,2); BEGIN V := 999.994; :X := TO_CHAR(V); END;", "999,99", "rounded to the scale, fits"},
+        {"DECLARE V NUMBER(5,2); BEGIN V := 999.995; END;", "ORA-06502: PL/SQL: numeric or value error: number precision too large",
+         "rounded past the precision"},
+        {"DECLARE V PLS_INTEGER := 2147483647; BEGIN V := V + 1; END;", "ORA-01426: numeric overflow", "PLS_INTEGER overflow"},
+        {"DECLARE V PLS_INTEGER := 2147483647; BEGIN :X := V; END;", "2147483647", "its largest value"},
+        {"DECLARE C CHAR(5) := 'AB'; BEGIN :X := '[' || C || ']'; END;", "[AB   ]", "CHAR(n) padded to n"},
+        {"DECLARE C VARCHAR2(5) := 'AB'; BEGIN :X := '[' || C || ']'; END;", "[AB]", "VARCHAR2 is not"},
+    };
+    for (const auto& c : cases) {
+        Binds b{{"X", core::Variant(core::Null)}};
+        std::string r = ask(c.sql, b);
+        if (r.rfind("ORA-", 0) != 0) r = render(b["X"], false);
+        // The position PL/SQL names after PLS- errors is not part of the rule.
+        if (r.rfind("ORA-06550: PLS-", 0) == 0) r = r.substr(0, r.find(" at line")).substr(0, r.find(" (line"));
+        EXPECT_EQ(r, c.expected) << c.why << "\n  " << c.sql;
+    }
+}
+
+TEST_F(StatementRules, UniqueKeyOfSeveralColumnsWithNulls) {
+    const Case cases[] = {
+        {"CREATE TABLE ORVEK_VEN.CARGA (PEDIDO VARCHAR2(10), ITEM NUMBER(5), LOTE NUMBER(5), CONSTRAINT UK_CARGA UNIQUE (PEDIDO, ITEM))",
+         "0 rows", "a key of two columns"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7782', NULL, 1)", "1 rows", "NULL in one"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7782', NULL, 2)", "ORA-00001: unique constraint (ORVEK_VEN.UK_CARGA) violated",
+         "the same non-null values and NULL in the other"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7783', NULL, 3)", "1 rows", "another order"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES (NULL, NULL, 4)", "1 rows", "all NULL: not a key value"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES (NULL, NULL, 5)", "1 rows", "again"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7782', 1, 6)", "1 rows", "a value in the other"},
+        {"CREATE UNIQUE INDEX ORVEK_VEN.IX_CARGA_LOTE ON ORVEK_VEN.CARGA (LOTE, ITEM)", "0 rows", "a unique index of two columns"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7790', NULL, 3)", "ORA-00001: unique constraint (ORVEK_VEN.IX_CARGA_LOTE) violated",
+         "the index's own name"},
+        {"DROP INDEX ORVEK_VEN.IX_CARGA_LOTE", "0 rows", "dropped with its rule"},
+        {"INSERT INTO ORVEK_VEN.CARGA VALUES ('OC-7790', NULL, 3)", "1 rows", "no longer refused"},
+    };
+    check(cases);
+}
+
 }  // namespace
