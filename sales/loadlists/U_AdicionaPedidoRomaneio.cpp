@@ -419,15 +419,18 @@ void TF_AdicionaPedidoRomaneio::VerificaRomaneioLivre(bool envio) {
     if (sequencial_romaneio.empty() || RomaneioPendente()) return;
     const core::Variant romaneio(std::stod(sequencial_romaneio));
     db::Query atual("Data_Base");
-    atual.SQL().setText("SELECT NVL(EXPEDIDO, 0) EXPEDIDO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R FOR UPDATE");
+    atual.SQL().setText("SELECT NVL(EXPEDIDO, 0) EXPEDIDO, NUMERO_LACRE FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R FOR UPDATE");
     atual.ParamByName("R") = romaneio;
     atual.Open();
     if (atual.IsEmpty())
         throw Recusa{"O romaneio " + sequencial_romaneio + " foi excluído por outro usuário" +
                          (envio ? " e não foi enviado para a expedição." : "."),
                      ui::MsgDlgType::Warning, true};
-    if (atual.FieldByName("EXPEDIDO").AsInteger() == 1)
+    const bool expedido = atual.FieldByName("EXPEDIDO").AsInteger() == 1;
+    if (expedido && (envio || !expedidoLido_))
         throw Recusa{"O romaneio " + sequencial_romaneio + " já foi enviado para a expedição por outro usuário.", ui::MsgDlgType::Warning, true};
+    if (expedido && !atual.FieldByName("NUMERO_LACRE").IsNull())
+        throw Recusa{"O romaneio " + sequencial_romaneio + " já foi lacrado pela expedição.", ui::MsgDlgType::Warning, true};
     if (envio && ValorConsulta("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", romaneio}}).toInt64() == 0)
         throw Recusa{"O romaneio " + sequencial_romaneio + " não possui pedidos e não foi enviado para a expedição.", ui::MsgDlgType::Warning, false};
 }
@@ -507,6 +510,7 @@ void TF_AdicionaPedidoRomaneio::DescartaRomaneio() {
     SaiMontagem();
     HabilitaBotaoRomaneio();
     perdido_ = false;
+    expedidoLido_ = false;
     if (F_DigitacaoPedido) ReabrePedidos();
 }
 
@@ -542,6 +546,9 @@ bool TF_AdicionaPedidoRomaneio::CriaRomaneio() {
         seletor->Free();
         if (cancelou || sequencial_romaneio.empty()) return false;
         if (!ValidaRomaneioRoteirizado(sequencial_romaneio)) return false;
+        expedidoLido_ = ValorConsulta("SELECT NVL(EXPEDIDO, 0) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                                      {{"R", core::Variant(std::stod(sequencial_romaneio))}})
+                            .toInt64() == 1;
         if (ValorConsulta(Q_Marchant, {{"SEQUENCIAL_ROMANEIO", core::Variant(std::stod(sequencial_romaneio))}}).toInt64() > 0) {
             ui::MessageDlg(kErroMarchant, ui::MsgDlgType::Error, ui::mbOK);
             sequencial_romaneio.clear();
@@ -552,6 +559,7 @@ bool TF_AdicionaPedidoRomaneio::CriaRomaneio() {
     const double numero = ProximaSequencia("Orvek_Ven.SQ_Romaneio");
     sequencial_romaneio = Chave(numero);
     const std::string objeto = BuscaObjetoCusto(campo("SEQUENCIAL_PEDIDO").toDouble());
+    expedidoLido_ = false;
     // Written with its first orders (GravaRomaneioNovo): an add that includes none leaves none.
     novo_ = {core::Variant(numero), campo("CODIGO_EMPRESA"), campo("DATA_EMISSAO"), campo("SEQUENCIAL_REGIAO_VENDA"), core::Variant(objeto),
              core::Variant(frete.toString())};
@@ -933,6 +941,7 @@ void TF_AdicionaPedidoRomaneio::b_RomaneioClick() {
     if (!ValidaRomaneioRoteirizado(romaneio)) throw core::Abort();
     novo_ = {};
     perdido_ = false;
+    expedidoLido_ = false;  // only unsent load lists are offered here
     sequencial_romaneio = romaneio;
     gbRomaneio->SetCaption(" Romaneio Número - " + sequencial_romaneio);
     ReabreRomaneio();

@@ -172,6 +172,9 @@ protected:
     bool SaiMantendoRomaneio();
     // Another desk sent or deleted the load list shown: closing asks nothing about it.
     bool perdido_ = false;
+    // Whether the load list was already sent when this screen took it (a picked one, sent but
+    // not sealed, takes more orders): only a send after that is another desk's.
+    bool expedidoLido_ = false;
 
     // Shared steps.
     // False when the load list was handed to the route planner and the user may not change it;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "platform/core/Exceptions.h"
 
 using namespace romaneiotest;
@@ -232,4 +233,27 @@ TEST_F(RomaneioTest, WithLoadingOrderALoadListOfShippedOrdersStillLetsTheUserLea
     EXPECT_NE(acao, ui::CloseAction::None);
     EXPECT_EQ(linhas("SELECT EXPEDIDO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "0");
     EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + romaneio), "4001");
+}
+
+// The picker offers a load list already sent but not sealed, and orders go onto it; once shipping
+// seals it (another desk), a further add is refused.
+TEST_F(RomaneioTest, APickedLoadListSentButNotSealedTakesOrdersUntilShippingSealsIt) {
+    exec("UPDATE ORVEK_VEN.ROMANEIO SET EXPEDIDO = 1 WHERE SEQUENCIAL_ROMANEIO = 40");
+    AbreMontagem();
+    Seleciona(tela->grid_Pedidos, {4001});
+    script->Answer(kNovo, ui::mrNo);
+    script->Modal("F_DigitacaoPedidoSelecionaRomaneio", [](ui::Form& f) {
+        auto& seletor = dynamic_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(f);
+        seletor.NumEdit1->SetValue(40);
+        seletor.B_Sair->Click();
+        return ui::mrNone;
+    });
+    tela->b_Adiciona->Click();
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 40 ORDER BY 1"), "4001,4007");
+    OutraSessao("UPDATE ORVEK_VEN.ROMANEIO SET NUMERO_LACRE = 'L-0042' WHERE SEQUENCIAL_ROMANEIO = 40");
+    Seleciona(tela->grid_Pedidos, {4005});
+    script->Answer("O romaneio 40 já foi lacrado pela expedição.", ui::mrOk);
+    EXPECT_THROW(tela->b_AdicionaClick(), core::Abort);
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 40 ORDER BY 1"), "4001,4007");
+    EXPECT_FALSE(tela->Q_Pedido_Romaneio.Active());
 }
