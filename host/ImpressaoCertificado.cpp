@@ -44,35 +44,57 @@ bool TemTexto(const print::Job& job) {
     return false;
 }
 
-// The print's writes (the lots the layout stamps, the orders under key 0) wait in a transaction
-// of the host's session until the output exists: committed then, rolled back when the print
-// is cancelled, only previewed, aborted or fails.
-class TransacaoImpressao {
-public:
-    explicit TransacaoImpressao(const std::string& banco) : banco_(db::Session::Default().FindDatabase(banco)) {
-        if (banco_ && !banco_->InTransaction()) {
-            banco_->StartTransaction();
-            propria_ = true;
+// The lots the layouts stamped are written once the output exists, in one short transaction
+// of the host's session (unless the host holds one open: they then join it): nothing waits
+// uncommitted while a preview or a print dialog is on screen, and a cancelled, previewed-only,
+// aborted or failed print writes nothing. Inside the transaction the document number is read
+// again: another desk that printed meanwhile with the same proposed number keeps it, and these
+// lots are not stamped (the user is told to print again).
+void GravaCarimbos(const std::string& banco, const std::vector<TF_CertificadoInspecao::Carimbo>& carimbos) {
+    if (carimbos.empty()) return;
+    db::Database* base = db::Session::Default().FindDatabase(banco);
+    if (!base) return;
+    const bool propria = !base->InTransaction();
+    std::string recusa;
+    if (propria) base->StartTransaction();
+    try {
+        const TF_CertificadoInspecao::Carimbo& primeiro = carimbos.front();
+        db::Query usado(banco);
+        usado.SQL().add("SELECT ID_LOTE_ENTRADA FROM ORVEK_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = :TIPO_DOCUMENTO"
+                        " AND NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO FOR UPDATE");
+        usado.ParamByName("TIPO_DOCUMENTO").SetAsString(primeiro.tipo);
+        usado.ParamByName("NUMERO_DOCUMENTO").SetAsInteger(primeiro.numero);
+        usado.Open();
+        for (; !usado.Eof() && recusa.empty(); usado.Next()) {
+            const double lote = usado.Fields(0).AsFloat();
+            bool nosso = false;
+            for (const auto& c : carimbos) nosso = nosso || c.lote == lote;
+            if (!nosso)
+                recusa = "O número " + std::to_string(primeiro.numero) + " do documento foi usado por outra impressão enquanto esta era feita. "
+                         "Os lotes não foram marcados: imprima o documento novamente.";
         }
-    }
-    TransacaoImpressao(const TransacaoImpressao&) = delete;
-    TransacaoImpressao& operator=(const TransacaoImpressao&) = delete;
-    ~TransacaoImpressao() {
-        try {
-            if (propria_ && banco_->InTransaction()) banco_->Rollback();
-        } catch (const std::exception& e) {
-            std::cerr << "Erro ao desfazer as marcas da impressão: " << e.what() << "\n";
+        usado.Close();
+        if (recusa.empty()) {
+            db::Query marca(banco);
+            marca.SQL().add("UPDATE ORVEK_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO, NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO"
+                            " WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA");
+            for (const auto& c : carimbos) {
+                marca.ParamByName("TIPO_DOCUMENTO").SetAsString(c.tipo);
+                marca.ParamByName("NUMERO_DOCUMENTO").SetAsInteger(c.numero);
+                marca.ParamByName("ID_LOTE_ENTRADA") = core::Variant(c.lote);
+                marca.ExecSQL();
+            }
+            if (propria) base->Commit();
+            return;
         }
+    } catch (...) {
+        if (propria && base->InTransaction()) base->Rollback();
+        throw;
     }
-    void Confirma() {
-        if (propria_ && banco_->InTransaction()) banco_->Commit();
-        propria_ = false;
-    }
-
-private:
-    db::Database* banco_;
-    bool propria_ = false;
-};
+    // The message waits for the user once nothing is held.
+    if (propria && base->InTransaction()) base->Rollback();
+    ui::MessageDlg(recusa, ui::MsgDlgType::Warning, ui::mbOK);
+}
 
 bool NadaParaImprimir() {
     ui::MessageDlg("Não há produtos para imprimir!", ui::MsgDlgType::Error, ui::mbOK);
@@ -114,7 +136,10 @@ bool Entrega(const print::Job& job, const PedidoImpressao& pedido) {
             produzida = true;
         }
     }
-    if (pedido.visualizar) print::PreviewJob(job);
+    if (pedido.visualizar) {
+        if (pedido.visualizador) pedido.visualizador(job);
+        else print::PreviewJob(job);
+    }
     return produzida;
 }
 
@@ -133,7 +158,6 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
     std::unique_ptr<ui::ScopedDialogService> dialogos;
     if (!pedido.pastaSaida.empty()) dialogos = std::make_unique<ui::ScopedDialogService>(semTela);
     const print::Job* job = nullptr;
-    TransacaoImpressao transacao(banco);
     if (Avulsa(pedido.exportacao)) {
         std::unique_ptr<TF_CertificadoInspecaoAvulsa> form(new TF_CertificadoInspecaoAvulsa(nullptr, banco));
         form->PreparaImpressao({{"CARNE BOVINA RESFRIADA - PICANHA", 742.5, 40, "CAIXAS"},
@@ -163,11 +187,12 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
             return true;  // the layout said why; the host prints nothing and shows nothing more
         }
         form->RDprint1->Fechar();
-        if (Entrega(form->RDprint1->Trabalho(), pedido)) transacao.Confirma();
+        Entrega(form->RDprint1->Trabalho(), pedido);
         return true;
     }
 
     std::unique_ptr<TF_CertificadoInspecao> form(new TF_CertificadoInspecao(nullptr, banco));
+    form->AdiaCarimbos = true;
     const bool guia = Guia(pedido.exportacao);
     form->PreparaImpressao(!pedido.pedidos.empty() ? pedido.pedidos : guia ? kPedidosGuiaDemo : kPedidosDemo, pedido.empresa);
     // An empty load list: nothing is printed, and the layouts never see a print without items.
@@ -190,7 +215,7 @@ bool ExecutaImpressao(const PluginLibrary& lib, const std::string& banco, const 
     form->RDprint1->Fechar();
     form->RDprint2->Fechar();
     job = TemTexto(form->RDprint2->Trabalho()) ? &form->RDprint2->Trabalho() : &form->RDprint1->Trabalho();
-    if (Entrega(*job, pedido)) transacao.Confirma();
+    if (Entrega(*job, pedido)) GravaCarimbos(banco, form->Carimbos);
     return true;
 }
 

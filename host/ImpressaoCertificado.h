@@ -2,10 +2,15 @@
 // chosen orders (or typed items for the stand-alone form), open the print jobs, call the
 // export, close the job and preview, print or write it out.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/PluginLibrary.h"
+
+namespace print {
+struct Job;
+}
 
 namespace host {
 
@@ -18,6 +23,8 @@ struct PedidoImpressao {
     bool perguntarImpressora = true;  // through the print dialog; false: no display to show it
     bool visualizar = false;       // show the preview window
     std::string pastaSaida;        // text capture and one PNG per page go here when not empty
+    // Shows the preview instead of the preview window (a stand-in without a display).
+    std::function<void(const print::Job&)> visualizador;
 };
 
 // True when the name is one of the print exports this host knows how to prepare for.

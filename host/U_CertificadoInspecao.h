@@ -97,6 +97,18 @@ public:
     // Opens the job on the component the layout prints on (1 or 2).
     print::RowColumnPrinter& AbreImpressao(int componente);
 
+    // A lot a layout stamped, with the document kind ("C" or "G") and number.
+    struct Carimbo {
+        double lote;
+        std::string tipo;
+        int numero;
+    };
+    // Set by the host: the layouts' stamps are only noted here (the lots they name read at that
+    // moment), and the host writes them once the output exists, so nothing waits uncommitted
+    // while the preview or the print dialog is on screen. Unset, a stamp is written at once.
+    bool AdiaCarimbos = false;
+    std::vector<Carimbo> Carimbos;
+
     // ---- carried by the plug-in ----
     void VerificaDiversos();
     std::string RetiraQuebraLinha(const std::string& Texto);

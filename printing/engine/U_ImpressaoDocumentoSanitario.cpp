@@ -182,7 +182,25 @@ void CarimbaLotes(TImpressao& imp, TCarimboLotes modo) {
         q.ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(imp.Relatorio().FieldByName("SEQUENCIAL_PEDIDO").AsInteger());
         q.ParamByName("SEQUENCIAL_PRODUTO").SetAsInteger(imp.Relatorio().FieldByName("SEQUENCIAL_PRODUTO").AsInteger());
     }
-    q.ExecSQL();
+    if (!imp.Form->AdiaCarimbos) {
+        q.ExecSQL();
+        return;
+    }
+    // The host writes the stamps once the output exists: the lots the block would stamp are
+    // read now (key 0 and the current item are what they are now), none is written.
+    const std::string bloco = q.SQL().text();
+    const std::size_t inicio = bloco.find("(SELECT ");
+    const std::size_t fim = bloco.find(") LOOP");
+    db::Query lotes(kDataBase);
+    lotes.SQL().add(bloco.substr(inicio + 1, fim - inicio - 1));
+    if (modo != TCarimboLotes::clClausulaIn) {
+        lotes.ParamByName("SEQUENCIAL_PEDIDO") = q.ParamByName("SEQUENCIAL_PEDIDO").Value();
+        lotes.ParamByName("SEQUENCIAL_PRODUTO") = q.ParamByName("SEQUENCIAL_PRODUTO").Value();
+    }
+    lotes.Open();
+    const std::string tipo = q.ParamByName("TIPO_DOCUMENTO").AsString();
+    const int numero = static_cast<int>(q.ParamByName("NUMERO_DOCUMENTO").AsInteger());
+    for (; !lotes.Eof(); lotes.Next()) imp.Form->Carimbos.push_back({lotes.Fields(0).AsFloat(), tipo, numero});
 }
 
 namespace {

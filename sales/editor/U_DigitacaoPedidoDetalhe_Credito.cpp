@@ -184,7 +184,8 @@ void TF_DigitacaoPedidoDetalhe::CarregaCreditoCliente() {
                     "BEGIN ORVEK_VEN.ATUALIZA_HIST_CREDITO_CLIENTE(:P_CODIGO_CLIENTE, :P_ATUALIZOU, :P_EMPRESA_LOCAL); END;");
             db::Database& base = prcAtualizaHistCreditoCliente.GetDatabase();
             for (int tentativa = 0; tentativa < 3; ++tentativa) {
-                if (!base.InTransaction()) base.StartTransaction();
+                const bool propria = !base.InTransaction();
+                if (propria) base.StartTransaction();
                 prcAtualizaHistCreditoCliente.ParamByName("P_CODIGO_CLIENTE") = Q_Cliente.FieldByName("CODIGO_CLIENTE").Value();
                 db::Param& atualizou = prcAtualizaHistCreditoCliente.ParamByName("P_ATUALIZOU");
                 atualizou.Direction = db::ParamType::InputOutput;
@@ -193,6 +194,8 @@ void TF_DigitacaoPedidoDetalhe::CarregaCreditoCliente() {
                 try {
                     prcAtualizaHistCreditoCliente.ExecSQL();
                 } catch (const std::exception&) {
+                    // The pause holds nothing: what the failed call left is undone first.
+                    if (propria && base.InTransaction()) base.Rollback();
                     EsperaAtualizacaoCredito(1000);
                 }
                 if (base.InTransaction()) base.Commit();

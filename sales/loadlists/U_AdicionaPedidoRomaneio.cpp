@@ -59,6 +59,7 @@ constexpr const char* U_RemovePedidos = R"SQL(UPDATE /*PRG# 0231*/ ORVEK_VEN.PED
 constexpr const char* D_Romaneio = R"SQL(DELETE /*PRG# 0231*/ FROM ORVEK_VEN.ROMANEIO R
  WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
    AND R.USUARIO_VISTO = USER
+   AND NVL(R.EXPEDIDO, 0) = 0
    AND NOT EXISTS (SELECT 1 FROM ORVEK_VEN.PEDIDO P WHERE P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO)
    AND NOT EXISTS (SELECT 1 FROM ORVEK_VEN.ITEM_ROMANEIO I WHERE I.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO))SQL";
 
@@ -405,8 +406,118 @@ std::string TF_AdicionaPedidoRomaneio::BuscaObjetoCusto(double pedido) {
 }
 
 void TF_AdicionaPedidoRomaneio::AtualizaOrdemCarregamento(double pedido, int posicao) {
-    ExecutaComando("UPDATE /*PRG# 0231*/ ORVEK_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :ORDEM_CARREGAMENTO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-            {{"ORDEM_CARREGAMENTO", core::Variant(posicao)}, {"SEQUENCIAL_PEDIDO", core::Variant(pedido)}});
+    AlteraRomaneio([&] {
+        ExecutaComando("UPDATE /*PRG# 0231*/ ORVEK_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :ORDEM_CARREGAMENTO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+                {{"ORDEM_CARREGAMENTO", core::Variant(posicao)}, {"SEQUENCIAL_PEDIDO", core::Variant(pedido)}});
+    });
+}
+
+// ---- Changes of the load list ----
+
+void TF_AdicionaPedidoRomaneio::VerificaRomaneioLivre(bool envio) {
+    if (sequencial_romaneio.empty() || RomaneioPendente()) return;
+    const core::Variant romaneio(std::stod(sequencial_romaneio));
+    db::Query atual("Data_Base");
+    atual.SQL().setText("SELECT NVL(EXPEDIDO, 0) EXPEDIDO, NUMERO_LACRE FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R FOR UPDATE");
+    atual.ParamByName("R") = romaneio;
+    atual.Open();
+    if (atual.IsEmpty())
+        throw Recusa{"O romaneio " + sequencial_romaneio + " foi excluído por outro usuário" +
+                         (envio ? " e não foi enviado para a expedição." : "."),
+                     ui::MsgDlgType::Warning, true};
+    const bool expedido = atual.FieldByName("EXPEDIDO").AsInteger() == 1;
+    if (expedido && (envio || !expedidoLido_))
+        throw Recusa{"O romaneio " + sequencial_romaneio + " já foi enviado para a expedição por outro usuário.", ui::MsgDlgType::Warning, true};
+    if (expedido && !atual.FieldByName("NUMERO_LACRE").IsNull())
+        throw Recusa{"O romaneio " + sequencial_romaneio + " já foi lacrado pela expedição.", ui::MsgDlgType::Warning, true};
+    if (envio && ValorConsulta("SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = :R", {{"R", romaneio}}).toInt64() == 0)
+        throw Recusa{"O romaneio " + sequencial_romaneio + " não possui pedidos e não foi enviado para a expedição.", ui::MsgDlgType::Warning, false};
+}
+
+void TF_AdicionaPedidoRomaneio::AlteraRomaneio(const std::function<void()>& passos, bool envio) {
+    // Inside a change already running: its transaction and its check hold.
+    if (alterando_ > 0) {
+        passos();
+        return;
+    }
+    // The plug-in's own "Data_Base": the process's default session is the host's.
+    db::Database& base = db::ModuleSession().DatabaseByName("Data_Base");
+    // Only a transaction started here is committed or rolled back here: work the host left
+    // pending stays the host's.
+    const bool propria = !base.InTransaction();
+    const bool pendente = RomaneioPendente();
+    struct Profundidade {
+        int& n;
+        explicit Profundidade(int& v) : n(v) { ++n; }
+        ~Profundidade() { --n; }
+    };
+    Recusa recusa;
+    try {
+        Profundidade p(alterando_);
+        if (propria) base.StartTransaction();
+        VerificaRomaneioLivre(envio);
+        passos();
+        // A block that commits itself (the moves) leaves no transaction to commit.
+        if (propria && base.InTransaction()) base.Commit();
+        return;
+    } catch (Recusa& r) {
+        recusa = std::move(r);
+    } catch (...) {
+        if (propria && base.InTransaction()) base.Rollback();
+        if (pendente) novo_ = {};
+        throw;
+    }
+    // The message waits for the user only once nothing is held.
+    if (propria && base.InTransaction()) base.Rollback();
+    if (pendente) novo_ = {};
+    if (!recusa.texto.empty()) ui::MessageDlg(recusa.texto, recusa.tipo, ui::mbOK);
+    if (recusa.perdido) {
+        perdido_ = true;
+        if (!envio) DescartaRomaneio();
+    } else if (pendente) {
+        DescartaRomaneio();
+    }
+    throw core::Abort();
+}
+
+void TF_AdicionaPedidoRomaneio::GravaRomaneioNovo() {
+    if (!RomaneioPendente()) return;
+    ExecutaComando(I_Romaneio, {{"SEQUENCIAL_ROMANEIO", novo_.numero},
+                                {"CODIGO_EMPRESA", novo_.empresa},
+                                {"DATA_SAIDA", novo_.dataSaida},
+                                {"SEQUENCIAL_REGIAO_VENDA", novo_.regiao},
+                                {"USUARIO_VISTO", core::Variant(RetornaUsuario())},
+                                {"CODIGO_OBJETO_CUSTO", novo_.objeto},
+                                {"CODIGO_MODALIDADE_FRETE", novo_.frete}});
+    novo_ = {};
+}
+
+std::string TF_AdicionaPedidoRomaneio::ObjetoCustoRomaneio() {
+    if (RomaneioPendente()) return novo_.objeto.isNull() ? std::string() : novo_.objeto.toString();
+    const core::Variant v = ValorConsulta("SELECT CODIGO_OBJETO_CUSTO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                                          {{"R", core::Variant(std::stod(sequencial_romaneio))}});
+    return v.isNull() ? std::string() : v.toString();
+}
+
+void TF_AdicionaPedidoRomaneio::DescartaRomaneio() {
+    novo_ = {};
+    Q_Pedido_Romaneio.Close();
+    sequencial_romaneio.clear();
+    txtQuantidadePedidos->SetCaption("0");
+    txtPeso->SetCaption("0.000");
+    gbRomaneio->SetCaption("Romaneio");
+    SaiMontagem();
+    HabilitaBotaoRomaneio();
+    perdido_ = false;
+    expedidoLido_ = false;
+    if (F_DigitacaoPedido) ReabrePedidos();
+}
+
+bool TF_AdicionaPedidoRomaneio::SaiMantendoRomaneio() {
+    return ui::MessageDlg("O romaneio " + sequencial_romaneio +
+                              " não pôde ser enviado para a expedição nem esvaziado. Deseja sair mantendo o romaneio como está, sem enviá-lo?"
+                              " Ele poderá ser enviado depois pelo botão \"Romaneio\" por um usuário com permissão.",
+                          ui::MsgDlgType::Confirmation, ui::mbYesNo) == ui::mrYes;
 }
 
 // ---- B. Creating or choosing the load list ----
@@ -434,6 +545,9 @@ bool TF_AdicionaPedidoRomaneio::CriaRomaneio() {
         seletor->Free();
         if (cancelou || sequencial_romaneio.empty()) return false;
         if (!ValidaRomaneioRoteirizado(sequencial_romaneio)) return false;
+        expedidoLido_ = ValorConsulta("SELECT NVL(EXPEDIDO, 0) FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                                      {{"R", core::Variant(std::stod(sequencial_romaneio))}})
+                            .toInt64() == 1;
         if (ValorConsulta(Q_Marchant, {{"SEQUENCIAL_ROMANEIO", core::Variant(std::stod(sequencial_romaneio))}}).toInt64() > 0) {
             ui::MessageDlg(kErroMarchant, ui::MsgDlgType::Error, ui::mbOK);
             sequencial_romaneio.clear();
@@ -444,13 +558,10 @@ bool TF_AdicionaPedidoRomaneio::CriaRomaneio() {
     const double numero = ProximaSequencia("Orvek_Ven.SQ_Romaneio");
     sequencial_romaneio = Chave(numero);
     const std::string objeto = BuscaObjetoCusto(campo("SEQUENCIAL_PEDIDO").toDouble());
-    ExecutaComando(I_Romaneio, {{"SEQUENCIAL_ROMANEIO", core::Variant(numero)},
-                         {"CODIGO_EMPRESA", campo("CODIGO_EMPRESA")},
-                         {"DATA_SAIDA", campo("DATA_EMISSAO")},
-                         {"SEQUENCIAL_REGIAO_VENDA", campo("SEQUENCIAL_REGIAO_VENDA")},
-                         {"USUARIO_VISTO", core::Variant(RetornaUsuario())},
-                         {"CODIGO_OBJETO_CUSTO", core::Variant(objeto)},
-                         {"CODIGO_MODALIDADE_FRETE", core::Variant(frete.toString())}});
+    expedidoLido_ = false;
+    // Written with its first orders (GravaRomaneioNovo): an add that includes none leaves none.
+    novo_ = {core::Variant(numero), campo("CODIGO_EMPRESA"), campo("DATA_EMISSAO"), campo("SEQUENCIAL_REGIAO_VENDA"), core::Variant(objeto),
+             core::Variant(frete.toString())};
     return true;
 }
 
@@ -511,7 +622,12 @@ void TF_AdicionaPedidoRomaneio::b_AdicionaClick() {
         if (EhMarchant()) marchant.push_back(chave);
     }
     grid_Pedidos->SetFocusedRow(focada);
-    AdicionaSelecionados(selecionados, marchant, focado);
+    try {
+        AdicionaSelecionados(selecionados, marchant, focado);
+    } catch (...) {
+        if (RomaneioPendente()) DescartaRomaneio();
+        throw;
+    }
 }
 
 namespace {
@@ -570,7 +686,14 @@ void TF_AdicionaPedidoRomaneio::AdicionaSelecionados(const std::vector<double>& 
     InformaIgnorados();
 }
 
-void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick() { AdicionaTodos(); }
+void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick() {
+    try {
+        AdicionaTodos();
+    } catch (...) {
+        if (RomaneioPendente()) DescartaRomaneio();
+        throw;
+    }
+}
 
 void TF_AdicionaPedidoRomaneio::AdicionaTodos() {
     LimpaListaInclusao();
@@ -641,6 +764,15 @@ void TF_AdicionaPedidoRomaneio::AdicionaTodos() {
 void TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(int quantidade, int ordemCarregamento) {
     pedidosIgnorados.clear();
     const core::Variant romaneio(std::stod(sequencial_romaneio));
+    // Nobody is asked about a load list another desk sent or deleted.
+    AlteraRomaneio([] {});
+    // The overdue-customer questions come first: no transaction waits for their answers.
+    struct Aceito {
+        double pedido;
+        std::string usuario;
+        core::DateTime data;
+    };
+    std::vector<Aceito> aceitos;
     for (int i = 0; i < quantidade && i < static_cast<int>(sequencialPedidosIncluir.size()); ++i) {
         const double pedido = sequencialPedidosIncluir[static_cast<size_t>(i)];
         if (!Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", core::Variant(pedido))) {
@@ -650,16 +782,33 @@ void TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(int quantidade, int ordemC
         const double cliente = Q_Pedidos.FieldByName("CODIGO_CLIENTE").AsFloat();
         const double empresa = Q_Pedidos.FieldByName("CODIGO_EMPRESA").AsFloat();
         if (!F_DigitacaoPedido->validaClienteInadimplenteRomaneio(empresa, cliente)) continue;
-        db::Query q("Data_Base");
-        q.SQL().setText(ordemCarregamento > 0 ? U_IncluiPedidoOrdem : U_IncluiPedido);
-        q.ParamByName("SEQUENCIAL_ROMANEIO") = romaneio;
-        if (ordemCarregamento > 0) q.ParamByName("ORDEM_CARREGAMENTO") = core::Variant(ordemCarregamento);
-        q.ParamByName("USUARIO_INCLUSAO_ROMANEIO") = core::Variant(F_DigitacaoPedido->usuarioInclusaoRomaneio);
-        q.ParamByName("DATA_INCLUSAO_ROMANEIO") = core::Variant(F_DigitacaoPedido->dataInclusaoRomaneio);
-        q.ParamByName("SEQUENCIAL_PEDIDO") = core::Variant(pedido);
-        q.ExecSQL();
-        if (q.RowsAffected() == 0) pedidosIgnorados.push_back(pedido);
+        aceitos.push_back({pedido, F_DigitacaoPedido->usuarioInclusaoRomaneio, F_DigitacaoPedido->dataInclusaoRomaneio});
     }
+    const bool novo = RomaneioPendente();
+    AlteraRomaneio([&] {
+        GravaRomaneioNovo();
+        int incluidos = 0;
+        for (const Aceito& a : aceitos) {
+            db::Query q("Data_Base");
+            q.SQL().setText(ordemCarregamento > 0 ? U_IncluiPedidoOrdem : U_IncluiPedido);
+            q.ParamByName("SEQUENCIAL_ROMANEIO") = romaneio;
+            if (ordemCarregamento > 0) q.ParamByName("ORDEM_CARREGAMENTO") = core::Variant(ordemCarregamento);
+            q.ParamByName("USUARIO_INCLUSAO_ROMANEIO") = core::Variant(a.usuario);
+            q.ParamByName("DATA_INCLUSAO_ROMANEIO") = core::Variant(a.data);
+            q.ParamByName("SEQUENCIAL_PEDIDO") = core::Variant(a.pedido);
+            q.ExecSQL();
+            if (q.RowsAffected() == 0) pedidosIgnorados.push_back(a.pedido);
+            else ++incluidos;
+        }
+        // Other load lists took every order: the new load list is not made at all.
+        if (novo && incluidos == 0 && !pedidosIgnorados.empty()) {
+            std::string lista;
+            for (double p : pedidosIgnorados) lista += (lista.empty() ? "" : ", ") + Chave(p);
+            pedidosIgnorados.clear();
+            throw Recusa{"Os pedidos " + lista + " já foram incluídos em outro romaneio e não foram incluídos neste. Nenhum romaneio foi gerado.",
+                         ui::MsgDlgType::Information, false};
+        }
+    });
 }
 
 void TF_AdicionaPedidoRomaneio::InformaIgnorados() {
@@ -673,7 +822,9 @@ void TF_AdicionaPedidoRomaneio::InformaIgnorados() {
 
 void TF_AdicionaPedidoRomaneio::Renumera() {
     std::vector<double> chaves = ChavesRomaneio();
-    for (size_t i = 0; i < chaves.size(); ++i) AtualizaOrdemCarregamento(chaves[i], static_cast<int>(i) + 1);
+    AlteraRomaneio([&] {
+        for (size_t i = 0; i < chaves.size(); ++i) AtualizaOrdemCarregamento(chaves[i], static_cast<int>(i) + 1);
+    });
     ReabreRomaneio();
 }
 
@@ -727,14 +878,18 @@ void TF_AdicionaPedidoRomaneio::RemovePedidos(bool todos) {
         chaves.push_back(chave);
     }
     for (double c : chaves) InsereClausulaIn(0, core::Variant(c));
-    ExecutaComando(U_RemovePedidos, {});
+    // The removal and the deletion of the emptied load list are one change: its conditions
+    // keep a load list that still has orders or shipping rows.
+    AlteraRomaneio([&] {
+        ExecutaComando(U_RemovePedidos, {});
+        ExecutaComando(D_Romaneio, {{"SEQUENCIAL_ROMANEIO", core::Variant(std::stod(sequencial_romaneio))}});
+    });
     ReabrePedidos();
     ReabreRomaneio();
     if (!todos && !Q_Pedido_Romaneio.IsEmpty()) {
         AtualizaPeso();
         Renumera();
     }
-    if (Q_Pedido_Romaneio.IsEmpty()) ExecutaComando(D_Romaneio, {{"SEQUENCIAL_ROMANEIO", core::Variant(std::stod(sequencial_romaneio))}});
     if (todos || Q_Pedido_Romaneio.IsEmpty()) {
         Q_Pedido_Romaneio.Close();
         txtQuantidadePedidos->SetCaption("0");
@@ -752,11 +907,14 @@ void TF_AdicionaPedidoRomaneio::RemovePedidos(bool todos) {
 void TF_AdicionaPedidoRomaneio::MoveOrdem(const char* rotina) {
     if (!RomaneioAberto() || Q_Pedido_Romaneio.IsEmpty()) return;
     const core::Variant pedido = Q_Pedido_Romaneio.FieldByName("SEQUENCIAL_PEDIDO").Value();
-    db::Query q("Data_Base");
-    q.SQL().setText(std::string("BEGIN\n") + rotina + "(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;");
-    q.ParamByName("SEQUENCIAL_ROMANEIO") = core::Variant(std::stod(sequencial_romaneio));
-    q.ParamByName("SEQUENCIAL_PEDIDO") = pedido;
-    q.ExecSQL();
+    // The block commits the move, and with it the check's lock.
+    AlteraRomaneio([&] {
+        db::Query q("Data_Base");
+        q.SQL().setText(std::string("BEGIN\n") + rotina + "(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;");
+        q.ParamByName("SEQUENCIAL_ROMANEIO") = core::Variant(std::stod(sequencial_romaneio));
+        q.ParamByName("SEQUENCIAL_PEDIDO") = pedido;
+        q.ExecSQL();
+    });
     movido_ = pedido;
     ReposicionaRegistro();
 }
@@ -780,6 +938,9 @@ void TF_AdicionaPedidoRomaneio::b_RomaneioClick() {
     if (numero.isNullOrEmpty()) return;
     const std::string romaneio = Chave(numero.toDouble());
     if (!ValidaRomaneioRoteirizado(romaneio)) throw core::Abort();
+    novo_ = {};
+    perdido_ = false;
+    expedidoLido_ = false;  // only unsent load lists are offered here
     sequencial_romaneio = romaneio;
     gbRomaneio->SetCaption(" Romaneio Número - " + sequencial_romaneio);
     ReabreRomaneio();
@@ -822,19 +983,10 @@ bool TF_AdicionaPedidoRomaneio::ValidaEnvio() {
 void TF_AdicionaPedidoRomaneio::EnviaRomaneio() {
     if (sequencial_romaneio.empty()) return;
     ValidaEnvio();
-    // The plug-in's own "Data_Base": the process's default session is the host's.
-    db::Database& base = db::ModuleSession().DatabaseByName("Data_Base");
-    // Only a transaction the send started is committed or rolled back here: work the host
-    // left pending stays the host's.
-    const bool propria = !base.InTransaction();
-    if (propria) base.StartTransaction();
-    try {
-        PassosEnvio();
-        if (propria) base.Commit();
-    } catch (...) {
-        if (propria && base.InTransaction()) base.Rollback();
-        throw;
-    }
+    // The load list is locked and read again in the transaction that sends it: another desk
+    // may have sent or deleted it since this screen read it, and its loading order must be
+    // inverted once only.
+    AlteraRomaneio([this] { PassosEnvio(); }, true);
     gbRomaneio->SetCaption("Romaneio");
     SaiMontagem();
     HabilitaBotaoRomaneio();
@@ -846,33 +998,11 @@ void TF_AdicionaPedidoRomaneio::EnviaRomaneio() {
 
 void TF_AdicionaPedidoRomaneio::PassosEnvio() {
     const core::Variant romaneio(std::stod(sequencial_romaneio));
-    // The load list is locked and read again in the transaction that sends it: another desk
-    // may have sent or deleted it since this screen read it, and its loading order must be
-    // inverted once only.
-    {
-        db::Query atual("Data_Base");
-        atual.SQL().setText("SELECT NVL(EXPEDIDO, 0) EXPEDIDO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R FOR UPDATE");
-        atual.ParamByName("R") = romaneio;
-        atual.Open();
-        if (atual.IsEmpty()) {
-            ui::MessageDlg("O romaneio " + sequencial_romaneio + " foi excluído por outro usuário e não foi enviado para a expedição.",
-                           ui::MsgDlgType::Warning, ui::mbOK);
-            throw core::Abort();
-        }
-        if (atual.FieldByName("EXPEDIDO").AsInteger() == 1) {
-            ui::MessageDlg("O romaneio " + sequencial_romaneio + " já foi enviado para a expedição por outro usuário.",
-                           ui::MsgDlgType::Warning, ui::mbOK);
-            throw core::Abort();
-        }
-    }
     db::Query p("Data_Base");
     p.SQL().setText("SELECT UTILIZA_ORDEM_ENTREGA FROM ORVEK_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
     p.ParamByName("CODIGO_EMPRESA") = core::Variant(F_DigitacaoPedido->EmpresaSelecionada());
     p.Open();
-    if (p.IsEmpty()) {
-        ui::MessageDlg("É necessário configurar o tipo da ordem do romaneio \nno programa de parâmetros de vendas. ", ui::MsgDlgType::Warning, ui::mbOK);
-        throw core::Abort();
-    }
+    if (p.IsEmpty()) throw Recusa{"É necessário configurar o tipo da ordem do romaneio \nno programa de parâmetros de vendas. ", ui::MsgDlgType::Warning, false};
     if (p.FieldByName("UTILIZA_ORDEM_ENTREGA").AsInteger() == 1) ExecutaComando(Q_Inverte_Ordem, {{"p_sequencial_romaneio", romaneio}});
     ExecutaComando(U_EnviaRomaneio, {{"OBSERVACOES", core::Variant(edtObservacoes->Text())}, {"SEQUENCIAL_ROMANEIO", romaneio}});
 }
@@ -882,14 +1012,18 @@ void TF_AdicionaPedidoRomaneio::PassosEnvio() {
 void TF_AdicionaPedidoRomaneio::FormClose(ui::CloseAction& action) { FechaTela(action); }
 
 void TF_AdicionaPedidoRomaneio::FechaTela(ui::CloseAction& action) {
-    if (!RomaneioAberto() || Q_Pedido_Romaneio.IsEmpty()) return;
+    // Another desk sent or deleted it: nothing is left here to send or empty.
+    if (!RomaneioAberto() || Q_Pedido_Romaneio.IsEmpty() || perdido_) return;
     try {
         if (ui::MessageDlg("Deseja enviar o romaneio gerado para expedição ?", ui::MsgDlgType::Confirmation, ui::mbYesNo) == ui::mrYes)
             EnviaRomaneio();
         else
             RemovePedidos(true);
     } catch (const core::Abort&) {
-        action = ui::CloseAction::None;
+        if (!RomaneioAberto() || Q_Pedido_Romaneio.IsEmpty() || perdido_) return;
+        // Neither the send nor the emptying could run (a right, an invoiced order): the user
+        // may stay, or leave the load list as built, unsent, to be sent later.
+        if (!SaiMantendoRomaneio()) action = ui::CloseAction::None;
         return;
     }
     if (RomaneioAberto() && !Q_Pedido_Romaneio.IsEmpty()) action = ui::CloseAction::None;

@@ -6,17 +6,22 @@
 // with other rules at a few points; those points are the virtual members below ("variation
 // points"), and everything else is shared.
 //
-// Every write is immediate; only the send runs in a transaction, and it commits or rolls back
-// only a transaction it started itself. Including an order updates it only while it is on no
-// load list, so an order another session took after the candidates were read is skipped and
-// reported, never moved.
+// Every change of the load list (include, loading order, move, removal, deletion, send) runs in
+// one short transaction that first locks the load list and checks that no other desk sent or
+// deleted it; it commits or rolls back only a transaction it started itself, and no
+// transaction is open while a question waits for the user. Including an order updates it only
+// while it is on no load list, so an order another session took after the candidates were read
+// is skipped and reported, never moved. A new load list is written with its first orders: an
+// add that includes none leaves no load list behind.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "frame/C_Form5.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataLink.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdCtrls.h"
@@ -141,6 +146,36 @@ protected:
     // Whether an invoiced order stops a removal.
     virtual bool RecusaRemoverFaturado() const { return true; }
 
+    // A change refused inside its transaction: shown once the transaction is rolled back.
+    // `perdido`: another desk sent or deleted the load list, which this screen then leaves.
+    struct Recusa {
+        std::string texto;
+        ui::MsgDlgType tipo = ui::MsgDlgType::Warning;
+        bool perdido = false;
+    };
+    // Runs `passos` as one change of the load list: in one transaction (unless one is open)
+    // that first locks the load list and checks that it is neither sent nor deleted (and, for
+    // the send, that it holds orders). A Recusa thrown there, or by the check, rolls back,
+    // shows its text and raises core::Abort.
+    void AlteraRomaneio(const std::function<void()>& passos, bool envio = false);
+    // The check (throws Recusa); nothing to check while the new load list is not written yet.
+    void VerificaRomaneioLivre(bool envio);
+    // The load list this screen creates is written with its first orders, in their transaction.
+    void GravaRomaneioNovo();
+    bool RomaneioPendente() const { return !novo_.numero.isNullOrEmpty(); }
+    // The cost object of the load list being built (the new one's before it is written).
+    std::string ObjetoCustoRomaneio();
+    // The screen leaves the load list (no load list on the right), the candidates reread.
+    void DescartaRomaneio();
+    // Closing with a load list that could neither be sent nor emptied: whether the user leaves
+    // with it kept as built and unsent.
+    bool SaiMantendoRomaneio();
+    // Another desk sent or deleted the load list shown: closing asks nothing about it.
+    bool perdido_ = false;
+    // Whether the load list was already sent when this screen took it (a picked one, sent but
+    // not sealed, takes more orders): only a send after that is another desk's.
+    bool expedidoLido_ = false;
+
     // Shared steps.
     // False when the load list was handed to the route planner and the user may not change it;
     // `roteirizador` names the company's route planner.
@@ -159,6 +194,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
     core::Variant movido_;
+    // The new load list's row, written by GravaRomaneioNovo (numero empty: none pending).
+    struct RomaneioNovo {
+        core::Variant numero, empresa, dataSaida, regiao, objeto, frete;
+    } novo_;
+    int alterando_ = 0;  // depth of AlteraRomaneio
 };
 
 extern TF_AdicionaPedidoRomaneio* F_AdicionaPedidoRomaneio;

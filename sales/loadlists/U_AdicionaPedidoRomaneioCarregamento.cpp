@@ -17,9 +17,8 @@ namespace {
 constexpr const char* Q_ObjetoCusto = R"SQL(SELECT /*PRG# 6544*/ P.SEQUENCIAL_PEDIDO
   FROM ORVEK_VEN.PEDIDO P
   JOIN ORVEK_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO
-  JOIN ORVEK_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
  WHERE P.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ORVEK.CLAUSULA_IN WHERE CHAVE = 0)
-   AND NVL(C.CODIGO_OBJETO_CUSTO, '0') <> NVL(R.CODIGO_OBJETO_CUSTO, '0')
+   AND NVL(C.CODIGO_OBJETO_CUSTO, '0') <> NVL(:CODIGO_OBJETO_CUSTO, '0')
  ORDER BY P.SEQUENCIAL_PEDIDO)SQL";
 
 constexpr const char* U_OrdemIncluidos = R"SQL(UPDATE /*PRG# 6544*/ ORVEK_VEN.PEDIDO
@@ -79,9 +78,18 @@ std::pair<core::DateTime, core::DateTime> TF_AdicionaPedidoRomaneioCarregamento:
 bool TF_AdicionaPedidoRomaneioCarregamento::ValidaObjetoCusto(const std::vector<double>& pedidos, const std::string& romaneio) {
     LimpaClausulaIn(0);
     for (double p : pedidos) InsereClausulaIn(0, core::Variant(p));
+    // The load list being built may not be written yet: its cost object is the screen's.
+    std::string objeto;
+    if (romaneio == sequencial_romaneio) {
+        objeto = ObjetoCustoRomaneio();
+    } else {
+        const core::Variant v = ValorConsulta("SELECT CODIGO_OBJETO_CUSTO FROM ORVEK_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :R",
+                                              {{"R", core::Variant(std::stod(romaneio))}});
+        objeto = v.isNull() ? std::string() : v.toString();
+    }
     db::Query q("Data_Base");
     q.SQL().setText(Q_ObjetoCusto);
-    q.ParamByName("SEQUENCIAL_ROMANEIO") = core::Variant(std::stod(romaneio));
+    q.ParamByName("CODIGO_OBJETO_CUSTO") = objeto.empty() ? core::Variant() : core::Variant(objeto);
     q.Open();
     const bool ok = q.IsEmpty();
     const std::string pedido = ok ? std::string() : Chave(q.FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
@@ -95,6 +103,8 @@ bool TF_AdicionaPedidoRomaneioCarregamento::ValidaObjetoCusto(const std::vector<
 void TF_AdicionaPedidoRomaneioCarregamento::IncluiPedidosRomaneio(int quantidade, int ordemCarregamento) {
     std::vector<double> pedidos(sequencialPedidosIncluir.begin(),
                                 sequencialPedidosIncluir.begin() + std::min<size_t>(static_cast<size_t>(quantidade), sequencialPedidosIncluir.size()));
+    // A load list another desk sent or deleted is refused as such, before any other check.
+    AlteraRomaneio([] {});
     if (!ValidaObjetoCusto(pedidos, sequencial_romaneio)) throw core::Abort();
     TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(quantidade, ordemCarregamento);
 }
@@ -141,11 +151,14 @@ void TF_AdicionaPedidoRomaneioCarregamento::AdicionaSelecionados(const std::vect
         // Everything just added takes the number of orders now on the load list.
         LimpaClausulaIn(0);
         for (double p : incluidos) InsereClausulaIn(0, core::Variant(p));
-        db::Query q("Data_Base");
-        q.SQL().setText(U_OrdemIncluidos);
-        q.ParamByName("ORDEM_CARREGAMENTO") = core::Variant(Q_Pedido_Romaneio.RecordCount());
-        q.ParamByName("SEQUENCIAL_ROMANEIO") = core::Variant(std::stod(sequencial_romaneio));
-        q.ExecSQL();
+        const int quantidade = Q_Pedido_Romaneio.RecordCount();
+        AlteraRomaneio([&] {
+            db::Query q("Data_Base");
+            q.SQL().setText(U_OrdemIncluidos);
+            q.ParamByName("ORDEM_CARREGAMENTO") = core::Variant(quantidade);
+            q.ParamByName("SEQUENCIAL_ROMANEIO") = core::Variant(std::stod(sequencial_romaneio));
+            q.ExecSQL();
+        });
         LimpaClausulaIn(0);
     }
     AtualizaPeso();
@@ -198,7 +211,8 @@ void TF_AdicionaPedidoRomaneioCarregamento::AdicionaTodos() {
             }
         } catch (const core::Abort&) {
             ReabrePedidos();
-            ReabreRomaneio();
+            // Unless the screen left the load list (another desk sent or deleted it).
+            if (!sequencial_romaneio.empty()) ReabreRomaneio();
             throw;
         }
         ReabrePedidos();
@@ -223,7 +237,20 @@ void TF_AdicionaPedidoRomaneioCarregamento::PassosEnvio() {
 }
 
 void TF_AdicionaPedidoRomaneioCarregamento::FechaTela(ui::CloseAction& action) {
-    if (RomaneioAberto() && !Q_Pedido_Romaneio.IsEmpty()) action = ui::CloseAction::None;
+    // Another desk sent or deleted it: nothing is left here to send or empty.
+    if (!RomaneioAberto() || Q_Pedido_Romaneio.IsEmpty() || perdido_) return;
+    // The user sends the load list or empties it first; when no order of it can be removed
+    // (shipped lots, a route planner's load list the user may not change) and so the send is
+    // the only way left, the user may also leave it as built, unsent.
+    bool removivel = false;
+    std::string roteirizador;
+    if (PodeAlterarRoteirizado(sequencial_romaneio, roteirizador)) {
+        const core::Variant atual = Q_Pedido_Romaneio.FieldByName("SEQUENCIAL_PEDIDO").Value();
+        for (Q_Pedido_Romaneio.First(); !Q_Pedido_Romaneio.Eof() && !removivel; Q_Pedido_Romaneio.Next())
+            removivel = Q_Pedido_Romaneio.FieldByName("QDTE_EXPEDIDO").AsFloat() <= 0;
+        Q_Pedido_Romaneio.Locate("SEQUENCIAL_PEDIDO", atual);
+    }
+    if (removivel || !SaiMantendoRomaneio()) action = ui::CloseAction::None;
 }
 
 std::string TF_AdicionaPedidoRomaneioCarregamento::PesoRomaneio() {

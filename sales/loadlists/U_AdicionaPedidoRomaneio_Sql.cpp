@@ -19,15 +19,14 @@ std::string SomaItens(bool comCarregamento, const std::string& expedido, const c
 // The shipped quantity of a unit item, the ordered one while nothing shipped.
 constexpr const char* kExpedidoOuPedido = "DECODE(NVL(IT.QUANTIDADE_EXPEDIDO, 0), 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)";
 // The same with a null shipped quantity as it stands, so such an item adds nothing: the
-// minimum-order rule of the builder with loading order, and the other builder's own orders.
+// minimum-order rule of the builder with loading order.
 constexpr const char* kExpedidoSemNulo = "DECODE(IT.QUANTIDADE_EXPEDIDO, 0, IT.QUANTIDADE, IT.QUANTIDADE_EXPEDIDO)";
 
-// The value each builder shows. The builder with loading order reads a null shipped quantity
-// as 0 in what it shows: an order whose items shipped nothing yet is worth what was ordered, not
-// nothing. A load list's own orders (`semItensZero`) are worth 0 without items.
+// The value both builders show reads a null shipped quantity as 0: an order whose items shipped
+// nothing yet is worth what was ordered, not nothing. A load list's own orders (`semItensZero`)
+// are worth 0 without items.
 std::string ValorTotal(bool comCarregamento, bool semItensZero = false) {
-    const char* expedido = comCarregamento || !semItensZero ? kExpedidoOuPedido : kExpedidoSemNulo;
-    const std::string soma = SomaItens(comCarregamento, expedido, "PEDIDO");
+    const std::string soma = SomaItens(comCarregamento, kExpedidoOuPedido, "PEDIDO");
     return (semItensZero ? "NVL(" + soma + ", 0)" : soma) + " VALOR_TOTAL";
 }
 

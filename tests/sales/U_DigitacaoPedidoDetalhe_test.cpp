@@ -856,7 +856,11 @@ TEST_F(EditorTest, AFailingCreditRefreshIsTriedThreeTimesAndTheHistoryShownAsItS
         });
         std::vector<int> pausas;
         auto antes = TF_DigitacaoPedidoDetalhe::EsperaAtualizacaoCredito;
-        TF_DigitacaoPedidoDetalhe::EsperaAtualizacaoCredito = [&](int ms) { pausas.push_back(ms); };
+        // No transaction stays open through the pause: another desk writes meanwhile.
+        TF_DigitacaoPedidoDetalhe::EsperaAtualizacaoCredito = [&](int ms) {
+            pausas.push_back(ms);
+            EXPECT_FALSE(database->InTransaction());
+        };
         NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
             EXPECT_TRUE(e.Q_Credito_Cliente.Active());
             EXPECT_EQ(e.dbObsAtualizacaoLimiteCredito->Text(), "LIMITE DESATUALIZADO!!!");

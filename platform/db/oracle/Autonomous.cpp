@@ -84,11 +84,13 @@ void onPreupdate(void* p, sqlite3* db, int op, const char* schema, const char* t
 int onCommit(void* p) {
     // What the autonomous transactions committed is now committed with the rest.
     static_cast<Engine*>(p)->autonomousCommitted_.clear();
+    static_cast<Engine*>(p)->forgetWriter();
     return 0;
 }
 
 void onRollback(void* p) {
     auto* e = static_cast<Engine*>(p);
+    e->forgetWriter();
     for (auto& c : e->autonomousCommitted_) e->autonomousLost_.push_back(std::move(c));
     e->autonomousCommitted_.clear();
 }

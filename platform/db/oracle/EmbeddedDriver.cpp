@@ -68,6 +68,7 @@ public:
         active_ = true;
         try {
             SqliteStatement::execute();
+            engine_.noteWriter();
         } catch (const core::DatabaseError& e) {
             finish();
             if ((e.code() & 0xff) == 5 /* SQLITE_BUSY */ && e.code() != 517 /* BUSY_SNAPSHOT */) throw engine_.lockTimeout(*tr_, sql());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include "platform/db/oracle/Sequences.h"
@@ -180,14 +182,57 @@ void Engine::beginCall() {
     callDepth_.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void Engine::endCall() { callDepth_.fetch_sub(1, std::memory_order_acq_rel); }
+void Engine::endCall() {
+    callDepth_.fetch_sub(1, std::memory_order_acq_rel);
+    noteWriter();
+}
 
 void Engine::beginStatement() {
     if (callDepth_.load(std::memory_order_relaxed) == 0) startFresh();
     openStatements_.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void Engine::endStatement() { openStatements_.fetch_sub(1, std::memory_order_acq_rel); }
+void Engine::endStatement() {
+    openStatements_.fetch_sub(1, std::memory_order_acq_rel);
+    noteWriter();
+}
+
+namespace {
+
+// The session of this process that holds each file's write lock, by file: who it is.
+struct Writers {
+    std::mutex mutex;
+    std::map<std::string, std::pair<const Engine*, std::string>> byFile;
+};
+Writers& writers() {
+    static Writers w;
+    return w;
+}
+
+}  // namespace
+
+void Engine::noteWriter() {
+    if (file_.empty()) return;
+    const bool writing = sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
+    if (writing == writerNoted_) return;
+    if (!writing) return forgetWriter();
+    Writers& w = writers();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    std::string who = "usuário " + session_->user;
+    auto module = session_->attributes.find("USERENV.MODULE");
+    if (module != session_->attributes.end() && !module->second.isNull()) who += ", " + module->second.toString();
+    w.byFile[file_] = {this, who};
+    writerNoted_ = true;
+}
+
+void Engine::forgetWriter() {
+    if (!writerNoted_) return;
+    Writers& w = writers();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    auto it = w.byFile.find(file_);
+    if (it != w.byFile.end() && it->second.first == this) w.byFile.erase(it);
+    writerNoted_ = false;
+}
 
 Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     : db_(db), session_(session ? std::move(session) : std::make_shared<Session>()) {
@@ -210,9 +255,11 @@ Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
     sqlite3_rollback_hook(db_, onRollback, this);
     registerRoutines();
     installTemporaryTables();
+    if (const char* f = sqlite3_db_filename(db_, "main")) file_ = f;
 }
 
 Engine::~Engine() {
+    forgetWriter();
     for (auto& [text, c] : statements_) sqlite3_finalize(c.stmt);
 }
 
@@ -489,11 +536,19 @@ void Engine::lockFor(const Translation& tr, const std::string& oracleSql) {
     throw lockTimeout(tr, oracleSql, waitMs);
 }
 
-core::DatabaseError Engine::lockTimeout(const Translation& tr, const std::string& oracleSql, int waitMs) const {
+core::DatabaseError Engine::lockTimeout(const Translation& tr, const std::string&, int waitMs) const {
     if (waitMs < 0) waitMs = session_->lockWaitMs;
-    std::string what = lockedTable(oracleSql);
     std::string waited = waitMs == 0 ? "sem esperar" : "esperou " + std::to_string(waitMs / 1000) + (waitMs % 1000 ? "," + std::to_string(waitMs % 1000 / 100) : "") + " s";
-    std::string text = what + " bloqueada por outra sessão; " + waited;
+    // The file has one write lock: whoever holds it blocks every table, so the error names the
+    // session that writes (when it is one of this process's) rather than a table.
+    std::string quem;
+    if (!file_.empty()) {
+        Writers& w = writers();
+        std::lock_guard<std::mutex> lock(w.mutex);
+        auto it = w.byFile.find(file_);
+        if (it != w.byFile.end() && it->second.first != this) quem = " (" + it->second.second + ")";
+    }
+    std::string text = "outra sessão" + quem + " está gravando no banco de dados; " + waited;
     if (tr.kind == StatementKind::Query && tr.lockWaitGiven && waitMs > 0) return OraError(30006, "resource busy; acquire with WAIT timeout expired (" + text + ")");
     return OraError(54, "resource busy and acquire with NOWAIT specified or timeout expired (" + text + ")");
 }

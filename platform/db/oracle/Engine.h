@@ -163,6 +163,11 @@ public:
     core::DatabaseError lockTimeout(const Translation& tr, const std::string& oracleSql, int waitMs = -1) const;
     // The lock wait: the session's setting, applied to the connection.
     void setLockWait(int milliseconds);
+    // One writer at a time per file: after each statement a session that holds the file's
+    // write lock is noted as the file's writer (in this process), and forgotten when its
+    // transaction ends, so a lock error can say who is writing.
+    void noteWriter();
+    void forgetWriter();
 
     // Empties the session's temporary tables of ON COMMIT DELETE ROWS (after a commit or rollback).
     void clearTemporaryRows();
@@ -231,6 +236,8 @@ private:
     std::exception_ptr localCallError_;
     std::vector<Autonomous*> autonomous_;
     std::vector<std::shared_ptr<ChangeLog>> autonomousCommitted_;  // until the transaction ends
+    std::string file_;            // the database file, empty in memory
+    bool writerNoted_ = false;    // noted as the file's writer
     std::vector<std::shared_ptr<ChangeLog>> autonomousLost_;       // taken away by a whole rollback
     friend void onPreupdate(void*, sqlite3*, int, const char*, const char*, long long, long long);
     friend int onCommit(void*);

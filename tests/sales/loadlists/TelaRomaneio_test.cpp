@@ -95,8 +95,8 @@ TEST_F(RomaneioTest, BothBuildersShowTheirToolBarCaptionsWhole) {
     }
 }
 
-// The plain builder's load list counts such an item as nothing; the builder with loading order
-// reads the null shipped quantity as 0, so the item is worth what was ordered (12 x 38.90).
+// Both builders read the null shipped quantity as 0, so the item is worth what was ordered
+// (12 x 38.90), never 0,00.
 TEST_F(RomaneioTest, AUnitItemNotWeighedInKgWithoutShippedQuantityOnTheLoadList) {
     // Order 4007 (load list 40) has one unit item; its product is counted in units, not KG.
     exec("UPDATE ORVEK_VEN.PRODUTO SET CODIGO_UNIDADE_PESO = 'UN', CODIGO_UNIDADE_MEDIDA = 'UN' WHERE SEQUENCIAL_PRODUTO = 3");
@@ -107,7 +107,7 @@ TEST_F(RomaneioTest, AUnitItemNotWeighedInKgWithoutShippedQuantityOnTheLoadList)
         tela->sequencial_romaneio = "40";
         tela->ReabreRomaneio();
         ASSERT_EQ(tela->grid_Romaneio->RowCount(), 1);
-        EXPECT_EQ(tela->grid_Romaneio->CellText(0, tela->grid_Romaneio->ColumnByFieldName("VALOR_TOTAL")), comOrdem ? "466,80" : "0,00");
+        EXPECT_EQ(tela->grid_Romaneio->CellText(0, tela->grid_Romaneio->ColumnByFieldName("VALOR_TOTAL")), "466,80");
         tela->Q_Pedido_Romaneio.Close();
         tela->Free();
         tela = nullptr;

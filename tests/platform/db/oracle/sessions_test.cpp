@@ -63,13 +63,15 @@ TEST_F(Sessions, ForUpdateLocksUntilCommitAndNowaitRefusesAtOnce) {
     b->begin();
     std::string nowait = error(*b, "SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1010 FOR UPDATE NOWAIT");
     EXPECT_NE(nowait.find("ORA-00054"), std::string::npos) << nowait;
-    EXPECT_NE(nowait.find("ORVEK_VEN.PEDIDO"), std::string::npos) << "the message names what it waits for: " << nowait;
+    // One write lock per file: the message says another session writes, and which, never a table.
+    EXPECT_NE(nowait.find("outra sessão (usuário ORVEK) está gravando no banco de dados"), std::string::npos) << nowait;
+    EXPECT_EQ(nowait.find("ORVEK_VEN.PEDIDO"), std::string::npos) << nowait;
     std::string wait = error(*b, "SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1010 FOR UPDATE WAIT 1");
     EXPECT_NE(wait.find("ORA-30006"), std::string::npos) << wait;
-    // A writer waits the session's lock wait, then gives up naming the table.
+    // A writer waits the session's lock wait, then gives up naming the session that writes.
     std::string writer = error(*b, "UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'CA' WHERE SEQUENCIAL_PEDIDO = 1010");
     EXPECT_NE(writer.find("ORA-00054"), std::string::npos) << writer;
-    EXPECT_NE(writer.find("ORVEK_VEN.PEDIDO"), std::string::npos) << writer;
+    EXPECT_NE(writer.find("outra sessão (usuário ORVEK) está gravando no banco de dados"), std::string::npos) << writer;
     b->rollback();
     // A reader is never blocked.
     auto reader = connect();
@@ -80,6 +82,23 @@ TEST_F(Sessions, ForUpdateLocksUntilCommitAndNowaitRefusesAtOnce) {
     b->begin();
     EXPECT_EQ(run(*b, "SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1010 FOR UPDATE NOWAIT").toString(), "FA");
     b->rollback();
+}
+
+// The holder wrote the orders; the other desk writes its audit table and waits in vain: the
+// error says that the holder's session is writing, not that the audit table is locked.
+TEST_F(Sessions, TheLockErrorNamesTheSessionThatWritesNotATable) {
+    run(*connect(), "CREATE TABLE ORVEK.AUDIT_S (ID NUMBER(10), TEXTO VARCHAR2(40))");
+    auto a = connect(), b = connect("0.2");
+    db::oracle::EmbeddedSession(*a)->user = "VENDAS02";
+    a->begin();
+    run(*a, "UPDATE ORVEK_VEN.PEDIDO SET SITUACAO = 'FA' WHERE SEQUENCIAL_PEDIDO = 1010");
+    const std::string erro = error(*b, "INSERT INTO ORVEK.AUDIT_S VALUES (1, 'Açougue São Jorge')");
+    EXPECT_NE(erro.find("ORA-00054"), std::string::npos) << erro;
+    EXPECT_NE(erro.find("outra sessão (usuário VENDAS02) está gravando no banco de dados; esperou 0,2 s"), std::string::npos) << erro;
+    EXPECT_EQ(erro.find("AUDIT_S"), std::string::npos) << erro;
+    a->commit();
+    // Once the holder committed nobody is named: the next wait is another session's.
+    EXPECT_EQ(error(*b, "INSERT INTO ORVEK.AUDIT_S VALUES (2, 'OC-7782')"), "");
 }
 
 TEST_F(Sessions, LockIsReleasedByRollback) {
