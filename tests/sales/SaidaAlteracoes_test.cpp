@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ItemEditorRunFixture.h"
+#include "support/Teclado.h"
 
 namespace orderstest {
 namespace {
@@ -53,11 +54,11 @@ TEST_F(SaidaAlteracoes, UntickingTheDeliveryDateIsAskedAbout) {
 TEST_F(SaidaAlteracoes, AnObservationTypedIsAskedAbout) {
     const std::string antes = Coluna(1001, "NVL(OBSERVACAO_PEDIDO, '-')").toString();
     NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) -> int {
-        e.PageControl1->SetActivePage(e.tsObservacoes);
         EXPECT_TRUE(e.memoObservacaoPedido->CanFocus());
         e.SetActiveControl(e.memoObservacaoPedido);
-        e.memoObservacaoPedido->setText(QString::fromStdString("Entregar na doca 3, Açougue São Jorge"));
-        Q_EMIT e.memoObservacaoPedido->textEdited(e.memoObservacaoPedido->text());
+        e.memoObservacaoPedido->setFocus();
+        testsupport::DigitaAbnt2("Entregar na doca 3, Açougue São Jorge");
+        EXPECT_EQ(e.memoObservacaoPedido->Text(), "Entregar na doca 3, Açougue São Jorge");
         script->Answer(kPergunta, ui::mrNo);
         userClick(e.B_Sair);
         return ui::mrNone;
