@@ -1,14 +1,18 @@
 #include "host/HostApp.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -53,6 +57,23 @@ std::vector<QWidget*> VisibleWindows() {
     return out;
 }
 
+// The pictures show customers and amounts: each is its owner's only from its first byte.
+bool SavePrivatePng(const QImage& image, const std::string& file) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return false;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0600) == 0;  // a picture left there before keeps no looser rights
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n <= 0) ok = false;
+        else done += n;
+    }
+    return ::close(fd) == 0 && ok;
+}
+
 // A picture of one window into the folder as <prefix>-<n>-<name>.png; false when not written.
 bool SavePicture(QWidget* w, const std::string& folder, const std::string& prefix, int n) {
     QApplication::processEvents();
@@ -60,7 +81,7 @@ bool SavePicture(QWidget* w, const std::string& folder, const std::string& prefi
     std::string name = w->objectName().toStdString();
     if (name.empty()) name = "janela";
     std::string file = folder + "/" + prefix + "-" + std::to_string(n) + "-" + name + ".png";
-    if (!image.save(QString::fromStdString(file))) {
+    if (!SavePrivatePng(image, file)) {
         std::cerr << "Não foi possível gravar a imagem " << file << "\n";
         return false;
     }
@@ -119,7 +140,12 @@ QAbstractButton* ListButton(const char* name) {
 
 std::string MakePictureFolder(const std::string& asked) {
     if (!asked.empty()) {
-        fs::create_directories(asked);
+        // A folder made here is its owner's only; one the user had already keeps its rights
+        // (it may be /tmp), its pictures are private all the same.
+        const fs::path folder(asked);
+        if (folder.has_parent_path() && !folder.parent_path().empty()) fs::create_directories(folder.parent_path());
+        if (::mkdir(asked.c_str(), 0700) != 0 && errno != EEXIST)
+            throw core::Exception("Não foi possível criar a pasta das imagens " + asked + ".");
         return asked;
     }
     std::string tmpl = (fs::temp_directory_path() / "corvanta-telas-XXXXXX").string();

@@ -42,6 +42,11 @@ HostSession::HostSession(const SessionSettings& settings) : settings_(settings) 
         database_->DriverName = "odbc";
         database_->Params.setValue("SERVER NAME", settings.odbc);
     } else {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(settings.banco, ec) && std::filesystem::file_size(settings.banco, ec) == 0)
+            throw core::Exception("O arquivo do banco " + settings.banco +
+                                  " está vazio (0 bytes): não é um banco de dados. Indique outro arquivo, ou apague "
+                                  "este para criar o banco de demonstração.");
         if (!std::filesystem::exists(settings.banco)) {
             server::DatabaseOptions options;
             options.path = settings.banco;

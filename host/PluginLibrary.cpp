@@ -46,6 +46,12 @@ std::string ArquivoInvalido(const std::string& path) {
     f.seekg(0, std::ios::end);
     const std::uint64_t tamanho = static_cast<std::uint64_t>(f.tellg());
     f.seekg(0);
+    // A short file of another kind (a text) is no library at all, not a library cut short.
+    char inicio[SELFMAG] = {};
+    const std::size_t lidos = static_cast<std::size_t>(f.read(inicio, SELFMAG).gcount());
+    if (lidos > 0 && std::memcmp(inicio, ELFMAG, lidos) != 0) return "o arquivo não é uma biblioteca compartilhada";
+    f.clear();
+    f.seekg(0);
     Cabecalho h{};
     if (tamanho < sizeof h || !f.read(reinterpret_cast<char*>(&h), sizeof h)) return "o arquivo está incompleto";
     if (std::memcmp(h.e_ident, ELFMAG, SELFMAG) != 0) return "o arquivo não é uma biblioteca compartilhada";

@@ -10,13 +10,6 @@
 namespace core {
 namespace {
 
-std::int64_t checkedRaw(long double scaled, const char* what) {
-    if (!std::isfinite(static_cast<double>(scaled)) ||
-        std::fabs(static_cast<double>(scaled)) >= 9.2e18)
-        throw ConvertError(std::string("Currency overflow in ") + what);
-    return static_cast<std::int64_t>(std::llround(static_cast<double>(scaled)));
-}
-
 using Int128 = __int128;
 
 Int128 pow10(int k) {
@@ -50,8 +43,15 @@ std::int64_t narrowed(Int128 v, const char* what) {
 }  // namespace
 
 Currency Currency::fromDouble(double value) {
-    // Round on the decimal form so 0.285 becomes 0.2850, not 0.2849.
-    return fromRaw(checkedRaw(static_cast<long double>(RoundTo(value, 4)) * kScale, "conversion"));
+    // Rounded on the decimal form, so 0.285 becomes 0.2850, not 0.2849, and in integers, so
+    // 9999999999999.99 keeps its cents (scaled as a double it would not).
+    if (!std::isfinite(value)) throw ConvertError("Currency overflow in conversion");
+    const DecimalForm f = ToDecimalForm(value);
+    Int128 n = f.mantissa;
+    const int shift = f.exponent + 4;
+    for (int k = 0; k < shift; ++k)
+        if (__builtin_mul_overflow(n, Int128(10), &n)) throw ConvertError("Currency overflow in conversion");
+    return fromRaw(narrowed(shift >= 0 ? n : dividedRounded(n, 1, -shift), "conversion"));
 }
 
 Currency Currency::fromString(const std::string& text) {

@@ -13,7 +13,7 @@ public:
 
     constexpr Currency() = default;
     static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.raw_ = raw; return c; }
-    static Currency fromDouble(double value);  // rounds to 4 decimals, ties away from zero
+    static Currency fromDouble(double value);  // its 15-digit form to 4 decimals, ties away from zero
     // Decimal text read exactly, whatever the format settings: "1.234,56" or "1234.56"; beyond
     // four decimals rounded, ties away from zero. Throws ConvertError.
     static Currency fromString(const std::string& text);

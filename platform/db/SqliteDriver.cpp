@@ -3,9 +3,14 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <sys/stat.h>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <utility>
 #include "platform/core/Exceptions.h"
 #include "platform/db/SqliteLocks.h"
 
@@ -71,7 +76,43 @@ void createPrivateFile(const std::string& path) {
     if (fd >= 0) ::close(fd);
     // EEXIST: the file is there already; any other failure is SQLite's to report below.
 }
+struct Warnings {
+    std::mutex mutex;
+    FileWarning receiver;
+    std::set<std::pair<dev_t, ino_t>> told;
+};
+
+Warnings& TheWarnings() {
+    static Warnings w;
+    return w;
+}
+
+// A database that others may read is said once: its rows are anyone's on this machine.
+void warnIfShared(const std::string& path) {
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) == 0) return;
+    Warnings& w = TheWarnings();
+    FileWarning receiver;
+    {
+        std::lock_guard lock(w.mutex);
+        if (!w.told.insert({st.st_dev, st.st_ino}).second) return;
+        receiver = w.receiver;
+    }
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+    const std::string text = "Aviso: o banco " + path + " pode ser lido por outros usuários (permissões " + mode +
+                             "); só o dono deveria lê-lo (chmod 600 " + path + ").";
+    if (receiver) receiver(text);
+    else std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 }  // namespace
+
+FileWarning SetFileWarning(FileWarning receiver) {
+    std::lock_guard lock(TheWarnings().mutex);
+    return std::exchange(TheWarnings().receiver, std::move(receiver));
+}
 
 SqliteConnection::SqliteConnection(const std::string& path) {
     InstallFileLocks();
@@ -89,6 +130,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
         throw core::DatabaseError(rc, message + ": " + path);
     }
     sqlite3_extended_result_codes(db_, 1);
+    warnIfShared(path);
     // A second connection on the same file waits for the first one's lock instead of failing.
     sqlite3_busy_timeout(db_, 5000);
     // A double-quoted name is always an identifier: SQLite would otherwise read an unknown

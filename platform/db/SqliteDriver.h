@@ -2,7 +2,9 @@
 // rules (":NAME", "::") and the date storage of Driver.h. The embedded engine builds on these
 // classes: it can open a SqliteConnection and prepare its translated text through it.
 #pragma once
+#include <functional>
 #include <optional>
+#include <string>
 #include "platform/db/Driver.h"
 #include "platform/db/SqliteColumnForms.h"
 #include "platform/db/SqlText.h"
@@ -11,6 +13,12 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
+
+// Where the warning about a database file that others may read goes, once per file and
+// process when it is opened: standard error unless set (tests, a host with a log). Returns the
+// previous receiver.
+using FileWarning = std::function<void(const std::string&)>;
+FileWarning SetFileWarning(FileWarning receiver);
 
 class SqliteConnection : public Connection {
 public:

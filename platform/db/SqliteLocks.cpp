@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +56,12 @@ int OfdFcntl(int fd, int cmd, ...) {
     va_end(ap);
     return result;
 }
+
+// Every file SQLite creates is its owner's only. SQLite gives a database's -wal, -shm and
+// -journal the database's own mode (and sets it again on an empty one), so a database left
+// readable by others would spread its rows into side files anyone reads.
+int PrivateOpen(const char* path, int flags, int mode) { return ::open(path, flags, mode & 0700); }
+int PrivateFchmod(int fd, mode_t mode) { return ::fchmod(fd, mode & 0700); }
 
 // A file opened through this layer: the Unix layer's file follows it in the same allocation.
 struct LockedFile {
@@ -239,7 +246,11 @@ int Install() {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     gUnix = sqlite3_vfs_find("unix");
     if (gUnix == nullptr || gUnix->iVersion < 3 || gUnix->xSetSystemCall == nullptr) return SQLITE_ERROR;
-    const int rc = gUnix->xSetSystemCall(gUnix, "fcntl", reinterpret_cast<sqlite3_syscall_ptr>(&OfdFcntl));
+    int rc = gUnix->xSetSystemCall(gUnix, "fcntl", reinterpret_cast<sqlite3_syscall_ptr>(&OfdFcntl));
+    if (rc != SQLITE_OK) return rc;
+    rc = gUnix->xSetSystemCall(gUnix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&PrivateOpen));
+    if (rc != SQLITE_OK) return rc;
+    rc = gUnix->xSetSystemCall(gUnix, "fchmod", reinterpret_cast<sqlite3_syscall_ptr>(&PrivateFchmod));
     if (rc != SQLITE_OK) return rc;
     gVfs.iVersion = 2;
     gVfs.szOsFile = static_cast<int>(kRealOffset) + gUnix->szOsFile;

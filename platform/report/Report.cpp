@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 #include "platform/core/Clock.h"
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Number.h"
@@ -82,6 +83,9 @@ private:
 
 struct Accumulator {
     double sum = 0;
+    // Money adds up exactly: while every value is a Currency, the sum is shown from it.
+    core::Currency exact;
+    bool money = true;
     double min = std::numeric_limits<double>::max();
     double max = std::numeric_limits<double>::lowest();
     long count = 0;
@@ -232,6 +236,15 @@ private:
             if (v.isNullOrEmpty()) continue;
             const double d = v.toDouble();
             acc.sum += d;
+            if (acc.money && v.type() == core::VarType::Currency) {
+                try {
+                    acc.exact += v.toCurrency();
+                } catch (const core::ConvertError&) {
+                    acc.money = false;
+                }
+            } else {
+                acc.money = false;
+            }
             acc.min = std::min(acc.min, d);
             acc.max = std::max(acc.max, d);
             ++acc.count;
@@ -244,7 +257,12 @@ private:
         const Accumulator& acc = it->second;
         double v = 0;
         switch (a.kind) {
-        case AggregateKind::Sum: v = acc.sum; break;
+        case AggregateKind::Sum:
+            if (acc.money && acc.count > 0)
+                return a.displayFormat.empty() ? core::FixedToStr(acc.exact.raw(), 4)
+                                               : core::FormatFixed(a.displayFormat, acc.exact.raw(), 4);
+            v = acc.sum;
+            break;
         case AggregateKind::Count: v = static_cast<double>(acc.count); break;
         case AggregateKind::Average:
             if (acc.count == 0) return {};

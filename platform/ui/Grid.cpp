@@ -537,6 +537,10 @@ std::string Grid::summary(const GridColumn* c, SummaryKind kind, const std::stri
         hi = std::max(hi, d);
         if (kind == SummaryKind::Sum || kind == SummaryKind::Average) sum += v.toCurrency();
     }
+    if (kind == SummaryKind::Sum) {  // every digit of the exact sum, not a double's 15
+        const std::string format = SummaryFormat(c, kind, mask);
+        return format.empty() ? core::FixedToStr(sum.raw(), 4) : core::FormatFixed(format, sum.raw(), 4);
+    }
     double result = 0;
     switch (kind) {
         case SummaryKind::Sum: result = sum.toDouble(); break;

@@ -201,6 +201,8 @@ TEST(PluginFile, ACutOrForeignFileIsRefusedWithAMessageBeforeTheLoaderSeesIt) {
         {"cabecalho.so", [](std::string& b) { b.resize(40); }, "o arquivo está incompleto"},
         {"vazio.so", [](std::string& b) { b.clear(); }, "o arquivo está incompleto"},
         {"texto.so", [](std::string& b) { b = std::string(8192, 'x'); }, "o arquivo não é uma biblioteca compartilhada"},
+        {"leia-me.txt", [](std::string& b) { b = "Açougue São Jorge\n"; }, "o arquivo não é uma biblioteca compartilhada"},
+        {"ELF.txt", [](std::string& b) { b = "ELF\n"; }, "o arquivo não é uma biblioteca compartilhada"},
         {"outra.so", [](std::string& b) { b.resize(4096); b[18] = static_cast<char>(183); b[19] = 0; }, "a biblioteca não é desta máquina"},
         {"classe.so", [](std::string& b) { b.resize(4096); b[4] = 1; }, "a biblioteca não é desta máquina"},
         {"executavel.so", [](std::string& b) { b.resize(4096); b[16] = 2; b[17] = 0; }, "o arquivo não é uma biblioteca compartilhada"},
@@ -219,3 +221,26 @@ TEST(PluginFile, ACutOrForeignFileIsRefusedWithAMessageBeforeTheLoaderSeesIt) {
     host::PluginLibrary biblioteca;
     EXPECT_THROW(biblioteca.Load(pasta.file("nao-existe.so")), core::Exception);
 }
+
+namespace {
+
+TEST(HostBanco, AnEmptyFileIsSaidEmptyAndNothingIsWrittenIntoIt) {
+    ui::Application::EnsureQApplication();
+    testsupport::TempDir pasta("host-vazio");
+    const std::string arquivo = pasta.file("vazio.db");
+    std::ofstream(arquivo).close();
+    host::SessionSettings s;
+    s.banco = arquivo;
+    try {
+        host::HostSession session(s);
+        ADD_FAILURE() << "an empty file was opened as a database";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("está vazio (0 bytes)"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("ORA-01017"), std::string::npos) << e.what();
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(arquivo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0) << "no catalog was written into it";
+}
+
+}  // namespace

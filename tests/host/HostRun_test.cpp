@@ -1,6 +1,9 @@
 // corvanta-host as the README runs it: without a display, on a demo database of its own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -38,6 +41,18 @@ TEST(HostRun, RunsTheWholeRoadOffscreenAndNeverShowsTheCredentials) {
         EXPECT_EQ(r->out.find("VENDAS01"), std::string::npos) << "the session user is not shown";
         EXPECT_EQ(r->err.find("dxFinalize"), std::string::npos);
     }
+    // The pictures show customers and amounts: the folder made for them and each of them are
+    // the owner's only.
+    struct stat st {};
+    ASSERT_EQ(stat((dir + "/telas").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/telas")) {
+        ASSERT_EQ(stat(entry.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << entry.path();
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 0);
 }
 
 std::string FileBytes(const std::string& path) {

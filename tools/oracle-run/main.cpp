@@ -18,6 +18,7 @@
 // input the open transaction is committed; after Ctrl+C it is rolled back. --autocommit
 // commits each statement by itself.
 #include <atomic>
+#include <filesystem>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -88,6 +89,16 @@ int main(int argc, char** argv) {
         std::shared_ptr<server::Database> database;
         std::shared_ptr<db::oracle::EmbeddedConnection> session;
         if (!openFile.empty()) {
+            // --db opens a database that exists; --new is the way to make one.
+            std::error_code ec;
+            if (!std::filesystem::exists(openFile, ec)) {
+                std::cerr << "oracle-run: no database at " << openFile << " (--new FILE creates one)\n";
+                return 2;
+            }
+            if (std::filesystem::is_regular_file(openFile, ec) && std::filesystem::file_size(openFile, ec) == 0) {
+                std::cerr << "oracle-run: " << openFile << " is empty (0 bytes), not a database (--new FILE creates one)\n";
+                return 2;
+            }
             server::InstallPackages();
             const char* senha = std::getenv("CORVANTA_SENHA");
             db::ParamList params{{"DATABASE NAME", openFile}};

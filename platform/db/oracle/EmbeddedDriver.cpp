@@ -1,6 +1,9 @@
 #include "platform/db/oracle/EmbeddedDriver.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -279,12 +282,52 @@ std::unique_ptr<Statement> EmbeddedConnection::createStatement(const std::string
     return std::make_unique<EngineStatement>(*engine_, sql);
 }
 
+namespace {
+
+// Less free room than the shared index of a write-ahead log takes (32 KB) by the file.
+bool DiskFull(const std::string& path) {
+    if (path == ":memory:" || path.rfind("file:", 0) == 0) return false;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) != 0) return false;
+    return static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize < (64u << 10);
+}
+
+std::shared_ptr<Connection> OpenSession(const std::string& path, const ParamList& params);
+
+}  // namespace
+
 std::shared_ptr<Connection> EmbeddedDriver::connect(const ParamList& params) {
     // The embedded engine's server is its database file: parameters that name only the server
     // (a session's, as DBSync leaves them) open the same file. DATABASE NAME, when given, wins.
     std::string path = ":memory:";
     for (const char* name : {"PATH", "SERVER NAME", "DATABASE NAME"})
         if (auto value = FindParam(params, name); value && !value->empty()) path = *value;
+    // A user's session opens a database that exists: it never creates one (building a
+    // database is the owner's, without a user name), nor writes a catalog into an empty file.
+    if (FindParam(params, "USER NAME") && path != ":memory:" && path.rfind("file:", 0) != 0) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            throw OraError(27037, "unable to obtain file status: the database file '" + path + "' does not exist");
+        if (S_ISREG(st.st_mode) && st.st_size == 0)
+            throw OraError(27048, "file header information is invalid: the database file '" + path +
+                                      "' is empty (0 bytes), not a database");
+    }
+    try {
+        return OpenSession(path, params);
+    } catch (const core::DatabaseError& e) {
+        // Reading a file in write-ahead mode needs room for its shared index: on a full disk
+        // SQLite only says "disk I/O error".
+        if (std::string(e.what()).find("disk") == std::string::npos || !DiskFull(path)) throw;
+        throw OraError(27072, "File I/O error: the disk holding '" + path +
+                                  "' is full; free some space on it and open the database again");
+    }
+}
+
+namespace {
+
+std::shared_ptr<Connection> OpenSession(const std::string& path, const ParamList& params) {
     auto c = std::make_shared<EmbeddedConnection>(path);
     // How long a writer waits for another session's lock: a setting of the connection.
     if (auto wait = FindParam(params, "LOCK WAIT"); wait && !wait->empty()) {
@@ -311,6 +354,8 @@ std::shared_ptr<Connection> EmbeddedDriver::connect(const ParamList& params) {
     }
     return c;
 }
+
+}  // namespace
 
 Session* EmbeddedSession(Connection& connection) {
     auto* e = dynamic_cast<EmbeddedConnection*>(&connection);

@@ -2,6 +2,7 @@
 // NUMBER(15,2) column) and products and quotients that round at the fourth decimal.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -122,6 +123,17 @@ TEST(MoneyScaledLimits, PastTheRangeIsAnErrorNotAWrongAmount) {
     EXPECT_EQ((Money("-922337203685477.5808") / 1).raw(), INT64_MIN);
     EXPECT_EQ((Money("1") * 1e-300).raw(), 0);
     EXPECT_EQ((Money("1") / 1e300).raw(), 0);
+}
+
+TEST(MoneyFromDouble, LargeAmountsKeepTheirCents) {
+    EXPECT_EQ(Currency::fromDouble(9999999999999.99).raw(), Money("9999999999999.99").raw());
+    EXPECT_EQ(Currency::fromDouble(-9999999999999.99).raw(), Money("-9999999999999.99").raw());
+    EXPECT_EQ(Currency::fromDouble(123456789012.3456).raw(), Money("123456789012.346").raw()) << "15 digits";
+    EXPECT_EQ(Currency::fromDouble(0.00005).raw(), 1);
+    EXPECT_EQ(Currency::fromDouble(-0.00005).raw(), -1);
+    EXPECT_EQ(Currency::fromDouble(0.00004).raw(), 0);
+    EXPECT_THROW(Currency::fromDouble(1e15), core::ConvertError);
+    EXPECT_THROW(Currency::fromDouble(std::nan("")), core::ConvertError);
 }
 
 TEST(MoneyToInteger, TiesToEvenInIntegers) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "platform/core/Clock.h"
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/report/MemoryRowSource.h"
@@ -96,6 +97,23 @@ class ReportTest : public ::testing::Test {
 protected:
     core::ScopedClock clock{std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 12, 17, 9, 30, 0))};
 };
+
+TEST_F(ReportTest, ASumOfMoneyShowsEveryCentOfSixteenDigits) {
+    MemoryRowSource src(std::vector<MemoryRowSource::Column>{
+        {"CLIENTE", FieldKind::Text, "Cliente", ""},
+        {"VALOR", FieldKind::Currency, "Valor", "#,##0.00"},
+    });
+    src.addRow({std::string("Açougue São Jorge"), core::Currency::fromString("9999999999999.99")});
+    src.addRow({std::string("Frigorífico Boa Vista"), core::Currency::fromString("9999999999999.99")});
+    Report r;
+    r.detail().height = 5;
+    r.detail().addDataText("c", {0, 0, 80, 5}, "CLIENTE");
+    r.summary().height = 6;
+    r.summary().add<Aggregate>("t", Rect{80, 0, 60, 5}, AggregateKind::Sum, "VALOR").displayFormat = "TOTAL #,##0.00";
+    r.setRowSource(&src);
+    const std::string all = AllText(r.prepare());
+    EXPECT_NE(all.find("TOTAL 19.999.999.999.999,98"), std::string::npos) << all;
+}
 
 TEST_F(ReportTest, ListingFlowsRowsGroupsAndTotalsOverPages) {
     auto src = Products();

@@ -57,6 +57,17 @@ TEST_F(GridTest, ShowsTheRowsOfTheDatasetWithTheColumnsFormats) {
     EXPECT_EQ(grid->FooterValue(colValor), "1.945,75");
 }
 
+TEST_F(GridTest, AFooterSumOfSixteenDigitsShowsEveryCent) {
+    query->Close();
+    database->Execute("update pedido set valor = 9999999999999.99 where id in (1, 2)");
+    database->Execute("update pedido set valor = 0 where id in (3, 4)");
+    query->Open();
+    EXPECT_EQ(grid->FooterValue(colValor), "19.999.999.999.999,98");
+    colValor->FooterFormat = "";
+    colValor->DisplayFormat = "";
+    EXPECT_EQ(grid->FooterValue(colValor), "19999999999999,98");
+}
+
 TEST_F(GridTest, EditingACellAndPostingReachesTheDataset) {
     grid->EditCell(1, colCliente, "Mercado Norte");
     EXPECT_EQ(query->State(), db::DataSetState::Edit);
