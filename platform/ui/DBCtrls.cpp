@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <QTextCursor>
+#include <algorithm>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 
@@ -286,11 +289,18 @@ DBMemo::DBMemo(Component* owner, Control* parent, std::string name) : Memo(owner
     QObject::connect(this, &QPlainTextEdit::textChanged, [this] {
         if (refreshing_) return;
         if (!link_.Editing()) {
-            // Entering edit state re-reads the row: keep what the user typed.
+            // Entering edit state re-reads the row: keep what the user typed, and where the
+            // cursor stood, or the next keystroke lands at the start of the text.
             const QString typed = toPlainText();
+            const int cursorAt = textCursor().position();
             refreshing_ = true;
             const bool ok = link_.Edit();
             if (ok && toPlainText() != typed) setPlainText(typed);
+            if (ok && textCursor().position() != cursorAt) {
+                QTextCursor c = textCursor();
+                c.setPosition(std::min(cursorAt, static_cast<int>(toPlainText().size())));
+                setTextCursor(c);
+            }
             refreshing_ = false;
             if (!ok) {
                 refresh();

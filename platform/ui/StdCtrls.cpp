@@ -46,6 +46,13 @@ void Label::SetCaption(const std::string& caption) {
     if (AutoSize && !wordWrap()) adjustSize();
 }
 
+void Label::SetCaptionInWidth(const std::string& caption) {
+    AutoSize = false;
+    const QString whole = QString::fromStdString(caption);
+    setText(fontMetrics().elidedText(whole, Qt::ElideRight, contentsRect().width()));
+    setToolTip(whole);
+}
+
 void Label::SetAlignment(Alignment a) { setAlignment(QtAlign(a)); }
 
 void Label::SetFocusControl(Control* control) {

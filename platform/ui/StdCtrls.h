@@ -37,6 +37,9 @@ public:
     // underlines its letter instead of showing.
     void SetFocusControl(Control* control);
     Control* FocusControl() const { return focusControl_; }
+    // A text of any length in the label's fixed width: what does not fit ends in "…", and the
+    // whole text shows as the hint.
+    void SetCaptionInWidth(const std::string& caption);
 
 private:
     Control* focusControl_ = nullptr;

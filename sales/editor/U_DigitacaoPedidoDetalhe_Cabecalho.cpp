@@ -61,8 +61,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaDescricoes() {
     if (empresa.empty() && !p.FieldByName("CODIGO_EMPRESA").IsNull())
         empresa = Valor("SELECT RAZAO_SOCIAL FROM ORVEK_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E", {{"E", p.FieldByName("CODIGO_EMPRESA").Value()}})
                       .toString();
-    txtEmpresa->SetCaption(empresa);
-    txtEmpresa->SetHint(empresa);
+    txtEmpresa->SetCaptionInWidth(empresa);
     auto data = [&](const char* c, const char* mascara) {
         db::Field* f = p.FindField(c);
         return f && !f->IsNull() ? core::FormatDateTime(mascara, f->AsDateTime()) : std::string();

@@ -203,6 +203,22 @@ TEST_F(EditorAbasTest, TheHeaderShowsTheCompanyTheDateAndTheCreation) {
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
+// A company's full legal name runs longer than its place beside the customer's box: it ends in
+// "…" there, whole in the hint, and overlaps nothing.
+TEST_F(EditorAbasTest, ALongCompanyNameFitsItsPlaceAndShowsWholeInTheHint) {
+    const std::string longo = "Frigorífico Corvanta Indústria e Comércio de Carnes e Derivados Ltda";
+    exec("UPDATE ORVEK_FIS.EMPRESA SET RAZAO_SOCIAL = '" + longo + "' WHERE CODIGO_EMPRESA = 1");
+    NoEditor("1001", [&](TF_DigitacaoPedidoDetalhe& e) {
+        e.show();
+        EXPECT_EQ(e.txtEmpresa->toolTip().toStdString(), longo);
+        EXPECT_NE(e.txtEmpresa->Caption(), longo);
+        EXPECT_EQ(e.txtEmpresa->Caption().rfind("Frigorífico Corvanta", 0), 0u) << e.txtEmpresa->Caption();
+        EXPECT_EQ(Achados(e), std::vector<std::string>{});
+        return ui::mrCancel;
+    });
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
 TEST_F(EditorAbasTest, ANewOrdersHeaderShowsItsCompanyAndToday) {
     const std::string empresa = scalar("SELECT RAZAO_SOCIAL FROM ORVEK_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").toString();
     const std::string hoje = core::FormatDateTime("dd/mm/yyyy", scalar("SELECT TRUNC(SYSDATE) FROM DUAL").toDateTime());

@@ -51,6 +51,22 @@ TEST_F(DBCtrlsTest, TypingEditsTheRowAndLeavingWritesTheField) {
     EXPECT_EQ(scalar("select cliente from pedido where id = 1"), "Casa de Carnes");
 }
 
+// The first keystroke puts the row into editing, which re-reads it into the memo: the
+// keystrokes after it still follow the first one.
+TEST_F(DBCtrlsTest, TypingIntoADataAwareMemoKeepsTheOrderOfTheKeystrokes) {
+    auto* memo = new DBMemo(form, form, "M_Cliente");
+    memo->SetBounds(10, 70, 300, 60);
+    memo->SetDataSource(DS_MainTable);
+    memo->SetDataField("CLIENTE");
+    memo->SetFocus();
+    memo->selectAll();
+    TypeText(form, "Açougue São Jorge, doca 3");
+    EXPECT_EQ(query->State(), db::DataSetState::Edit);
+    EXPECT_EQ(memo->Text(), "Açougue São Jorge, doca 3");
+    E_Outro->SetFocus();
+    EXPECT_EQ(query->FieldByName("CLIENTE").AsString(), "Açougue São Jorge, doca 3");
+}
+
 TEST_F(DBCtrlsTest, PostingTakesTheTextOfTheFocusedEdit) {
     E_Cliente->SetFocus();
     E_Cliente->selectAll();
