@@ -890,10 +890,17 @@ void OdbcStatement::bindColumns() {
 
 void OdbcStatement::setRowset(unsigned long rows) {
     if (rows == rowset_) return;
-    if (!SQL_SUCCEEDED(SQLSetStmtAttr(static_cast<SQLHSTMT>(stmt_), SQL_ATTR_ROW_ARRAY_SIZE,
-                                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0)))
-        fail("rowset");
-    rowset_ = rows;
+    SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
+    // A driver may refuse blocks or take fewer rows than asked (01S02): what it took is what
+    // a fetch brings, and this result shape asks no more than that.
+    SQLULEN taken = 0;
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0)) ||
+        !SQL_SUCCEEDED(SQLGetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &taken, 0, nullptr)) || taken < 1 || taken > rows) {
+        taken = 1;
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(1)), 0);
+    }
+    if (taken < rows) blockRows_ = std::max<unsigned long>(1, taken);
+    rowset_ = taken;
 }
 
 void OdbcStatement::convert(const Column& c, const char* data, long indicator, core::Variant& out) const {
