@@ -195,8 +195,10 @@ std::string OdbcMarkers(std::string_view sql, const std::vector<std::string>& na
     return out;
 }
 
-core::Variant OdbcDecimal(std::string_view text) {
-    // Walked once without copying: every numeric cell of a result comes through here.
+namespace {
+
+// Decimal text into `out` in place: every numeric cell of a result comes through here.
+void readDecimal(std::string_view text, core::Variant& out) {
     std::int64_t units = 0, fraction = 0;
     int fractionDigits = 0, digits = 0;
     bool negative = false, inFraction = false, plain = true;
@@ -226,17 +228,42 @@ core::Variant OdbcDecimal(std::string_view text) {
         }
     }
     if (plain && (digits > 0 || fractionDigits > 0)) {
-        if (fraction == 0) return core::Variant(negative ? -units : units);
+        if (fraction == 0) {
+            out.emplace<std::int64_t>(negative ? -units : units);
+            return;
+        }
         for (int k = std::min(fractionDigits, 4); k < 4; ++k) fraction *= 10;
         if (units <= INT64_MAX / core::Currency::kScale - 1) {
             std::int64_t raw = units * core::Currency::kScale + fraction;
-            return core::Variant(core::Currency::fromRaw(negative ? -raw : raw));
+            out.emplace<core::Currency>(core::Currency::fromRaw(negative ? -raw : raw));
+            return;
         }
     }
     std::string copy(text);
     for (char& c : copy)
         if (c == ',') c = '.';
-    return core::Variant(std::strtod(copy.c_str(), nullptr));
+    out.emplace<double>(std::strtod(copy.c_str(), nullptr));
+}
+
+bool isNumeric(short sqlType) {
+    return sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL || sqlType == SQL_REAL || sqlType == SQL_FLOAT || sqlType == SQL_DOUBLE;
+}
+
+void readStamp(const SQL_TIMESTAMP_STRUCT& ts, core::Variant& out) {
+    core::DateTime date;
+    if (!core::TryEncodeDate(ts.year, ts.month, ts.day, date)) {
+        out.emplace<core::NullValue>();
+        return;
+    }
+    out.emplace<core::DateTime>(date.value + core::EncodeTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000u)).value);
+}
+
+}  // namespace
+
+core::Variant OdbcDecimal(std::string_view text) {
+    core::Variant out;
+    readDecimal(text, out);
+    return out;
 }
 
 // ---- connection ----
@@ -441,6 +468,15 @@ std::string OdbcConnection::serverName() const {
     SQLSMALLINT length = 0;
     if (!SQL_SUCCEEDED(SQLGetInfo(static_cast<SQLHDBC>(dbc_), SQL_DBMS_NAME, name, sizeof name, &length))) return "";
     return name;
+}
+
+unsigned OdbcConnection::getDataExtensions() {
+    if (getDataExtensions_ < 0) {
+        SQLUINTEGER value = 0;
+        if (!SQL_SUCCEEDED(SQLGetInfo(static_cast<SQLHDBC>(dbc_), SQL_GETDATA_EXTENSIONS, &value, sizeof value, nullptr))) value = 0;
+        getDataExtensions_ = static_cast<long>(value);
+    }
+    return static_cast<unsigned>(getDataExtensions_);
 }
 
 std::unique_ptr<Statement> OdbcConnection::createStatement(const std::string& sql) {
@@ -670,8 +706,10 @@ void OdbcStatement::readOutputs() {
         const size_t room = v.bytes.empty() ? 0 : v.bytes.size() - 1;
         const size_t length = v.length < 0 ? room : std::min(static_cast<size_t>(v.length), room);
         std::string_view text(v.bytes.data(), length);
-        if (v.sqlType == SQL_DECIMAL) outs_[i] = OdbcDecimal(text);
-        else outs_[i] = core::Variant(std::string(text));
+        core::Variant value;
+        if (v.sqlType == SQL_DECIMAL) readDecimal(text, value);
+        else value.emplace<std::string>(text);
+        outs_[i] = std::move(value);
     }
 }
 
@@ -693,6 +731,7 @@ void OdbcStatement::execute() {
     rowsAffected_ = 0;
     position_ = 0;
     fetched_ = 0;
+    rowError_.reset();
     SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
     static Value unbound = [] {
         Value v;
@@ -802,7 +841,8 @@ constexpr SQLULEN kBlockRows = 256;
 void OdbcStatement::bindColumns() {
     SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
     SQLFreeStmt(stmt, SQL_UNBIND);
-    block_ = true;
+    const unsigned extensions = connection_->getDataExtensions();
+    late_ = false;
     for (Column& c : columns_) {
         switch (c.readAs) {
         case SQL_C_SBIGINT: c.width = sizeof(std::int64_t); break;
@@ -817,21 +857,50 @@ void OdbcStatement::bindColumns() {
         default: c.width = 0; break;
         }
         c.width = (c.width + 7) / 8 * 8;
-        if (c.width == 0) block_ = false;
+        // Without SQL_GD_ANY_COLUMN a driver reads unbound columns only past the last bound one.
+        c.late = c.width == 0 || (late_ && !(extensions & SQL_GD_ANY_COLUMN));
+        if (c.late) c.width = 0;
+        late_ = late_ || c.late;
     }
-    const SQLULEN rows = block_ ? kBlockRows : 1;
+    // The columns read row by row are read from any row of a block only with SQL_GD_BLOCK.
+    blockRows_ = !late_ || (extensions & SQL_GD_BLOCK) ? kBlockRows : 1;
+    fromRow_.assign(columns_.size(), 0);
+    overflowed_ = false;
+    status_.assign(blockRows_, SQL_ROW_SUCCESS);
     SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_BIND_BY_COLUMN)), 0);
-    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0);
-    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, block_ ? &fetched_ : nullptr, 0);
-    if (!block_) return;
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, status_.data(), 0);
+    rowset_ = 0;
+    setRowset(1);
     for (size_t i = 0; i < columns_.size(); ++i) {
         Column& c = columns_[i];
-        c.data.assign(c.width * kBlockRows, 0);
-        c.indicators.assign(kBlockRows, 0);
+        fromRow_[i] = c.late;
+        if (c.late) {
+            c.data.clear();
+            c.indicators.clear();
+            continue;
+        }
+        c.data.assign(c.width * blockRows_, 0);
+        c.indicators.assign(blockRows_, 0);
         if (!SQL_SUCCEEDED(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), c.readAs, c.data.data(),
                                       static_cast<SQLLEN>(c.width), reinterpret_cast<SQLLEN*>(c.indicators.data()))))
             fail("bind");
     }
+}
+
+void OdbcStatement::setRowset(unsigned long rows) {
+    if (rows == rowset_) return;
+    SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
+    // A driver may refuse blocks or take fewer rows than asked (01S02): what it took is what
+    // a fetch brings, and this result shape asks no more than that.
+    SQLULEN taken = 0;
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(rows)), 0)) ||
+        !SQL_SUCCEEDED(SQLGetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &taken, 0, nullptr)) || taken < 1 || taken > rows) {
+        taken = 1;
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(1)), 0);
+    }
+    if (taken < rows) blockRows_ = std::max<unsigned long>(1, taken);
+    rowset_ = taken;
 }
 
 void OdbcStatement::convert(const Column& c, const char* data, long indicator, core::Variant& out) const {
@@ -850,29 +919,23 @@ void OdbcStatement::convert(const Column& c, const char* data, long indicator, c
     case SQL_C_TYPE_TIMESTAMP: {
         SQL_TIMESTAMP_STRUCT ts;
         std::memcpy(&ts, data, sizeof ts);
-        core::DateTime date;
-        if (!core::TryEncodeDate(ts.year, ts.month, ts.day, date)) {
-            out.emplace<core::NullValue>();
-            return;
-        }
-        out.emplace<core::DateTime>(date.value + core::EncodeTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000u)).value);
+        readStamp(ts, out);
         return;
     }
     default: break;
     }
     std::string_view text(data, std::min<std::size_t>(static_cast<std::size_t>(indicator), c.width ? c.width - 1 : 0));
-    if (c.sqlType == SQL_NUMERIC || c.sqlType == SQL_DECIMAL || c.sqlType == SQL_REAL || c.sqlType == SQL_FLOAT || c.sqlType == SQL_DOUBLE)
-        out = OdbcDecimal(text);
-    else
-        out.emplace<std::string>(text);
+    if (isNumeric(c.sqlType)) readDecimal(text, out);
+    else out.emplace<std::string>(text);
 }
 
 void OdbcStatement::readColumn(int index, core::Variant& out) const {
-    if (!block_) {
-        out = row_.at(static_cast<size_t>(index));
+    const size_t i = static_cast<size_t>(index);
+    const Column& c = columns_.at(i);
+    if (fromRow_[i]) {
+        out = row_[i];
         return;
     }
-    const Column& c = columns_.at(static_cast<size_t>(index));
     convert(c, c.data.data() + c.width * position_, c.indicators[position_], out);
 }
 
@@ -883,18 +946,26 @@ core::Variant OdbcStatement::column(int index) const {
 }
 
 bool OdbcStatement::columnIsNull(int index) const {
-    if (!block_) return row_.at(static_cast<size_t>(index)).isNull();
-    return columns_.at(static_cast<size_t>(index)).indicators[position_] == SQL_NULL_DATA;
+    const size_t i = static_cast<size_t>(index);
+    const Column& c = columns_.at(i);
+    if (fromRow_[i]) return row_[i].isNull();
+    return c.indicators[position_] == SQL_NULL_DATA;
 }
 
 bool OdbcStatement::next() {
     if (!cursorOpen_) return false;
-    if (block_ && position_ + 1 < fetched_) {
+    if (position_ + 1 < fetched_) {
         ++position_;
+        loadRow();
         return true;
     }
     position_ = 0;
     fetched_ = 0;
+    rowError_.reset();
+    // A result with columns read row by row comes a block at a time once the driver is known
+    // to position on a block's rows; until then, and with a driver that does not, row by row.
+    const bool blocks = !late_ || connection_->positioning() == OdbcConnection::Positioning::Yes;
+    setRowset(blocks ? blockRows_ : 1);
     SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
     connection_->startRunning(stmt);
     SQLRETURN rc = SQLFetch(stmt);
@@ -904,74 +975,147 @@ bool OdbcStatement::next() {
         return false;
     }
     if (!SQL_SUCCEEDED(rc)) fail("fetch");
-    if (block_) return fetched_ > 0;
-    fetchRow();
+    if (fetched_ == 0 && rowset_ == 1) fetched_ = 1;  // a driver that leaves the count alone
+    if (fetched_ == 0) {
+        closeCursor();
+        return false;
+    }
+    withInfo_ = rc == SQL_SUCCESS_WITH_INFO;
+    if (withInfo_) {
+        // A row the driver could not give fails when the walk reaches it, with the driver's
+        // own words taken now (the rows before it are whole).
+        for (unsigned long r = 0; r < fetched_; ++r) {
+            if (status_[r] != SQL_ROW_ERROR) continue;
+            errorRow_ = r;
+            rowError_ = connection_->error(SQL_HANDLE_STMT, stmt_);
+            break;
+        }
+    }
+    if (late_ && blockRows_ > 1 && connection_->positioning() == OdbcConnection::Positioning::Unknown) {
+        // The first result that needs it finds whether the driver positions on a forward-only
+        // cursor's rows; later fetches of this result bring blocks when it does.
+        const bool positions = SQL_SUCCEEDED(SQLSetPos(stmt, 1, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+        connection_->setPositioning(positions ? OdbcConnection::Positioning::Yes : OdbcConnection::Positioning::No);
+    }
+    loadRow();
     return true;
 }
 
-void OdbcStatement::fetchRow() {
+void OdbcStatement::loadRow() {
+    if (!late_ && !withInfo_ && !overflowed_) return;
+    if (rowError_ && position_ >= errorRow_) {
+        core::DatabaseError e = *rowError_;
+        rowError_.reset();
+        closeCursor();
+        throw e;
+    }
+    if (overflowed_) {
+        for (size_t i = 0; i < columns_.size(); ++i) fromRow_[i] = columns_[i].late;
+        overflowed_ = false;
+    }
     SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
+    bool positioned = rowset_ == 1;
+    bool running = false;
+    // On the current row of the block, under the connection's watch: false when the driver
+    // does not position.
+    auto reach = [&] {
+        if (!running) {
+            connection_->startRunning(stmt);
+            running = true;
+        }
+        if (!positioned)
+            positioned = SQL_SUCCEEDED(SQLSetPos(stmt, static_cast<SQLSETPOSIROW>(position_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE));
+        return positioned;
+    };
     for (size_t i = 0; i < columns_.size(); ++i) {
         const Column& c = columns_[i];
-        core::Variant& out = row_[i];
-        const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
-        SQLLEN indicator = 0;
-        switch (c.readAs) {
-        case SQL_C_SBIGINT: {
-            std::int64_t value = 0;
-            if (!SQL_SUCCEEDED(SQLGetData(stmt, number, SQL_C_SBIGINT, &value, sizeof value, &indicator))) fail("fetch");
-            if (indicator == SQL_NULL_DATA) out.emplace<core::NullValue>();
-            else if (c.sqlType == SQL_BIT) out.emplace<bool>(value != 0);
-            else out.emplace<std::int64_t>(value);
-            continue;
-        }
-        case SQL_C_TYPE_TIMESTAMP: {
-            SQL_TIMESTAMP_STRUCT ts{};
-            if (!SQL_SUCCEEDED(SQLGetData(stmt, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator))) fail("fetch");
-            core::DateTime date;
-            if (indicator == SQL_NULL_DATA || !core::TryEncodeDate(ts.year, ts.month, ts.day, date)) {
-                out.emplace<core::NullValue>();
-                continue;
+        if (!c.late) {
+            // Text longer than the server described (a varchar without a length, a NUMBER's
+            // long text) was cut in its buffer: the whole of it is read again, never kept cut.
+            if (!withInfo_ || c.readAs != SQL_C_CHAR) continue;
+            const long indicator = c.indicators[position_];
+            if (indicator == SQL_NULL_DATA || (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) < c.width)) continue;
+            if (!(connection_->getDataExtensions() & SQL_GD_BOUND) || !reach()) {
+                if (running) connection_->stopRunning();
+                closeCursor();
+                throw core::DatabaseError(0, "ODBC: o valor da coluna " + c.name + " passa do tamanho que o servidor informou (" +
+                                                 std::to_string(c.size) + ") e o driver não permite lê-lo inteiro");
             }
-            out.emplace<core::DateTime>(date.value + core::EncodeTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000u)).value);
-            continue;
+            fromRow_[i] = 1;
+            overflowed_ = true;
+        } else if (!reach()) {
+            connection_->stopRunning();
+            fail("position");
         }
-        default: break;
-        }
-        // Text, decimal text and bytes, in pieces when longer than the buffer.
-        const bool binary = c.readAs == SQL_C_BINARY;
-        if (buffer_.size() < 8192) buffer_.resize(8192);
-        std::string* text = nullptr;
-        for (;;) {
-            SQLRETURN rc = SQLGetData(stmt, number, c.readAs, buffer_.data(), static_cast<SQLLEN>(buffer_.size()), &indicator);
-            if (rc == SQL_NO_DATA) break;
-            if (!SQL_SUCCEEDED(rc)) fail("fetch");
-            if (indicator == SQL_NULL_DATA) break;
-            if (!text) {
-                out.emplace<std::string>();
-                text = &const_cast<std::string&>(std::get<std::string>(out.raw()));
-            }
-            const size_t room = buffer_.size() - (binary ? 0 : 1);
-            const bool whole = indicator != SQL_NO_TOTAL && static_cast<size_t>(indicator) <= room;
-            text->append(buffer_.data(), whole ? static_cast<size_t>(indicator) : room);
-            if (whole) break;
-        }
+        readLate(i);
+    }
+    if (running) connection_->stopRunning();
+}
+
+void OdbcStatement::readLate(size_t index) {
+    // Called between startRunning and stopRunning: a failure ends the call first.
+    SQLHSTMT stmt = static_cast<SQLHSTMT>(stmt_);
+    const Column& c = columns_[index];
+    core::Variant& out = row_[index];
+    const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(index + 1);
+    SQLLEN indicator = 0;
+    auto check = [&](SQLRETURN rc) {
+        if (SQL_SUCCEEDED(rc)) return;
+        connection_->stopRunning();
+        fail("fetch");
+    };
+    switch (c.readAs) {
+    case SQL_C_SBIGINT: {
+        std::int64_t value = 0;
+        check(SQLGetData(stmt, number, SQL_C_SBIGINT, &value, sizeof value, &indicator));
+        if (indicator == SQL_NULL_DATA) out.emplace<core::NullValue>();
+        else if (c.sqlType == SQL_BIT) out.emplace<bool>(value != 0);
+        else out.emplace<std::int64_t>(value);
+        return;
+    }
+    case SQL_C_TYPE_TIMESTAMP: {
+        SQL_TIMESTAMP_STRUCT ts{};
+        check(SQLGetData(stmt, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator));
+        if (indicator == SQL_NULL_DATA) out.emplace<core::NullValue>();
+        else readStamp(ts, out);
+        return;
+    }
+    default: break;
+    }
+    // Text, decimal text and bytes, in pieces when longer than the buffer.
+    const bool binary = c.readAs == SQL_C_BINARY;
+    if (buffer_.size() < 8192) buffer_.resize(8192);
+    std::string* text = nullptr;
+    for (;;) {
+        SQLRETURN rc = SQLGetData(stmt, number, c.readAs, buffer_.data(), static_cast<SQLLEN>(buffer_.size()), &indicator);
+        if (rc == SQL_NO_DATA) break;
+        check(rc);
+        if (indicator == SQL_NULL_DATA) break;
         if (!text) {
-            out.emplace<core::NullValue>();
-            continue;
+            out.emplace<std::string>();
+            text = &const_cast<std::string&>(std::get<std::string>(out.raw()));
         }
-        if (c.sqlType == SQL_NUMERIC || c.sqlType == SQL_DECIMAL || c.sqlType == SQL_REAL || c.sqlType == SQL_FLOAT ||
-            c.sqlType == SQL_DOUBLE)
-            out = OdbcDecimal(*text);
+        const size_t room = buffer_.size() - (binary ? 0 : 1);
+        const bool whole = indicator != SQL_NO_TOTAL && static_cast<size_t>(indicator) <= room;
+        text->append(buffer_.data(), whole ? static_cast<size_t>(indicator) : room);
+        if (whole) break;
+    }
+    if (!text) {
+        out.emplace<core::NullValue>();
+        return;
+    }
+    if (isNumeric(c.sqlType)) {
+        const std::string whole = std::move(*text);
+        readDecimal(whole, out);
     }
 }
 
 void OdbcStatement::readRow(core::Variant* out) const {
-    if (!block_) {
-        for (size_t i = 0; i < row_.size(); ++i) out[i] = row_[i];
-        return;
-    }
     for (size_t i = 0; i < columns_.size(); ++i) {
+        if (fromRow_[i]) {
+            out[i] = row_[i];
+            continue;
+        }
         const Column& c = columns_[i];
         convert(c, c.data.data() + c.width * position_, c.indicators[position_], out[i]);
     }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,14 @@ public:
 
     void* handle() const { return dbc_; }
 
+    // What the server's driver lets SQLGetData do (SQL_GETDATA_EXTENSIONS), asked once.
+    unsigned getDataExtensions();
+    // Whether the driver positions on a row of a fetched block (SQLSetPos, SQL_POSITION) on a
+    // forward-only cursor: found on the first result that needs it.
+    enum class Positioning { Unknown, Yes, No };
+    Positioning positioning() const { return positioning_; }
+    void setPositioning(Positioning p) { positioning_ = p; }
+
     // The error the last call on `handle` (of `handleType`) left, as described above; marks
     // the connection lost when it is.
     core::DatabaseError error(short handleType, void* handle);
@@ -102,6 +111,8 @@ private:
     std::chrono::milliseconds waitingLimit_{0};
     const char* waitingFor_ = "";
     bool timedOut_ = false;  // the last call's limit passed: its error says so
+    long getDataExtensions_ = -1;
+    Positioning positioning_ = Positioning::Unknown;
     std::mutex runningMutex_;
     void* running_ = nullptr;
     std::atomic<bool> cancelled_{false};
@@ -145,6 +156,8 @@ public:
         std::uint64_t size = 0;
         short scale = 0;
         short readAs = 0;  // the C type the cell is fetched as
+        // Read with SQLGetData row by row (long text, blobs, unknown sizes), not bound.
+        bool late = false;
         // Bound buffers of a block fetch: `width` bytes a row, and each row's indicator.
         std::size_t width = 0;
         std::vector<char> data;
@@ -170,8 +183,10 @@ private:
     int indexOf(std::string_view name) const;
     void closeCursor();
     void describe();
-    void fetchRow();
+    void loadRow();
+    void readLate(size_t index);
     void bindColumns();
+    void setRowset(unsigned long rows);
     void readOutputs();
     void convert(const Column& c, const char* data, long indicator, core::Variant& out) const;
     [[noreturn]] void fail(const char* what);
@@ -185,11 +200,21 @@ private:
     std::vector<Value> values_;
     std::vector<std::optional<core::Variant>> outs_;  // each name's value after execute()
     std::vector<Column> columns_;
-    std::vector<core::Variant> row_;  // the current row, when read cell by cell
-    // Results without long columns are fetched a block of rows at a time into bound buffers.
-    bool block_ = false;
-    unsigned long fetched_ = 0;  // rows in the block
-    unsigned long position_ = 0;  // the current row's index in it
+    // Rows come a block at a time into buffers bound once per result shape; the columns that
+    // cannot be bound are read into row_ for the current row, as is a bound text that did not
+    // fit its buffer. fromRow_: the current row's cell of that column is in row_.
+    std::vector<core::Variant> row_;
+    std::vector<char> fromRow_;
+    std::vector<unsigned short> status_;  // each fetched row's SQL_ROW_* status
+    bool late_ = false;                   // some column is read row by row
+    bool overflowed_ = false;             // fromRow_ holds a bound column of this block
+    bool withInfo_ = false;               // the block's fetch warned (cut text, a row's error)
+    unsigned long blockRows_ = 1;         // the most rows a fetch may bring for this shape
+    unsigned long rowset_ = 1;            // SQL_ATTR_ROW_ARRAY_SIZE as set now
+    unsigned long fetched_ = 0;           // rows in the block
+    unsigned long position_ = 0;          // the current row's index in it
+    unsigned long errorRow_ = 0;          // a row of the block the driver could not give
+    std::optional<core::DatabaseError> rowError_;
     std::string buffer_;
     bool cursorOpen_ = false;
     bool described_ = false;

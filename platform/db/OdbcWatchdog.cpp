@@ -53,12 +53,14 @@ void OdbcWatchdog::watch(const std::vector<OpenSocket>& before, const std::vecto
 }
 
 void OdbcWatchdog::start(std::chrono::milliseconds limit) {
-    {
-        std::lock_guard lock(mutex_);
-        fired_ = false;
-        if (limit.count() <= 0 || sockets_.empty()) return;
-        deadline_ = std::chrono::steady_clock::now() + limit;
-    }
+    std::unique_lock lock(mutex_);
+    fired_ = false;
+    if (limit.count() <= 0 || sockets_.empty()) return;
+    deadline_ = std::chrono::steady_clock::now() + limit;
+    // The thread looks again when its own sleep ends: it is woken only for a deadline before
+    // that, so a walk's many fetches do not each cost it a wake-up.
+    if (sleepingUntil_ && *deadline_ >= *sleepingUntil_) return;
+    lock.unlock();
     wake_.notify_one();
 }
 
@@ -72,16 +74,18 @@ void OdbcWatchdog::run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
         if (!deadline_) {
+            sleepingUntil_.reset();
             wake_.wait(lock);
             continue;
         }
-        const auto until = *deadline_;
-        wake_.wait_until(lock, until);
-        if (deadline_ && *deadline_ == until && std::chrono::steady_clock::now() >= until) {
+        if (std::chrono::steady_clock::now() >= *deadline_) {
             deadline_.reset();
             fired_ = true;
             cut();
+            continue;
         }
+        sleepingUntil_ = *deadline_;
+        wake_.wait_until(lock, *sleepingUntil_);
     }
 }
 

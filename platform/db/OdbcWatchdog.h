@@ -45,6 +45,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::optional<std::chrono::steady_clock::time_point> sleepingUntil_;  // none: the thread is idle
     bool fired_ = false;
     bool stop_ = false;
     std::thread thread_;
