@@ -150,6 +150,59 @@ void bindRow(Statement& s, DataSet& dataSet, const std::vector<const Field*>& re
     }
 }
 
+// A modify statement taken apart: "UPDATE table SET column = value, ... WHERE condition".
+struct ModifyParts {
+    struct Assignment {
+        std::string column;
+        std::string value;  // "NVL(:FIELD, default)" given as ":FIELD"
+        bool withDefault;
+    };
+    std::string table;  // without its comments (the program tag)
+    std::string condition;
+    std::size_t conditionBegin = 0, conditionEnd = 0;
+    std::vector<Assignment> assignments;  // a plain column on the left; other assignments left out
+};
+
+bool SplitModify(const std::string& sql, ModifyParts& out) {
+    std::size_t set, where, end;
+    std::vector<std::size_t> commas;
+    if (!scanUpdate(sql, set, where, end, commas)) return false;
+    std::size_t update = UpperCase(sql).find("UPDATE");
+    if (update == std::string::npos || update + 6 > set) return false;
+    std::string table = std::string(std::string_view(sql).substr(update + 6, set - update - 6));
+    for (auto open = table.find("/*"); open != std::string::npos; open = table.find("/*")) {
+        auto close = table.find("*/", open + 2);
+        table.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+    }
+    out.table = trimmed(table);
+    out.condition = trimmed(std::string_view(sql).substr(where + 5, end - where - 5));
+    out.conditionBegin = where + 5;
+    out.conditionEnd = end;
+    out.assignments.clear();
+    commas.push_back(where);
+    std::size_t from = set + 3;
+    for (std::size_t comma : commas) {
+        std::string assignment = trimmed(std::string_view(sql).substr(from, comma - from));
+        from = comma + 1;
+        auto eq = assignment.find('=');
+        if (eq == std::string::npos) continue;
+        std::string column = trimmed(std::string_view(assignment).substr(0, eq));
+        std::string value = trimmed(std::string_view(assignment).substr(eq + 1));
+        if (column.empty() || column.find_first_of("(), ") != std::string::npos) continue;
+        // "NVL(:FIELD, default)" writes the field too (its default only where the field is empty).
+        bool withDefault = false;
+        if (UpperCase(std::string_view(value).substr(0, 4)) == "NVL(") {
+            std::string inner = trimmed(std::string_view(value).substr(4));
+            auto c = inner.find(',');
+            if (c == std::string::npos || value.back() != ')') continue;
+            value = trimmed(std::string_view(inner).substr(0, c));
+            withDefault = true;
+        }
+        out.assignments.push_back({std::move(column), std::move(value), withDefault});
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string UpdateSql::describe(DataSet& dataSet, const std::string& table, const std::string& where) const {
@@ -206,43 +259,17 @@ bool UpdateSql::checkedColumns(DataSet& dataSet, const std::string& sql, Checked
 }
 
 void UpdateSql::parseChecked(DataSet& dataSet, const std::string& sql) {
-    std::size_t set, where, end;
-    std::vector<std::size_t> commas;
-    if (!scanUpdate(sql, set, where, end, commas)) return;
-    std::size_t update = UpperCase(sql).find("UPDATE");
-    if (update == std::string::npos || update + 6 > set) return;
-    std::string table = std::string(std::string_view(sql).substr(update + 6, set - update - 6));
-    // The program tag and other comments are no part of the table's name.
-    for (auto open = table.find("/*"); open != std::string::npos; open = table.find("/*")) {
-        auto close = table.find("*/", open + 2);
-        table.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
-    }
+    ModifyParts parts;
+    if (!SplitModify(sql, parts)) return;
     parsed_.valid = true;
-    parsed_.table = trimmed(table);
-    parsed_.condition = trimmed(std::string_view(sql).substr(where + 5, end - where - 5));
-    parsed_.conditionBegin = where + 5;
-    parsed_.conditionEnd = end;
+    parsed_.table = parts.table;
+    parsed_.condition = parts.condition;
+    parsed_.conditionBegin = parts.conditionBegin;
+    parsed_.conditionEnd = parts.conditionEnd;
     // Each "COLUMN = :FIELD" the statement writes is compared with what the row was read with;
     // other assignments (expressions, old values) write what they compute.
-    commas.push_back(where);
-    std::size_t from = set + 3;
-    for (std::size_t comma : commas) {
-        std::string assignment = trimmed(std::string_view(sql).substr(from, comma - from));
-        from = comma + 1;
-        auto eq = assignment.find('=');
-        if (eq == std::string::npos) continue;
-        std::string column = trimmed(std::string_view(assignment).substr(0, eq));
-        std::string value = trimmed(std::string_view(assignment).substr(eq + 1));
-        if (column.empty() || column.find_first_of("(), ") != std::string::npos) continue;
-        // "NVL(:FIELD, default)" writes the field too (its default only where the field is empty).
-        bool withDefault = false;
-        if (UpperCase(std::string_view(value).substr(0, 4)) == "NVL(") {
-            std::string inner = trimmed(std::string_view(value).substr(4));
-            auto comma = inner.find(',');
-            if (comma == std::string::npos || value.back() != ')') continue;
-            value = trimmed(std::string_view(inner).substr(0, comma));
-            withDefault = true;
-        }
+    for (const ModifyParts::Assignment& a : parts.assignments) {
+        const std::string& value = a.value;
         if (value.size() < 2 || value[0] != ':' || value[1] == ':') continue;
         std::string bind = UpperCase(std::string_view(value).substr(1));
         if (!std::all_of(bind.begin(), bind.end(), [](char c) { return IsBindNameChar(c); })) continue;
@@ -250,9 +277,9 @@ void UpdateSql::parseChecked(DataSet& dataSet, const std::string& sql) {
         const Field* field = dataSet.FindField(bind);
         if (!field || field->Kind() != FieldKind::Data || field->DataType() == FieldType::Blob) continue;
         if (std::any_of(UncheckedColumns.begin(), UncheckedColumns.end(),
-                        [&](const std::string& c) { return UpperCase(c) == UpperCase(column); }))
+                        [&](const std::string& c) { return UpperCase(c) == UpperCase(a.column); }))
             continue;
-        parsed_.columns.push_back({column, field->FieldName(), withDefault});
+        parsed_.columns.push_back({a.column, field->FieldName(), a.withDefault});
         parsed_.binds.push_back(value);
     }
 }
@@ -340,65 +367,28 @@ std::vector<std::string> UpdateSql::KeyFields(const DataSet& dataSet) const {
 std::string UpdateSql::FetchRowStatement(bool fromModify) const {
     if (!fromModify && !FetchRowSQL.empty()) return FetchRowSQL.joined();
     const std::string sql = ModifySQL.joined();
-    std::size_t set, where, end;
-    std::vector<std::size_t> commas;
-    if (!isPlainDml(sql) || !scanUpdate(sql, set, where, end, commas)) return {};
-    std::size_t update = UpperCase(sql).find("UPDATE");
-    if (update == std::string::npos || update + 6 > set) return {};
-    std::string table = std::string(std::string_view(sql).substr(update + 6, set - update - 6));
-    for (auto open = table.find("/*"); open != std::string::npos; open = table.find("/*")) {
-        auto close = table.find("*/", open + 2);
-        table.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
-    }
+    ModifyParts parts;
+    if (!isPlainDml(sql) || !SplitModify(sql, parts)) return {};
     // Each "COLUMN = :FIELD" (or NVL(:FIELD, default)) is read back as the field it is written from.
     std::string columns;
-    commas.push_back(where);
-    std::size_t from = set + 3;
-    for (std::size_t comma : commas) {
-        std::string assignment = trimmed(std::string_view(sql).substr(from, comma - from));
-        from = comma + 1;
-        auto eq = assignment.find('=');
-        if (eq == std::string::npos) continue;
-        std::string column = trimmed(std::string_view(assignment).substr(0, eq));
-        std::string value = trimmed(std::string_view(assignment).substr(eq + 1));
-        if (column.empty() || column.find_first_of("(), ") != std::string::npos) continue;
-        if (UpperCase(std::string_view(value).substr(0, 4)) == "NVL(") {
-            std::string inner = trimmed(std::string_view(value).substr(4));
-            auto c = inner.find(',');
-            if (c == std::string::npos) continue;
-            value = trimmed(std::string_view(inner).substr(0, c));
-        }
+    for (const ModifyParts::Assignment& a : parts.assignments) {
+        const std::string& value = a.value;
         if (value.size() < 2 || value[0] != ':' || value[1] == ':') continue;
         std::string field = value.substr(1);
         if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
         else if (!std::all_of(field.begin(), field.end(), [](char c) { return IsBindNameChar(c); })) continue;
         if (field.empty() || field.find('"') != std::string::npos) continue;
         if (UpperCase(field).compare(0, 4, "OLD_") == 0) continue;
-        columns += (columns.empty() ? "" : ", ") + column + " \"" + field + "\"";
+        columns += (columns.empty() ? "" : ", ") + a.column + " \"" + field + "\"";
     }
     if (columns.empty()) return {};
-    return "SELECT " + columns + " FROM " + trimmed(table) + " WHERE " +
-           trimmed(std::string_view(sql).substr(where + 5, end - where - 5));
+    return "SELECT " + columns + " FROM " + parts.table + " WHERE " + parts.condition;
 }
 
 std::string UpdateSql::RowGoneMessage(DataSet& dataSet) const {
-    const std::string sql = ModifySQL.joined();
-    std::size_t set, where, end;
-    std::vector<std::size_t> commas;
-    std::string table, condition;
-    if (scanUpdate(sql, set, where, end, commas)) {
-        std::size_t update = UpperCase(sql).find("UPDATE");
-        if (update != std::string::npos && update + 6 <= set) {
-            table = std::string(std::string_view(sql).substr(update + 6, set - update - 6));
-            for (auto open = table.find("/*"); open != std::string::npos; open = table.find("/*")) {
-                auto close = table.find("*/", open + 2);
-                table.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
-            }
-            table = trimmed(table);
-        }
-        condition = trimmed(std::string_view(sql).substr(where + 5, end - where - 5));
-    }
-    return describe(dataSet, table, condition) + " foi excluído por outro usuário depois de lido. Nada foi gravado.";
+    ModifyParts parts;
+    SplitModify(ModifySQL.joined(), parts);
+    return describe(dataSet, parts.table, parts.condition) + " foi excluído por outro usuário depois de lido. Nada foi gravado.";
 }
 
 bool UpdateSql::Stores(const Field& field) const {
