@@ -196,6 +196,9 @@ private:
                 v.fieldNames = runSql(t, withParams).columns;
             } else {
                 v.fieldNames = engine_.columns(d.typeOf);
+                // A table named without its schema is the user's own, as in a statement.
+                if (v.fieldNames.empty() && d.typeOf.find('.') == std::string::npos && !engine_.userSchema().empty())
+                    v.fieldNames = engine_.columns(engine_.userSchema() + "." + d.typeOf);
             }
             if (v.fieldNames.empty()) throw OraError(6550, "PLS-00201: identifier '" + d.typeOf + "' must be declared" + where());
             for (auto& f : v.fieldNames) f = Upper(f);
@@ -211,6 +214,8 @@ private:
             } else {
                 auto dot = d.typeOf.rfind('.');
                 std::string decl = dot == std::string::npos ? "" : engine_.columnType(d.typeOf.substr(0, dot), d.typeOf.substr(dot + 1));
+                if (decl.empty() && dot != std::string::npos && d.typeOf.find('.') == dot && !engine_.userSchema().empty())
+                    decl = engine_.columnType(engine_.userSchema() + "." + d.typeOf.substr(0, dot), d.typeOf.substr(dot + 1));
                 if (decl.empty()) throw OraError(6550, "PLS-00201: identifier '" + d.typeOf + "' must be declared" + where());
                 parseDeclType(decl, v);
             }

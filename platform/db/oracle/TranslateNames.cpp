@@ -49,12 +49,14 @@ bool dmlTargetNamedAgain(const Tokens& in, std::size_t prev, std::size_t next, c
     return false;
 }
 
-// A name where a table goes: after FROM, JOIN, INTO, UPDATE, USING, TABLE, INDEX ... ON, or a
-// comma of a FROM list.
+// A name where a table goes: after FROM, JOIN, INTO, UPDATE, DELETE (without FROM), USING,
+// TABLE, REFERENCES, INDEX ... ON, or a comma of a FROM list.
 bool isTablePosition(const Tokens& in, std::size_t prev) {
     if (prev == npos) return false;
     const Token& p = in[prev];
-    if (p.is("FROM") || p.is("JOIN") || p.is("INTO") || p.is("UPDATE") || p.is("USING") || p.is("TABLE")) return true;
+    if (p.is("FROM") || p.is("JOIN") || p.is("INTO") || p.is("UPDATE") || p.is("USING") || p.is("TABLE") || p.is("DELETE") ||
+        p.is("REFERENCES"))
+        return true;
     if (p.is("ON")) {
         std::size_t n = PrevSig(in, prev), idx = n == npos ? npos : PrevSig(in, n);
         return idx != npos && in[idx].is("INDEX");

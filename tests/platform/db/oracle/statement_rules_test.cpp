@@ -265,3 +265,35 @@ TEST_F(StatementRules, UniqueKeyOfSeveralColumnsWithNulls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A logged-in user's tables named without the schema, wherever a qualified name works.
+class OwnSchemaNames : public oracletest::CaseTable {
+protected:
+    void SetUp() override {
+        Open(core::EncodeDateTime(2026, 12, 18, 9, 0, 0), kSchema);
+        engine_->protectCatalog();
+    }
+};
+
+TEST_F(OwnSchemaNames, UnqualifiedNamesAreTheUsersOwnTables) {
+    const Case cases[] = {
+        {"CREATE TABLE T_PAI (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(30))", "0 rows", ""},
+        {"CREATE TABLE T_FILHO (ID NUMBER(10) PRIMARY KEY, PAI NUMBER(10) REFERENCES T_PAI (ID))", "0 rows",
+         "REFERENCES names the user's own table"},
+        {"INSERT INTO T_PAI VALUES (1, 'Açougue São Jorge')", "1 rows", ""},
+        {"INSERT INTO T_FILHO VALUES (1, 1)", "1 rows", "the parent is found (was ORA-00942 ... (main.T_PAI))"},
+        {"SELECT COUNT(*) FROM ORVEK.T_FILHO", "1", "stored in the user's schema"},
+        {"DECLARE R T_PAI%ROWTYPE; N T_PAI.NOME%TYPE; BEGIN SELECT * INTO R FROM T_PAI WHERE ID = 1; N := R.NOME;"
+         " UPDATE T_PAI SET NOME = N || ' - Goiás' WHERE ID = 1; END;",
+         "1 rows", "%ROWTYPE and %TYPE of an unqualified table (was PLS-00201)"},
+        {"SELECT NOME FROM T_PAI", "Açougue São Jorge - Goiás", ""},
+        {"DELETE T_FILHO WHERE ID = 1", "1 rows", "DELETE without FROM (was ORA-00942)"},
+        {"SELECT COUNT(*) FROM T_FILHO", "0", ""},
+        {"DELETE FROM T_PAI WHERE ID = 1", "1 rows", "DELETE FROM still works"},
+    };
+    check(cases);
+}
+
+}  // namespace
