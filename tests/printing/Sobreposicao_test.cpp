@@ -72,7 +72,10 @@ protected:
         testsupport::TempDir dir("sobreposicao");
         const std::string pdf = dir.path + "/" + nome + ".pdf";
         print::SavePdf(job, pdf);
-        for (const auto& [a, b] : testsupport::OverlappingWords(testsupport::PdfWordBoxes(pdf)))
+        const auto words = testsupport::PdfWordBoxes(pdf);
+        // A page that lost its text would overlap nothing: the check only counts on paper that prints.
+        EXPECT_FALSE(words.empty()) << nome << ": the PDF holds no word";
+        for (const auto& [a, b] : testsupport::OverlappingWords(words))
             ADD_FAILURE() << nome << ": " << testsupport::Describe(a) << " and " << testsupport::Describe(b);
     }
 
