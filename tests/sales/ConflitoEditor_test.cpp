@@ -6,28 +6,14 @@
 #include <QString>
 #include <string>
 
-#include "EditorFixture.h"
+#include "MesasEditorFixture.h"
 
 namespace orderstest {
 namespace {
 
 constexpr const char* kRecarregar = "Recarregar o registro agora? As alterações desta tela serão descartadas.";
 
-class ConflitoEditor : public EditorTest {
-protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        // Order 1001 is above this minimum: "Grava" saves the header in the minimum-value check.
-        exec("UPDATE ORVEK_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 1 WHERE CODIGO_REPRESENTANTE = 1 AND ID_ESPECIE_COBRANCA = 1");
-    }
-    void OutraMesa(const std::string& sql) { server->connect("ORVEK")->engine().run(sql); }
-    static void DigitaPedidoCliente(TF_DigitacaoPedidoDetalhe& e, const std::string& texto) {
-        e.PageControl1->SetActivePage(e.tsEntrega);
-        e.SetActiveControl(e.DBEdit12);
-        e.DBEdit12->setText(QString::fromStdString(texto));
-        Q_EMIT e.DBEdit12->textEdited(e.DBEdit12->text());
-    }
-};
+using ConflitoEditor = MesasEditorTest;
 
 TEST_F(ConflitoEditor, ASaveOverAnotherDesksChangeIsRefusedAndOffersToReload) {
     struct Caso {

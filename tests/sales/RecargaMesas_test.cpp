@@ -7,25 +7,13 @@
 #include <QString>
 #include <string>
 
-#include "EditorFixture.h"
+#include "MesasEditorFixture.h"
 
 namespace orderstest {
 namespace {
 
-class RecargaMesas : public EditorTest {
+class RecargaMesas : public MesasEditorTest {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        // Order 1001 is above this minimum: "Grava" saves the header in the minimum-value check.
-        exec("UPDATE ORVEK_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 1 WHERE CODIGO_REPRESENTANTE = 1 AND ID_ESPECIE_COBRANCA = 1");
-    }
-    void OutraMesa(const std::string& sql) { server->connect("ORVEK")->engine().run(sql); }
-    static void DigitaPedidoCliente(TF_DigitacaoPedidoDetalhe& e, const std::string& texto) {
-        e.PageControl1->SetActivePage(e.tsEntrega);
-        e.SetActiveControl(e.DBEdit12);
-        e.DBEdit12->setText(QString::fromStdString(texto));
-        Q_EMIT e.DBEdit12->textEdited(e.DBEdit12->text());
-    }
     // What the editor shows of an order's state.
     struct Estado {
         std::string situacao, botaoFechar;
