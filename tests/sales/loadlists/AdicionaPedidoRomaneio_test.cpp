@@ -273,12 +273,7 @@ TEST_F(RomaneioTest, ACancelledPickerAddsNothing) {
 TEST_F(RomaneioTest, TheRomaneioButtonReopensTheUsersUnsentLoadList) {
     AbreMontagem();
     EXPECT_TRUE(tela->b_Romaneio->Enabled()) << "VENDAS01 has load list 40 unsent";
-    script->Modal("F_PesquisaGlobal5", [](ui::Form& f) {
-        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
-        p.Query.Locate("Romaneio", core::Variant(40));
-        p.B_OK->Click();
-        return ui::mrNone;
-    });
+    EscolheNoPicker(40);
     tela->b_Romaneio->Click();
     EXPECT_EQ(tela->sequencial_romaneio, "40");
     EXPECT_EQ(NoRomaneio(), (Strings{"4007:4"}));
@@ -385,12 +380,7 @@ TEST_F(RomaneioTest, ALoadListHandedToTheRoutePlannerNeedsTheRightToChangeIt) {
     exec("UPDATE ORVEK_VEN.PARAMETROS SET LAYOUT_EXPORTACAO_DADOS = 3 WHERE CODIGO_EMPRESA = 1");
     exec("INSERT INTO ORVEK_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SITUACAO_INTEGRACAO) VALUES (1, 4007, 'E')");
     AbreMontagem();
-    script->Modal("F_PesquisaGlobal5", [](ui::Form& f) {
-        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
-        p.Query.Locate("Romaneio", core::Variant(40));
-        p.B_OK->Click();
-        return ui::mrNone;
-    });
+    EscolheNoPicker(40);
     script->Answer("Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no Pathfind! Verifique!", ui::mrOk);
     EXPECT_THROW(tela->b_RomaneioClick(), core::Abort);
     EXPECT_FALSE(tela->Q_Pedido_Romaneio.Active());
@@ -431,12 +421,7 @@ TEST_F(RomaneioTest, TheMoveAndAddButtonsFollowTheRightToChangeARoutedLoadList) 
     exec("INSERT INTO ORVEK_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SITUACAO_INTEGRACAO) VALUES (2, 4007, 'E')");
     exec("UPDATE ORVEK_RH.FUNCIONARIO SET PERMITE_ALTERAR_ROM_INTEGRADO = 1 WHERE USERNAME = 'VENDAS01'");
     for (auto* b : botoes) b->SetEnabled(false);
-    script->Modal("F_PesquisaGlobal5", [](ui::Form& f) {
-        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
-        p.Query.Locate("Romaneio", core::Variant(40));
-        p.B_OK->Click();
-        return ui::mrNone;
-    });
+    EscolheNoPicker(40);
     tela->b_Romaneio->Click();
     EXPECT_EQ(tela->sequencial_romaneio, "40");
     for (auto* b : botoes) EXPECT_TRUE(b->Enabled()) << b->Name();

@@ -137,12 +137,7 @@ TEST_F(RomaneioTest, AnEmptyLoadListIsNeverSent) {
         SCOPED_TRACE(comOrdem ? "with loading order" : "plain");
         AbreMontagem(comOrdem);
         OutraSessao("UPDATE ORVEK_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE SEQUENCIAL_ROMANEIO = 40");
-        script->Modal("F_PesquisaGlobal5", [](ui::Form& f) {
-            auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
-            p.Query.Locate("Romaneio", core::Variant(40));
-            p.B_OK->Click();
-            return ui::mrNone;
-        });
+        EscolheNoPicker(40);
         tela->b_Romaneio->Click();
         ASSERT_EQ(tela->sequencial_romaneio, "40");
         EXPECT_TRUE(NoRomaneio().empty());

@@ -122,4 +122,13 @@ void RomaneioTest::OutraSessao(const std::string& sql) {
     outra->engine().run(sql, b);
 }
 
+void RomaneioTest::EscolheNoPicker(int romaneio) {
+    script->Modal("F_PesquisaGlobal5", [romaneio](ui::Form& f) {
+        auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
+        p.Query.Locate("Romaneio", core::Variant(romaneio));
+        p.B_OK->Click();
+        return ui::mrNone;
+    });
+}
+
 }  // namespace romaneiotest

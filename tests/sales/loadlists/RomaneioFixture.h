@@ -44,6 +44,8 @@ protected:
     std::vector<std::string> NoRomaneio();
     // A second session on the same database (another user at another desk).
     void OutraSessao(const std::string& sql);
+    // Answers the "Romaneio" button's picker with this load list.
+    void EscolheNoPicker(int romaneio);
 
     QTemporaryDir dir;
     testsupport::TempDir cache{"romaneio-cache"};
