@@ -236,12 +236,7 @@ TEST_F(RomaneioTest, AddingToAPickedLoadListNumbersAfterItsLargestOrder) {
     AbreMontagem();
     Seleciona(tela->grid_Pedidos, {4001, 4005});
     script->Answer(kNovo, ui::mrNo);
-    script->Modal("F_DigitacaoPedidoSelecionaRomaneio", [](ui::Form& f) {
-        auto& seletor = dynamic_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(f);
-        seletor.NumEdit1->SetValue(40);
-        seletor.B_Sair->Click();
-        return ui::mrNone;
-    });
+    EscolheRomaneioExistente(40);
     tela->b_Adiciona->Click();
     EXPECT_TRUE(tela->existe_romaneio);
     // Each include of a picked load list writes the loading order before it; 4007 keeps 4.
@@ -284,12 +279,7 @@ TEST_F(RomaneioTest, OnAPickedLoadListADeclinedOrderKeepsTheLoadingOrderWrittenB
     AbreMontagem();
     Seleciona(tela->grid_Pedidos, {4002});
     script->Answer(kNovo, ui::mrNo);
-    script->Modal("F_DigitacaoPedidoSelecionaRomaneio", [](ui::Form& f) {
-        auto& seletor = dynamic_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(f);
-        seletor.NumEdit1->SetValue(40);
-        seletor.B_Sair->Click();
-        return ui::mrNone;
-    });
+    EscolheRomaneioExistente(40);
     script->Answer("Confirma a inclusão deste pedido no Romaneio?", ui::mrNo);
     tela->b_Adiciona->Click();
     EXPECT_EQ(linhas("SELECT NVL(SEQUENCIAL_ROMANEIO, 0), ORDEM_CARREGAMENTO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 4002"), "0 5");

@@ -237,12 +237,7 @@ TEST_F(RomaneioTest, APickedLoadListSentButNotSealedTakesOrdersUntilShippingSeal
     AbreMontagem();
     Seleciona(tela->grid_Pedidos, {4001});
     script->Answer(kNovo, ui::mrNo);
-    script->Modal("F_DigitacaoPedidoSelecionaRomaneio", [](ui::Form& f) {
-        auto& seletor = dynamic_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(f);
-        seletor.NumEdit1->SetValue(40);
-        seletor.B_Sair->Click();
-        return ui::mrNone;
-    });
+    EscolheRomaneioExistente(40);
     tela->b_Adiciona->Click();
     EXPECT_EQ(linhas("SELECT SEQUENCIAL_PEDIDO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 40 ORDER BY 1"), "4001,4007");
     OutraSessao("UPDATE ORVEK_VEN.ROMANEIO SET NUMERO_LACRE = 'L-0042' WHERE SEQUENCIAL_ROMANEIO = 40");

@@ -2,6 +2,7 @@
 
 #include "frame/U_ORVEK.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "sales/loadlists/U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 
@@ -127,6 +128,15 @@ void RomaneioTest::EscolheNoPicker(int romaneio) {
         auto& p = dynamic_cast<TF_PesquisaGlobal5&>(f);
         p.Query.Locate("Romaneio", core::Variant(romaneio));
         p.B_OK->Click();
+        return ui::mrNone;
+    });
+}
+
+void RomaneioTest::EscolheRomaneioExistente(int romaneio) {
+    script->Modal("F_DigitacaoPedidoSelecionaRomaneio", [romaneio](ui::Form& f) {
+        auto& seletor = dynamic_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(f);
+        seletor.NumEdit1->SetValue(romaneio);
+        seletor.B_Sair->Click();
         return ui::mrNone;
     });
 }

@@ -46,6 +46,8 @@ protected:
     void OutraSessao(const std::string& sql);
     // Answers the "Romaneio" button's picker with this load list.
     void EscolheNoPicker(int romaneio);
+    // Answers the add's "existing load list" dialog with this load list.
+    void EscolheRomaneioExistente(int romaneio);
 
     QTemporaryDir dir;
     testsupport::TempDir cache{"romaneio-cache"};
