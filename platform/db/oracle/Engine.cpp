@@ -14,6 +14,7 @@
 #include <openssl/rand.h>
 #include <QCryptographicHash>
 #include <QString>
+#include "platform/db/oracle/Constraints.h"
 #include "platform/db/oracle/Functions.h"
 #include "platform/db/oracle/OraError.h"
 #include "platform/db/oracle/Pipelined.h"
@@ -395,7 +396,7 @@ void BindAll(sqlite3_stmt* stmt, const Binds& binds) {
     }
 }
 
-Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds) {
+Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds, bool wholeStatement) {
     sqlite3_stmt* st = acquire(tr.sql);
     struct Guard {
         Engine* e;
@@ -421,7 +422,18 @@ Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds) {
     for (;;) {
         int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) throw SqliteError(db_, rc, tr.verb);
+        if (rc != SQLITE_ROW) {
+            const int ext = sqlite3_extended_errcode(db_);
+            if ((ext & 0xff) != SQLITE_CONSTRAINT || r.isQuery) throw SqliteError(db_, rc, tr.verb);
+            const std::string msg = sqlite3_errmsg(db_);
+            sqlite3_reset(st);
+            if (wholeStatement && tr.verb == "UPDATE" && (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY))
+                if (auto rows = updateAtStatementEnd(tr, binds)) {
+                    r.rowsAffected = *rows;
+                    return r;
+                }
+            throw constraintError(tr, st, ext, msg);
+        }
         std::vector<core::Variant> row;
         for (int i = 0; i < cols; ++i) {
             core::Variant v = FromSqlite(sqlite3_column_value(st, i));
@@ -757,7 +769,7 @@ Result Engine::runStatement(const std::string& sql, Binds& binds) {
         if (!mutating_.empty()) checkMutating(*tr);
         lockFor(*tr, sql);
         if (firesTriggers(*tr)) return runTriggered(*tr, sql, binds, triggersOn(dmlTable(*tr)));
-        return runQueryOrDml(*tr, binds);
+        return runQueryOrDml(*tr, binds, true);
     }
     case StatementKind::Merge: {
         exec("SAVEPOINT ORA_MERGE");
@@ -871,15 +883,19 @@ void Engine::uniqueWithNulls(const std::string& sqliteSql) {
     if (k >= t.size()) return;
     const std::string table = t[k].name();
     const std::string prefix = table.find("__") == std::string::npos ? std::string() : table.substr(0, table.find("__") + 2);
-    int depth = 0, unnamed = 0;
+    int depth = 0;
     for (std::size_t i = k + 1; i < t.size(); ++i) {
         if (t[i].isSymbol("(")) ++depth;
         else if (t[i].isSymbol(")")) --depth;
         else if (depth == 1 && t[i].is("UNIQUE") && i + 1 < t.size() && t[i + 1].isSymbol("(")) {
-            std::string name = i >= 2 && t[i - 2].is("CONSTRAINT") ? prefix + t[i - 1].name()
-                                                                   : table + "_UK" + std::to_string(++unnamed);
             std::size_t close = 0;
-            create(table, name, names(i + 1, close));
+            const auto cols = names(i + 1, close);
+            std::string definition;
+            for (const auto& c : cols) definition += (definition.empty() ? "" : ",") + Upper(c);
+            // Named as the key's errors name it (an unnamed one as Oracle would: SYS_C...).
+            std::string name = i >= 2 && t[i - 2].is("CONSTRAINT") ? prefix + t[i - 1].name()
+                                                                   : prefix + GeneratedConstraintName(table, 'U', definition);
+            create(table, name, cols);
         }
     }
 }

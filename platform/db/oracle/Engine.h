@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -207,7 +208,19 @@ private:
     friend class Interpreter;
     void registerRoutines();
     Result runStatement(const std::string& sql, Binds& binds);
-    Result runQueryOrDml(const Translation& tr, const Binds& binds);
+    // `wholeStatement`: the statement as the session gave it (not a row of it run by triggers).
+    Result runQueryOrDml(const Translation& tr, const Binds& binds, bool wholeStatement = false);
+    // Constraint errors naming the constraint as Oracle does (ConstraintErrors.cpp); `st` is the
+    // statement that failed, reset.
+    core::DatabaseError constraintError(const Translation& tr, sqlite3_stmt* st, int ext, const std::string& msg);
+    std::string uniqueConstraintName(int ext, const std::string& msg);
+    core::DatabaseError foreignKeyError(const Translation& tr, sqlite3_stmt* st);
+    // The foreign key a row of `tables` breaks now ("OWNER.NAME" and the child table), empty when none.
+    std::pair<std::string, std::string> brokenForeignKey(const std::vector<std::string>& tables);
+    std::string createTableText(const std::string& stored);
+    // An UPDATE refused for a duplicate key run again with the key checked at the statement's
+    // end, as Oracle checks it (UniqueAtEnd.cpp): its row count, none where that is not sound.
+    std::optional<std::int64_t> updateAtStatementEnd(const Translation& tr, const Binds& binds);
     Result runDdl(const Translation& tr, const std::string& sql);
     void createSequence(const std::string& sql);
     void uniqueWithNulls(const std::string& sqliteSql);

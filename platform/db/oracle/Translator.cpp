@@ -127,6 +127,16 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         if (k < tokens.size() && (tokens[k].is("EDITIONABLE") || tokens[k].is("NONEDITIONABLE"))) k = NextSig(tokens, k + 1);
         if (k < tokens.size() && (tokens[k].is("PROCEDURE") || tokens[k].is("FUNCTION") || tokens[k].is("TRIGGER"))) return tr;
     }
+    // SQLite cannot add a constraint to a table it has: it is declared in CREATE TABLE.
+    if (tr.kind == StatementKind::Ddl && tr.verb == "ALTER") {
+        const auto sig = significantTokens(tokens);
+        for (std::size_t k = 0; k + 1 < sig.size(); ++k) {
+            const Token& next = tokens[sig[k + 1]];
+            if (tokens[sig[k]].is("ADD") && (next.is("CONSTRAINT") || next.is("PRIMARY") || next.is("UNIQUE") || next.is("FOREIGN") ||
+                                              next.is("CHECK")))
+                throw Unsupported("ALTER TABLE ... ADD CONSTRAINT", tr.tag);
+        }
+    }
     // A trailing ";" is allowed on a statement, as SQL*Plus scripts write it.
     std::size_t last = PrevSig(tokens, tokens.size());
     if (last != npos && tokens[last].isSymbol(";")) tokens.erase(tokens.begin() + static_cast<long>(last));
