@@ -49,6 +49,13 @@ std::string Engine::createTableText(const std::string& stored) {
     return r.rows.empty() || r.rows[0][0].isNull() ? std::string() : r.rows[0][0].toString();
 }
 
+std::int64_t Engine::afterConstraintFailure(const Translation& tr, sqlite3_stmt* st, const Binds& binds, int ext, const std::string& msg) {
+    sqlite3_reset(st);
+    if (tr.verb == "UPDATE" && (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY))
+        if (auto rows = updateAtStatementEnd(tr, binds)) return *rows;
+    throw constraintError(tr, st, ext, msg);
+}
+
 core::DatabaseError Engine::constraintError(const Translation& tr, sqlite3_stmt* st, int ext, const std::string& msg) {
     try {
         if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {

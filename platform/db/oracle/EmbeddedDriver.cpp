@@ -75,6 +75,14 @@ public:
         } catch (const core::DatabaseError& e) {
             finish();
             if ((e.code() & 0xff) == 5 /* SQLITE_BUSY */ && e.code() != 517 /* BUSY_SNAPSHOT */) throw engine_.lockTimeout(*tr_, sql());
+            // A constraint: a unique key checked at the statement's end, or the error naming it.
+            if ((e.code() & 0xff) == 19 /* SQLITE_CONSTRAINT */ && tr_->kind == StatementKind::Dml && columnCount() == 0) {
+                Binds b;
+                for (std::size_t i = 0; i < values_.size(); ++i) b.try_emplace(UpperCase(paramNames()[i]), values_[i]);
+                engineRows_ = engine_.afterConstraintFailure(*tr_, handle(), b, e.code(), e.message());
+                engine_.noteWriter();
+                return;
+            }
             throw SqliteError(e.code(), e.message(), tr_->verb);
         }
     }

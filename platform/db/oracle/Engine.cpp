@@ -426,13 +426,12 @@ Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds, bool who
             const int ext = sqlite3_extended_errcode(db_);
             if ((ext & 0xff) != SQLITE_CONSTRAINT || r.isQuery) throw SqliteError(db_, rc, tr.verb);
             const std::string msg = sqlite3_errmsg(db_);
-            sqlite3_reset(st);
-            if (wholeStatement && tr.verb == "UPDATE" && (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY))
-                if (auto rows = updateAtStatementEnd(tr, binds)) {
-                    r.rowsAffected = *rows;
-                    return r;
-                }
-            throw constraintError(tr, st, ext, msg);
+            if (!wholeStatement) {
+                sqlite3_reset(st);
+                throw constraintError(tr, st, ext, msg);
+            }
+            r.rowsAffected = afterConstraintFailure(tr, st, binds, ext, msg);
+            return r;
         }
         std::vector<core::Variant> row;
         for (int i = 0; i < cols; ++i) {

@@ -135,6 +135,10 @@ public:
     // The table (stored name) a DML statement writes, and whether it has triggers now.
     std::string dmlTable(const Translation& tr) const;
     bool hasTriggers(const std::string& storedTable) { return !triggersOn(storedTable).empty(); }
+    // A DML statement refused by a constraint (SQLite's extended code and message; `st` the
+    // statement, its binds still on it): the row count of an UPDATE run again with its unique
+    // keys checked at the statement's end, or else the error naming the constraint, thrown.
+    std::int64_t afterConstraintFailure(const Translation& tr, sqlite3_stmt* st, const Binds& binds, int ext, const std::string& msg);
 
     // A statement compiled once per SQLite text and reused; `busy` ones are never handed out
     // twice (a server routine may run SQL while an outer statement steps).

@@ -99,12 +99,16 @@ std::optional<std::int64_t> Engine::updateAtStatementEnd(const Translation& tr, 
     if (moved.empty()) return std::nullopt;
 
     const bool deferred = catalogRun("PRAGMA defer_foreign_keys", {}).rows.at(0).at(0).toInt64() != 0;
+    // Outside a transaction the statement was its own: so are its two steps, under one write lock.
+    const bool own = !inTransaction();
+    if (own && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return std::nullopt;
     exec("SAVEPOINT ORA_UNIQUE_END; PRAGMA defer_foreign_keys = ON");
     ++blockDepth_;
     auto undo = [&] {
         --blockDepth_;
         sqlite3_exec(db_, "PRAGMA ignore_check_constraints = OFF; ROLLBACK TO ORA_UNIQUE_END; RELEASE ORA_UNIQUE_END", nullptr, nullptr, nullptr);
         if (!deferred) sqlite3_exec(db_, "PRAGMA defer_foreign_keys = OFF", nullptr, nullptr, nullptr);
+        if (own) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         restoreAutonomous();
     };
     std::int64_t rows = 0;
@@ -177,7 +181,7 @@ std::optional<std::int64_t> Engine::updateAtStatementEnd(const Translation& tr, 
             throw e;
         }
         exec("DROP TABLE temp.ORA_UNIQUE_END_ROWS");
-    } catch (const core::DatabaseError&) {
+    } catch (const std::exception&) {
         if (undone) throw;
         undo();  // a step that could not run: the statement's own error stands
         return std::nullopt;
@@ -185,6 +189,7 @@ std::optional<std::int64_t> Engine::updateAtStatementEnd(const Translation& tr, 
     --blockDepth_;
     exec("RELEASE ORA_UNIQUE_END");
     if (!deferred) exec("PRAGMA defer_foreign_keys = OFF");
+    if (own) exec("COMMIT");
     return rows;
 }
 

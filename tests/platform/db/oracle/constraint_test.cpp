@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "CaseTable.h"
+#include "platform/db/SqliteDriver.h"
+#include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/Engine.h"
+#include "support/TempDir.h"
 
 using namespace db::oracle;
 using oracletest::Case;
@@ -166,6 +169,43 @@ TEST_F(UniqueAtStatementEnd, InsideATransactionUndoneByItsRollback) {
     EXPECT_EQ(ask("SELECT LISTAGG(ORDEM, ',') WITHIN GROUP (ORDER BY ID) FROM ORVEK_VEN.FAIXA"), "3,2,1");
     engine_->run("ROLLBACK TO ANTES");
     EXPECT_EQ(ask("SELECT LISTAGG(ORDEM, ',') WITHIN GROUP (ORDER BY ID) FROM ORVEK_VEN.FAIXA"), "1,2,3");
+}
+
+// Two desks on one file: the keys one desk moves in one statement are the other's to see when
+// that statement (or its transaction) commits, and the other's own duplicate is still refused.
+TEST(UniqueAtStatementEndDesks, TwoDesksSeeTheKeysMovedWhole) {
+    testsupport::TempDir dir{"corvanta-unique-end"};
+    const std::string path = dir.file("desks.db");
+    {
+        db::SqliteConnection keeper(path);
+        keeper.executeScript("PRAGMA journal_mode=WAL");
+    }
+    auto connect = [&] { return db::FindDriver("embedded")->connect(db::ParamList{{"DATABASE NAME", path}}); };
+    auto run = [](db::Connection& c, const std::string& sql) {
+        db::StatementPtr s = c.prepare(sql);
+        s->execute();
+        return s->columnCount() > 0 && s->next() ? s->column(0).toString() : std::to_string(s->rowsAffected());
+    };
+    auto a = connect();
+    run(*a, "CREATE TABLE ORVEK_VEN.FAIXA (ID NUMBER(10) PRIMARY KEY, ORDEM NUMBER(5) CONSTRAINT UK_FAIXA_ORDEM UNIQUE)");
+    for (int i = 1; i <= 3; ++i) run(*a, "INSERT INTO ORVEK_VEN.FAIXA VALUES (" + std::to_string(i) + ", " + std::to_string(i) + ")");
+    auto b = connect();
+    const std::string list = "SELECT LISTAGG(ID || '=' || ORDEM, ',') WITHIN GROUP (ORDER BY ID) FROM ORVEK_VEN.FAIXA";
+    EXPECT_EQ(run(*a, "UPDATE ORVEK_VEN.FAIXA SET ID = ID + 1"), "3") << "outside a transaction: its own";
+    EXPECT_EQ(run(*b, list), "2=1,3=2,4=3");
+    a->begin();
+    EXPECT_EQ(run(*a, "UPDATE ORVEK_VEN.FAIXA SET ORDEM = 4 - ORDEM"), "3");
+    EXPECT_EQ(run(*b, list), "2=1,3=2,4=3") << "not yet committed";
+    a->commit();
+    EXPECT_EQ(run(*b, list), "2=3,3=2,4=1");
+    std::string taken;
+    try {
+        run(*b, "UPDATE ORVEK_VEN.FAIXA SET ORDEM = ORDEM - 1 WHERE ID < 4");
+    } catch (const core::DatabaseError& e) {
+        taken = e.what();
+    }
+    EXPECT_EQ(taken, "ORA-00001: unique constraint (ORVEK_VEN.UK_FAIXA_ORDEM) violated") << "3 and 2 would be 2 and 1, which the third row holds";
+    EXPECT_EQ(run(*a, list), "2=3,3=2,4=1");
 }
 
 }  // namespace
