@@ -3,10 +3,14 @@
 // 100,000-row query through the engine against raw sqlite3 calls (goal 1.5x), the order list's
 // search by order number ("Número Pedido >= ...", the typed text bound) through the engine
 // against the same query written by hand for SQLite on raw sqlite3 (goal 1.5x: the index must
-// serve both), and the cost of exact decimals: SUM over 1,000,000 NUMBER(15,2) values against
+// serve both), the order list's whole statement as the screen builds it for that search (both
+// branches, 17 correlated subqueries per order, the totals over the rows) on the server's
+// schema against the same statement written by hand for SQLite (bench/OrderListByHand.h; goal
+// 1.5x), and the cost of exact decimals: SUM over 1,000,000 NUMBER(15,2) values against
 // SQLite's own REAL sum.
 #include <benchmark/benchmark.h>
 #include "bench/Goals.h"
+#include "bench/OrderListByHand.h"
 #include <sqlite3.h>
 #include <filesystem>
 #include <unistd.h>
@@ -14,6 +18,9 @@
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/Functions.h"
+#include "sales/list/U_DigitacaoPedido_Sql.h"
+#include "server/Database.h"
+#include "server/GeradorPedidos.h"
 
 namespace {
 
@@ -145,6 +152,119 @@ void SearchByHandRawSqlite(benchmark::State& state) {
     sqlite3_finalize(st);
 }
 
+// The order list on the server's schema: generated orders with their items; the search by
+// order number as the screen writes it into both branches of the list's statement, the typed
+// text bound; the last few orders match.
+const int kListOrders = bench::Size(100000, 2000);
+constexpr std::int64_t kFirstOrder = 10000000;  // the generator's first key
+const std::int64_t kListFrom = kFirstOrder + kListOrders - 6;
+
+struct ListFixture {
+    std::shared_ptr<server::Database> server;
+    std::shared_ptr<db::oracle::EmbeddedConnection> embedded;
+    sqlite3* raw = nullptr;
+    std::string statement;
+    core::DateTime today;
+    ListFixture() {
+        server = server::Database::Create();
+        embedded = server->connect("ORVEK");
+        auto& e = embedded->engine();
+        today = core::DateOf(e.session().sysdate());
+        embedded->begin();
+        server::GeraPedidos(e, kListOrders, 5, e.session().sysdate());
+        embedded->commit();
+        sqlite3_exec(e.handle(), "ANALYZE", nullptr, nullptr, nullptr);
+        sqlite3_exec(e.handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        statement = digitacao_pedido_sql::MainTable;
+        const std::string marker = "/*FILTRO_PEDIDO*/", search = " AND PEDIDO.NUMERO_PEDIDO >= :VALOR_PESQUISA";
+        for (auto at = statement.find(marker); at != std::string::npos; at = statement.find(marker, at))
+            statement.replace(at, marker.size(), search);
+        sqlite3_open_v2(server->name().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~ListFixture() {
+        sqlite3_close(raw);
+        embedded.reset();
+    }
+};
+
+ListFixture& listFixture() {
+    static ListFixture f;
+    return f;
+}
+
+// Every column of every row, as the list reads them; the row count.
+long ListEmbeddedOnce(db::Connection& c, const ListFixture& f) {
+    auto st = c.prepare(f.statement);
+    for (const char* p : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA", "CODIGO_EQUIPE_VENDA"})
+        st->bind(p, core::Variant(std::string(p) == "CODIGO_EMPRESA" ? 1.0 : 0.0));
+    st->bind("DATA", core::Variant(f.today));
+    st->bind("DATA_FINAL", core::Variant(f.today));
+    st->bind("VALOR_PESQUISA", core::Variant(std::to_string(kListFrom)));
+    st->execute();
+    std::vector<core::Variant> row(static_cast<std::size_t>(st->columnCount()));
+    long rows = 0;
+    while (st->next()) {
+        st->readRow(row.data());
+        ++rows;
+    }
+    return rows;
+}
+
+long ListByHandOnce(sqlite3_stmt* st, const ListFixture& f) {
+    sqlite3_reset(st);
+    auto bind = [st](const char* name) { return sqlite3_bind_parameter_index(st, name); };
+    sqlite3_bind_int64(st, bind(":CODIGO_EMPRESA"), 1);
+    for (const char* p : {":SOMENTE_AGUARDANDO_LIBERACAO", ":CONSULTA", ":REGIAO_VENDA", ":CODIGO_EQUIPE_VENDA"}) sqlite3_bind_int64(st, bind(p), 0);
+    sqlite3_bind_double(st, bind(":DATA"), f.today.value);
+    sqlite3_bind_double(st, bind(":DATA_FINAL"), f.today.value);
+    sqlite3_bind_text(st, bind(":USUARIO"), "ORVEK", -1, SQLITE_STATIC);
+    sqlite3_bind_int64(st, bind(":VALOR_PESQUISA"), kListFrom);
+    const int columns = sqlite3_column_count(st);
+    long rows = 0;
+    double sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(st, c)); break;
+            case SQLITE_FLOAT: sum += sqlite3_column_double(st, c); break;
+            case SQLITE_NULL: break;
+            default: sum += static_cast<double>(sqlite3_column_bytes(st, c)); break;
+            }
+        }
+        ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    return rows;
+}
+
+sqlite3_stmt* listByHandStatement() {
+    static sqlite3_stmt* st = [] {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(listFixture().raw, bench::kOrderListByHand, -1, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "the hand-written list: %s\n", sqlite3_errmsg(listFixture().raw));
+            std::exit(1);
+        }
+        return s;
+    }();
+    return st;
+}
+
+void OrderListEmbedded(benchmark::State& state) {
+    auto& f = listFixture();
+    long rows = 0;
+    for (auto _ : state) rows = ListEmbeddedOnce(*f.embedded, f);
+    state.counters["orders"] = static_cast<double>(rows);
+}
+
+// Prepared once and reset, as the engine keeps its statements.
+void OrderListByHandRawSqlite(benchmark::State& state) {
+    auto& f = listFixture();
+    sqlite3_stmt* st = listByHandStatement();
+    long rows = 0;
+    for (auto _ : state) rows = ListByHandOnce(st, f);
+    state.counters["orders"] = static_cast<double>(rows);
+}
+
 void WalkEmbedded(benchmark::State& state) {
     auto& c = *fixture().embedded;
     for (auto _ : state) {
@@ -219,6 +339,8 @@ BENCHMARK(TranslatedStatementEmbedded);
 BENCHMARK(SameStatementSqliteDriver);
 BENCHMARK(SearchEmbedded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SearchByHandRawSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OrderListEmbedded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OrderListByHandRawSqlite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WalkEmbedded)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(SumExactEmbedded)->Unit(benchmark::kMillisecond);
@@ -234,5 +356,8 @@ int main(int argc, char** argv) {
          {"walking 100,000 rows through the engine at most 1.5x raw sqlite3", "WalkEmbedded", "WalkRawSqlite", "", 1.5},
          {"the order list's search by order number through the engine at most 1.5x the query written by hand for SQLite",
           "SearchEmbedded", "SearchByHandRawSqlite", "", 1.5},
+         {"the order list's whole statement searched by order number through the engine at most 1.5x the same statement written by hand "
+          "for SQLite",
+          "OrderListEmbedded", "OrderListByHandRawSqlite", "", 1.5},
          {"the exact decimal SUM over 1,000,000 amounts next to SQLite's REAL sum ", "SumExactEmbedded", "SumRealRawSqlite", "", 0}});
 }

@@ -464,6 +464,29 @@ void exactBetween(Tokens& t) {
     }
 }
 
+// SQLite, without statistics of values, takes any range on a column for one that keeps a
+// quarter of the rows, and scans by the key for "KEY > 0" rather than search the index a
+// bound range names (the order list's "PEDIDO.SEQUENCIAL_PEDIDO > 0" beside the search by
+// order number). A column above zero (or at least zero) keeps nearly every row of the keys,
+// amounts and quantities compared so: likely(...) says so to the planner and changes no value.
+void positiveFiltersLikely(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        const Token& k = t[i];
+        if (!(k.isSymbol(">") || k.isSymbol(">=") || k.isSymbol("<") || k.isSymbol("<="))) continue;
+        auto left = comparand(t, i, -1), right = comparand(t, i, +1);
+        if (!left || !right) continue;
+        const bool columnLeft = k.isSymbol(">") || k.isSymbol(">=");
+        const Item column = columnLeft ? *left : *right, zero = columnLeft ? *right : *left;
+        if (zero.first != zero.last || t[zero.first].kind != TokenKind::Number || t[zero.first].text != "0") continue;
+        if (!ordinaryNumberColumn(t, column)) continue;
+        std::size_t before = PrevSig(t, left->first);
+        if (before != npos && t[before].is("LIKELY")) continue;
+        t.insert(t.begin() + static_cast<long>(right->last) + 1, sym(")"));
+        t.insert(t.begin() + static_cast<long>(left->first), {word("likely"), sym("(")});
+        i = left->first;
+    }
+}
+
 // A literal of a long number becomes its bytes (a unary minus goes into it).
 void rewriteLongLiterals(Tokens& t) {
     static const char* const kHex = "0123456789ABCDEF";

@@ -183,6 +183,7 @@ Translation Translate(std::string_view oracleSql, const Catalog& catalog) {
         convertComparedOperands(t);
         exactOrderComparisons(t);
         exactBetween(t);
+        positiveFiltersLikely(t);
         typeNvlDefaults(t);
     }
     rewriteDateText(t);

@@ -144,6 +144,7 @@ bool startsDate(const Tokens& t, std::size_t k);
 void convertComparedOperands(Tokens& t);
 void exactOrderComparisons(Tokens& t);
 void exactBetween(Tokens& t);
+void positiveFiltersLikely(Tokens& t);
 void rewriteLongLiterals(Tokens& t);
 
 }  // namespace db::oracle::detail

@@ -76,6 +76,33 @@ TEST_F(IndexUse, OrderListSearchesUseAnIndex) {
     }
 }
 
+struct Hinted {
+    const char* condition;
+    const char* translated;  // how the condition reads in SQLite
+};
+
+// A NUMBER column above (or at least) zero is hinted as likely, nothing else is.
+TEST_F(IndexUse, ZeroLowerBoundsAreHintedAsLikely) {
+    const Hinted cases[] = {
+        {"P.SEQUENCIAL_PEDIDO > 0", "likely(P.SEQUENCIAL_PEDIDO > 0)"},
+        {"P.NUMERO_PEDIDO >= 0", "likely(P.NUMERO_PEDIDO >= 0)"},
+        {"0 < P.SEQUENCIAL_PEDIDO", "likely(0 < P.SEQUENCIAL_PEDIDO)"},
+        {"0 <= P.VALOR_FRETE", "likely(0 <= P.VALOR_FRETE)"},
+        {"P.SEQUENCIAL_PEDIDO > 1", "P.SEQUENCIAL_PEDIDO > 1"},
+        {"P.SEQUENCIAL_PEDIDO < 0", "P.SEQUENCIAL_PEDIDO < 0"},
+        {"0 > P.SEQUENCIAL_PEDIDO", "0 > P.SEQUENCIAL_PEDIDO"},
+        {"P.SEQUENCIAL_PEDIDO = 0", "P.SEQUENCIAL_PEDIDO = 0"},
+        {"P.SEQUENCIAL_PEDIDO > :V", "P.SEQUENCIAL_PEDIDO > ORA_KEY(:V, 0)"},
+        {"P.SITUACAO > '0'", "P.SITUACAO > '0'"},
+        {"P.SEQUENCIAL_PEDIDO + 1 > 0", "ORA_CMP(ORA_ADD(P.SEQUENCIAL_PEDIDO, 1) , 0) > 0"},
+    };
+    Engine& e = connection_->engine();
+    for (const auto& c : cases) {
+        const std::string sql = e.translate("SELECT P.SITUACAO FROM ORVEK_VEN.PEDIDO P WHERE " + std::string(c.condition))->sql;
+        EXPECT_EQ(sql, "SELECT P.SITUACAO FROM ORVEK_VEN__PEDIDO P WHERE " + std::string(c.translated)) << c.condition;
+    }
+}
+
 class PlainComparisons : public oracletest::CaseTable {
 protected:
     void SetUp() override {
@@ -133,6 +160,21 @@ TEST_F(PlainComparisons, TextBindsAndLongNumbersAnswerAsOracle) {
     EXPECT_EQ(count("NUMERO >= :V", core::Variant(core::Null)), "0") << "NULL matches nothing";
     EXPECT_EQ(count("NUMERO >= :V", core::Variant(10999994)), "2") << "a number bind";
     EXPECT_EQ(count("NUMERO >= :V", core::Variant(std::string("abc"))), "ORA-01722: invalid number") << "text that is no number";
+}
+
+// The hint changes no answer: NULLs, zero and negatives stay out, in WHERE and in a CASE.
+TEST_F(PlainComparisons, ZeroLowerBoundsAnswerAsBefore) {
+    const char* const rows[] = {"INSERT INTO ORVEK_VEN.PEDIDO_TESTE VALUES (5, 0, 0)", "INSERT INTO ORVEK_VEN.PEDIDO_TESTE VALUES (6, -7, -0.5)"};
+    for (const char* r : rows) ask(r);
+    const Counted cases[] = {
+        {"NUMERO > 0", "", "3"},
+        {"NUMERO >= 0", "", "4"},
+        {"0 < VALOR", "", "3"},
+        {"0 <= VALOR", "", "4"},
+        {"NOT NUMERO > 0", "", "2"},
+        {"(CASE WHEN VALOR > 0 THEN 1 ELSE 0 END) = 0", "", "3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(count(c.condition, core::Variant(std::string(c.value))), c.expected) << c.condition;
 }
 
 }  // namespace
