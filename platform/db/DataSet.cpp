@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
@@ -14,7 +15,19 @@ namespace db {
 namespace {
 
 // What a string holds without memory of its own.
-const std::size_t kInlineText = std::string().capacity();
+constexpr std::size_t kInlineText = std::string().capacity();
+
+inline bool ownsMemory(const core::Variant& v) {
+    auto* s = std::get_if<std::string>(&v.raw());
+    return s && s->capacity() > kInlineText;
+}
+
+// Checked for every row read, while it is in the cache.
+inline bool anyOwnsMemory(const core::Variant* values, std::size_t count) {
+    bool owns = false;
+    for (std::size_t i = 0; i < count; ++i) owns |= ownsMemory(values[i]);
+    return owns;
+}
 
 std::vector<std::string> splitNames(std::string_view list) {
     std::vector<std::string> names;
@@ -68,13 +81,10 @@ bool valueMatches(const Field& field, const core::Variant& value, const core::Va
 
 }  // namespace
 
-inline bool DataSet::ownsMemory(const Record& r) {
+inline bool DataSet::ownsMemory(const Record& r) const {
     if (r.original || r.byUser) return true;
-    for (const core::Variant& v : r.values) {
-        auto* s = std::get_if<std::string>(&v.raw());
-        if (s && s->capacity() > kInlineText) return true;
-    }
-    return false;
+    if (r.cells && anyOwnsMemory(r.cells, cellCount_)) return true;
+    return anyOwnsMemory(r.values.data(), r.values.size());
 }
 
 // Rows of calculated fields stay unpacked: their values are written after the read. So do
@@ -118,6 +128,7 @@ const core::Variant& DataSet::unpackValue(Unpacked& u, const Record& r, int inde
 }
 
 core::Variant DataSet::copyOf(const Record& r, int index) const {
+    if (r.cells) return r.cells[index];
     if (!r.packed) return r.values[static_cast<std::size_t>(index)];
     core::Variant v;
     packed::Read(r.packed, static_cast<std::size_t>(index), v, &sharedTexts_);
@@ -125,13 +136,24 @@ core::Variant DataSet::copyOf(const Record& r, int index) const {
 }
 
 DataSet::Values DataSet::valuesOf(const Record& r) const {
+    if (r.cells) return Values(r.cells, r.cells + cellCount_);
     if (!r.packed) return Values(r.values.begin(), r.values.end());
     Values values(fields_.size());
     packed::ReadAll(r.packed, values.size(), values.data(), &sharedTexts_);
     return values;
 }
 
-void DataSet::unpack(Record& r) const {
+void DataSet::unpack(Record& r, bool copy) const {
+    if (r.cells) {
+        if (copy) {
+            r.values.assign(r.cells, r.cells + cellCount_);
+        } else {
+            r.values.assign(std::make_move_iterator(r.cells), std::make_move_iterator(r.cells + cellCount_));
+            std::destroy_n(r.cells, cellCount_);
+        }
+        r.cells = nullptr;
+        return;
+    }
     if (!r.packed) return;
     r.values.resize(fields_.size());
     packed::ReadAll(r.packed, r.values.size(), r.values.data(), &sharedTexts_);
@@ -302,9 +324,9 @@ void DataSet::freeRows() {
     // for a large result is a walk through memory long out of the cache.
     checkLastRow();
     if (!plainRows_) {
-        for (Record* r : rows_) r->~Record();
-        for (Deleted& d : deleted_) d.record->~Record();
-        for (Record* r : dropped_) r->~Record();
+        for (Record* r : rows_) destroy(*r);
+        for (Deleted& d : deleted_) destroy(*d.record);
+        for (Record* r : dropped_) destroy(*r);
     }
     plainRows_ = true;
     rows_ = std::pmr::vector<Record*>(&arena_);  // gives up its buffer before the arena goes
@@ -329,6 +351,39 @@ DataSet::Record& DataSet::NewRow() {
     r->values.reserve(fields_.size());
     r->id = nextId_++;
     return *r;
+}
+
+core::Variant* DataSet::NewRowValues() {
+    if (packsRows() || hasComputedFields()) [[unlikely]] {
+        return [this]() __attribute__((noinline)) {
+            Record& r = NewRow();
+            r.values.resize(fields_.size());
+            return r.values.data();
+        }();
+    }
+    if (lastRead_ && lastRead_->cells) {
+        // The previous row is complete, and still in the cache.
+        if (plainRows_ && anyOwnsMemory(lastRead_->cells, cellCount_)) plainRows_ = false;
+        lastRead_ = nullptr;
+    } else {
+        checkLastRow();
+    }
+    // The record and its values in one piece of the arena, side by side for the walk.
+    cellCount_ = fields_.size();
+    constexpr std::size_t kAt = (sizeof(Record) + alignof(core::Variant) - 1) / alignof(core::Variant) * alignof(core::Variant);
+    void* room = arena_.take(kAt + sizeof(core::Variant) * cellCount_, std::max(alignof(Record), alignof(core::Variant)));
+    auto* r = new (room) Record(&arena_);
+    r->cells = reinterpret_cast<core::Variant*>(static_cast<std::byte*>(room) + kAt);
+    std::uninitialized_default_construct_n(r->cells, cellCount_);
+    r->id = nextId_++;
+    lastRead_ = r;
+    rows_.push_back(r);
+    return r->cells;
+}
+
+void DataSet::destroy(Record& r) const {
+    if (r.cells) std::destroy_n(r.cells, cellCount_);
+    r.~Record();
 }
 
 void DataSet::CalculateFields(Record& record) {
@@ -369,7 +424,7 @@ const core::Variant& DataSet::fieldValueSlow(const Field& field) const {
     checkActive();
     Record* r = activeRecord();
     if (!r || field.index_ < 0) return null;
-    if (r->packed) return field.index_ < FieldCount() ? valueOf(*r, field.index_) : null;
+    if (r->cells || r->packed) return field.index_ < FieldCount() ? valueOf(*r, field.index_) : null;
     if (field.index_ >= static_cast<int>(r->values.size())) return null;
     return r->values[field.index_];
 }
@@ -623,7 +678,7 @@ void DataSet::Edit() {
     if (!CanModify()) Error("Cannot modify a read-only dataset");
     if (BeforeEdit) BeforeEdit(*this);
     edit_ = *rows_[current_];
-    unpack(edit_);  // the row itself stays packed until a change is posted
+    unpack(edit_, true);  // the row itself stays as read until a change is posted
     blobModified_.assign(fields_.size(), false);
     modified_ = false;
     setState(DataSetState::Edit);

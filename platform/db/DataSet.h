@@ -176,8 +176,10 @@ protected:
     struct Record {
         Record() = default;
         explicit Record(std::pmr::memory_resource* arena) : values(arena) {}
-        Values values;  // one per field, calculated ones included; empty while packed
-        // A row read and not changed since keeps its values packed in the arena instead.
+        Values values;  // one per field, calculated ones included; empty while packed or in cells
+        // A row read and not changed since keeps its values in the arena instead: as read, just
+        // after the record (narrow rows), or packed (wide ones).
+        core::Variant* cells = nullptr;
         const std::byte* packed = nullptr;
         // The values as read, kept when the row is first changed in the cache.
         std::shared_ptr<const Values> original;
@@ -203,6 +205,9 @@ protected:
     void DefineColumn(const std::string& name, FieldType type, int size = 0);
     void EndFields();
     Record& NewRow();
+    // A row whose values are the fields in order (every field a result column): room for them,
+    // Empty, to fill. Such a row keeps its values in the arena as read until it is changed.
+    core::Variant* NewRowValues();
     const std::vector<int>& columnSlots() const { return columnSlots_; }
     bool hasComputedFields() const { return computedCount_ > 0; }
     void CalculateFields(Record& record);
@@ -213,7 +218,7 @@ private:
 
     // (inline: the per-row steps of reading, defined in DataSet.cpp, the only user)
     inline Record* makeRecord();
-    static inline bool ownsMemory(const Record& record);
+    inline bool ownsMemory(const Record& record) const;
     inline void checkLastRow();
     void freeRows();
     Record* activeRecord() const;
@@ -221,6 +226,7 @@ private:
     const core::Variant& fieldValue(const Field& field) const {
         if (state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0) {
             const Record& r = *rows_[current_];
+            if (r.cells) return r.cells[field.index_];
             return r.packed ? packedValue(unpackedCurrent_, r, field.index_) : r.values[field.index_];
         }
         return fieldValueSlow(field);
@@ -244,6 +250,7 @@ private:
     // (calcRecord_: a grid's cell, a change applied) are kept apart, so reading one leaves
     // what was read of the other in place.
     const core::Variant& valueOf(const Record& r, int index) const {
+        if (r.cells) return r.cells[index];
         if (!r.packed) return r.values[static_cast<std::size_t>(index)];
         return packedValue(calcRecord_ == &r ? unpackedBeside_ : unpackedCurrent_, r, index);
     }
@@ -251,8 +258,11 @@ private:
     core::Variant copyOf(const Record& r, int index) const;
     // Every value of a row, unpacked, in memory of its own.
     Values valuesOf(const Record& r) const;
-    // Decodes a packed row into its own values (a row to edit or edited).
-    void unpack(Record& r) const;
+    // Gives a row values of its own (a row to edit or edited): decoded from its packed form, or
+    // taken from its cells; a copy of a row (`copy`) leaves the cells to the row.
+    void unpack(Record& r, bool copy = false) const;
+    // Destroys a row, with what its cells hold.
+    void destroy(Record& r) const;
     void pack(Record& r);
     static constexpr std::size_t kNarrowRow = 8;  // values a row may have and stay unpacked
     inline bool packsRows() const;
@@ -296,6 +306,7 @@ private:
     std::vector<Record*> dropped_;  // out of the dataset, destroyed at close
     Record* nextRecord_ = nullptr;
     int spareRecords_ = 0;
+    std::size_t cellCount_ = 0;  // values in each row's cells
     // No row owns memory outside the arena (see freeRows): checked for each row read while
     // it is fresh (lastRead_ the one being filled), and given up once rows are edited or
     // calculated.

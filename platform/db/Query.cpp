@@ -81,12 +81,11 @@ void Query::OpenCursor() {
     for (int c = 0; c < columns && inOrder; ++c) inOrder = slots[c] == c;
     Statement& s = *statement_;
     while (s.next()) {
-        Record& r = NewRow();
         if (inOrder) {
-            r.values.resize(static_cast<std::size_t>(columns));
-            s.readRow(r.values.data());
+            s.readRow(NewRowValues());
             continue;
         }
+        Record& r = NewRow();
         r.values.resize(FieldCount(), core::Variant(core::Null));
         for (int c = 0; c < columns; ++c) s.readColumn(c, r.values[slots[c]]);
     }

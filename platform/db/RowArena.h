@@ -4,6 +4,7 @@
 // beyond the cap is handed back to the system on a background thread.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 #include <vector>
 
@@ -20,6 +21,18 @@ public:
 
     // Frees everything allocated so far; the arena stays usable.
     void release();
+
+    // allocate() without the virtual call, for the rows read one after another.
+    void* take(std::size_t bytes, std::size_t alignment) {
+        if (next_) {
+            const auto at = (reinterpret_cast<std::uintptr_t>(next_) + alignment - 1) & ~(alignment - 1);
+            if (at + bytes <= reinterpret_cast<std::uintptr_t>(end_)) {
+                next_ = reinterpret_cast<char*>(at + bytes);
+                return reinterpret_cast<void*>(at);
+            }
+        }
+        return do_allocate(bytes, alignment);
+    }
 
 private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override;

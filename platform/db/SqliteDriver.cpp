@@ -423,7 +423,10 @@ core::Variant SqliteStatement::column(int index) const {
 
 void SqliteStatement::readRow(core::Variant* out) const {
     const std::vector<FieldType>& types = readTypes();
-    for (std::size_t c = 0; c < types.size(); ++c) readCell(sqlite3_column_value(stmt_, static_cast<int>(c)), types[c], out[c]);
+    sqlite3_stmt* const stmt = stmt_;
+    const FieldType* const type = types.data();
+    const int n = static_cast<int>(types.size());
+    for (int c = 0; c < n; ++c) readCell(sqlite3_column_value(stmt, c), type[c], out[c]);
 }
 
 // ---- driver ----

@@ -380,3 +380,60 @@ TEST_F(DbTest, OnlyTheUsersWritesMakeTheRowChanged) {
         EXPECT_EQ(q.UserChanged(), c.changed) << c.what;
     }
 }
+
+// Narrow rows keep their values as read beside the record until they change: long texts (memory
+// of their own) go through edit, post, delete, a refresh and the cancel of every change intact,
+// and a reopen reads them afresh.
+TEST_F(DbTest, RowsKeptAsReadGoThroughEditDeleteRefreshAndCancelAsRead) {
+    const std::string longo = "Açougue São Jorge e Frigorífico Boa Carne Ltda - filial 0001";
+    exec("update pedido set cliente = '" + longo + "' where id = 1");
+    exec("update pedido set cliente = 'Frigorífico Vale do Sol S/A (OC-7782)' where id = 3");
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    q.Open();
+
+    const core::Variant& held = q.FieldByName("cliente").NewValue();
+    EXPECT_EQ(q.ValueAt(2, q.FieldByName("cliente")).toString(), "Frigorífico Vale do Sol S/A (OC-7782)");
+    EXPECT_EQ(held.toString(), longo) << "reading another row leaves the current one in place";
+    EXPECT_EQ(q.Lookup("id", {core::Variant(3)}, "cliente").toString(), "Frigorífico Vale do Sol S/A (OC-7782)");
+
+    q.Edit();
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), longo);
+    q.FieldByName("valor").SetAsString("11,75");
+    EXPECT_EQ(q.FieldByName("valor").OldValue().toDouble(), 10.5);
+    q.Post();
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), longo);
+    EXPECT_EQ(q.FieldByName("cliente").OldValue().toString(), longo);
+    EXPECT_EQ(q.FieldByName("valor").AsString(), "11,75");
+    EXPECT_EQ(q.GetUpdateStatus(), UpdateStatus::Modified);
+
+    // An edit left without a change keeps the row as read.
+    q.Next();
+    q.Edit();
+    q.Cancel();
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), "bruno");
+    EXPECT_EQ(q.GetUpdateStatus(), UpdateStatus::Unmodified);
+
+    // Another desk changes a row; reading it again takes what is stored.
+    exec("update pedido set cliente = 'Carla Souza Distribuidora de Carnes' where id = 3");
+    q.Next();
+    ASSERT_TRUE(q.RefreshRecord(false));
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), "Carla Souza Distribuidora de Carnes");
+    q.Delete();
+    EXPECT_EQ(q.RecordCount(), 2);
+
+    q.CancelUpdates();
+    ASSERT_EQ(q.RecordCount(), 3);
+    std::vector<std::string> seen;
+    for (q.First(); !q.Eof(); q.Next())
+        seen.push_back(q.FieldByName("cliente").AsString() + "|" + q.FieldByName("valor").AsString());
+    EXPECT_EQ(seen, (std::vector<std::string>{longo + "|10,5", "bruno|20", "Carla Souza Distribuidora de Carnes|"}));
+
+    q.Close();
+    exec("update pedido set cliente = 'Ana' where id = 1");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), "Ana");
+    q.Last();
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), "Carla Souza Distribuidora de Carnes");
+}
