@@ -4,7 +4,7 @@
 // run meanwhile (recorded from the connection, values bound) replayed on raw sqlite3.
 // Goal: the layer at most 1.3x the replay, in each of three rounds; it also says how many
 // statements an added item costs. Plain program: build with -DCORVANTA_BENCH=ON and run
-// build/bench/order_items [items].
+// build/bench/order_items [items] [--comandos] (the latter lists the last round's statements).
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -84,7 +84,9 @@ double Replay(sqlite3* db, const std::vector<std::string>& comandos, double& pre
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int itens = argc > 1 ? std::atoi(argv[1]) : bench::Size(300, 20);
+    const int itens = argc > 1 && argv[1][0] != '-' ? std::atoi(argv[1]) : bench::Size(300, 20);
+    bool listar = false;
+    for (int i = 1; i < argc; ++i) listar = listar || std::string(argv[i]) == "--comandos";
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qt(argc, argv);
     ui::Application app("bench");
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
     ui::GridColumn* total = editor->cxGridItens->ColumnByFieldName("VALOR_TOTAL");
     std::vector<double> razoes;
     size_t comandos = 0;
+    std::vector<std::string> ultimos;
     std::string rodape;
     std::printf("%-8s %9s %12s %14s %16s %8s\n", "rodada", "comandos", "camada (ms)", "sqlite3 (ms)", "+ compilação (ms)", "razão");
     // A first round unmeasured: the statements prepared once per session are not an item's cost.
@@ -165,11 +168,14 @@ int main(int argc, char** argv) {
         double preparo = 0;
         const double bruto = Replay(handle, g.comandos, preparo);
         comandos = g.comandos.size();
+        ultimos = g.comandos;
         if (rodada == 0) continue;
         std::printf("%-8d %9zu %12.1f %14.1f %16.1f %8.2f\n", rodada, comandos, camada, bruto, bruto + preparo, camada / bruto);
         razoes.push_back(camada / bruto);
     }
     std::printf("Um item novo em %d itens custa %zu comandos.\n", itens, comandos);
+    if (listar)
+        for (const std::string& sql : ultimos) std::printf("  %.160s\n", sql.c_str());
     bench::PrintGoal("adding an item to an order of " + std::to_string(itens) + " items at most 1.3x its statements on raw sqlite3", razoes, 1.3, "x");
     std::printf("Rodapé \"Total\" da grade: %s (%d itens)\n", rodape.c_str(), it.RecordCount());
     editor->Free();

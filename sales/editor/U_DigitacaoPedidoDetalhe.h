@@ -23,6 +23,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "sales/editor/EditorCabecalho.h"
+#include "sales/editor/PrecosMinimosGrade.h"
 #include "sales/items/ListaDoPedido.h"
 #include "sales/items/PedidoEmEdicao.h"
 #include "sales/release/PedidoDosCortes.h"
@@ -545,6 +546,7 @@ private:
     // Items: the grid's minimum prices by item key, the hint's row, the button handlers while
     // detached, and the order total change a post adds once every check has passed.
     std::map<std::int64_t, std::string> precoMinimoGrid_;
+    PrecosMinimosGrade precosMinimosGrade_;
     int hintLinha_ = -1;
     std::string hintItens_;
     void ConfiguraItens();

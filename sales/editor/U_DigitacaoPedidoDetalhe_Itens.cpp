@@ -424,8 +424,9 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen() {
     for (const char* c : {"PRECO_CUSTO", "PESO_MINIMO_EXPEDICAO", "VALOR_TOTAL_FATURAMENTO"}) formato(c, "###,##0.00");
     for (const char* c : {"QUANTIDADE_FATURAMENTO", "QUANTIDADE_AUXILIAR", "QUANTIDADE_EXPEDIDO", "PESO_ITEM"}) formato(c, "###,###0.000");
     formato("QUANTIDADE_ITEM", "###,##0.#");
-    // Totals in the foreign currency of a country-5860 company take three decimals.
-    const bool tresCasas = RetornaConfiguracao("CODIGO_PAIS_EMPRESA").toInt64() == 5860 &&
+    // Totals in the foreign currency of a country-5860 company take three decimals. The country
+    // was read by this open's before-open handler.
+    const bool tresCasas = v_codigo_pais_empresa == 5860 &&
                            RetornaConfiguracao("MOEDA_ESTRANGEIRA1").toDouble() == vIndiceDolar;
     formato("VALOR_TOTAL", tresCasas ? "###,###0.000" : "#,###,###,##0.00");
     formato("VALOR_TOTAL_GERAL_PEDIDO", tresCasas ? "###,##0.000" : "###,##0.00");
@@ -809,6 +810,9 @@ void TF_DigitacaoPedidoDetalhe::CarregaPrecoMinimoGrid() {
     if (!Q_Item_Pedido.Active()) return;
     const bool mix = lista_.vExibirQtdeNegociadaMixProduto != 0;
     const double prevista = p.FieldByName("QUANTIDADE_PREVISTA").AsFloat();
+    // Each row's own lookup, the rows of this load sent together.
+    std::vector<PrecosMinimosGrade::Linha> linhas;
+    linhas.reserve(static_cast<std::size_t>(Q_Item_Pedido.RecordCount()));
     for (int linha = 0; linha < Q_Item_Pedido.RecordCount(); ++linha) {
         auto valor = [&](const char* campo) { return Q_Item_Pedido.ValueAt(linha, Q_Item_Pedido.FieldByName(campo)); };
         double quantidade;
@@ -820,14 +824,17 @@ void TF_DigitacaoPedidoDetalhe::CarregaPrecoMinimoGrid() {
         }
         core::Variant tabela = valor("SEQUENCIAL_TABELA_PRECO");
         if (tabela.isNull() || tabela.toString().empty()) tabela = p.FieldByName("SEQUENCIAL_TABELA_PRECO").Value();
-        AbrePrecoTabela(tabela, valor("SEQUENCIAL_PRODUTO"), p.FieldByName("CODIGO_EMPRESA").Value(), p.FieldByName("CODIGO_CLIENTE").Value(),
-                        p.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value(), p.FieldByName("DATA_EMISSAO").Value(), valor("SEQUENCIAL_LINHA"),
-                        p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value(), p.FieldByName("CODIGO_REPRESENTANTE").Value(),
-                        p.FieldByName("ID_ESPECIE_COBRANCA").Value(), p.FieldByName("ID_SECAO_COMERCIAL").Value(), 0, quantidade,
-                        valor("SEQUENCIAL_ITEM_PEDIDO"), valor("ID_CAMPANHA_FIFO"));
-        const double minimo = Q_PPL_TABELA_PRECO.IsEmpty() ? 0 : Q_PPL_TABELA_PRECO.FieldByName("PRECO_MINIMO").AsFloat();
-        precoMinimoGrid_[valor("SEQUENCIAL_ITEM_PEDIDO").toInt64()] = core::FormatFloat("###,##0.0000", minimo);
+        linhas.push_back({tabela, valor("SEQUENCIAL_PRODUTO"), valor("SEQUENCIAL_LINHA"), core::Variant(quantidade),
+                          valor("SEQUENCIAL_ITEM_PEDIDO"), valor("ID_CAMPANHA_FIFO")});
     }
+    const std::vector<double> minimos = precosMinimosGrade_.Consulta(
+        {p.FieldByName("CODIGO_EMPRESA").Value(), p.FieldByName("CODIGO_CLIENTE").Value(),
+         p.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value(), p.FieldByName("DATA_EMISSAO").Value(),
+         p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value(), p.FieldByName("CODIGO_REPRESENTANTE").Value(),
+         p.FieldByName("ID_ESPECIE_COBRANCA").Value(), p.FieldByName("ID_SECAO_COMERCIAL").Value(), core::Variant(0)},
+        linhas);
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        precoMinimoGrid_[linhas[i].item.toInt64()] = core::FormatFloat("###,##0.0000", minimos[i]);
     Q_PPL_TABELA_PRECO.Close();
     cxGridItens->Invalidate();
 }
