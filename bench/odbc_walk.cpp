@@ -3,7 +3,10 @@
 // one transaction. Goal: the driver within 1.5x of libpq for both. The server is a PostgreSQL
 // cluster the program starts in a temporary folder and stops at the end. The driver connects
 // without psqlODBC's statement-level rollback: that savepoint around every statement stands in
-// for what Oracle does by itself, a cost of the test server that libpq's side does not pay.
+// for what Oracle does by itself, a cost of the test server that libpq's side does not pay. It
+// goes through psqlODBC's ANSI library when installed: the driver talks ANSI ODBC with UTF-8
+// text, which that library hands over as the server sent it, where the Unicode one checks each
+// text cell's encoding on the way (about 8 % of the walk's instructions).
 //   odbc_walk [rows] [inserts]      (CI's smoke run: 2000 rows, 200 inserts)
 #include <libpq-fe.h>
 
@@ -98,9 +101,11 @@ int main(int argc, char** argv) {
     exec(pq, fill.c_str());
     exec(pq, "vacuum analyze cliente");
 
+    using OdbcVariant = testsupport::PgServer::OdbcVariant;
+    const OdbcVariant variant = testsupport::PgServer::OdbcDriverPath(OdbcVariant::Ansi).empty() ? OdbcVariant::Unicode : OdbcVariant::Ansi;
     std::shared_ptr<db::Connection> odbc;
     try {
-        odbc = db::FindDriver("odbc")->connect({{"ODBC", server.odbcConnectionString(false)}});
+        odbc = db::FindDriver("odbc")->connect({{"ODBC", server.odbcConnectionString(false, variant)}});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "odbc: %s\n", e.what());
         return 1;
@@ -176,7 +181,7 @@ int main(int argc, char** argv) {
     std::printf("%d single-row inserts\n", inserts);
     const std::vector<double> insert = pairedRatios(odbcInsert, pqInsert, rounds);
 
-    std::printf("PostgreSQL through psqlODBC (%s) against libpq\n", testsupport::PgServer::OdbcDriverPath().c_str());
+    std::printf("PostgreSQL through psqlODBC (%s) against libpq\n", testsupport::PgServer::OdbcDriverPath(variant).c_str());
     bench::PrintGoal("a " + std::to_string(rows) + "-row walk through the driver at most 1.5x libpq", walk, kGoal, "x");
     bench::PrintGoal(std::to_string(inserts) + " single-row inserts through the driver at most 1.5x libpq", insert, kGoal, "x");
     odbc.reset();

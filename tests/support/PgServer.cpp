@@ -32,8 +32,8 @@ std::vector<std::string> globbed(const char* pattern) {
 
 }  // namespace
 
-std::string PgServer::OdbcDriverPath() {
-    auto found = globbed("/usr/lib/*/odbc/psqlodbcw.so");
+std::string PgServer::OdbcDriverPath(OdbcVariant variant) {
+    auto found = globbed(variant == OdbcVariant::Ansi ? "/usr/lib/*/odbc/psqlodbca.so" : "/usr/lib/*/odbc/psqlodbcw.so");
     return found.empty() ? "" : found.back();
 }
 
@@ -163,8 +163,8 @@ bool PgServer::run(const std::vector<std::string>& argv) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string PgServer::odbcConnectionString(bool statementRollback) const {
-    return "Driver=" + OdbcDriverPath() + ";Servername=" + folder_ + ";Port=" + std::to_string(port()) +
+std::string PgServer::odbcConnectionString(bool statementRollback, OdbcVariant variant) const {
+    return "Driver=" + OdbcDriverPath(variant) + ";Servername=" + folder_ + ";Port=" + std::to_string(port()) +
            ";Database=" + kDatabase + ";UID=" + kUser +
            ";Protocol=7.4-" + (statementRollback ? "2" : "1") + ";ByteaAsLongVarBinary=1;UseServerSidePrepare=1;TextAsLongVarchar=1;UseDeclareFetch=0";
 }

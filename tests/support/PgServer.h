@@ -33,14 +33,18 @@ public:
     static constexpr const char* kUser = "corvanta";
     static constexpr const char* kDatabase = "postgres";
 
+    // psqlODBC comes as two libraries: the Unicode one (psqlodbcw) and the ANSI one
+    // (psqlodbca), which hands the UTF-8 text of a UTF-8 database over as it is.
+    enum class OdbcVariant { Unicode, Ansi };
+
     // An ODBC connection string naming psqlODBC's library by path (no odbcinst.ini needed),
     // bytea as a long binary, and with `statementRollback` a failed statement undoing only
     // itself, as on Oracle (psqlODBC does it with a savepoint around each statement).
-    std::string odbcConnectionString(bool statementRollback = true) const;
+    std::string odbcConnectionString(bool statementRollback = true, OdbcVariant variant = OdbcVariant::Unicode) const;
     // libpq's connection string for the same database.
     std::string libpqConnectionString() const;
     // The psqlODBC driver library, empty when odbc-postgresql is not installed.
-    static std::string OdbcDriverPath();
+    static std::string OdbcDriverPath(OdbcVariant variant = OdbcVariant::Unicode);
 
 private:
     // Runs a server program as the server's user; its output goes to the folder's log.

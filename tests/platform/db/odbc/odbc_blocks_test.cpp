@@ -1,6 +1,7 @@
 // Results read a block of rows at a time through the ODBC driver, against a PostgreSQL server
 // the tests start: every cell of a result longer than one block comes back as it was written,
-// with long text and blobs (read row by row) mixed in among the bound columns.
+// with long text and blobs (read row by row) mixed in among the bound columns. Each test runs
+// through both of psqlODBC's libraries, the Unicode and the ANSI one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,7 +61,7 @@ core::Variant Or(const std::optional<T>& v) {
     return v ? core::Variant(*v) : core::Variant(core::Null);
 }
 
-class OdbcBlocks : public ::testing::Test {
+class OdbcBlocks : public ::testing::TestWithParam<PgServer::OdbcVariant> {
 protected:
     static void SetUpTestSuite() { server_ = new PgServer(); }
     static void TearDownTestSuite() {
@@ -69,10 +70,11 @@ protected:
     }
     void SetUp() override {
         if (!server_->ok()) GTEST_SKIP() << "no PostgreSQL server could be started here: " << server_->problem();
+        if (PgServer::OdbcDriverPath(GetParam()).empty()) GTEST_SKIP() << "this psqlODBC library is not installed";
         admin_ = connect();
     }
-    static std::shared_ptr<db::Connection> connect() {
-        return db::FindDriver("odbc")->connect({{"ODBC", server_->odbcConnectionString()}});
+    std::shared_ptr<db::Connection> connect() const {
+        return db::FindDriver("odbc")->connect({{"ODBC", server_->odbcConnectionString(true, GetParam())}});
     }
     void run(const std::string& sql) {
         auto s = admin_->prepare(sql);
@@ -128,7 +130,7 @@ std::string Differences(db::Statement& q, const Line& l) {
     return out;
 }
 
-TEST_F(OdbcBlocks, EveryCellOfAResultLongerThanABlockComesBackAsWritten) {
+TEST_P(OdbcBlocks, EveryCellOfAResultLongerThanABlockComesBackAsWritten) {
     run("drop table if exists pedido_linha");
     run("create table pedido_linha (id integer primary key, cliente varchar(60), valor numeric(17,2), quantidade numeric(18,0), "
         "emissao timestamp(3), memo text, logo bytea, pedido varchar(20))");
@@ -186,7 +188,7 @@ TEST_F(OdbcBlocks, EveryCellOfAResultLongerThanABlockComesBackAsWritten) {
     }
 }
 
-TEST_F(OdbcBlocks, ABlockWithoutLongColumnsKeepsDecimalsDatesAndNulls) {
+TEST_P(OdbcBlocks, ABlockWithoutLongColumnsKeepsDecimalsDatesAndNulls) {
     run("drop table if exists pedido_total");
     run("create table pedido_total (id integer primary key, valor numeric(17,2), emissao timestamp(3), pedido varchar(20))");
     admin_->begin();
@@ -216,7 +218,7 @@ TEST_F(OdbcBlocks, ABlockWithoutLongColumnsKeepsDecimalsDatesAndNulls) {
     EXPECT_EQ(read, lines.size());
 }
 
-TEST_F(OdbcBlocks, TextLongerThanTheServerDescribedComesBackWhole) {
+TEST_P(OdbcBlocks, TextLongerThanTheServerDescribedComesBackWhole) {
     // A varchar without a length is described with the driver's default size (255): a longer
     // text does not fit the bound buffer and must not come back cut.
     run("drop table if exists observacao");
@@ -245,5 +247,10 @@ TEST_F(OdbcBlocks, TextLongerThanTheServerDescribedComesBackWhole) {
         EXPECT_EQ(read, notes.size());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Psqlodbc, OdbcBlocks, ::testing::Values(PgServer::OdbcVariant::Unicode, PgServer::OdbcVariant::Ansi),
+                         [](const ::testing::TestParamInfo<PgServer::OdbcVariant>& info) {
+                             return info.param == PgServer::OdbcVariant::Ansi ? std::string("Ansi") : std::string("Unicode");
+                         });
 
 }  // namespace
