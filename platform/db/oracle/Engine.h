@@ -206,8 +206,9 @@ public:
 private:
     friend class Interpreter;
     void registerRoutines();
-    Result runStatement(const std::string& sql, Binds& binds);
-    Result runQueryOrDml(const Translation& tr, const Binds& binds);
+    Result runStatement(const std::string& sql, Binds& binds, bool exactNumbers = false);
+    // `exactNumbers`: long numbers in the rows stay long (FromSqliteExact), for PL/SQL.
+    Result runQueryOrDml(const Translation& tr, const Binds& binds, bool exactNumbers = false);
     Result runDdl(const Translation& tr, const std::string& sql);
     void createSequence(const std::string& sql);
     void uniqueWithNulls(const std::string& sqliteSql);
@@ -231,6 +232,9 @@ private:
     const std::vector<std::shared_ptr<const TriggerDef>>& triggersOn(const std::string& storedTable);
     Result runTriggered(const Translation& tr, const std::string& sql, Binds& binds,
                         const std::vector<std::shared_ptr<const TriggerDef>>& triggers);
+    // Set by the PL/SQL interpreter for the next statement it runs (taken by run()):
+    // that statement's rows keep their long numbers.
+    bool exactNumbers_ = false;
     std::map<int, std::function<core::Variant(Args&)>> localCalls_;
     int nextLocalCall_ = 0;
     std::exception_ptr localCallError_;
