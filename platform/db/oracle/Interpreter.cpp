@@ -416,7 +416,12 @@ private:
                 continue;
             }
             if (v && v->type != "EXCEPTION" && v->type != "CURSOR" && v->fieldNames.empty() && !dotNext) {
-                text += bind(v->value);
+                // A CHAR(n) variable (already padded) compares blank-padded, as a CHAR column does:
+                // a CHAR as long in bytes as its value, as the columns count theirs.
+                if ((v->type == "CHAR" || v->type == "NCHAR") && v->length > 0 && v->value.isString())
+                    text += "ORA_BLANKS(" + bind(v->value) + ", " + std::to_string(v->value.toString().size()) + ", 0)";
+                else
+                    text += bind(v->value);
                 continue;
             }
             if (!v && (n == "SQLCODE" || n == "SQLERRM") && !active_.empty()) {

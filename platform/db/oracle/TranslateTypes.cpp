@@ -3,6 +3,7 @@
 #include "platform/db/oracle/TranslatorDetail.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include "platform/db/oracle/Decimal.h"
@@ -356,6 +357,14 @@ std::optional<StoreType> charOperand(const Tokens& t, Item it) {
     const Token& x = t[it.first];
     std::size_t open = NextSig(t, it.first + 1);
     if (x.kind != TokenKind::Word || open > it.last || !t[open].isSymbol("(") || MatchClose(t, open) != it.last) return std::nullopt;
+    if (x.is("ORA_BLANKS")) {
+        // ORA_BLANKS(v, n, characters): a CHAR(n) (a PL/SQL CHAR variable comes so).
+        auto args = listItems(t, open + 1, it.last);
+        if (args.size() != 3) return std::nullopt;
+        std::size_t n = NextSig(t, args[1].first), c = NextSig(t, args[2].first);
+        if (t[n].kind != TokenKind::Number || t[c].kind != TokenKind::Number) return std::nullopt;
+        return StoreType{'C', std::strtol(t[n].text.c_str(), nullptr, 10), std::strtol(t[c].text.c_str(), nullptr, 10)};
+    }
     if (!x.is("UPPER") && !x.is("LOWER") && !x.is("INITCAP")) return std::nullopt;
     std::size_t a = NextSig(t, open + 1), b = PrevSig(t, it.last);
     if (a > b) return std::nullopt;

@@ -87,6 +87,29 @@ TEST_F(CharSemantics, BindsAreVarchar2) {
     EXPECT_EQ(ask("SELECT COUNT(*) FROM ORVEK_VEN.UF3 WHERE SIGLA = :S", padded), "1");
 }
 
+TEST_F(CharSemantics, PlSqlCharVariablesCompareAsCharColumns) {
+    const Case cases[] = {
+        {"DECLARE C CHAR(5) := 'SP'; BEGIN IF C = 'SP' THEN :X := 'igual'; ELSE :X := 'diferente'; END IF; END;", "igual",
+         "a CHAR(5) variable against a literal: blank-padded"},
+        {"DECLARE V VARCHAR2(5) := 'SP '; BEGIN IF V = 'SP' THEN :X := 'igual'; ELSE :X := 'diferente'; END IF; END;",
+         "diferente", "a VARCHAR2 variable: non-padded"},
+        {"DECLARE C CHAR(5) := 'SP'; V VARCHAR2(5) := 'SP'; BEGIN IF C = V THEN :X := 'igual'; ELSE :X := 'diferente'; END IF; END;",
+         "diferente", "CHAR against VARCHAR2: non-padded ('SP   ' is not 'SP')"},
+        {"DECLARE C CHAR(5) := 'RJ'; N NUMBER; BEGIN SELECT COUNT(*) INTO N FROM ORVEK_VEN.UF3 WHERE SIGLA = C; :X := N; END;", "1",
+         "a CHAR(5) variable against a CHAR(3) column"},
+        {"DECLARE C CHAR(5) := 'SÃ'; N NUMBER; BEGIN SELECT COUNT(*) INTO N FROM ORVEK_VEN.UF3 WHERE SIGLA = C; :X := N; END;", "1",
+         "an accented value"},
+        {"DECLARE C CHAR(2) := 'SP'; N NUMBER; BEGIN SELECT ID INTO N FROM ORVEK_VEN.UF5 WHERE C = SIGLA; :X := N; END;", "1",
+         "a CHAR(2) variable against a CHAR(5) column"},
+    };
+    for (const auto& c : cases) {
+        db::oracle::Binds b{{"X", core::Variant(core::Null)}};
+        std::string r = ask(c.sql, b);
+        if (r.rfind("ORA-", 0) != 0) r = render(b["X"], false);
+        EXPECT_EQ(r, c.expected) << c.why << "\n  " << c.sql;
+    }
+}
+
 TEST_F(CharSemantics, IndexServesTheLongerColumn) {
     // One length: the plain comparison; CHAR(3) against CHAR(5): the shorter side is padded,
     // the longer column's index still serves.
