@@ -1363,6 +1363,8 @@ core::Variant FromSqliteExact(sqlite3_value* v) {
     return FromSqlite(v);
 }
 
+NumberValue TextNumber(const std::string& text, const Nls& nls) { return textNumber(text, "", nls); }
+
 core::Variant BinaryNumber(const core::Variant& v) {
     auto d = LongNumberIn(v);
     if (!d) return v;

@@ -36,6 +36,8 @@ core::Variant NumberVariant(const NumberValue& n);
 // FromSqlite, but a long number stays one (for PL/SQL); the nearest double for the rest.
 core::Variant FromSqliteExact(sqlite3_value* v);
 core::Variant BinaryNumber(const core::Variant& v);
+// Text read as a number by the session's NLS, exactly (ORA-01722 when it is none).
+NumberValue TextNumber(const std::string& text, const Nls& nls);
 
 // Oracle's implicit conversions, shared with the PL/SQL interpreter.
 double ToNumber(const core::Variant& v, const Nls& nls);          // ORA-01722 on bad text

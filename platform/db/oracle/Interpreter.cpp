@@ -234,6 +234,11 @@ private:
         try {
             if (isNumericType(v.type)) {
                 if (auto exact = LongNumberIn(value)) return convertLong(v, *exact);
+                // Text of more digits than a double holds reads exactly.
+                if (value.isString() && std::get<std::string>(value.raw()).size() > 15) {
+                    NumberValue n = TextNumber(std::get<std::string>(value.raw()), nls);
+                    if (n.isLong) return convertLong(v, n.exact);
+                }
                 double d = ToNumber(value, nls);
                 // PLS_INTEGER and BINARY_INTEGER hold 32 bits.
                 if ((v.type == "PLS_INTEGER" || v.type == "BINARY_INTEGER") && std::fabs(std::nearbyint(d)) > 2147483647.0)

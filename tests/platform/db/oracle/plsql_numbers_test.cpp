@@ -89,6 +89,14 @@ TEST_F(PlSqlNumbers, ArithmeticComparisonsAndFunctions) {
         {"DECLARE P PLS_INTEGER; BEGIN P := 12345678901234567890123; END;", "ORA-01426: numeric overflow", "PLS_INTEGER"},
         {"DECLARE R NUMBER; BEGIN ORVEK_VEN.DOBRA(12345678901234567890123456789, R); :X := TO_CHAR(R); END;",
          "24691357802469135780246913578", "an OUT parameter of a stored procedure"},
+        {"DECLARE V NUMBER; BEGIN V := '12345678901234567890123'; :X := TO_CHAR(V + 1); END;", "12345678901234567890124",
+         "text of many digits assigned to a NUMBER"},
+        {"DECLARE V NUMBER; BEGIN V := '1234567890123456789,5'; :X := TO_CHAR(V); END;", "1234567890123456789,5",
+         "with the session's decimal character"},
+        {"DECLARE V NUMBER; BEGIN V := '12345678901234567890x'; END;", "ORA-06502: PL/SQL: numeric or value error: invalid number",
+         "long text that is no number"},
+        {"DECLARE V NUMBER; BEGIN V := '12x'; END;", "ORA-06502: PL/SQL: numeric or value error: invalid number",
+         "short text that is no number: the same error"},
         {"DECLARE V NUMBER := 0.1 + 0.2; BEGIN :X := TO_CHAR(V * 10); END;", "3", "short numbers (already so)"},
     };
     checkBlocks(cases);
