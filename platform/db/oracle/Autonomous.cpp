@@ -18,7 +18,7 @@ void callLocalFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         auto it = e->localCalls_.find(sqlite3_value_int(argv[0]));
         if (it == e->localCalls_.end()) throw OraError(6550, "PLS-00231: function may not be used in SQL");
         Args args;
-        for (int i = 1; i < argc; ++i) args.push_back(FromSqlite(argv[i]));
+        for (int i = 1; i < argc; ++i) args.push_back(FromSqliteExact(argv[i]));  // PL/SQL keeps long numbers
         auto call = it->second;  // the call may declare or drop others
         SetResult(ctx, call(args));
     } catch (const std::exception& ex) {

@@ -396,7 +396,7 @@ void BindAll(sqlite3_stmt* stmt, const Binds& binds) {
     }
 }
 
-Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds, bool wholeStatement) {
+Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds, bool wholeStatement, bool exactNumbers) {
     sqlite3_stmt* st = acquire(tr.sql);
     struct Guard {
         Engine* e;
@@ -435,7 +435,7 @@ Result Engine::runQueryOrDml(const Translation& tr, const Binds& binds, bool who
         }
         std::vector<core::Variant> row;
         for (int i = 0; i < cols; ++i) {
-            core::Variant v = FromSqlite(sqlite3_column_value(st, i));
+            core::Variant v = exactNumbers ? FromSqliteExact(sqlite3_column_value(st, i)) : FromSqlite(sqlite3_column_value(st, i));
             if (r.dateColumns[static_cast<std::size_t>(i)] && v.isNumeric()) {
                 core::DateTime d(v.toDouble());
                 if (!d.representable()) throw OraError(1841, "(full) year must be between -4713 and +9999, and not be 0");
@@ -626,6 +626,7 @@ Result Engine::run(const std::string& sql) {
 }
 
 Result Engine::run(const std::string& sql, Binds& binds) {
+    const bool exactNumbers = std::exchange(exactNumbers_, false);
     beginCall();
     struct End {
         Engine* e;
@@ -633,7 +634,7 @@ Result Engine::run(const std::string& sql, Binds& binds) {
     } end{this};
     // Nothing from the C++ library leaves the engine as anything but an Oracle error.
     try {
-        return runStatement(sql, binds);
+        return runStatement(sql, binds, exactNumbers);
     } catch (const core::DatabaseError& e) {
         // SQLite reports an interrupt one way for both causes: say which it was.
         if (e.code() == 1013 && !cancelled_.load() && timeLimit_.count() > 0 && std::chrono::steady_clock::now() > deadline_)
@@ -752,7 +753,7 @@ void Engine::clearTemporaryRows() {
     for (const auto& name : deleteOnCommit_) sqlite3_exec(db_, ("DELETE FROM temp.\"" + name + "\"").c_str(), nullptr, nullptr, nullptr);
 }
 
-Result Engine::runStatement(const std::string& sql, Binds& binds) {
+Result Engine::runStatement(const std::string& sql, Binds& binds, bool exactNumbers) {
     const std::string first = firstWord(sql);
     const bool own = first.empty() || first == "CREATE" || first == "DROP";
     if (own && (createTemporaryTable(sql) || createTemporaryIndex(sql) || createTrigger(sql) || dropTrigger(sql) || createRoutine(sql) || dropRoutine(sql)))
@@ -763,7 +764,7 @@ Result Engine::runStatement(const std::string& sql, Binds& binds) {
     case StatementKind::Query:
         if (!mutating_.empty()) checkMutating(*tr);
         lockFor(*tr, sql);
-        return runQueryOrDml(*tr, binds);
+        return runQueryOrDml(*tr, binds, false, exactNumbers);
     case StatementKind::Dml: {
         if (!mutating_.empty()) checkMutating(*tr);
         lockFor(*tr, sql);
@@ -786,7 +787,13 @@ Result Engine::runStatement(const std::string& sql, Binds& binds) {
         exec("RELEASE ORA_MERGE");
         return r;
     }
-    case StatementKind::Block: r.rowsAffected = runBlock(*parseBlock(sql), tr->tag, binds); return r;
+    case StatementKind::Block:
+        r.rowsAffected = runBlock(*parseBlock(sql), tr->tag, binds);
+        // A caller's bind holds numbers as doubles: a long number leaves as the nearest one.
+        if (!exactNumbers)
+            for (auto& [name, value] : binds)
+                if (IsLongNumber(value)) value = BinaryNumber(value);
+        return r;
     case StatementKind::Ddl: return runDdl(*tr, sql);
     case StatementKind::CreateSequence: createSequence(sql); return r;
     case StatementKind::AlterSession: alterSession(sql); return r;

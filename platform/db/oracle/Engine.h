@@ -211,9 +211,10 @@ public:
 private:
     friend class Interpreter;
     void registerRoutines();
-    Result runStatement(const std::string& sql, Binds& binds);
+    Result runStatement(const std::string& sql, Binds& binds, bool exactNumbers = false);
     // `wholeStatement`: the statement as the session gave it (not a row of it run by triggers).
-    Result runQueryOrDml(const Translation& tr, const Binds& binds, bool wholeStatement = false);
+    // `exactNumbers`: long numbers in the rows stay long (FromSqliteExact), for PL/SQL.
+    Result runQueryOrDml(const Translation& tr, const Binds& binds, bool wholeStatement = false, bool exactNumbers = false);
     // Constraint errors naming the constraint as Oracle does (ConstraintErrors.cpp); `st` is the
     // statement that failed, reset.
     core::DatabaseError constraintError(const Translation& tr, sqlite3_stmt* st, int ext, const std::string& msg);
@@ -248,6 +249,9 @@ private:
     const std::vector<std::shared_ptr<const TriggerDef>>& triggersOn(const std::string& storedTable);
     Result runTriggered(const Translation& tr, const std::string& sql, Binds& binds,
                         const std::vector<std::shared_ptr<const TriggerDef>>& triggers);
+    // Set by the PL/SQL interpreter for the next statement it runs (taken by run()):
+    // that statement's rows keep their long numbers.
+    bool exactNumbers_ = false;
     std::map<int, std::function<core::Variant(Args&)>> localCalls_;
     int nextLocalCall_ = 0;
     std::exception_ptr localCallError_;

@@ -364,6 +364,7 @@ NumberValue textNumber(const std::string& text, const std::string& model, const 
 
 // A bind written into a NUMBER or DATE column: text converts by the session's NLS.
 void fnAsNumber(const Call& c) {
+    if (c.longNumber(0)) return sqlite3_result_value(c.ctx, c.argv[0]);  // already a number, every digit
     if (!c.isText(0)) return c.result(c.arg(0));
     setNumber(c.ctx, textNumber(c.text(0), "", c.nls()));
 }
@@ -376,6 +377,7 @@ void fnToNumber(const Call& c) {
     if (c.null(0)) return c.resultNull();
     int t = sqlite3_value_type(c.argv[0]);
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return c.result(c.arg(0));
+    if (c.longNumber(0)) return sqlite3_result_value(c.ctx, c.argv[0]);
     setNumber(c.ctx, textNumber(c.text(0), c.argc > 1 && !c.null(1) ? c.text(1) : "", c.nls()));
 }
 
@@ -1039,6 +1041,24 @@ void compareNumbers(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+// ORA_BLANKS(text, n, characters): a CHAR padded with blanks to n bytes (or characters), for a
+// blank-padded comparison with a longer CHAR; NULL stays NULL.
+void padBlanks(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const sqlite3_int64 size = sqlite3_value_int64(argv[1]);
+    sqlite3_int64 length = bytes;
+    if (sqlite3_value_int64(argv[2]) != 0) {
+        length = 0;
+        for (int i = 0; i < bytes; ++i) length += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    }
+    if (length >= size || size > 4000) return sqlite3_result_value(ctx, argv[0]);
+    std::string out(text, static_cast<std::size_t>(bytes));
+    out.append(static_cast<std::size_t>(size - length), ' ');
+    sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 template <ArithOp Op>
 void arith(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     try {
@@ -1307,6 +1327,7 @@ void RegisterBuiltins(sqlite3* db, Session* session) {
     sqlite3_create_function_v2(db, "ORA_MUL", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Mul>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_DIV", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, arith<ArithOp::Div>, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_CMP", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, compareNumbers, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_BLANKS", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, padBlanks, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_ROWNUM", 4, SQLITE_UTF8, session, rownum, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ORA_STORE", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, store, nullptr, nullptr, nullptr);
     // SQLite's own SUM and AVG add binary REALs; these replace them, also as window functions.
@@ -1317,6 +1338,40 @@ void RegisterBuiltins(sqlite3* db, Session* session) {
     sqlite3_create_function_v2(db, "ORA_ONE_ROW", 1, SQLITE_UTF8, session, nullptr, oneRowStep, oneRowFinal, nullptr);
     sqlite3_create_function_v2(db, "ORA_LISTAGG", 4, SQLITE_UTF8, session, nullptr, listaggStep, listaggFinal, nullptr);
     RegisterExactOrder(db);
+}
+
+bool IsLongNumber(const core::Variant& v) {
+    const auto* s = std::get_if<std::string>(&v.raw());
+    return s && s->size() == static_cast<std::size_t>(kLongNumberBytes) && LongNumberOf(s->data(), kLongNumberBytes);
+}
+
+std::optional<Decimal> LongNumberIn(const core::Variant& v) {
+    const auto* s = std::get_if<std::string>(&v.raw());
+    if (!s || s->size() != static_cast<std::size_t>(kLongNumberBytes)) return std::nullopt;
+    return LongNumberOf(s->data(), kLongNumberBytes);
+}
+
+core::Variant NumberVariant(const NumberValue& n) {
+    if (n.isLong) return Variant(LongNumberBytes(n.exact));
+    if (n.isInteger) return Variant(n.integer);
+    return Variant(n.real);
+}
+
+core::Variant FromSqliteExact(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_BLOB && LongNumberOf(sqlite3_value_blob(v), sqlite3_value_bytes(v)))
+        return Variant(std::string(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<std::size_t>(kLongNumberBytes)));
+    return FromSqlite(v);
+}
+
+NumberValue TextNumber(const std::string& text, const Nls& nls) { return textNumber(text, "", nls); }
+
+core::Variant BinaryNumber(const core::Variant& v) {
+    auto d = LongNumberIn(v);
+    if (!d) return v;
+    NumberValue n;
+    n.isLong = true;
+    n.exact = *d;
+    return Variant(n.toDouble());
 }
 
 core::Variant FromSqlite(sqlite3_value* v) {
@@ -1350,6 +1405,7 @@ void SetResult(sqlite3_context* ctx, const core::Variant& v) {
     case VarType::String: {
         const auto& s = std::get<std::string>(v.raw());
         if (s.empty()) sqlite3_result_null(ctx);
+        else if (IsLongNumber(v)) sqlite3_result_blob(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         else sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         break;
     }
@@ -1369,6 +1425,7 @@ void BindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
     case VarType::String: {
         const auto& s = std::get<std::string>(v.raw());
         if (s.empty()) sqlite3_bind_null(stmt, index);
+        else if (IsLongNumber(v)) sqlite3_bind_blob(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         else sqlite3_bind_text(stmt, index, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         break;
     }
@@ -1379,7 +1436,9 @@ double ToNumber(const core::Variant& v, const Nls& nls) {
     switch (v.type()) {
     case VarType::Empty:
     case VarType::Null: return 0;
-    case VarType::String: return ParseNumber(std::get<std::string>(v.raw()), "", nls);
+    case VarType::String:
+        if (IsLongNumber(v)) return BinaryNumber(v).toDouble();
+        return ParseNumber(std::get<std::string>(v.raw()), "", nls);
     case VarType::Date: return v.toDateTime().value;
     default: return v.toDouble();
     }
@@ -1425,7 +1484,9 @@ std::string ToText(const core::Variant& v, const Nls& nls) {
     switch (v.type()) {
     case VarType::Empty:
     case VarType::Null: return {};
-    case VarType::String: return std::get<std::string>(v.raw());
+    case VarType::String:
+        if (auto d = LongNumberIn(v)) return DecimalText(*d, nls.decimal);
+        return std::get<std::string>(v.raw());
     case VarType::Boolean: return v.toBool() ? "1" : "0";
     case VarType::Date: return FormatDate(v.toDateTime(), nls.dateFormat, nls);
     // An integer keeps every digit (a double would round past 15).

@@ -2,7 +2,9 @@
 // Oracle's semantics: '' is NULL, DECODE matches NULL with NULL, ROUND ties away from zero,
 // TO_CHAR and TO_DATE follow the session's NLS settings. Dates are REAL days since 1899-12-30.
 #pragma once
+#include <optional>
 #include "platform/core/Variant.h"
+#include "platform/db/oracle/Decimal.h"
 #include "platform/db/oracle/Session.h"
 
 struct sqlite3;
@@ -23,6 +25,19 @@ void RegisterExactOrder(sqlite3* db);
 core::Variant FromSqlite(sqlite3_value* v);
 void SetResult(sqlite3_context* ctx, const core::Variant& v);
 void BindValue(sqlite3_stmt* stmt, int index, const core::Variant& v);
+
+// A long number (Decimal.h) in a Variant, as PL/SQL holds one: a String of the bytes SQLite
+// keeps it as (never valid UTF-8 text). SetResult and BindValue give it to SQLite as the long
+// number again, ToText writes every digit; whatever leaves the engine gets the nearest double.
+bool IsLongNumber(const core::Variant& v);
+std::optional<Decimal> LongNumberIn(const core::Variant& v);
+// A number as a Variant: an INTEGER or REAL as itself, a long number as above.
+core::Variant NumberVariant(const NumberValue& n);
+// FromSqlite, but a long number stays one (for PL/SQL); the nearest double for the rest.
+core::Variant FromSqliteExact(sqlite3_value* v);
+core::Variant BinaryNumber(const core::Variant& v);
+// Text read as a number by the session's NLS, exactly (ORA-01722 when it is none).
+NumberValue TextNumber(const std::string& text, const Nls& nls);
 
 // Oracle's implicit conversions, shared with the PL/SQL interpreter.
 double ToNumber(const core::Variant& v, const Nls& nls);          // ORA-01722 on bad text

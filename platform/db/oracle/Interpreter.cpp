@@ -233,6 +233,12 @@ private:
         const Nls& nls = engine_.session().nls;
         try {
             if (isNumericType(v.type)) {
+                if (auto exact = LongNumberIn(value)) return convertLong(v, *exact);
+                // Text of more digits than a double holds reads exactly.
+                if (value.isString() && std::get<std::string>(value.raw()).size() > 15) {
+                    NumberValue n = TextNumber(std::get<std::string>(value.raw()), nls);
+                    if (n.isLong) return convertLong(v, n.exact);
+                }
                 double d = ToNumber(value, nls);
                 // PLS_INTEGER and BINARY_INTEGER hold 32 bits.
                 if ((v.type == "PLS_INTEGER" || v.type == "BINARY_INTEGER") && std::fabs(std::nearbyint(d)) > 2147483647.0)
@@ -266,6 +272,32 @@ private:
         return value;
     }
 
+    // A long number (more than 15 digits, no 64-bit integer) into a numeric variable: exact,
+    // as SQL keeps it; the binary types take the nearest double.
+    static Variant convertLong(const Var& v, const Decimal& d) {
+        NumberValue n;
+        n.isLong = true;
+        n.exact = d;
+        if (v.type == "FLOAT" || v.type == "REAL" || v.type == "BINARY_DOUBLE") return Variant(n.toDouble());
+        if (isIntegerType(v.type)) {
+            NumberValue whole = ToValue(RoundDecimal(d, 0));
+            // PLS_INTEGER and BINARY_INTEGER hold 32 bits.
+            if ((v.type == "PLS_INTEGER" || v.type == "BINARY_INTEGER") &&
+                (whole.isLong || !whole.isInteger || whole.integer > 2147483647 || whole.integer < -2147483647))
+                throw OraError(1426, "numeric overflow");
+            return NumberVariant(whole);
+        }
+        if (v.type == "NUMBER" && v.length > 0 && v.scale >= 0 && v.scale <= v.length) {
+            try {
+                return NumberVariant(StoreNumber(n, v.length, v.scale));
+            } catch (const core::DatabaseError& e) {
+                if (e.code() == 1438) throw OraError(6502, "PL/SQL: numeric or value error: number precision too large");
+                throw;
+            }
+        }
+        return NumberVariant(n);
+    }
+
     static int QStringLength(const std::string& s) {
         int n = 0;
         for (unsigned char c : s) n += (c & 0xC0) != 0x80;
@@ -279,8 +311,11 @@ private:
         auto bind = [&](Variant v) {
             std::string name = "PLV_" + std::to_string(counter++);
             if (v.type() == core::VarType::Boolean) v = Variant(v.toBool() ? 1 : 0);
+            // The translation takes a bind for a binary number: a long one goes as a number it
+            // compares and computes exactly.
+            const bool exact = IsLongNumber(v);
             out[name] = std::move(v);
-            return ":" + name;
+            return exact ? "ORA_AS_NUMBER(:" + name + ")" : ":" + name;
         };
         for (std::size_t i = 0; i < t.size(); ++i) {
             const Token& k = t[i];
@@ -302,7 +337,7 @@ private:
                     continue;
                 }
                 out[k.name()] = it->second;
-                text += ref;
+                text += IsLongNumber(it->second) ? "ORA_AS_NUMBER(" + ref + ")" : ref;
                 continue;
             }
             if (k.kind != TokenKind::Word) {
@@ -386,7 +421,12 @@ private:
                 continue;
             }
             if (v && v->type != "EXCEPTION" && v->type != "CURSOR" && v->fieldNames.empty() && !dotNext) {
-                text += bind(v->value);
+                // A CHAR(n) variable (already padded) compares blank-padded, as a CHAR column does:
+                // a CHAR as long in bytes as its value, as the columns count theirs.
+                if ((v->type == "CHAR" || v->type == "NCHAR") && v->length > 0 && v->value.isString())
+                    text += "ORA_BLANKS(" + bind(v->value) + ", " + std::to_string(v->value.toString().size()) + ", 0)";
+                else
+                    text += bind(v->value);
                 continue;
             }
             if (!v && (n == "SQLCODE" || n == "SQLERRM") && !active_.empty()) {
@@ -410,6 +450,12 @@ private:
     Result runSql(const std::vector<Token>& t, Scope& scope) {
         Binds b;
         std::string text = substitute(t, scope, b);
+        // Its rows keep their long numbers (the flag is the next statement's only).
+        struct Exact {
+            Engine& e;
+            ~Exact() { e.exactNumbers_ = false; }
+        } exact{engine_};
+        engine_.exactNumbers_ = true;
         try {
             return engine_.run(text, b);
         } catch (const core::DatabaseError&) {
@@ -547,7 +593,7 @@ private:
         case StmtKind::ForRange: {
             Variant lo = eval(s.expr, scope), hi = eval(s.expr2, scope);
             if (lo.isNull() || hi.isNull()) throw OraError(6502, "PL/SQL: numeric or value error");
-            std::int64_t a = std::llround(lo.toDouble()), b = std::llround(hi.toDouble());
+            std::int64_t a = std::llround(ToNumber(lo, engine_.session().nls)), b = std::llround(ToNumber(hi, engine_.session().nls));
             Scope inner;
             inner.parent = &scope;
             Var& iv = inner.vars[s.var];

@@ -105,7 +105,7 @@ void callStoredFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (!r || !r->function) throw OraError(904, "\"" + f->name + "\": invalid identifier");
         if (!r->sub) throw OraError(6575, "Package or function " + r->name.substr(r->name.find('.') + 1) + " is in an invalid state");
         Args args;
-        for (int i = 0; i < argc; ++i) args.push_back(FromSqlite(argv[i]));
+        for (int i = 0; i < argc; ++i) args.push_back(FromSqliteExact(argv[i]));  // PL/SQL keeps long numbers
         SetResult(ctx, e.callStored(*r, args));
     } catch (const std::exception& ex) {
         // A block calling it gets the exception itself (a user-defined one keeps its name).

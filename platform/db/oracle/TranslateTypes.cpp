@@ -3,6 +3,7 @@
 #include "platform/db/oracle/TranslatorDetail.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include "platform/db/oracle/Decimal.h"
@@ -124,6 +125,21 @@ bool isDateColumn(const Tokens& t, std::size_t k) {
     return u == "DATE" || u.rfind("TIMESTAMP", 0) == 0;
 }
 
+// A text literal compared blank-padded with a CHAR of `st`: its trailing blanks go and it is
+// padded to the CHAR's length (bytes or characters), the form the column stores, so the plain
+// comparison answers as the padded one and an index serves it.
+void padLiteral(Token& literal, const StoreType& st) {
+    std::string value = literal.stringValue();
+    if (value.empty()) return;  // '' is NULL
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    long length = 0;
+    for (unsigned char c : value) length += st.scale == 0 || (c & 0xC0) != 0x80;
+    if (length < st.size) value.append(static_cast<std::size_t>(st.size - length), ' ');
+    std::string text = "'";
+    for (char ch : value) text += ch == '\'' ? std::string("''") : std::string(1, ch);
+    literal.text = value.empty() ? std::string("' '") : text + "'";
+}
+
 // col = :B, :B < col, col BETWEEN :A AND :B: a text bind compared with a NUMBER or DATE column
 // converts by the session's NLS first, as Oracle does ("14/03/2026", "1,5").
 void convertComparedBinds(Tokens& t) {
@@ -171,14 +187,11 @@ void convertComparedBinds(Tokens& t) {
             wrapBind(t, i, type);
             continue;
         }
-        // A literal against a CHAR column compares blank-padded, as Oracle does.
-        std::string value = t[i].stringValue();
-        if (st.kind == 'C' && static_cast<long>(value.size()) < st.size) {
-            value.append(static_cast<std::size_t>(st.size - static_cast<long>(value.size())), ' ');
-            std::string text = "'";
-            for (char ch : value) text += ch == '\'' ? std::string("''") : std::string(1, ch);
-            t[i].text = text + "'";
-        }
+        // A literal against a CHAR column compares blank-padded, as Oracle does (SET C = 'x'
+        // assigns: ORA_STORE pads it).
+        std::size_t before = PrevSig(t, col);
+        bool assigns = col < i && before != npos && (t[before].is("SET") || t[before].isSymbol(","));
+        if (st.kind == 'C' && !assigns) padLiteral(t[i], st);
     }
 }
 
@@ -328,14 +341,104 @@ void wrapRange(Tokens& t, Item it, const char* fn) {
     t.insert(t.begin() + static_cast<long>(it.first), {word(fn), sym("(")});
 }
 
+// The CHAR an operand yields: a CHAR column, or UPPER, LOWER or INITCAP of one (they keep
+// their argument's type); empty for anything else (a VARCHAR2, a bind, a literal ...).
+std::optional<StoreType> charOperand(const Tokens& t, Item it) {
+    while (t[it.first].isSymbol("(") && MatchClose(t, it.first) == it.last) {
+        std::size_t a = NextSig(t, it.first + 1), b = PrevSig(t, it.last);
+        if (a > b) return std::nullopt;
+        it = Item{a, b};
+    }
+    if (isColumnReference(t, it)) {
+        StoreType st = storeType(columnTypeAt(t, it.first));
+        if (st.kind == 'C') return st;
+        return std::nullopt;
+    }
+    const Token& x = t[it.first];
+    std::size_t open = NextSig(t, it.first + 1);
+    if (x.kind != TokenKind::Word || open > it.last || !t[open].isSymbol("(") || MatchClose(t, open) != it.last) return std::nullopt;
+    if (x.is("ORA_BLANKS")) {
+        // ORA_BLANKS(v, n, characters): a CHAR(n) (a PL/SQL CHAR variable comes so).
+        auto args = listItems(t, open + 1, it.last);
+        if (args.size() != 3) return std::nullopt;
+        std::size_t n = NextSig(t, args[1].first), c = NextSig(t, args[2].first);
+        if (t[n].kind != TokenKind::Number || t[c].kind != TokenKind::Number) return std::nullopt;
+        return StoreType{'C', std::strtol(t[n].text.c_str(), nullptr, 10), std::strtol(t[c].text.c_str(), nullptr, 10)};
+    }
+    if (!x.is("UPPER") && !x.is("LOWER") && !x.is("INITCAP")) return std::nullopt;
+    std::size_t a = NextSig(t, open + 1), b = PrevSig(t, it.last);
+    if (a > b) return std::nullopt;
+    return charOperand(t, Item{a, b});
+}
+
+// CHAR against CHAR of another length (or length semantics): the shorter is padded to the
+// longer's length, ORA_BLANKS(a, n, characters), so the longer one's index still serves.
+// Returns how many tokens went in before the comparison.
+std::size_t padShorterChar(Tokens& t, Item left, Item right, const StoreType& l, const StoreType& r) {
+    if (l.size == r.size && l.scale == r.scale) return 0;
+    auto wrap = [&](Item it, const StoreType& to) {
+        t.insert(t.begin() + static_cast<long>(it.last) + 1,
+                 {sym(","), space(), Token{TokenKind::Number, std::to_string(to.size), 0}, sym(","), space(),
+                  Token{TokenKind::Number, std::to_string(to.scale), 0}, sym(")")});
+        t.insert(t.begin() + static_cast<long>(it.first), {word("ORA_BLANKS"), sym("(")});
+    };
+    // Different semantics: each padded to the other's length (one of them is a no-op).
+    bool padLeft = l.size < r.size || l.scale != r.scale, padRight = r.size < l.size || l.scale != r.scale;
+    if (padRight) wrap(right, l);
+    if (padLeft) wrap(left, r);
+    return padLeft ? 2 : 0;
+}
+
+// x [NOT] IN ('A', 'B'): blank-padded against a CHAR (and between literals), as = is.
+void padInLists(Tokens& t) {
+    for (std::size_t i = t.size(); i-- > 0;) {
+        if (!t[i].is("IN")) continue;
+        std::size_t open = NextSig(t, i + 1);
+        if (open >= t.size() || !t[open].isSymbol("(")) continue;
+        std::size_t close = MatchClose(t, open);
+        std::vector<std::size_t> literals;
+        bool plain = true;
+        for (std::size_t k = NextSig(t, open + 1); k < close; k = NextSig(t, k + 1)) {
+            if (t[k].kind == TokenKind::String) literals.push_back(k);
+            else if (!t[k].isSymbol(",")) plain = false;
+        }
+        if (!plain || literals.empty()) continue;
+        std::size_t before = PrevSig(t, i);
+        if (before == npos) continue;
+        auto x = comparand(t, t[before].is("NOT") ? before : i, -1);
+        if (!x) continue;
+        if (auto st = charOperand(t, *x)) {
+            for (std::size_t k : literals) padLiteral(t[k], *st);
+        } else if (x->first == x->last && t[x->first].kind == TokenKind::String) {
+            literals.push_back(x->first);
+            for (std::size_t k : literals) padLiteral(t[k], StoreType{'C', 0, 0});
+        }
+    }
+}
+
 // Oracle converts a text operand to the type of the other one, whatever either is made of
 // ('10' || 5 = '105' compares text; TRUNC(d) = '17/12/2026' compares dates; TRIM(v) = 7
-// numbers), and compares two text literals blank-padded (they are CHAR).
+// numbers), and compares two text literals blank-padded (they are CHAR), as it does CHAR
+// against CHAR or a literal; against a VARCHAR2 the comparison is non-padded.
 void convertComparedOperands(Tokens& t) {
+    padInLists(t);
     for (std::size_t i = t.size(); i-- > 0;) {
         if (!isComparison(t[i])) continue;
         auto left = comparand(t, i, -1), right = comparand(t, i, +1);
         if (!left || !right) continue;
+        // SET C = 'x' assigns: the column's own type applies (ORA_STORE).
+        std::size_t before = PrevSig(t, left->first);
+        bool assigns = before != npos && (t[before].is("SET") || t[before].isSymbol(","));
+        auto lc = assigns ? std::nullopt : charOperand(t, *left), rc = assigns ? std::nullopt : charOperand(t, *right);
+        if (lc && rc) {
+            i += padShorterChar(t, *left, *right, *lc, *rc);
+            continue;
+        }
+        if ((lc || rc) && (lc ? right : left)->first == (lc ? right : left)->last &&
+            t[(lc ? right : left)->first].kind == TokenKind::String) {
+            padLiteral(t[(lc ? right : left)->first], lc ? *lc : *rc);
+            continue;
+        }
         if (left->first == left->last && right->first == right->last && t[left->first].kind == TokenKind::String &&
             t[right->first].kind == TokenKind::String) {
             for (std::size_t k : {left->first, right->first}) {

@@ -455,6 +455,7 @@ Result Engine::runTriggered(const Translation& tr, const std::string& sql, Binds
             }
             std::vector<std::size_t> target;
             for (const auto& c : d.columns.empty() ? cols : d.columns) target.push_back(indexOf(c));
+            exactNumbers_ = true;  // the rows go to the triggers and back into the table whole
             Result src = run(d.source, binds);
             if (!src.rows.empty() && src.rows[0].size() < target.size()) throw OraError(947, "not enough values");
             if (!src.rows.empty() && src.rows[0].size() > target.size()) throw OraError(913, "too many values");
@@ -482,6 +483,7 @@ Result Engine::runTriggered(const Translation& tr, const std::string& sql, Binds
             for (const auto& c : cols) query += ", " + prefix + c;
             for (const auto& v : d.setValues) query += ", " + v;
             query += " FROM " + d.table + (d.alias.empty() ? "" : " " + d.alias) + (d.where.empty() ? "" : " " + d.where);
+            exactNumbers_ = true;
             Result rows = run(query, binds);
             std::vector<std::size_t> setIndex;
             for (const auto& c : d.setColumns) setIndex.push_back(indexOf(c));
