@@ -15,7 +15,7 @@ namespace db {
 namespace {
 
 // What a string holds without memory of its own.
-constexpr std::size_t kInlineText = std::string().capacity();
+const std::size_t kInlineText = std::string().capacity();
 
 inline bool ownsMemory(const core::Variant& v) {
     auto* s = std::get_if<std::string>(&v.raw());
