@@ -1,8 +1,11 @@
 #include "platform/db/PackedRow.h"
 
+#include <bit>
 #include <cmath>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <limits>
 #include <string>
 
@@ -65,26 +68,28 @@ std::byte* store(std::byte* p, T v) {
 
 // The low `width` bytes of a whole number, little-endian, and back with its sign.
 std::byte* storeWidth(std::byte* p, std::int64_t v, int width) {
-    for (int b = 0; b < width; ++b) p[b] = static_cast<std::byte>(static_cast<std::uint64_t>(v) >> (8 * b));
+    const auto u = static_cast<std::uint64_t>(v);
+    std::memcpy(p, &u, static_cast<std::size_t>(width));  // the low bytes come first
     return p + width;
 }
 
-std::int64_t loadWidth(const std::byte* p, int width) {
-    std::uint64_t u = 0;
-    for (int b = 0; b < width; ++b) u |= static_cast<std::uint64_t>(p[b]) << (8 * b);
-    const int unused = 64 - 8 * width;
-    return unused == 0 ? static_cast<std::int64_t>(u) : static_cast<std::int64_t>(u << unused) >> unused;
+template <int Width>
+std::int64_t loadWidth(const std::byte* p) {
+    if constexpr (Width == 1) return load<std::int8_t>(p);
+    else if constexpr (Width == 2) return load<std::int16_t>(p);
+    else if constexpr (Width == 4) return load<std::int32_t>(p);
+    else if constexpr (Width == 8) return load<std::int64_t>(p);
+    else {
+        std::uint64_t u = 0;
+        std::memcpy(&u, p, Width);
+        return static_cast<std::int64_t>(u << (64 - 8 * Width)) >> (64 - 8 * Width);
+    }
 }
 
 // How many bytes hold `i` with its sign (1 to 8).
 int wholeBytes(std::int64_t i) {
-    int width = 1;
-    while (width < 8) {
-        const std::int64_t limit = std::int64_t{1} << (8 * width - 1);
-        if (i >= -limit && i < limit) break;
-        ++width;
-    }
-    return width;
+    const auto magnitude = static_cast<std::uint64_t>(i ^ (i >> 63));  // -1 takes as many as 0
+    return (std::bit_width(magnitude) + 8) / 8;
 }
 
 // How many bytes the double takes as a whole number (1 to 6), or 0 when it is none
@@ -126,9 +131,10 @@ double dateFromMilliseconds(std::int64_t ms) {
 // The date in milliseconds when they give back the same double to the last bit.
 bool dateMilliseconds(double d, std::int64_t& ms) {
     if (!(d > -1e9 && d < 1e9)) return false;
-    const double day = std::floor(d);
-    const std::int64_t inDay = std::llround((d - day) * static_cast<double>(kMsPerDay));
-    ms = static_cast<std::int64_t>(day) * kMsPerDay + inDay;
+    auto day = static_cast<std::int64_t>(d);
+    if (static_cast<double>(day) > d) --day;  // toward the earlier day
+    const double inDay = (d - static_cast<double>(day)) * static_cast<double>(kMsPerDay);
+    ms = day * kMsPerDay + static_cast<std::int64_t>(inDay + 0.5);
     return sameBits(dateFromMilliseconds(ms), d);
 }
 
@@ -282,62 +288,59 @@ void assignText(core::Variant& out, const char* text, std::size_t length) {
     out.emplace<std::string>(text, length);
 }
 
-void readCell(const std::byte* p, core::Variant& out, const SharedTexts* texts) {
-    const int tag = static_cast<std::uint8_t>(*p++);
-    if (tag >= kShortText) {
-        assignText(out, reinterpret_cast<const char*>(p), static_cast<std::size_t>(tag - kShortText));
-        return;
-    }
-    if (tag < kInt32) {
-        switch (tag) {
-        case kEmpty: out.emplace<std::monostate>(); return;
-        case kNull: out.emplace<core::NullValue>(); return;
-        case kFalse: out.emplace<bool>(false); return;
-        default: out.emplace<bool>(true); return;
-        }
-    }
-    if (tag < kInt64) {
-        out.emplace<std::int32_t>(static_cast<std::int32_t>(loadWidth(p, tag - kInt32 + 1)));
-        return;
-    }
-    if (tag < kDouble) {
-        out.emplace<std::int64_t>(loadWidth(p, tag - kInt64 + 1));
-        return;
-    }
-    if (tag == kDouble) {
+// One reader per tag, each knowing its value's kind and width.
+template <int Tag>
+void readTag(const std::byte* p, core::Variant& out, const SharedTexts* texts) {
+    if constexpr (Tag >= kShortText) {
+        assignText(out, reinterpret_cast<const char*>(p), static_cast<std::size_t>(Tag - kShortText));
+    } else if constexpr (Tag == kEmpty) {
+        out.emplace<std::monostate>();
+    } else if constexpr (Tag == kNull) {
+        out.emplace<core::NullValue>();
+    } else if constexpr (Tag == kFalse || Tag == kTrue) {
+        out.emplace<bool>(Tag == kTrue);
+    } else if constexpr (Tag < kInt64) {
+        out.emplace<std::int32_t>(static_cast<std::int32_t>(loadWidth<Tag - kInt32 + 1>(p)));
+    } else if constexpr (Tag < kDouble) {
+        out.emplace<std::int64_t>(loadWidth<Tag - kInt64 + 1>(p));
+    } else if constexpr (Tag == kDouble) {
         out.emplace<double>(load<double>(p));
-        return;
-    }
-    if (tag < kDecimal) {
-        out.emplace<double>(static_cast<double>(loadWidth(p, tag - kWholeDouble + 1)));
-        return;
-    }
-    if (tag < kCurrency) {
-        const int form = tag - kDecimal;
-        const auto units = static_cast<std::int32_t>(loadWidth(p, form / kMaxScale + 1));
+    } else if constexpr (Tag < kDecimal) {
+        out.emplace<double>(static_cast<double>(loadWidth<Tag - kWholeDouble + 1>(p)));
+    } else if constexpr (Tag < kCurrency) {
+        constexpr int form = Tag - kDecimal;
+        const auto units = static_cast<std::int32_t>(loadWidth<form / kMaxScale + 1>(p));
         out.emplace<double>(static_cast<double>(units) / kTens[form % kMaxScale + 1]);
-        return;
-    }
-    if (tag < kDate) {
-        out.emplace<core::Currency>(core::Currency::fromRaw(loadWidth(p, tag - kCurrency + 1)));
-        return;
-    }
-    switch (tag) {
-    case kDate: out.emplace<core::DateTime>(core::DateTime{load<double>(p)}); return;
-    case kDateSeconds: out.emplace<core::DateTime>(core::DateTime{dateFromMilliseconds(loadWidth(p, 5) * 1000)}); return;
-    case kDateMilliseconds: out.emplace<core::DateTime>(core::DateTime{dateFromMilliseconds(loadWidth(p, 6))}); return;
-    case kSharedText2:
-    case kSharedText3: {
-        const std::string_view t = texts->Text(static_cast<std::uint32_t>(loadWidth(p, tag == kSharedText2 ? 2 : 3)) &
-                                               (tag == kSharedText2 ? 0xFFFFu : 0xFFFFFFu));
+    } else if constexpr (Tag < kDate) {
+        out.emplace<core::Currency>(core::Currency::fromRaw(loadWidth<Tag - kCurrency + 1>(p)));
+    } else if constexpr (Tag == kDate) {
+        out.emplace<core::DateTime>(core::DateTime{load<double>(p)});
+    } else if constexpr (Tag < kDateSeconds) {
+        out.emplace<core::DateTime>(core::DateTime{static_cast<double>(loadWidth<Tag - kWholeDate + 1>(p))});
+    } else if constexpr (Tag == kDateSeconds) {
+        out.emplace<core::DateTime>(core::DateTime{dateFromMilliseconds(loadWidth<5>(p) * 1000)});
+    } else if constexpr (Tag == kDateMilliseconds) {
+        out.emplace<core::DateTime>(core::DateTime{dateFromMilliseconds(loadWidth<6>(p))});
+    } else if constexpr (Tag == kSharedText2 || Tag == kSharedText3) {
+        std::uint32_t id = 0;
+        std::memcpy(&id, p, Tag == kSharedText2 ? 2 : 3);
+        const std::string_view t = texts->Text(id);
         assignText(out, t.data(), t.size());
-        return;
+    } else {  // kLongText
+        assignText(out, reinterpret_cast<const char*>(p + 4), load<std::uint32_t>(p));
     }
-    case kLongText: assignText(out, reinterpret_cast<const char*>(p + 4), load<std::uint32_t>(p)); return;
-    default: break;
-    }
-    // kWholeDate and its widths
-    out.emplace<core::DateTime>(core::DateTime{static_cast<double>(loadWidth(p, tag - kWholeDate + 1))});
+}
+
+using Reader = void (*)(const std::byte*, core::Variant&, const SharedTexts*);
+
+template <std::size_t... Tags>
+constexpr std::array<Reader, 256> readers(std::index_sequence<Tags...>) {
+    return {&readTag<static_cast<int>(Tags)>...};
+}
+constexpr std::array<Reader, 256> kReaders = readers(std::make_index_sequence<256>());
+
+void readCell(const std::byte* p, core::Variant& out, const SharedTexts* texts) {
+    kReaders[static_cast<std::uint8_t>(*p)](p + 1, out, texts);
 }
 
 }  // namespace
