@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     // Three rounds, each case in turn within a round: the screen's whole search, the list
     // statement alone through the layer, and the same statement on raw sqlite3.
     const int rodadas = bench::Smoke() ? 1 : 3;
-    std::vector<double> telaDia, razaoAno, telaAno, porPedido, picoPorPedido;
+    std::vector<double> telaDia, razaoAno, telaAno, porPedido, propriaPorPedido, picoPorPedido;
     std::printf("%-6s %-8s %8s %12s %12s %8s %12s\n", "rodada", "período", "linhas", "camada (ms)", "sqlite3 (ms)", "razão", "tela (ms)");
     for (int rodada = 1; rodada <= rodadas; ++rodada) {
         for (const auto& c : casos) {
@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
                 const double pedidosListados = lista->MainTable.RecordCount();
                 porPedido.push_back((Rss() - antes) / pedidosListados);
                 picoPorPedido.push_back((PeakRss() - antes) / pedidosListados);
+                propriaPorPedido.push_back((Resident("RssAnon:") - anonAntes) / pedidosListados);
                 std::printf("       um ano na tela: %.0f pedidos, %.0f itens; memória %.0f MB (%.0f bytes por pedido; da própria %.0f MB, "
                             "do banco mapeado %.0f MB), pico %.0f MB\n",
                             pedidosListados, static_cast<double>(lista->Q_ItemPedido.RecordCount()), (Rss() - antes) / 1048576,
@@ -209,6 +210,7 @@ int main(int argc, char** argv) {
     bench::PrintGoal("one year on screen held in at most 1 KB per listed order (resident memory grown since before the first search)",
                      porPedido, 1024, " bytes");
     bench::PrintGoal("the year's search at its peak, per listed order", picoPorPedido, 0, " bytes");
+    bench::PrintGoal("the year's own memory (the mapped database left out), per listed order", propriaPorPedido, 0, " bytes");
     bench::PrintGoal("the whole run's peak memory at most 500 MB", {uso.ru_maxrss / 1024.0}, 500, " MB");
     bench::PrintGoal("one day on screen at most 0.2 s (the goal is set at 1,000,000 orders; this run has " + std::to_string(pedidos) + ")",
                      telaDia, 0.2, " s");
