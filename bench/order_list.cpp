@@ -4,7 +4,9 @@
 // run, and the query plan of the statement. Plain program: build with -DCORVANTA_BENCH=ON and
 // run build/bench/order_list [orders]. Goals: "Um ano" at 200,000 orders on screen within 2x the
 // statement's time on raw sqlite3 and in at most 500 MB; one day at 1,000,000 orders on screen
-// in less than 0.2 s. The screen's search counts the orders first and asks before bringing more
+// in less than 0.2 s; the year held in at most 1 KB per listed order (what the process's
+// resident memory grew by from before the first search, the order list and its items on
+// screen, over the orders listed; the peak of the search is printed beside it). The screen's search counts the orders first and asks before bringing more
 // than its limit (the year does): the count is part of the time on screen, the answer is "Sim".
 #include <sqlite3.h>
 
@@ -12,9 +14,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/Goals.h"
@@ -70,6 +76,22 @@ void Plano(db::oracle::Engine& engine, const std::string& oracle) {
         std::cout << "  " << (d ? d : "") << "\n";
     }
     sqlite3_finalize(st);
+}
+
+// The process's resident memory now and at its peak since the last ResetPeak, in bytes.
+double Resident(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::strlen(key)) * 1024;
+    return 0;
+}
+double Rss() { return Resident("VmRSS:"); }
+double PeakRss() { return Resident("VmHWM:"); }
+// What was freed goes back to the system first, so the next measure starts from what is held.
+void ResetPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Nobody answers here: the list's question before bringing more orders than its limit is
@@ -131,10 +153,12 @@ int main(int argc, char** argv) {
     };
     const Caso casos[] = {{"um dia", 0, "", ""}, {"um mês", 4, "", ""}, {"um ano", 6, "19/03/2025", "18/03/2026"}};
     bool planoImpresso = false;
+    malloc_trim(0);
+    const double antes = Rss(), anonAntes = Resident("RssAnon:"), mapaAntes = Resident("RssFile:") + Resident("RssShmem:");
     // Three rounds, each case in turn within a round: the screen's whole search, the list
     // statement alone through the layer, and the same statement on raw sqlite3.
     const int rodadas = bench::Smoke() ? 1 : 3;
-    std::vector<double> telaDia, razaoAno, telaAno;
+    std::vector<double> telaDia, razaoAno, telaAno, porPedido, propriaPorPedido, picoPorPedido;
     std::printf("%-6s %-8s %8s %12s %12s %8s %12s\n", "rodada", "período", "linhas", "camada (ms)", "sqlite3 (ms)", "razão", "tela (ms)");
     for (int rodada = 1; rodada <= rodadas; ++rodada) {
         for (const auto& c : casos) {
@@ -142,9 +166,21 @@ int main(int argc, char** argv) {
             lista->Data->SetText(c.de);
             lista->DataFinal->SetText(c.ate);
             // The whole search as the user starts it: statement, list and item level.
+            if (c.periodo == 6) ResetPeak();
             auto a = Clock::now();
             lista->B_Localiza->Click();
             const double tela = Ms(a, Clock::now());
+            if (c.periodo == 6 && lista->MainTable.RecordCount() > 0) {
+                const double pedidosListados = lista->MainTable.RecordCount();
+                porPedido.push_back((Rss() - antes) / pedidosListados);
+                picoPorPedido.push_back((PeakRss() - antes) / pedidosListados);
+                propriaPorPedido.push_back((Resident("RssAnon:") - anonAntes) / pedidosListados);
+                std::printf("       um ano na tela: %.0f pedidos, %.0f itens; memória %.0f MB (%.0f bytes por pedido; da própria %.0f MB, "
+                            "do banco mapeado %.0f MB), pico %.0f MB\n",
+                            pedidosListados, static_cast<double>(lista->Q_ItemPedido.RecordCount()), (Rss() - antes) / 1048576,
+                            porPedido.back(), (Resident("RssAnon:") - anonAntes) / 1048576,
+                            (Resident("RssFile:") + Resident("RssShmem:") - mapaAntes) / 1048576, (PeakRss() - antes) / 1048576);
+            }
             const std::string sql = lista->MainTable.SQL().text();
             if (!planoImpresso) {
                 Plano(engine, sql);
@@ -171,6 +207,10 @@ int main(int argc, char** argv) {
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     bench::PrintGoal("one year on screen (" + std::to_string(pedidos) + " orders) at most 2x the statement on raw sqlite3", razaoAno, 2.0, "x");
+    bench::PrintGoal("one year on screen held in at most 1 KB per listed order (resident memory grown since before the first search)",
+                     porPedido, 1024, " bytes");
+    bench::PrintGoal("the year's search at its peak, per listed order", picoPorPedido, 0, " bytes");
+    bench::PrintGoal("the year's own memory (the mapped database left out), per listed order", propriaPorPedido, 0, " bytes");
     bench::PrintGoal("the whole run's peak memory at most 500 MB", {uso.ru_maxrss / 1024.0}, 500, " MB");
     bench::PrintGoal("one day on screen at most 0.2 s (the goal is set at 1,000,000 orders; this run has " + std::to_string(pedidos) + ")",
                      telaDia, 0.2, " s");

@@ -329,7 +329,8 @@ void DataSet::freeRows() {
         for (Record* r : dropped_) destroy(*r);
     }
     plainRows_ = true;
-    rows_ = std::pmr::vector<Record*>(&arena_);  // gives up its buffer before the arena goes
+    rows_.clear();
+    rows_.shrink_to_fit();
     reading_ = Values(&arena_);
     sharedTexts_.Clear();
     unpackedCurrent_.of = unpackedBeside_.of = nullptr;

@@ -3,6 +3,7 @@
 // events, fields, locate and bookmarks, cached changes applied through an update object, and
 // the change notifications that data sources pass to data-aware controls.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -173,6 +174,32 @@ protected:
     // Rows read at open live in the dataset's arena: one allocation per many rows, all freed
     // together at close.
     using Values = std::pmr::vector<core::Variant>;
+    // A shared_ptr kept out of line: nearly every record is never changed, and a large result
+    // holds millions of them, so what only changed ones use takes one word instead of two.
+    template <class T>
+    class Shared {
+    public:
+        Shared() = default;
+        Shared(std::nullptr_t) {}
+        template <class U>
+        Shared(std::shared_ptr<U> p) : p_(p ? new std::shared_ptr<T>(std::move(p)) : nullptr) {}
+        Shared(const Shared& o) : p_(o.p_ ? new std::shared_ptr<T>(*o.p_) : nullptr) {}
+        Shared(Shared&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+        Shared& operator=(Shared o) noexcept {
+            std::swap(p_, o.p_);
+            return *this;
+        }
+        ~Shared() { delete p_; }
+        void reset() { Shared().swap(*this); }
+        void swap(Shared& o) noexcept { std::swap(p_, o.p_); }
+        T* get() const { return p_ ? p_->get() : nullptr; }
+        T& operator*() const { return **p_; }
+        T* operator->() const { return p_->get(); }
+        explicit operator bool() const { return p_ && *p_; }
+
+    private:
+        std::shared_ptr<T>* p_ = nullptr;
+    };
     struct Record {
         Record() = default;
         explicit Record(std::pmr::memory_resource* arena) : values(arena) {}
@@ -182,9 +209,9 @@ protected:
         core::Variant* cells = nullptr;
         const std::byte* packed = nullptr;
         // The values as read, kept when the row is first changed in the cache.
-        std::shared_ptr<const Values> original;
+        Shared<const Values> original;
         // The fields the user wrote since the row was read (shared by copies, copied to change).
-        std::shared_ptr<const std::vector<bool>> byUser;
+        Shared<const std::vector<bool>> byUser;
         std::uint64_t id = 0;
         std::uint32_t changeSeq = 0;  // a large result holds millions of records: kept small
         UpdateStatus status = UpdateStatus::Unmodified;
@@ -296,8 +323,9 @@ private:
     std::vector<int> columnSlots_;
     std::vector<bool> seen_;
     int computedCount_ = 0;
-    // In display order; the list itself also lives in the arena.
-    std::pmr::vector<Record*> rows_{&arena_};
+    // In display order. The list itself is not in the arena: growing there would keep every
+    // smaller copy of it until close (as much again as the list at a million rows).
+    std::pmr::vector<Record*> rows_{std::pmr::new_delete_resource()};
     struct Deleted {
         Record* record;
         int position;

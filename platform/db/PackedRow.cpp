@@ -1,47 +1,57 @@
 #include "platform/db/PackedRow.h"
 
+#include <bit>
 #include <cmath>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <limits>
 #include <string>
 
 namespace db::packed {
 namespace {
 
+// A number's bytes follow its tag, as few as hold it (the tag says how many): most keys,
+// codes and amounts of a row take two to four bytes instead of eight.
 enum Tag : std::uint8_t {
     kEmpty,
     kNull,
     kFalse,
     kTrue,
-    kInt32,
-    kInt64In1,
-    kInt64In2,
-    kInt64In4,
-    kInt64In8,
-    kDouble,
-    kWholeDoubleIn1,  // a double that is a small whole number (quantities, flags, days)
-    kWholeDoubleIn2,
-    kWholeDoubleIn4,
-    kDecimalDouble,  // a scale byte and 4 bytes: a double that is that many decimals exactly
-    kCurrency,
-    kDate,
-    kWholeDateIn4,  // a date at midnight, in days
-    kSharedText2,  // a 2-byte number in the shared texts
-    kSharedText4,  // a 4-byte one
-    kLongText,     // a 4-byte length, then the bytes
+    kInt32,                       // + width - 1, widths 1 to 4
+    kInt64 = kInt32 + 4,          // + width - 1, widths 1 to 8
+    kDouble = kInt64 + 8,         // the 8 bytes
+    kWholeDouble,                 // + width - 1, widths 1 to 6: a double that is a whole number
+    kDecimal = kWholeDouble + 6,  // + (width - 1) * 6 + scale - 1: a double that is so many decimals exactly
+    kCurrency = kDecimal + 24,    // + width - 1, widths 1 to 8
+    kDate = kCurrency + 8,        // the 8 bytes
+    kWholeDate,                   // + width - 1, widths 1 to 4: a date at midnight, in days
+    kDateSeconds = kWholeDate + 4,  // 5 bytes: a date with a time of whole seconds, in seconds
+    kDateMilliseconds,              // 6 bytes: in milliseconds
+    kSharedText2,                   // a 2-byte number in the shared texts
+    kSharedText3,                   // a 3-byte one
+    kLongText,                      // a 4-byte length, then the bytes
     kShortText  // and above: the length is the tag less kShortText
 };
 constexpr std::size_t kMaxShortText = 255 - kShortText;
+constexpr int kMaxScale = 6;
+constexpr int kMaxWholeDouble = 6;
 constexpr std::size_t kGroup = 8;  // values per index entry
 // Shorter texts take no more bytes than their number would; longer ones seldom repeat.
 constexpr std::size_t kMinShared = 5;
 constexpr std::size_t kMaxShared = 255;
-constexpr std::uint32_t kMaxSharedTexts = 1u << 20;
+constexpr std::uint32_t kMaxSharedTexts = 1u << 20;  // their numbers fit in 3 bytes
 // After this many texts of a column, one in four must have been seen before to go on.
 constexpr std::uint32_t kColumnTrial = 512;
+constexpr std::int64_t kMsPerDay = 86400000;
 
-std::size_t indexBytes(std::size_t count) { return (count + kGroup - 1) / kGroup * sizeof(std::uint32_t); }
+// The index: where every eighth value starts, from the row's start. A row of up to 64 KB (all
+// but those with long text) has 2-byte entries, the first of them even (the index's size);
+// a longer one starts with a 1 in 2 bytes, then 4-byte entries.
+constexpr std::size_t kNarrowLimit = 0xFFFF;
+std::size_t groups(std::size_t count) { return (count + kGroup - 1) / kGroup; }
+std::size_t indexBytes(std::size_t count, bool wide) { return wide ? 2 + groups(count) * 4 : groups(count) * 2; }
 
 template <class T>
 T load(const std::byte* p) {
@@ -56,18 +66,38 @@ std::byte* store(std::byte* p, T v) {
     return p + sizeof v;
 }
 
-int wholeBytes(std::int64_t i) {
-    if (i >= std::numeric_limits<std::int8_t>::min() && i <= std::numeric_limits<std::int8_t>::max()) return 1;
-    if (i >= std::numeric_limits<std::int16_t>::min() && i <= std::numeric_limits<std::int16_t>::max()) return 2;
-    if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max()) return 4;
-    return 8;
+// The low `width` bytes of a whole number, little-endian, and back with its sign.
+std::byte* storeWidth(std::byte* p, std::int64_t v, int width) {
+    const auto u = static_cast<std::uint64_t>(v);
+    std::memcpy(p, &u, static_cast<std::size_t>(width));  // the low bytes come first
+    return p + width;
 }
 
-// How many bytes the double takes as a whole number (1, 2 or 4), or 0 when it is none
+template <int Width>
+std::int64_t loadWidth(const std::byte* p) {
+    if constexpr (Width == 1) return load<std::int8_t>(p);
+    else if constexpr (Width == 2) return load<std::int16_t>(p);
+    else if constexpr (Width == 4) return load<std::int32_t>(p);
+    else if constexpr (Width == 8) return load<std::int64_t>(p);
+    else {
+        std::uint64_t u = 0;
+        std::memcpy(&u, p, Width);
+        return static_cast<std::int64_t>(u << (64 - 8 * Width)) >> (64 - 8 * Width);
+    }
+}
+
+// How many bytes hold `i` with its sign (1 to 8).
+int wholeBytes(std::int64_t i) {
+    const auto magnitude = static_cast<std::uint64_t>(i ^ (i >> 63));  // -1 takes as many as 0
+    return (std::bit_width(magnitude) + 8) / 8;
+}
+
+// How many bytes the double takes as a whole number (1 to 6), or 0 when it is none
 // (fractions, -0.0, NaN, or too large).
 int wholeDoubleBytes(double d) {
-    if (!(d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max())) return 0;
-    const auto i = static_cast<std::int32_t>(d);
+    constexpr double kLimit = static_cast<double>(std::int64_t{1} << (8 * kMaxWholeDouble - 1));
+    if (!(d >= -kLimit && d < kLimit)) return 0;
+    const auto i = static_cast<std::int64_t>(d);
     if (static_cast<double>(i) != d || (i == 0 && std::signbit(d))) return 0;
     return wholeBytes(i);
 }
@@ -75,7 +105,6 @@ int wholeDoubleBytes(double d) {
 // Prices, weights and quantities come with two to four decimals: such a double is stored as
 // a whole number and a scale when dividing them back gives the same double to the last bit.
 constexpr double kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-constexpr int kMaxScale = 6;
 
 int decimalScale(double d, std::int32_t& units) {
     if (d == 0) return 0;  // 0.0 is whole; -0.0 keeps its sign as a double
@@ -91,6 +120,43 @@ int decimalScale(double d, std::int32_t& units) {
     return 0;
 }
 
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A date with a time, as the readers of results make it: the day plus the time of day.
+double dateFromMilliseconds(std::int64_t ms) {
+    const std::int64_t day = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+    return static_cast<double>(day) + static_cast<double>(ms - day * kMsPerDay) / static_cast<double>(kMsPerDay);
+}
+
+// The date in milliseconds when they give back the same double to the last bit.
+bool dateMilliseconds(double d, std::int64_t& ms) {
+    if (!(d > -1e9 && d < 1e9)) return false;
+    auto day = static_cast<std::int64_t>(d);
+    if (static_cast<double>(day) > d) --day;  // toward the earlier day
+    const double inDay = (d - static_cast<double>(day)) * static_cast<double>(kMsPerDay);
+    ms = day * kMsPerDay + static_cast<std::int64_t>(inDay + 0.5);
+    return sameBits(dateFromMilliseconds(ms), d);
+}
+
+constexpr std::int64_t kSecondsLimit = std::int64_t{1} << 39;     // in 5 bytes with the sign
+constexpr std::int64_t kMillisecondsLimit = std::int64_t{1} << 47;  // in 6
+
+enum class DateForm { Days, Seconds, Milliseconds, Double };
+
+DateForm dateForm(double d, std::int64_t& n) {
+    if (wholeDoubleBytes(d) && std::abs(d) < 2147483648.0) {
+        n = static_cast<std::int64_t>(d);
+        return DateForm::Days;
+    }
+    if (!dateMilliseconds(d, n)) return DateForm::Double;
+    if (n % 1000 == 0 && n / 1000 >= -kSecondsLimit && n / 1000 < kSecondsLimit) {
+        n /= 1000;
+        return DateForm::Seconds;
+    }
+    if (n >= -kMillisecondsLimit && n < kMillisecondsLimit) return DateForm::Milliseconds;
+    return DateForm::Double;
+}
+
 // The shared number of a text cell, or -1.
 std::int64_t sharedId(const core::Variant& v, std::size_t column, SharedTexts* texts) {
     if (!texts) return -1;
@@ -100,12 +166,9 @@ std::int64_t sharedId(const core::Variant& v, std::size_t column, SharedTexts* t
 }
 
 std::byte* writeShared(std::int64_t id, std::byte* p) {
-    if (id <= 0xFFFF) {
-        *p = static_cast<std::byte>(kSharedText2);
-        return store(p + 1, static_cast<std::uint16_t>(id));
-    }
-    *p = static_cast<std::byte>(kSharedText4);
-    return store(p + 1, static_cast<std::uint32_t>(id));
+    const int width = id <= 0xFFFF ? 2 : 3;
+    *p = static_cast<std::byte>(width == 2 ? kSharedText2 : kSharedText3);
+    return storeWidth(p + 1, id, width);
 }
 
 std::size_t cellSize(const core::Variant& v) {
@@ -113,15 +176,23 @@ std::size_t cellSize(const core::Variant& v) {
         std::size_t operator()(std::monostate) const { return 1; }
         std::size_t operator()(core::NullValue) const { return 1; }
         std::size_t operator()(bool) const { return 1; }
-        std::size_t operator()(std::int32_t) const { return 1 + 4; }
+        std::size_t operator()(std::int32_t i) const { return 1 + static_cast<std::size_t>(wholeBytes(i)); }
         std::size_t operator()(std::int64_t i) const { return 1 + static_cast<std::size_t>(wholeBytes(i)); }
         std::size_t operator()(double d) const {
             if (const int whole = wholeDoubleBytes(d)) return 1 + static_cast<std::size_t>(whole);
             std::int32_t units;
-            return decimalScale(d, units) ? 1 + 1 + 4 : 1 + 8;
+            return decimalScale(d, units) ? 1 + static_cast<std::size_t>(wholeBytes(units)) : 1 + 8;
         }
-        std::size_t operator()(core::Currency) const { return 1 + 8; }
-        std::size_t operator()(core::DateTime d) const { return wholeDoubleBytes(d.value) ? 1 + 4 : 1 + 8; }
+        std::size_t operator()(core::Currency c) const { return 1 + static_cast<std::size_t>(wholeBytes(c.raw())); }
+        std::size_t operator()(core::DateTime d) const {
+            std::int64_t n;
+            switch (dateForm(d.value, n)) {
+            case DateForm::Days: return 1 + static_cast<std::size_t>(wholeBytes(n));
+            case DateForm::Seconds: return 1 + 5;
+            case DateForm::Milliseconds: return 1 + 6;
+            default: return 1 + 8;
+            }
+        }
         std::size_t operator()(const std::string& s) const { return s.size() <= kMaxShortText ? 1 + s.size() : 1 + 4 + s.size(); }
     };
     return std::visit(Sizer{}, v.raw());
@@ -130,43 +201,42 @@ std::size_t cellSize(const core::Variant& v) {
 std::byte* writeCell(const core::Variant& v, std::byte* p) {
     struct Writer {
         std::byte* p;
-        std::byte* tag(Tag t) const {
+        std::byte* tag(int t) const {
             *p = static_cast<std::byte>(t);
             return p + 1;
+        }
+        std::byte* whole(int first, std::int64_t i) const {
+            const int width = wholeBytes(i);
+            return storeWidth(tag(first + width - 1), i, width);
         }
         std::byte* operator()(std::monostate) const { return tag(kEmpty); }
         std::byte* operator()(core::NullValue) const { return tag(kNull); }
         std::byte* operator()(bool b) const { return tag(b ? kTrue : kFalse); }
-        std::byte* operator()(std::int32_t i) const { return store(tag(kInt32), i); }
-        std::byte* operator()(std::int64_t i) const {
-            switch (wholeBytes(i)) {
-            case 1: return store(tag(kInt64In1), static_cast<std::int8_t>(i));
-            case 2: return store(tag(kInt64In2), static_cast<std::int16_t>(i));
-            case 4: return store(tag(kInt64In4), static_cast<std::int32_t>(i));
-            default: return store(tag(kInt64In8), i);
-            }
-        }
+        std::byte* operator()(std::int32_t i) const { return whole(kInt32, i); }
+        std::byte* operator()(std::int64_t i) const { return whole(kInt64, i); }
         std::byte* operator()(double d) const {
-            switch (wholeDoubleBytes(d)) {
-            case 1: return store(tag(kWholeDoubleIn1), static_cast<std::int8_t>(d));
-            case 2: return store(tag(kWholeDoubleIn2), static_cast<std::int16_t>(d));
-            case 4: return store(tag(kWholeDoubleIn4), static_cast<std::int32_t>(d));
-            default: break;
-            }
+            if (wholeDoubleBytes(d)) return whole(kWholeDouble, static_cast<std::int64_t>(d));
             std::int32_t units;
-            if (const int scale = decimalScale(d, units)) return store(store(tag(kDecimalDouble), static_cast<std::uint8_t>(scale)), units);
+            if (const int scale = decimalScale(d, units)) {
+                const int width = wholeBytes(units);
+                return storeWidth(tag(kDecimal + (width - 1) * kMaxScale + scale - 1), units, width);
+            }
             return store(tag(kDouble), d);
         }
-        std::byte* operator()(core::Currency c) const { return store(tag(kCurrency), c.raw()); }
+        std::byte* operator()(core::Currency c) const { return whole(kCurrency, c.raw()); }
         std::byte* operator()(core::DateTime d) const {
-            if (wholeDoubleBytes(d.value)) return store(tag(kWholeDateIn4), static_cast<std::int32_t>(d.value));
-            return store(tag(kDate), d.value);
+            std::int64_t n;
+            switch (dateForm(d.value, n)) {
+            case DateForm::Days: return whole(kWholeDate, n);
+            case DateForm::Seconds: return storeWidth(tag(kDateSeconds), n, 5);
+            case DateForm::Milliseconds: return storeWidth(tag(kDateMilliseconds), n, 6);
+            default: return store(tag(kDate), d.value);
+            }
         }
         std::byte* operator()(const std::string& s) const {
             std::byte* q;
             if (s.size() <= kMaxShortText) {
-                *p = static_cast<std::byte>(kShortText + s.size());
-                q = p + 1;
+                q = tag(static_cast<int>(kShortText + s.size()));
             } else {
                 q = store(tag(kLongText), static_cast<std::uint32_t>(s.size()));
             }
@@ -177,32 +247,36 @@ std::byte* writeCell(const core::Variant& v, std::byte* p) {
     return std::visit(Writer{p}, v.raw());
 }
 
+// The bytes of a value by its tag (long text adds its length).
+struct CellSizes {
+    std::uint8_t size[256] = {};
+    constexpr CellSizes() {
+        for (int t = 0; t < 256; ++t) size[t] = 1;
+        for (int w = 1; w <= 4; ++w) size[kInt32 + w - 1] = static_cast<std::uint8_t>(1 + w);
+        for (int w = 1; w <= 8; ++w) size[kInt64 + w - 1] = static_cast<std::uint8_t>(1 + w);
+        size[kDouble] = 9;
+        for (int w = 1; w <= kMaxWholeDouble; ++w) size[kWholeDouble + w - 1] = static_cast<std::uint8_t>(1 + w);
+        for (int w = 1; w <= 4; ++w)
+            for (int s = 1; s <= kMaxScale; ++s) size[kDecimal + (w - 1) * kMaxScale + s - 1] = static_cast<std::uint8_t>(1 + w);
+        for (int w = 1; w <= 8; ++w) size[kCurrency + w - 1] = static_cast<std::uint8_t>(1 + w);
+        size[kDate] = 9;
+        for (int w = 1; w <= 4; ++w) size[kWholeDate + w - 1] = static_cast<std::uint8_t>(1 + w);
+        size[kDateSeconds] = 6;
+        size[kDateMilliseconds] = 7;
+        size[kSharedText2] = 3;
+        size[kSharedText3] = 4;
+        size[kLongText] = 5;
+        for (int t = kShortText; t < 256; ++t) size[t] = static_cast<std::uint8_t>(1 + t - kShortText);
+    }
+};
+constexpr CellSizes kCellSizes;
+static_assert(kShortText < 80, "room for texts with their length in the tag");
+
 // Where the value after the one at `p` starts.
 const std::byte* skipCell(const std::byte* p) {
     const auto tag = static_cast<std::uint8_t>(*p);
-    switch (tag) {
-    case kEmpty:
-    case kNull:
-    case kFalse:
-    case kTrue: return p + 1;
-    case kInt32: return p + 5;
-    case kInt64In1:
-    case kWholeDoubleIn1: return p + 2;
-    case kInt64In2:
-    case kWholeDoubleIn2: return p + 3;
-    case kInt64In4:
-    case kWholeDoubleIn4:
-    case kWholeDateIn4: return p + 5;
-    case kDecimalDouble: return p + 6;
-    case kInt64In8:
-    case kDouble:
-    case kCurrency:
-    case kDate: return p + 9;
-    case kSharedText2: return p + 3;
-    case kSharedText4: return p + 5;
-    case kLongText: return p + 5 + load<std::uint32_t>(p + 1);
-    default: return p + 1 + (tag - kShortText);
-    }
+    if (tag == kLongText) return p + 5 + load<std::uint32_t>(p + 1);
+    return p + kCellSizes.size[tag];
 }
 
 void assignText(core::Variant& out, const char* text, std::size_t length) {
@@ -214,42 +288,59 @@ void assignText(core::Variant& out, const char* text, std::size_t length) {
     out.emplace<std::string>(text, length);
 }
 
-void readCell(const std::byte* p, core::Variant& out, const SharedTexts* texts) {
-    const auto tag = static_cast<std::uint8_t>(*p++);
-    switch (tag) {
-    case kEmpty: out.emplace<std::monostate>(); return;
-    case kNull: out.emplace<core::NullValue>(); return;
-    case kFalse: out.emplace<bool>(false); return;
-    case kTrue: out.emplace<bool>(true); return;
-    case kInt32: out.emplace<std::int32_t>(load<std::int32_t>(p)); return;
-    case kInt64In1: out.emplace<std::int64_t>(load<std::int8_t>(p)); return;
-    case kInt64In2: out.emplace<std::int64_t>(load<std::int16_t>(p)); return;
-    case kInt64In4: out.emplace<std::int64_t>(load<std::int32_t>(p)); return;
-    case kInt64In8: out.emplace<std::int64_t>(load<std::int64_t>(p)); return;
-    case kDouble: out.emplace<double>(load<double>(p)); return;
-    case kWholeDoubleIn1: out.emplace<double>(load<std::int8_t>(p)); return;
-    case kWholeDoubleIn2: out.emplace<double>(load<std::int16_t>(p)); return;
-    case kWholeDoubleIn4: out.emplace<double>(load<std::int32_t>(p)); return;
-    case kDecimalDouble: out.emplace<double>(static_cast<double>(load<std::int32_t>(p + 1)) / kTens[load<std::uint8_t>(p)]); return;
-    case kWholeDateIn4: out.emplace<core::DateTime>(core::DateTime{static_cast<double>(load<std::int32_t>(p))}); return;
-    case kCurrency: out.emplace<core::Currency>(core::Currency::fromRaw(load<std::int64_t>(p))); return;
-    case kDate: out.emplace<core::DateTime>(core::DateTime{load<double>(p)}); return;
-    case kSharedText2:
-    case kSharedText4: {
-        const std::string_view t = texts->Text(tag == kSharedText2 ? load<std::uint16_t>(p) : load<std::uint32_t>(p));
+// One reader per tag, each knowing its value's kind and width.
+template <int Tag>
+void readTag(const std::byte* p, core::Variant& out, const SharedTexts* texts) {
+    if constexpr (Tag >= kShortText) {
+        assignText(out, reinterpret_cast<const char*>(p), static_cast<std::size_t>(Tag - kShortText));
+    } else if constexpr (Tag == kEmpty) {
+        out.emplace<std::monostate>();
+    } else if constexpr (Tag == kNull) {
+        out.emplace<core::NullValue>();
+    } else if constexpr (Tag == kFalse || Tag == kTrue) {
+        out.emplace<bool>(Tag == kTrue);
+    } else if constexpr (Tag < kInt64) {
+        out.emplace<std::int32_t>(static_cast<std::int32_t>(loadWidth<Tag - kInt32 + 1>(p)));
+    } else if constexpr (Tag < kDouble) {
+        out.emplace<std::int64_t>(loadWidth<Tag - kInt64 + 1>(p));
+    } else if constexpr (Tag == kDouble) {
+        out.emplace<double>(load<double>(p));
+    } else if constexpr (Tag < kDecimal) {
+        out.emplace<double>(static_cast<double>(loadWidth<Tag - kWholeDouble + 1>(p)));
+    } else if constexpr (Tag < kCurrency) {
+        constexpr int form = Tag - kDecimal;
+        const auto units = static_cast<std::int32_t>(loadWidth<form / kMaxScale + 1>(p));
+        out.emplace<double>(static_cast<double>(units) / kTens[form % kMaxScale + 1]);
+    } else if constexpr (Tag < kDate) {
+        out.emplace<core::Currency>(core::Currency::fromRaw(loadWidth<Tag - kCurrency + 1>(p)));
+    } else if constexpr (Tag == kDate) {
+        out.emplace<core::DateTime>(core::DateTime{load<double>(p)});
+    } else if constexpr (Tag < kDateSeconds) {
+        out.emplace<core::DateTime>(core::DateTime{static_cast<double>(loadWidth<Tag - kWholeDate + 1>(p))});
+    } else if constexpr (Tag == kDateSeconds) {
+        out.emplace<core::DateTime>(core::DateTime{dateFromMilliseconds(loadWidth<5>(p) * 1000)});
+    } else if constexpr (Tag == kDateMilliseconds) {
+        out.emplace<core::DateTime>(core::DateTime{dateFromMilliseconds(loadWidth<6>(p))});
+    } else if constexpr (Tag == kSharedText2 || Tag == kSharedText3) {
+        std::uint32_t id = 0;
+        std::memcpy(&id, p, Tag == kSharedText2 ? 2 : 3);
+        const std::string_view t = texts->Text(id);
         assignText(out, t.data(), t.size());
-        return;
+    } else {  // kLongText
+        assignText(out, reinterpret_cast<const char*>(p + 4), load<std::uint32_t>(p));
     }
-    default: break;
-    }
-    std::size_t length;
-    if (tag == kLongText) {
-        length = load<std::uint32_t>(p);
-        p += 4;
-    } else {
-        length = tag - kShortText;
-    }
-    assignText(out, reinterpret_cast<const char*>(p), length);
+}
+
+using Reader = void (*)(const std::byte*, core::Variant&, const SharedTexts*);
+
+template <std::size_t... Tags>
+constexpr std::array<Reader, 256> readers(std::index_sequence<Tags...>) {
+    return {&readTag<static_cast<int>(Tags)>...};
+}
+constexpr std::array<Reader, 256> kReaders = readers(std::make_index_sequence<256>());
+
+void readCell(const std::byte* p, core::Variant& out, const SharedTexts* texts) {
+    kReaders[static_cast<std::uint8_t>(*p)](p + 1, out, texts);
 }
 
 }  // namespace
@@ -283,47 +374,66 @@ void SharedTexts::Clear() {
 }
 
 std::size_t Size(const core::Variant* values, std::size_t count) {
-    std::size_t n = indexBytes(count);
+    std::size_t n = 0;
     for (std::size_t i = 0; i < count; ++i) n += cellSize(values[i]);
-    return n;
+    return n + indexBytes(count, indexBytes(count, false) + n > kNarrowLimit);
 }
 
 namespace {
 
-std::byte* writeAll(const core::Variant* values, std::size_t count, std::byte* out, SharedTexts* texts) {
+std::byte* writeAll(const core::Variant* values, std::size_t count, std::byte* out, bool wide, SharedTexts* texts) {
     std::byte* index = out;
-    std::byte* p = out + indexBytes(count);
+    if (wide && count > 0) index = store(index, std::uint16_t{1});
+    std::byte* p = out + indexBytes(count, wide);
     for (std::size_t i = 0; i < count; ++i) {
-        if (i % kGroup == 0) index = store(index, static_cast<std::uint32_t>(p - out));
+        if (i % kGroup == 0) {
+            const auto at = static_cast<std::size_t>(p - out);
+            index = wide ? store(index, static_cast<std::uint32_t>(at)) : store(index, static_cast<std::uint16_t>(at));
+        }
         const std::int64_t id = sharedId(values[i], i, texts);
         p = id >= 0 ? writeShared(id, p) : writeCell(values[i], p);
     }
     return p;
 }
 
+// Where the group of value `index` starts.
+const std::byte* groupStart(const std::byte* row, std::size_t index) {
+    const std::size_t g = index / kGroup;
+    if (load<std::uint16_t>(row) & 1) return row + load<std::uint32_t>(row + 2 + g * 4);
+    return row + load<std::uint16_t>(row + g * 2);
+}
+
 }  // namespace
 
-void Write(const core::Variant* values, std::size_t count, std::byte* out) { writeAll(values, count, out, nullptr); }
+void Write(const core::Variant* values, std::size_t count, std::byte* out) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count; ++i) n += cellSize(values[i]);
+    writeAll(values, count, out, indexBytes(count, false) + n > kNarrowLimit, nullptr);
+}
 
 std::size_t Pack(const core::Variant* values, std::size_t count, std::vector<std::byte>& buffer, SharedTexts& texts) {
-    // No value takes more than 9 bytes, or a text 5 more than its own.
-    std::size_t most = indexBytes(count);
+    // No value takes more than 9 bytes, or a text 5 more than its own; shared texts take
+    // fewer, so a row that fits the narrow index by this measure fits it packed.
+    std::size_t most = 0;
     for (std::size_t i = 0; i < count; ++i) {
         auto* t = std::get_if<std::string>(&values[i].raw());
         most += t ? 5 + t->size() : 9;
     }
+    const bool wide = indexBytes(count, false) + most > kNarrowLimit;
+    most += indexBytes(count, wide);
     if (buffer.size() < most) buffer.resize(most);
-    return static_cast<std::size_t>(writeAll(values, count, buffer.data(), &texts) - buffer.data());
+    return static_cast<std::size_t>(writeAll(values, count, buffer.data(), wide, &texts) - buffer.data());
 }
 
 void Read(const std::byte* row, std::size_t index, core::Variant& out, const SharedTexts* texts) {
-    const std::byte* p = row + load<std::uint32_t>(row + index / kGroup * sizeof(std::uint32_t));
+    const std::byte* p = groupStart(row, index);
     for (std::size_t i = index % kGroup; i > 0; --i) p = skipCell(p);
     readCell(p, out, texts);
 }
 
 void ReadAll(const std::byte* row, std::size_t count, core::Variant* out, const SharedTexts* texts) {
-    const std::byte* p = row + indexBytes(count);
+    if (count == 0) return;
+    const std::byte* p = groupStart(row, 0);
     for (std::size_t i = 0; i < count; ++i) {
         readCell(p, out[i], texts);
         p = skipCell(p);

@@ -1,7 +1,9 @@
 // The compact form a dataset keeps the rows it read in: a byte string per row, a one-byte tag
-// per value with the value's bytes after it (small whole numbers in one or two bytes, short
-// text with its length in the tag). A row of 170 columns, most of them short, takes about a
-// tenth of its values as Variants. An index every eight values keeps reading one value short.
+// per value with the value's bytes after it (whole numbers, amounts and short decimals in as
+// few bytes as hold them, dates with their time in five, short text with its length in the
+// tag). A row of 170 columns, most of them short, takes about a tenth of its values as
+// Variants. An index every eight values (2 bytes an entry in a row of up to 64 KB) keeps
+// reading one value short.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory_resource>
 #include <vector>
 #include "db_fixture.h"
 #include "platform/db/PackedRow.h"
@@ -17,6 +18,10 @@ bool Identical(const Variant& a, const Variant& b) {
     if (auto* d = std::get_if<double>(&a.raw())) {
         const double e = std::get<double>(b.raw());
         return std::memcmp(d, &e, sizeof e) == 0;
+    }
+    if (auto* d = std::get_if<core::DateTime>(&a.raw())) {
+        const double e = std::get<core::DateTime>(b.raw()).value;
+        return std::memcmp(&d->value, &e, sizeof e) == 0;
     }
     if (a.isNullOrEmpty()) return true;
     return a == b;
@@ -57,11 +62,74 @@ std::vector<Variant> EveryKind() {
         Variant(core::DateTime{-2.0}),
         Variant(std::string()),
         Variant(std::string("Frigorífico")),
-        Variant(std::string(242, 'a')),   // the longest text with its length in the tag
-        Variant(std::string(243, 'b')),   // the shortest with a length of its own
+        Variant(std::string(242, 'a')),
+        Variant(std::string(243, 'b')),
+        Variant(std::string(190, 'd')),   // the longest text with its length in the tag
+        Variant(std::string(191, 'e')),   // the shortest with a length of its own
         Variant(std::string("a\0b", 3)),  // bytes after a zero stay
         Variant(std::string(70000, 'c')),
     };
+}
+
+// Every width of every number, the decimals and dates a plant's rows hold, and the edges
+// where one form gives way to the next.
+std::vector<Variant> EveryWidth() {
+    std::vector<Variant> values = {Variant(), Variant(core::Null)};
+    for (int bits : {7, 8, 15, 16, 23, 24, 31, 32, 39, 40, 47, 48, 55, 56, 62, 63}) {
+        const std::int64_t edge = bits == 63 ? std::numeric_limits<std::int64_t>::max() : (std::int64_t{1} << bits) - 1;
+        for (std::int64_t i : {edge, edge + (bits == 63 ? 0 : 1), -edge - 1, bits == 63 ? std::numeric_limits<std::int64_t>::min() : -edge - 2}) {
+            values.emplace_back(i);
+            values.emplace_back(core::Currency::fromRaw(i));
+            if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max())
+                values.emplace_back(static_cast<int>(i));
+            values.emplace_back(static_cast<double>(i));
+        }
+    }
+    for (double d : {0.5, -0.5, 1.25, 127.5, 128.5, -32768.25, 32768.25, 99999.99, 8388607.5, 21474836.47, -21474836.48, 12.3456,
+                     0.000001, 0.0000015, 1234567890123.45, 9999999999999.99, -123456789012.345, 140737488355327.0,
+                     140737488355328.0, -140737488355328.0, -140737488355329.0, 1e300, -1e-300,
+                     std::numeric_limits<double>::denorm_min()})
+        values.emplace_back(d);
+    for (std::int64_t raw : {std::int64_t{0}, std::int64_t{123400}, std::int64_t{-5}, std::int64_t{999999999999999}, std::int64_t{-999999999999999}})
+        values.emplace_back(core::Currency::fromRaw(raw));
+    // Dates at midnight, with whole seconds, with milliseconds, before 1899 and far off.
+    values.emplace_back(core::EncodeDate(2026, 3, 18));
+    values.emplace_back(core::EncodeDateTime(2026, 3, 18, 10, 30, 0));
+    values.emplace_back(core::EncodeDateTime(2026, 3, 18, 23, 59, 59));
+    values.emplace_back(core::EncodeDateTime(2026, 3, 18, 23, 59, 59, 999));
+    values.emplace_back(core::EncodeDateTime(1850, 1, 1, 6, 0, 0));
+    values.emplace_back(core::EncodeDateTime(1, 1, 1, 0, 0, 1));
+    values.emplace_back(core::EncodeDateTime(9999, 12, 31, 23, 59, 59, 999));
+    values.emplace_back(core::DateTime{core::EncodeDate(2026, 3, 18).value + core::EncodeTime(10, 30, 15).value});
+    for (double d : {-0.0, 46022.1, -1.25, -1.75, 46022.333333333333, 1e12, -1e12, 5e8 + 0.5, 3e6, -3e6, 2147483648.0})
+        values.emplace_back(core::DateTime{d});
+    values.emplace_back(core::DateTime{std::numeric_limits<double>::quiet_NaN()});
+    // Texts: empty, accented, the 38 digits of a decimal no double holds, long.
+    values.emplace_back(std::string());
+    values.emplace_back(std::string("Açougue São Jorge"));
+    values.emplace_back(std::string("12345678901234567890123456789012345678,99"));
+    values.emplace_back(std::string(65000, 'f'));
+    return values;
+}
+
+void ExpectRoundTrip(const std::vector<Variant>& values, const char* what) {
+    std::vector<std::byte> row(db::packed::Size(values.data(), values.size()));
+    db::packed::Write(values.data(), values.size(), row.data());
+    std::pmr::monotonic_buffer_resource memory;
+    db::packed::SharedTexts texts(&memory);
+    std::vector<std::byte> buffer;
+    const std::size_t n = db::packed::Pack(values.data(), values.size(), buffer, texts);
+    EXPECT_LE(n, row.size()) << what;
+    for (const std::byte* bytes : {static_cast<const std::byte*>(row.data()), static_cast<const std::byte*>(buffer.data())}) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            Variant slot(std::string(20, 'x'));
+            db::packed::Read(bytes, i, slot, &texts);
+            EXPECT_TRUE(Identical(slot, values[i])) << what << ": value " << i << " " << values[i].toString();
+        }
+        std::vector<Variant> all(values.size(), Variant(3.5));
+        db::packed::ReadAll(bytes, all.size(), all.data(), &texts);
+        for (std::size_t i = 0; i < values.size(); ++i) EXPECT_TRUE(Identical(all[i], values[i])) << what << ": value " << i;
+    }
 }
 
 }  // namespace
@@ -83,6 +151,28 @@ TEST(PackedRow, EveryKindReadsBackAsWrittenByPositionAndWhole) {
     for (std::size_t i = 0; i < values.size(); ++i) EXPECT_TRUE(Identical(all[i], values[i])) << "value " << i;
 }
 
+TEST(PackedRow, EveryWidthOfNumbersDecimalsDatesAndTextsReadsBackToTheLastBit) {
+    const std::vector<Variant> values = EveryWidth();
+    // A row of 64 KB or less has the narrow index; the same values in a row beyond it the wide one.
+    std::vector<Variant> narrow(values.begin(), values.end() - 1);
+    ExpectRoundTrip(narrow, "narrow");
+    ExpectRoundTrip(values, "wide");
+    // Each value alone, and behind a text that brings its row just past 64 KB.
+    for (const Variant& v : values) {
+        ExpectRoundTrip({v}, "alone");
+        ExpectRoundTrip({Variant(std::string(65530, 'g')), Variant(core::Null), v}, "behind a long text");
+    }
+}
+
+TEST(PackedRow, KeysAmountsAndDatesTakeTheBytesThatHoldThem) {
+    // With its tag byte: a key of six digits takes 4 bytes, a price in cents 4, a quantity of
+    // three decimals 3, an amount of money 4, a date with its time of day 6, a date 4.
+    const std::vector<Variant> values = {Variant(std::int64_t{654321}), Variant(1234.56), Variant(12.375),
+                                         Variant(core::Currency::fromRaw(1234567)), Variant(core::EncodeDateTime(2026, 3, 18, 10, 30, 0)),
+                                         Variant(core::EncodeDate(2026, 3, 18)), Variant(7), Variant(std::string("Açougue"))};
+    EXPECT_EQ(db::packed::Size(values.data(), values.size()), 2u + 4 + 4 + 3 + 4 + 6 + 4 + 2 + 9);
+}
+
 TEST(PackedRow, ShortValuesTakeAFewBytes) {
     // Twenty small numbers, nulls and short texts: far below their size as Variants.
     std::vector<Variant> values;
@@ -93,7 +183,7 @@ TEST(PackedRow, ShortValuesTakeAFewBytes) {
         values.emplace_back(std::int64_t{150000 + i});
         values.emplace_back(12.0);
     }
-    EXPECT_EQ(db::packed::Size(values.data(), values.size()), 3 * 4 + 4 * (2 + 1 + 3 + 5 + 2));
+    EXPECT_EQ(db::packed::Size(values.data(), values.size()), 3 * 2 + 4 * (2 + 1 + 3 + 4 + 2));
 }
 
 // Rows read are kept packed; reading, copying out, editing and cancelling go through it.
@@ -161,7 +251,7 @@ TEST(PackedRow, RepeatedTextsAreKeptOnceAndUniqueOnesAreLeftInTheRow) {
         rows.emplace_back(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
     }
     // The last row: the company by its number (3 bytes), the note in full (1 + 12), "SP", the number.
-    EXPECT_EQ(rows.back().size(), 4u + 3 + 13 + 3 + 3);
+    EXPECT_EQ(rows.back().size(), 2u + 3 + 13 + 3 + 3);
     for (int i : {0, 1, 511, 512, 1999}) {
         std::vector<Variant> back(4);
         db::packed::ReadAll(rows[static_cast<std::size_t>(i)].data(), 4, back.data(), &texts);
