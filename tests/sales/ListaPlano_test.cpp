@@ -13,22 +13,11 @@
 #include "sales/list/U_DigitacaoPedido_Sql.h"
 #include "server/Database.h"
 #include "server/GeradorPedidos.h"
+#include "support/QueryPlan.h"
 
 namespace {
 
-// SQLite's plan for the statement's translation, its lines joined by " / ".
-std::string Plano(db::oracle::Engine& e, const std::string& oracle) {
-    const std::string sql = "EXPLAIN QUERY PLAN " + e.translate(oracle)->sql;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(e.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return sqlite3_errmsg(e.handle());
-    std::string out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-        out += (out.empty() ? "" : " / ") + std::string(d ? d : "");
-    }
-    sqlite3_finalize(st);
-    return out;
-}
+std::string Plano(db::oracle::Engine& e, const std::string& oracle) { return support::QueryPlan(e, oracle); }
 
 std::size_t Ocorrencias(const std::string& texto, const std::string& parte) {
     std::size_t n = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CaseTable.h"
+#include "support/QueryPlan.h"
 
 using oracletest::Case;
 
@@ -30,19 +31,7 @@ class CharSemantics : public oracletest::CaseTable {
 protected:
     void SetUp() override { Open(core::EncodeDateTime(2026, 12, 18, 9, 0, 0), kSchema); }
 
-    // SQLite's plan for the statement's translation, its lines joined by " / ".
-    std::string plan(const std::string& oracle) {
-        const std::string sql = "EXPLAIN QUERY PLAN " + engine_->translate(oracle)->sql;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(engine_->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return sqlite3_errmsg(engine_->handle());
-        std::string out;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-            out += (out.empty() ? "" : " / ") + std::string(d ? d : "");
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
+    std::string plan(const std::string& oracle) { return support::QueryPlan(*engine_, oracle); }
 };
 
 TEST_F(CharSemantics, BlankPaddedOnlyBetweenCharOperands) {

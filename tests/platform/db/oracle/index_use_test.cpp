@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CaseTable.h"
+#include "support/QueryPlan.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/Engine.h"
 #include "server/Database.h"
@@ -24,20 +25,7 @@ protected:
         connection_ = database_->connect("ORVEK");
     }
 
-    // SQLite's plan for the statement's translation, its lines joined by " / ".
-    std::string plan(const std::string& oracle) {
-        Engine& e = connection_->engine();
-        const std::string sql = "EXPLAIN QUERY PLAN " + e.translate(oracle)->sql;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(e.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return sqlite3_errmsg(e.handle());
-        std::string out;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-            out += (out.empty() ? "" : " / ") + std::string(d ? d : "");
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
+    std::string plan(const std::string& oracle) { return support::QueryPlan(connection_->engine(), oracle); }
 
     std::shared_ptr<server::Database> database_;
     std::shared_ptr<EmbeddedConnection> connection_;
