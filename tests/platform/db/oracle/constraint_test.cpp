@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CaseTable.h"
+#include "DesksFile.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
 #include "platform/db/oracle/Engine.h"
@@ -174,18 +175,9 @@ TEST_F(UniqueAtStatementEnd, InsideATransactionUndoneByItsRollback) {
 // Two desks on one file: the keys one desk moves in one statement are the other's to see when
 // that statement (or its transaction) commits, and the other's own duplicate is still refused.
 TEST(UniqueAtStatementEndDesks, TwoDesksSeeTheKeysMovedWhole) {
-    testsupport::TempDir dir{"corvanta-unique-end"};
-    const std::string path = dir.file("desks.db");
-    {
-        db::SqliteConnection keeper(path);
-        keeper.executeScript("PRAGMA journal_mode=WAL");
-    }
-    auto connect = [&] { return db::FindDriver("embedded")->connect(db::ParamList{{"DATABASE NAME", path}}); };
-    auto run = [](db::Connection& c, const std::string& sql) {
-        db::StatementPtr s = c.prepare(sql);
-        s->execute();
-        return s->columnCount() > 0 && s->next() ? s->column(0).toString() : std::to_string(s->rowsAffected());
-    };
+    const DesksFile file{"corvanta-unique-end"};
+    auto connect = [&] { return file.connect(); };
+    auto run = &DesksFile::run;
     auto a = connect();
     run(*a, "CREATE TABLE ORVEK_VEN.FAIXA (ID NUMBER(10) PRIMARY KEY, ORDEM NUMBER(5) CONSTRAINT UK_FAIXA_ORDEM UNIQUE)");
     for (int i = 1; i <= 3; ++i) run(*a, "INSERT INTO ORVEK_VEN.FAIXA VALUES (" + std::to_string(i) + ", " + std::to_string(i) + ")");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include "CaseTable.h"
+#include "DesksFile.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
@@ -105,18 +106,9 @@ TEST_F(RowIdKey, TheKeyIsWrittenAsOracleWritesIt) {
 // Two desks on one file write the same table: each sees what the other committed, and a key
 // taken by one is refused to the other.
 TEST(RowIdKeyDesks, TwoDesksShareTheKeys) {
-    testsupport::TempDir dir{"corvanta-rowid"};
-    const std::string path = dir.file("desks.db");
-    {
-        db::SqliteConnection keeper(path);
-        keeper.executeScript("PRAGMA journal_mode=WAL");
-    }
-    auto connect = [&] { return db::FindDriver("embedded")->connect(db::ParamList{{"DATABASE NAME", path}}); };
-    auto run = [](db::Connection& c, const std::string& sql) {
-        db::StatementPtr s = c.prepare(sql);
-        s->execute();
-        return s->columnCount() > 0 && s->next() ? s->column(0) : core::Variant(core::Null);
-    };
+    const DesksFile file{"corvanta-rowid"};
+    auto connect = [&] { return file.connect(); };
+    auto run = &DesksFile::run;
     auto a = connect();
     run(*a, "CREATE TABLE ORVEK_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(10) NOT NULL PRIMARY KEY, SITUACAO VARCHAR2(2))");
     run(*a, "CREATE SEQUENCE ORVEK_VEN.SQ_PEDIDO START WITH 100");
@@ -127,8 +119,8 @@ TEST(RowIdKeyDesks, TwoDesksShareTheKeys) {
     b->begin();
     run(*b, "INSERT INTO ORVEK_VEN.PEDIDO VALUES (ORVEK_VEN.SQ_PEDIDO.NEXTVAL, 'B')");
     b->commit();
-    EXPECT_EQ(run(*a, "SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 101").toString(), "B");
-    EXPECT_EQ(run(*b, "SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 100").toString(), "A");
+    EXPECT_EQ(run(*a, "SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 101"), "B");
+    EXPECT_EQ(run(*b, "SELECT SITUACAO FROM ORVEK_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 100"), "A");
     std::string taken;
     try {
         run(*b, "INSERT INTO ORVEK_VEN.PEDIDO VALUES (100, 'C')");
@@ -136,7 +128,7 @@ TEST(RowIdKeyDesks, TwoDesksShareTheKeys) {
         taken = e.what();
     }
     EXPECT_NE(taken.find("ORA-00001"), std::string::npos) << taken;
-    EXPECT_EQ(run(*a, "SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO").toInt64(), 2);
+    EXPECT_EQ(run(*a, "SELECT COUNT(*) FROM ORVEK_VEN.PEDIDO"), "2");
 }
 
 }  // namespace
