@@ -260,6 +260,10 @@ Engine::Engine(sqlite3* db, std::shared_ptr<Session> session)
 }
 
 Engine::~Engine() {
+    // The connection closes after the engine: its rollback of an open transaction must not call
+    // back into an engine that is gone.
+    sqlite3_commit_hook(db_, nullptr, nullptr);
+    sqlite3_rollback_hook(db_, nullptr, nullptr);
     forgetWriter();
     for (auto& [text, c] : statements_) sqlite3_finalize(c.stmt);
 }
