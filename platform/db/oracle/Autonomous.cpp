@@ -97,12 +97,6 @@ void onRollback(void* p) {
 
 namespace {
 
-std::string quoted(const std::string& name) {
-    std::string q = "\"";
-    for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
-
 // Puts the logged changes back in order. A change still in place, or whose row has changed
 // since, is left as it is: an insert of a rowid that exists, an update or delete of a row that
 // no longer holds the old values.
@@ -125,20 +119,20 @@ void apply(sqlite3* db, const ChangeLog& log) {
         std::vector<sqlite3_int64> keys;
         auto matchOld = [&]() {
             std::string w = " WHERE rowid = ?";
-            for (std::size_t i = 0; i < cols.size(); ++i) w += " AND " + quoted(cols[i]) + " IS ?";
+            for (std::size_t i = 0; i < cols.size(); ++i) w += " AND " + QuotedIdentifier(cols[i]) + " IS ?";
             return w;
         };
         if (c.op == SQLITE_INSERT) {
-            sql = "INSERT OR IGNORE INTO " + quoted(c.table) + " (rowid";
-            for (const auto& col : cols) sql += ", " + quoted(col);
+            sql = "INSERT OR IGNORE INTO " + QuotedIdentifier(c.table) + " (rowid";
+            for (const auto& col : cols) sql += ", " + QuotedIdentifier(col);
             sql += ") VALUES (?";
             for (std::size_t i = 0; i < cols.size(); ++i) sql += ", ?";
             sql += ")";
         } else if (c.op == SQLITE_DELETE) {
-            sql = "DELETE FROM " + quoted(c.table) + matchOld();
+            sql = "DELETE FROM " + QuotedIdentifier(c.table) + matchOld();
         } else {
-            sql = "UPDATE OR IGNORE " + quoted(c.table) + " SET rowid = ?";
-            for (const auto& col : cols) sql += ", " + quoted(col) + " = ?";
+            sql = "UPDATE OR IGNORE " + QuotedIdentifier(c.table) + " SET rowid = ?";
+            for (const auto& col : cols) sql += ", " + QuotedIdentifier(col) + " = ?";
             sql += matchOld();
         }
         sqlite3_stmt* st = nullptr;

@@ -11,8 +11,6 @@ namespace db::oracle {
 
 namespace {
 
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
 bool sameNames(std::vector<std::string> a, std::vector<std::string> b) {
     for (auto& n : a) n = Upper(n);
     for (auto& n : b) n = Upper(n);
@@ -24,12 +22,6 @@ std::string compact(std::string_view s) {
     for (char c : s)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
     return out;
-}
-
-std::string quoted(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
 }
 
 // An index is its table's owner's: one made without a schema has none in its stored name.
@@ -61,7 +53,7 @@ core::DatabaseError Engine::constraintError(const Translation& tr, sqlite3_stmt*
         if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {
             std::string name = uniqueConstraintName(ext, msg);
             if (!name.empty()) return OraError(1, "unique constraint (" + name + ") violated");
-        } else if (ext == SQLITE_CONSTRAINT_CHECK && startsWith(msg, "CHECK constraint failed: ")) {
+        } else if (ext == SQLITE_CONSTRAINT_CHECK && std::string_view(msg).starts_with("CHECK constraint failed: ")) {
             const std::string failed = msg.substr(25);
             const std::string table = dmlTable(tr);
             for (const auto& c : ParseConstraints(createTableText(table)))
@@ -80,9 +72,9 @@ core::DatabaseError Engine::constraintError(const Translation& tr, sqlite3_stmt*
 // index on expressions: the one that keeps a key of several columns with NULLs).
 std::string Engine::uniqueConstraintName(int ext, const std::string& msg) {
     const std::string_view head = "UNIQUE constraint failed: ";
-    if (!startsWith(msg, head)) return {};
+    if (!std::string_view(msg).starts_with(head)) return {};
     std::string cols = msg.substr(head.size());
-    if (startsWith(cols, "index '")) {
+    if (std::string_view(cols).starts_with("index '")) {
         std::string index = cols.substr(7, cols.find('\'', 7) - 7);
         const std::string own = index;
         if (index.size() > 6 && index.compare(index.size() - 6, 6, "_ORA_N") == 0) index.resize(index.size() - 6);
@@ -129,7 +121,7 @@ std::string Engine::uniqueConstraintName(int ext, const std::string& msg) {
 
 std::pair<std::string, std::string> Engine::brokenForeignKey(const std::vector<std::string>& tables) {
     for (const auto& child : tables) {
-        Result broken = catalogRun("PRAGMA foreign_key_check(" + quoted(child) + ")", {});
+        Result broken = catalogRun("PRAGMA foreign_key_check(" + QuotedIdentifier(child) + ")", {});
         if (broken.rows.empty()) continue;
         Binds b{{"T", child}, {"I", broken.rows[0][3]}};
         Result fk = catalogRun("SELECT \"from\", \"table\" FROM pragma_foreign_key_list(:T) WHERE id = :I ORDER BY seq", b);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/db/oracle/Lexer.h"
+#include "platform/db/oracle/Translator.h"
 
 namespace db::oracle {
 
@@ -26,19 +27,10 @@ std::vector<std::pair<std::size_t, std::size_t>> topItems(const std::vector<Toke
     return out;
 }
 
-std::size_t closeOf(const std::vector<Token>& s, std::size_t open) {
-    int depth = 0;
-    for (std::size_t i = open; i < s.size(); ++i) {
-        if (s[i].isSymbol("(")) ++depth;
-        else if (s[i].isSymbol(")") && --depth == 0) return i;
-    }
-    return s.size();
-}
-
 // The names of the parenthesised list at s[open] (ASC, DESC and COLLATE left out).
 std::vector<std::string> nameList(const std::vector<Token>& s, std::size_t open, std::size_t& close) {
     std::vector<std::string> out;
-    close = closeOf(s, open);
+    close = MatchClose(s, open);
     for (const auto& [a, b] : topItems(s, open + 1, close))
         if (a < b && isNameToken(s[a])) out.push_back(s[a].name());
     return out;
@@ -57,7 +49,7 @@ std::vector<TableConstraint> ParseConstraints(std::string_view createTable) {
     std::vector<TableConstraint> out;
     // The condition of CHECK (...) at s[open] as written between its parentheses.
     auto condition = [&](std::size_t at, std::size_t& close) {
-        close = closeOf(s, at);
+        close = MatchClose(s, at);
         if (close >= s.size()) return std::string();
         std::size_t from = s[at].offset + 1, to = s[close].offset;
         std::string text(createTable.substr(from, to - from));
@@ -77,7 +69,7 @@ std::vector<TableConstraint> ParseConstraints(std::string_view createTable) {
         }
         return k;
     };
-    for (const auto& [a, b] : topItems(s, open + 1, closeOf(s, open))) {
+    for (const auto& [a, b] : topItems(s, open + 1, MatchClose(s, open))) {
         if (a >= b) continue;
         std::string pending;
         const bool table = s[a].is("CONSTRAINT") || s[a].is("PRIMARY") || s[a].is("UNIQUE") || s[a].is("CHECK") || s[a].is("FOREIGN");
@@ -119,7 +111,7 @@ std::vector<TableConstraint> ParseConstraints(std::string_view createTable) {
                 // A name given to NOT NULL, DEFAULT and the like names nothing kept here.
                 if (s[k].is("NOT") || s[k].is("NULL") || s[k].is("DEFAULT") || s[k].is("COLLATE") || s[k].is("GENERATED"))
                     pending.clear();
-                if (s[k].isSymbol("(")) k = closeOf(s, k);
+                if (s[k].isSymbol("(")) k = MatchClose(s, k);
                 continue;
             }
             c.name = pending;

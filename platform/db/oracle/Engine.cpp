@@ -584,11 +584,7 @@ void Engine::begin() {
 
 namespace {
 
-std::string savepointName(const std::string& name) {
-    std::string q = "\"ORA_SP_";
-    for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
+std::string savepointName(const std::string& name) { return QuotedIdentifier("ORA_SP_" + name); }
 
 // The name after SAVEPOINT or after ROLLBACK [WORK] TO [SAVEPOINT]; empty for a plain ROLLBACK.
 std::string savepointOf(const std::string& sql) {

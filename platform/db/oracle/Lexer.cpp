@@ -11,6 +11,12 @@ bool isWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$
 
 }  // namespace
 
+std::string QuotedIdentifier(std::string_view name) {
+    std::string q = "\"";
+    for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
 std::string Upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

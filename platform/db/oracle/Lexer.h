@@ -59,6 +59,9 @@ std::string ProgramTag(const std::vector<Token>& tokens);
 
 std::string Upper(std::string_view s);
 
+// A name in double quotes for SQLite's text, a quote inside it doubled.
+std::string QuotedIdentifier(std::string_view name);
+
 // A bind's text for a bind name: ":NAME", or :"NAME" when the name is not a plain word.
 std::string BindText(const std::string& name);
 

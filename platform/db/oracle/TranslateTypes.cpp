@@ -76,9 +76,7 @@ void addColumnAliases(Tokens& t) {
             if (!t[k].isTrivia()) name += t[k].kind == TokenKind::Word ? Upper(t[k].text) : t[k].text;
         // Oracle heads a sequence column NEXTVAL or CURRVAL.
         if (t[it->last].is("NEXTVAL") || t[it->last].is("CURRVAL")) name = Upper(t[it->last].text);
-        std::string q;
-        for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-        t.insert(t.begin() + static_cast<long>(it->last) + 1, {space(), Token{TokenKind::Quoted, "\"" + q + "\"", 0}});
+        t.insert(t.begin() + static_cast<long>(it->last) + 1, {space(), Token{TokenKind::Quoted, QuotedIdentifier(name), 0}});
     }
 }
 

@@ -140,7 +140,7 @@ std::optional<std::int64_t> Engine::updateAtStatementEnd(const Translation& tr, 
         std::int64_t shift = 0;
         std::string away;
         for (const auto& col : moved) {
-            std::string q = "\"" + col + "\"";
+            const std::string q = QuotedIdentifier(col);
             if (Upper(col) == rowidColumn) {
                 shift = catalogRun("SELECT MAX(" + q + ") - MIN(" + q + ") + 1 FROM " + u.table, {}).rows.at(0).at(0).toInt64();
                 away += (away.empty() ? "" : ", ") + q + " = " + q + " - " + std::to_string(shift);
@@ -153,7 +153,7 @@ std::optional<std::int64_t> Engine::updateAtStatementEnd(const Translation& tr, 
         exec("PRAGMA ignore_check_constraints = OFF");
         std::string set;
         for (std::size_t n = 0; n < u.sets.size(); ++n)
-            set += (n ? ", \"" : "\"") + u.sets[n].first + "\" = ORA_NEW.ORA_V" + std::to_string(n + 1);
+            set += (n ? ", " : "") + QuotedIdentifier(u.sets[n].first) + " = ORA_NEW.ORA_V" + std::to_string(n + 1);
         std::string write = "UPDATE " + u.table + " SET " + set + " FROM temp.ORA_UNIQUE_END_ROWS AS ORA_NEW WHERE " + u.table +
                             ".rowid = ORA_NEW.ORA_RID - " + std::to_string(shift);
         if (sqlite3_exec(db_, write.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
