@@ -5,6 +5,7 @@
 #pragma once
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,22 @@ namespace bench {
 inline bool Smoke() {
     const char* v = std::getenv("CORVANTA_BENCH_SMOKE");
     return v && *v && std::string(v) != "0";
+}
+
+// This machine's CPUs do not all run at one speed: a process moved between two of them in the
+// middle of a pair compares the CPUs, not the cases. A measuring run stays on the CPU it started
+// on, unless it was already given its CPUs (taskset).
+inline void StayOnThisCpu() {
+    if (Smoke()) return;
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    if (sched_getaffinity(0, sizeof given, &given) != 0 || CPU_COUNT(&given) < sysconf(_SC_NPROCESSORS_ONLN)) return;
+    const int cpu = sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) == 0) std::printf("Measured on CPU %d alone (both cases of every pair on it)\n", cpu);
 }
 
 // `normal` for a measuring run, `smoke` for CI's.
@@ -142,6 +159,7 @@ inline bool HasFilterArgument(int argc, char** argv) {
 // Cases no goal names run once per round after the goals' cases. A filter given on the command
 // line runs just those cases, three times each, interleaved.
 inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
+    StayOnThisCpu();
     const bool ownFilter = HasFilterArgument(argc, argv);
     std::vector<std::string> extra;
     if (Smoke()) extra = {"--benchmark_min_time=0.001", "--benchmark_repetitions=1"};

@@ -84,6 +84,7 @@ double Replay(sqlite3* db, const std::vector<std::string>& comandos, double& pre
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::StayOnThisCpu();
     const int itens = argc > 1 && argv[1][0] != '-' ? std::atoi(argv[1]) : bench::Size(300, 20);
     bool listar = false;
     for (int i = 1; i < argc; ++i) listar = listar || std::string(argv[i]) == "--comandos";

@@ -111,6 +111,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::StayOnThisCpu();
     const long pedidos = argc > 1 ? std::atol(argv[1]) : bench::Size(200000, 2000);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qt(argc, argv);

@@ -67,6 +67,7 @@ double Save(db::Database& base, int items, bool checkHeader, bool checkItems, in
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::StayOnThisCpu();
     const int items = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     std::string path = (std::filesystem::temp_directory_path() / ("corvanta-order-save-" + std::to_string(::getpid()) + ".db")).string();
     {
