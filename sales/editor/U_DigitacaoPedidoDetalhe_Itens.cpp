@@ -482,9 +482,11 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert() {
     // The new row carries the order's total as its items stand now, the ones saved since the
     // query was read included, as every row the query read does: the item editor shows it.
     core::Currency total;
+    const db::Field& rotulo = Q_Item_Pedido.FieldByName("ROTULO");
+    const db::Field& valorTotal = Q_Item_Pedido.FieldByName("VALOR_TOTAL");
     for (int linha = 0; linha < Q_Item_Pedido.RecordCount(); ++linha) {
-        if (Q_Item_Pedido.ValueAt(linha, Q_Item_Pedido.FieldByName("ROTULO")).toString() == "CANCELADO") continue;
-        const core::Variant v = Q_Item_Pedido.ValueAt(linha, Q_Item_Pedido.FieldByName("VALOR_TOTAL"));
+        if (Q_Item_Pedido.ValueAt(linha, rotulo).toString() == "CANCELADO") continue;
+        const core::Variant v = Q_Item_Pedido.ValueAt(linha, valorTotal);
         if (!v.isNullOrEmpty()) total += v.toCurrency();
     }
     f("VALOR_TOTAL_GERAL_PEDIDO") = core::Variant(total);
