@@ -1,7 +1,8 @@
 // Adding an item to an order that already holds 300 items, in the order editor: from the post
 // (the item posting rules, the applied insert, the credit reload) to the item grid showing the
 // new totals (the item query reopened with its price lookups), next to the very statements that
-// run meanwhile (recorded from the connection, values bound) replayed on raw sqlite3.
+// run meanwhile (recorded from the connection, values bound; the recording's own time taken off
+// the layer's) replayed on raw sqlite3.
 // Goal: the layer at most 1.3x the replay, in each of three rounds; it also says how many
 // statements an added item costs. Plain program: build with -DCORVANTA_BENCH=ON and run
 // build/bench/order_items [items] [--comandos] (the latter lists the last round's statements).
@@ -16,6 +17,15 @@
 #include <vector>
 
 #include "bench/Goals.h"
+
+// Under callgrind each round's two sides are dumped apart ("camada", "bruto"); elsewhere these
+// are no-ops.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(x)
+#endif
 
 #include "platform/db/Database.h"
 #include "platform/db/oracle/EmbeddedDriver.h"
@@ -32,17 +42,22 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 // The statements a connection runs, top level only: a statement started while another is still
 // running (the server functions' own reads) belongs to the outer one.
+// Writing out a statement with its values is the recorder's work, not the layer's: the time it
+// takes (`gasto`) is taken off the layer's.
 struct Gravador {
     std::vector<std::string> comandos;
     int profundidade = 0;
+    double gasto = 0;
     static int Traco(unsigned tipo, void* ctx, void* p, void*) {
         auto* g = static_cast<Gravador*>(ctx);
         auto* st = static_cast<sqlite3_stmt*>(p);
         if (tipo == SQLITE_TRACE_STMT) {
             if (g->profundidade++ == 0) {
+                const auto inicio = Clock::now();
                 char* sql = sqlite3_expanded_sql(st);
                 if (sql) g->comandos.emplace_back(sql);
                 sqlite3_free(sql);
+                g->gasto += Ms(inicio, Clock::now());
             }
         } else if (tipo == SQLITE_TRACE_PROFILE) {
             g->profundidade = std::max(0, g->profundidade - 1);
@@ -70,6 +85,7 @@ double Replay(sqlite3* db, const std::vector<std::string>& comandos, double& pre
         sts.push_back(st);
     }
     preparo = Ms(inicio, Clock::now());
+    CALLGRIND_ZERO_STATS;
     inicio = Clock::now();
     for (sqlite3_stmt* st : sts) {
         const int colunas = sqlite3_column_count(st);
@@ -77,6 +93,7 @@ double Replay(sqlite3* db, const std::vector<std::string>& comandos, double& pre
             for (int c = 0; c < colunas; ++c) (void)sqlite3_column_value(st, c);
     }
     const double passos = Ms(inicio, Clock::now());
+    CALLGRIND_DUMP_STATS_AT("bruto");
     for (sqlite3_stmt* st : sts) sqlite3_finalize(st);
     return passos;
 }
@@ -146,7 +163,8 @@ int main(int argc, char** argv) {
     size_t comandos = 0;
     std::vector<std::string> ultimos;
     std::string rodape;
-    std::printf("%-8s %9s %12s %14s %16s %8s\n", "rodada", "comandos", "camada (ms)", "sqlite3 (ms)", "+ compilação (ms)", "razão");
+    std::printf("%-8s %9s %12s %14s %16s %8s %14s\n", "rodada", "comandos", "camada (ms)", "sqlite3 (ms)", "+ compilação (ms)", "razão",
+                "gravação (ms)");
     // A first round unmeasured: the statements prepared once per session are not an item's cost.
     for (int rodada = bench::Smoke() ? 1 : 0; rodada <= (bench::Smoke() ? 1 : 3); ++rodada) {
         it.Insert();
@@ -157,11 +175,13 @@ int main(int argc, char** argv) {
         it.FieldByName("VALOR_TOTAL") = 1320;
         Gravador g;
         sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &Gravador::Traco, &g);
+        CALLGRIND_ZERO_STATS;
         auto a = Clock::now();
         it.Post();
         editor->AbreItens();
         rodape = editor->cxGridItens->FooterValue(total);
-        const double camada = Ms(a, Clock::now());
+        const double camada = Ms(a, Clock::now()) - g.gasto;
+        CALLGRIND_DUMP_STATS_AT("camada");
         sqlite3_trace_v2(handle, 0, nullptr, nullptr);
         // The same statements again on raw sqlite3, from the same state: the new item removed.
         db::oracle::Binds b{{"K", core::Variant(chave)}};
@@ -171,7 +191,8 @@ int main(int argc, char** argv) {
         comandos = g.comandos.size();
         ultimos = g.comandos;
         if (rodada == 0) continue;
-        std::printf("%-8d %9zu %12.1f %14.1f %16.1f %8.2f\n", rodada, comandos, camada, bruto, bruto + preparo, camada / bruto);
+        std::printf("%-8d %9zu %12.1f %14.1f %16.1f %8.2f %14.2f\n", rodada, comandos, camada, bruto, bruto + preparo, camada / bruto,
+                    g.gasto);
         razoes.push_back(camada / bruto);
     }
     std::printf("Um item novo em %d itens custa %zu comandos.\n", itens, comandos);

@@ -144,6 +144,7 @@ Param& Params::ParamByName(std::string_view name) const {
 
 Param& Params::CreateParam(std::string name, FieldType type, ParamType direction) {
     items_.push_back(std::make_unique<Param>(std::move(name)));
+    ++version_;
     items_.back()->DataType = type;
     items_.back()->Direction = direction;
     return *items_.back();
@@ -158,6 +159,7 @@ void Params::Reset(const std::vector<std::string>& names) {
         next.push_back(kept ? std::move(kept) : std::make_unique<Param>(n));
     }
     items_ = std::move(next);
+    ++version_;
 }
 
 void Params::AssignValues(const Params& other) {

@@ -84,7 +84,10 @@ public:
     // batch statement binds hundreds).
     std::vector<Param*> FindParams(const std::vector<std::string>& names) const;
     Param& CreateParam(std::string name, FieldType type = FieldType::Unknown, ParamType direction = ParamType::Unknown);
-    void Clear() { items_.clear(); }
+    void Clear() {
+        items_.clear();
+        ++version_;
+    }
     // Rebuilds the list for these names (a changed SQL), keeping the value and type of every
     // parameter whose name is still there.
     void Reset(const std::vector<std::string>& names);
@@ -93,9 +96,13 @@ public:
 
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
+    // Changes whenever a parameter is added or removed, so a lookup kept by a caller knows when
+    // it no longer holds.
+    std::uint64_t Version() const { return version_; }
 
 private:
     std::vector<std::unique_ptr<Param>> items_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace db

@@ -49,7 +49,13 @@ void Query::bindParams() {
             if (!p->Bound()) p->LinkField(master_->GetDataSet()->FieldByName(p->Name()));
     }
     const std::vector<std::string>& names = statement_->paramNames();
-    const std::vector<Param*> found = params_.FindParams(names);
+    if (!bindKnown_ || bindVersion_ != params_.Version() || bindNames_ != names) {
+        bindParams_ = params_.FindParams(names);
+        bindNames_ = names;
+        bindVersion_ = params_.Version();
+        bindKnown_ = true;
+    }
+    const std::vector<Param*>& found = bindParams_;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
         const Param& p = found[i] ? *found[i] : params_.ParamByName(name);  // the latter raises its "not found"

@@ -66,6 +66,12 @@ private:
     Session* session_;
     Lines sql_;
     db::Params params_;
+    // Which parameter each of the statement's names binds, kept while neither the names nor
+    // the parameter list change (a block statement binds hundreds on every open).
+    std::vector<std::string> bindNames_;
+    std::vector<Param*> bindParams_;
+    std::uint64_t bindVersion_ = 0;
+    bool bindKnown_ = false;
     StatementPtr statement_;
     std::weak_ptr<Connection> preparedOn_;
     Database* openOn_ = nullptr;

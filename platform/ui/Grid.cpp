@@ -238,11 +238,19 @@ QRect Grid::ColumnRect(const GridColumn* column) const {
 }
 
 int Grid::TitleWidth(const GridColumn* column) const {
-    const QString caption = QString::fromStdString(column->Caption());
-    if (caption.isEmpty()) return 0;
+    const std::string& caption = column->Caption();
+    if (caption.empty()) return 0;
     QHeaderView* h = view_->horizontalHeader();
     const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
-    int need = QFontMetrics(h->font()).horizontalAdvance(caption) + 2 * margin + 4;
+    const QFont font = h->font();
+    if (!(font == titleFont_)) {
+        titleFont_ = font;
+        titleAdvance_.clear();
+    }
+    auto advance = titleAdvance_.find(caption);
+    if (advance == titleAdvance_.end())
+        advance = titleAdvance_.emplace(caption, QFontMetrics(font).horizontalAdvance(QString::fromStdString(caption))).first;
+    int need = advance->second + 2 * margin + 4;
     if (h->isSortIndicatorShown())
         need += h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h) + margin;
     return need;
@@ -526,8 +534,13 @@ std::string Grid::summary(const GridColumn* c, SummaryKind kind, const std::stri
     core::Currency sum;
     double lo = 0, hi = 0;
     int count = 0;
-    for (int p = from; p <= to && c->Field(); ++p) {
-        core::Variant v = Value(order_[static_cast<size_t>(p)], c->FieldName);
+    // The field and the row being edited looked up once for all the rows, as Value reads them.
+    db::Field* f = c->Field();
+    db::DataSet* ds = f ? DataSet() : nullptr;
+    const int editing = ds && ds->State() == db::DataSetState::Edit ? FocusedRow() : -1;
+    for (int p = from; p <= to && f; ++p) {
+        const int row = order_[static_cast<size_t>(p)];
+        core::Variant v = row == editing ? f->Value() : ds->ValueAt(row, *f);
         if (v.isNullOrEmpty()) continue;
         ++count;
         if (kind == SummaryKind::Count) continue;

@@ -6,8 +6,10 @@
 // incremental find; and the export of all rows through an installed spreadsheet writer.
 #pragma once
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -401,6 +403,10 @@ private:
     QWidget* bandStrip_;
     QWidget* footerStrip_;
     QLabel* emptyNote_ = nullptr;
+    // Each caption's advance in the header's font: shaping the titles again on every reload of
+    // the rows would cost more than the reload's own reading of the grid's rows.
+    mutable QFont titleFont_;
+    mutable std::map<std::string, int> titleAdvance_;
 };
 
 // Colours given as the original's colour numbers (blue, green, red bytes: 16762052).

@@ -330,6 +330,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow() {
     sair = false;
     vExecutouAtualizacaoLimiteCredCliente = false;
     ValidaIndiceDolar();
+    LeConfiguracaoItens();
     AbreItens();
     // The observation memos edit the list's observation row of this order.
     db::Query& obs = lista_.Observacoes();

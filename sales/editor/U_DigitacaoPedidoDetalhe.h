@@ -318,6 +318,9 @@ public:
     bool& modifica_item();
 
     void Q_Item_PedidoBeforeOpen();
+    // At show: the modify statement the commission parameter picks, the item-count limit and
+    // the items per invoice.
+    void LeConfiguracaoItens();
     void Q_Item_PedidoAfterOpen();
     void Q_Item_PedidoBeforeInsert();
     void Q_Item_PedidoAfterInsert();

@@ -155,11 +155,14 @@ void TF_DigitacaoPedidoDetalhe::CarregaCreditoCliente() {
     db::Query& p = Pedido();
     Q_Credito_Cliente.Close();
     Q_Cliente.Close();
-    Q_Cliente.SQL().setText(
+    // Both queries are closed above: a text they already hold is not given again (giving it
+    // rebuilds their parameters).
+    static constexpr std::string_view kCliente =
         "SELECT /*PRG#270*/ C.*, E.CODIGO_ENTIDADE,"
         " (SELECT COUNT(*) FROM ORVEK_VEN.SECAO_COMERCIAL_CLIENTE S WHERE S.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TEM_SECAO"
         "  FROM ORVEK_FIN.CLIENTE C JOIN ORVEK_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE"
-        " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE");
+        " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE";
+    if (Q_Cliente.SQL().joined() != kCliente) Q_Cliente.SQL().setText(kCliente);
     Q_Cliente.ParamByName("CODIGO_ENTIDADE") = p.FieldByName("CODIGO_ENTIDADE_CLIENTE").Value();
     Q_Cliente.Open();
     if (Q_Cliente.IsEmpty()) return;
@@ -176,7 +179,8 @@ void TF_DigitacaoPedidoDetalhe::CarregaCreditoCliente() {
         Q_Credito_Cliente.Open();
     };
     const bool replicado = !vUtilizaLimiteCreditoRpl.isNullOrEmpty() && vUtilizaLimiteCreditoRpl.toDouble() == 1;
-    Q_Credito_Cliente.SQL().setText(replicado ? kCreditoClienteRPL : kCreditoCliente);
+    const std::string_view credito = replicado ? kCreditoClienteRPL : kCreditoCliente;
+    if (Q_Credito_Cliente.SQL().joined() != credito) Q_Credito_Cliente.SQL().setText(credito);
     try {
         if (replicado && !vExecutouAtualizacaoLimiteCredCliente && !p.FieldByName("CODIGO_ENTIDADE_CLIENTE").AsString().empty()) {
             if (prcAtualizaHistCreditoCliente.SQL().text().empty())

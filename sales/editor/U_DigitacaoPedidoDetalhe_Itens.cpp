@@ -3,8 +3,11 @@
 // the price lookup of one product and the small item services other screens call.
 #include <QEvent>
 #include <QWidget>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <map>
 
 #include "frame/Rotinas.h"
 #include "frame/U_ORVEK.h"
@@ -402,16 +405,20 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraItens() {
 // ---- The item query's events
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen() {
-    limite_itens_pedido = static_cast<int>(RetornaConfiguracao("LIMITE_ITENS_PEDIDO").toInt64());
+    // The item limits and the modify statement are read once when the editor shows.
     v_codigo_pais_empresa = static_cast<int>(RetornaConfiguracao("CODIGO_PAIS_EMPRESA").toInt64());
-    v_total_itens_nota = static_cast<int>(RetornaConfiguracao("TOTAL_ITENS_NOTA").toInt64());
     if (v_codigo_pais_empresa != 5860)
         vIndiceDolar = 0;
     else
         Q_Item_Pedido.ParamByName("V_INDICE_DOLAR") = vIndiceDolar;
+}
+
+void TF_DigitacaoPedidoDetalhe::LeConfiguracaoItens() {
     // Altering the commission takes the other modify statement.
     const bool comissao = ParametroVenda("ALTERA_COMISSAO_ITEM_PEDIDO") != 0;
     UpdQ_Item_Pedido.ModifySQL.setText(comissao ? Q_UpdateItemPedido.SQL().text() : std::string(kUpdQ_Item_Pedido_Modify));
+    limite_itens_pedido = static_cast<int>(RetornaConfiguracao("LIMITE_ITENS_PEDIDO").toInt64());
+    v_total_itens_nota = static_cast<int>(RetornaConfiguracao("TOTAL_ITENS_NOTA").toInt64());
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen() {
@@ -475,9 +482,11 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert() {
     // The new row carries the order's total as its items stand now, the ones saved since the
     // query was read included, as every row the query read does: the item editor shows it.
     core::Currency total;
+    const db::Field& rotulo = Q_Item_Pedido.FieldByName("ROTULO");
+    const db::Field& valorTotal = Q_Item_Pedido.FieldByName("VALOR_TOTAL");
     for (int linha = 0; linha < Q_Item_Pedido.RecordCount(); ++linha) {
-        if (Q_Item_Pedido.ValueAt(linha, Q_Item_Pedido.FieldByName("ROTULO")).toString() == "CANCELADO") continue;
-        const core::Variant v = Q_Item_Pedido.ValueAt(linha, Q_Item_Pedido.FieldByName("VALOR_TOTAL"));
+        if (Q_Item_Pedido.ValueAt(linha, rotulo).toString() == "CANCELADO") continue;
+        const core::Variant v = Q_Item_Pedido.ValueAt(linha, valorTotal);
         if (!v.isNullOrEmpty()) total += v.toCurrency();
     }
     f("VALOR_TOTAL_GERAL_PEDIDO") = core::Variant(total);
@@ -813,19 +822,27 @@ void TF_DigitacaoPedidoDetalhe::CarregaPrecoMinimoGrid() {
     // Each row's own lookup, the rows of this load sent together.
     std::vector<PrecosMinimosGrade::Linha> linhas;
     linhas.reserve(static_cast<std::size_t>(Q_Item_Pedido.RecordCount()));
+    // The columns looked up once for all the rows.
+    const db::Field& totalItem = Q_Item_Pedido.FieldByName("TOTAL_QUANTIDADE_ITEM");
+    const db::Field& fator = Q_Item_Pedido.FieldByName("QUANTIDADE_ITEM_FATOR");
+    const db::Field& tabelaItem = Q_Item_Pedido.FieldByName("SEQUENCIAL_TABELA_PRECO");
+    const db::Field& produto = Q_Item_Pedido.FieldByName("SEQUENCIAL_PRODUTO");
+    const db::Field& linhaProduto = Q_Item_Pedido.FieldByName("SEQUENCIAL_LINHA");
+    const db::Field& item = Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO");
+    const db::Field& campanha = Q_Item_Pedido.FieldByName("ID_CAMPANHA_FIFO");
+    const core::Variant tabelaPedido = p.FieldByName("SEQUENCIAL_TABELA_PRECO").Value();
     for (int linha = 0; linha < Q_Item_Pedido.RecordCount(); ++linha) {
-        auto valor = [&](const char* campo) { return Q_Item_Pedido.ValueAt(linha, Q_Item_Pedido.FieldByName(campo)); };
         double quantidade;
         if (mix) {
-            const double total = valor("TOTAL_QUANTIDADE_ITEM").toDouble();
+            const double total = Q_Item_Pedido.ValueAt(linha, totalItem).toDouble();
             quantidade = prevista >= total ? prevista : total;
         } else {
-            quantidade = valor("QUANTIDADE_ITEM_FATOR").toDouble();
+            quantidade = Q_Item_Pedido.ValueAt(linha, fator).toDouble();
         }
-        core::Variant tabela = valor("SEQUENCIAL_TABELA_PRECO");
-        if (tabela.isNull() || tabela.toString().empty()) tabela = p.FieldByName("SEQUENCIAL_TABELA_PRECO").Value();
-        linhas.push_back({tabela, valor("SEQUENCIAL_PRODUTO"), valor("SEQUENCIAL_LINHA"), core::Variant(quantidade),
-                          valor("SEQUENCIAL_ITEM_PEDIDO"), valor("ID_CAMPANHA_FIFO")});
+        core::Variant tabela = Q_Item_Pedido.ValueAt(linha, tabelaItem);
+        if (tabela.isNull() || tabela.toString().empty()) tabela = tabelaPedido;
+        linhas.push_back({tabela, Q_Item_Pedido.ValueAt(linha, produto), Q_Item_Pedido.ValueAt(linha, linhaProduto), core::Variant(quantidade),
+                          Q_Item_Pedido.ValueAt(linha, item), Q_Item_Pedido.ValueAt(linha, campanha)});
     }
     const std::vector<double> minimos = precosMinimosGrade_.Consulta(
         {p.FieldByName("CODIGO_EMPRESA").Value(), p.FieldByName("CODIGO_CLIENTE").Value(),
@@ -833,8 +850,15 @@ void TF_DigitacaoPedidoDetalhe::CarregaPrecoMinimoGrid() {
          p.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value(), p.FieldByName("CODIGO_REPRESENTANTE").Value(),
          p.FieldByName("ID_ESPECIE_COBRANCA").Value(), p.FieldByName("ID_SECAO_COMERCIAL").Value(), core::Variant(0)},
         linhas);
-    for (std::size_t i = 0; i < linhas.size(); ++i)
-        precoMinimoGrid_[linhas[i].item.toInt64()] = core::FormatFloat("###,##0.0000", minimos[i]);
+    // Items of one product and table share their minimum: each figure is formatted once.
+    // (keyed by the bits, so -0 and NaN keep their own text)
+    std::map<std::uint64_t, std::string> textos;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const auto bits = std::bit_cast<std::uint64_t>(minimos[i]);
+        auto texto = textos.find(bits);
+        if (texto == textos.end()) texto = textos.emplace(bits, core::FormatFloat("###,##0.0000", minimos[i])).first;
+        precoMinimoGrid_[linhas[i].item.toInt64()] = texto->second;
+    }
     Q_PPL_TABELA_PRECO.Close();
     cxGridItens->Invalidate();
 }

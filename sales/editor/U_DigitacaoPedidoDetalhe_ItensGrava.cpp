@@ -251,7 +251,11 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost() {
     if (novo || (alterando && vDif > 0)) {
         Q_Credito_Cliente.Close();
         Q_Cliente.Close();
-        if (!Q_Cliente.SQL().text().empty()) {
+        // With the credit query closed, the credit check reloads the client first thing (with
+        // its figures), unless the order is paid by card: only then is it read here, or the
+        // same row would be read twice before anything looks at it.
+        const bool checagemRecarrega = o("TIPO_ESPECIE_COBRANCA").AsString() != "CT";
+        if (!checagemRecarrega && !Q_Cliente.SQL().text().empty()) {
             Q_Cliente.ParamByName("CODIGO_ENTIDADE") = o("CODIGO_ENTIDADE_CLIENTE").Value();
             Q_Cliente.Open();
         }

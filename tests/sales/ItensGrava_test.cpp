@@ -246,5 +246,51 @@ TEST_F(EditorTest, RoundingTiesToEvenOnTheClientAndAwayFromZeroInTheDatabase) {
     EXPECT_DOUBLE_EQ(TruncaCasasDecimais(4, 12.34567), 12.3456);
 }
 
+// The credit limits of a new item (client 1 may buy 100 per order or per day; the item is
+// 3.250,00): a card-paid order skips the credit and per-order limits, never the per-day one,
+// whose kind the posting rules read from the client themselves; any other order has the client
+// read with its credit figures.
+TEST_F(EditorTest, ANewItemOverTheClientsLimitIsRefusedByTheLimitOfItsKind) {
+    struct Caso {
+        const char* especie;
+        const char* tipoLimite;
+        const char* mensagem;  // "" when the post goes through
+    };
+    const Caso casos[] = {
+        {"DP", "P", "Valor do Pedido Ultrapassou o limite por Pedido do Cliente !"},
+        {"DP", "D", "Valor do Pedido Ultrapassou o limite por Dia do Cliente !"},
+        {"CT", "P", ""},
+        {"CT", "D", "Valor do Pedido Ultrapassou o limite por Dia do Cliente !"},
+    };
+    exec("UPDATE ORVEK_FIN.CLIENTE SET LIMITE_PEDIDO = 100 WHERE CODIGO_CLIENTE = 1");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.especie) + " " + c.tipoLimite);
+        exec(std::string("UPDATE ORVEK_FIN.CLIENTE SET TIPO_LIMITE_PEDIDO = '") + c.tipoLimite + "' WHERE CODIGO_CLIENTE = 1");
+        const long itensAntes = scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9401").toInt();
+        bool gravou = false;
+        NoEditor("9401", [&](TF_DigitacaoPedidoDetalhe& e) {
+            db::Query& p = lista->MainTable;
+            if (p.State() == db::DataSetState::Browse) p.Edit();
+            p.FieldByName("TIPO_ESPECIE_COBRANCA") = core::Variant(std::string(c.especie));
+            db::Query& it = e.Q_Item_Pedido;
+            it.Insert();
+            ItemValido(it);
+            if (*c.mensagem) script->Answer(c.mensagem, ui::mrOk);
+            try {
+                it.Post();
+                gravou = true;
+            } catch (const core::Abort&) {
+                EXPECT_EQ(script->Last().text, c.mensagem);
+                it.Cancel();
+            }
+            EXPECT_EQ(e.Q_Cliente.FieldByName("TIPO_LIMITE_PEDIDO").AsString(), c.tipoLimite) << "the client the checks read";
+            return ui::mrCancel;
+        });
+        EXPECT_EQ(gravou, !*c.mensagem);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 9401").toInt(), itensAntes + (gravou ? 1 : 0));
+    }
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
 }  // namespace
 }  // namespace orderstest

@@ -246,3 +246,34 @@ TEST_F(DbTest, EachNameFindsItsParameterInShortAndLongLists) {
     q.Open();
     EXPECT_EQ(q.FieldByName("n").AsInteger(), 2);  // ids 1 and 3
 }
+
+// Reopening binds each name to its parameter as the list stands at that open: the same text
+// again with other values, a text whose names come in another order, and a parameter added by
+// hand in place of one of the text's.
+TEST_F(DbTest, EveryOpenBindsTheParametersTheListHoldsThen) {
+    Query q("Data_Base");
+    q.SQL().setText("select count(*) n from pedido where id >= :de and id <= :ate");
+    q.ParamByName("de") = 1;
+    q.ParamByName("ate") = 3;
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 3);
+    q.Close();
+    q.ParamByName("de") = 2;
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 2) << "the same statement, its new value";
+    q.Close();
+    q.SQL().setText("select count(*) n from pedido where id <= :ate and id >= :de");
+    q.ParamByName("ate") = 2;
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 1) << "the names in another order";
+    q.Close();
+    q.Params().Clear();
+    q.Params().CreateParam("ATE") = 3;
+    q.Params().CreateParam("DE") = 3;
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 1) << "parameters made again by hand";
+    q.Close();
+    q.Params().Clear();
+    q.Params().CreateParam("ATE") = 3;
+    EXPECT_THROW(q.Open(), core::Exception) << "a name left without its parameter";
+}

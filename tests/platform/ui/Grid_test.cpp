@@ -68,6 +68,35 @@ TEST_F(GridTest, AFooterSumOfSixteenDigitsShowsEveryCent) {
     EXPECT_EQ(grid->FooterValue(colValor), "19999999999999,98");
 }
 
+// The footer of a row being edited sums what the row shows now; posting keeps it.
+TEST_F(GridTest, TheFooterSumsTheRowBeingEditedAsItShows) {
+    grid->SetFocusedRow(1);
+    query->Edit();
+    query->FieldByName("VALOR") = 100.25;
+    EXPECT_EQ(grid->FooterValue(colValor), "1.726,00") << "1.945,75 with row 2's 320,00 as 100,25";
+    query->Post();
+    EXPECT_EQ(grid->FooterValue(colValor), "1.726,00");
+}
+
+// A title is measured in the header's font: a larger font widens the column's title, the old
+// one gives back the old width.
+TEST_F(GridTest, ATitleIsMeasuredInTheHeadersFontAsItIsNow) {
+    QHeaderView* h = grid->View()->horizontalHeader();
+    const QFont antes = h->font();
+    const int largura = grid->TitleWidth(colValor);
+    QFont maior = antes;
+    if (antes.pointSizeF() > 0)
+        maior.setPointSizeF(antes.pointSizeF() * 3);
+    else
+        maior.setPixelSize(antes.pixelSize() * 3);
+    h->setFont(maior);
+    EXPECT_GT(grid->TitleWidth(colValor), largura);
+    h->setFont(antes);
+    EXPECT_EQ(grid->TitleWidth(colValor), largura);
+    colValor->SetCaption("Valor Total do Pedido com Frete");
+    EXPECT_GT(grid->TitleWidth(colValor), largura) << "another caption, measured anew";
+}
+
 TEST_F(GridTest, EditingACellAndPostingReachesTheDataset) {
     grid->EditCell(1, colCliente, "Mercado Norte");
     EXPECT_EQ(query->State(), db::DataSetState::Edit);
