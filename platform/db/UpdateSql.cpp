@@ -222,7 +222,8 @@ bool UpdateSql::checkedColumns(DataSet& dataSet, const std::string& sql, Checked
     // The statement is read and its fields found once for all the rows of a save; a reopened
     // dataset that made its fields anew, another text or other unchecked columns read it again.
     // The NVL defaults depend on the row.
-    if (parsedSql_ != sql || parsedFor_ != &dataSet || parsedUnchecked_ != UncheckedColumns || !fieldsAsParsed(dataSet)) {
+    if (parsedSql_ != sql || parsedFor_ != &dataSet || parsedUnchecked_ != UncheckedColumns ||
+        parsed_.fieldsVersion != dataSet.FieldsVersion()) {
         parsed_ = Parsed{};
         parsedSql_ = sql;
         parsedFor_ = &dataSet;
@@ -251,25 +252,8 @@ bool UpdateSql::checkedColumns(DataSet& dataSet, const std::string& sql, Checked
     return !out.columns.empty();
 }
 
-bool UpdateSql::fieldsAsParsed(const DataSet& dataSet) const {
-    if (dataSet.FieldCount() != parsed_.fieldCount) return false;
-    // The field at its place is the one found (compared by address first, so a field gone is
-    // never read), and has the name, kind and type it was found with.
-    for (const Parsed::Use& u : parsed_.uses)
-        if (&dataSet.Fields(u.index) != u.field || u.field->FieldName() != u.name || u.field->Kind() != u.kind ||
-            u.field->DataType() != u.type)
-            return false;
-    return true;
-}
-
-void UpdateSql::noteUse(const Field& field) {
-    for (const Parsed::Use& u : parsed_.uses)
-        if (u.field == &field) return;
-    parsed_.uses.push_back({&field, field.Index(), field.FieldName(), field.Kind(), field.DataType()});
-}
-
 void UpdateSql::parseChecked(DataSet& dataSet, const std::string& sql) {
-    parsed_.fieldCount = dataSet.FieldCount();
+    parsed_.fieldsVersion = dataSet.FieldsVersion();
     ModifyParts parts;
     if (!SplitModify(sql, parts)) return;
     parsed_.valid = true;
@@ -292,7 +276,6 @@ void UpdateSql::parseChecked(DataSet& dataSet, const std::string& sql) {
             continue;
         parsed_.columns.push_back({a.column, field, a.withDefault});
         parsed_.binds.push_back(value);
-        noteUse(*field);
     }
 }
 
@@ -379,7 +362,6 @@ bool UpdateSql::guardedModify(DataSet& dataSet, Database& db, const std::string&
             g.binds.push_back({field, old});
         }
         for (Parsed::Bind& b : g.binds) {
-            noteUse(*b.field);
             for (std::size_t i = 0; i < parsed_.columns.size(); ++i)
                 if (parsed_.columns[i].field == b.field) b.column = static_cast<int>(i);
         }

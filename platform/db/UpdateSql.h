@@ -72,8 +72,8 @@ public:
     bool Stores(const Field& field) const;
 
 private:
-    // The statement as read once for every row of a save, with the fields it reads resolved:
-    // kept while the text, UncheckedColumns and the dataset's fields stay as they were.
+    // The statement as read once for every row of a save, with the fields it reads found: kept
+    // while the text, UncheckedColumns and the dataset's fields stay as they were.
     struct Parsed {
         struct Column {
             std::string name;
@@ -94,22 +94,13 @@ private:
             std::vector<Bind> binds;  // by the statement's binds, in order; made at its first run
             bool planned = false;
         };
-        // A field the above points to, as it was found: the dataset must still have it there.
-        struct Use {
-            const Field* field;
-            int index;
-            std::string name;
-            FieldKind kind;
-            FieldType type;
-        };
         bool valid = false;
         std::string table, condition;
         std::size_t conditionBegin = 0, conditionEnd = 0;  // the WHERE's text in the statement
         std::vector<Column> columns;
         std::vector<std::string> binds;  // what each column is written from (":FIELD")
         std::map<std::string, Guarded> guarded;
-        std::vector<Use> uses;
-        int fieldCount = 0;
+        std::uint64_t fieldsVersion = 0;  // the dataset's fields it points to (DataSet::FieldsVersion)
     };
     // The columns a modify writes from a field and compares for the current row.
     struct Checked {
@@ -124,9 +115,6 @@ private:
     };
     bool checkedColumns(DataSet& dataSet, const std::string& sql, Checked& out);
     void parseChecked(DataSet& dataSet, const std::string& sql);
-    // Whether every field `parsed_` points to is still the dataset's, where it was found.
-    bool fieldsAsParsed(const DataSet& dataSet) const;
-    void noteUse(const Field& field);
     // Runs the modify with "each compared column still holds what was read" added to its WHERE;
     // false when that found no row (nothing written).
     bool guardedModify(DataSet& dataSet, Database& db, const std::string& sql);
