@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -237,6 +238,11 @@ void DataSet::setState(DataSetState state) {
 
 // ---- fields ----
 
+std::uint64_t DataSet::nextFieldsVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void DataSet::BeginFields() {
     columnSlots_.clear();
     seen_.assign(fields_.size(), false);
@@ -251,6 +257,7 @@ void DataSet::DefineColumn(const std::string& name, FieldType type, int size) {
         size_t i = static_cast<size_t>(f->index_);
         if (f->kind_ == FieldKind::Data && !seen_[i]) {
             if (!f->declared_) {
+                if (f->type_ != type) fieldsVersion_ = nextFieldsVersion();
                 f->type_ = type;
                 f->Size = size;
             }
@@ -261,6 +268,7 @@ void DataSet::DefineColumn(const std::string& name, FieldType type, int size) {
         candidate = name + "_" + std::to_string(n);
     }
     fields_.push_back(std::make_unique<Field>(*this, candidate, type, FieldKind::Data));
+    fieldsVersion_ = nextFieldsVersion();
     fields_.back()->index_ = static_cast<int>(fields_.size()) - 1;
     fields_.back()->Size = size;
     seen_.push_back(true);
@@ -287,6 +295,7 @@ void DataSet::EndFields() {
         if (fields_[i]->Calculated()) ++computedCount_;
     }
     for (int& slot : columnSlots_) slot = remap[slot];
+    fieldsVersion_ = nextFieldsVersion();
 }
 
 Field& DataSet::AddField(std::string name, FieldType type, FieldKind kind, int size) {
@@ -298,6 +307,7 @@ Field& DataSet::AddField(std::string name, FieldType type, FieldKind kind, int s
     f.Size = size;
     f.index_ = static_cast<int>(fields_.size()) - 1;
     if (f.Calculated()) ++computedCount_;
+    fieldsVersion_ = nextFieldsVersion();
     return f;
 }
 

@@ -131,6 +131,9 @@ public:
     // and keeps its settings and handlers; calculated and lookup fields are filled for each
     // row (OnCalcFields, or the lookup).
     Field& AddField(std::string name, FieldType type, FieldKind kind = FieldKind::Data, int size = 0);
+    // Changes whenever fields are made, dropped or retyped (an open, AddField) and is never the
+    // same for two datasets: what keeps a dataset's fields may keep them while it stays.
+    std::uint64_t FieldsVersion() const { return fieldsVersion_; }
 
     // ---- searching ----
     // Moves to the first row whose KeyFields (';'-separated) equal `values`; false, without
@@ -320,6 +323,8 @@ private:
     std::vector<std::byte> packing_;
     mutable Unpacked unpackedCurrent_, unpackedBeside_;
     std::vector<std::unique_ptr<Field>> fields_;
+    static std::uint64_t nextFieldsVersion();
+    std::uint64_t fieldsVersion_ = nextFieldsVersion();
     std::vector<int> columnSlots_;
     std::vector<bool> seen_;
     int computedCount_ = 0;

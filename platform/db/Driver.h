@@ -80,6 +80,9 @@ public:
     // naming it. Values stay bound until rebound or clearBindings().
     virtual void bind(std::string_view name, const core::Variant& value) = 0;
     virtual void bindBlob(std::string_view name, std::string_view bytes) = 0;
+    // Binds the bind `index` of paramNames() (from 0), for a caller that found its binds once
+    // and binds row after row; the same as bind() by that name.
+    virtual void bindIndex(std::size_t index, const core::Variant& value) { bind(paramNames().at(index), value); }
     virtual void clearBindings() = 0;
 
     // Runs the statement with the current binds. For a statement returning rows the cursor

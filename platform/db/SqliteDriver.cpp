@@ -219,6 +219,11 @@ void SqliteStatement::prepareToBind() {
 
 void SqliteStatement::bind(std::string_view name, const core::Variant& value) { bindAt(indexOf(name), value); }
 
+void SqliteStatement::bindIndex(std::size_t index, const core::Variant& value) {
+    if (index >= parsed_.names.size()) throw core::Exception("Parameter " + std::to_string(index + 1) + " not found in statement");
+    bindAt(static_cast<int>(index) + 1, value);
+}
+
 void SqliteStatement::bindAt(int i, const core::Variant& value) {
     if (!stmt_) return;
     prepareToBind();

@@ -58,6 +58,7 @@ public:
     const std::vector<std::string>& paramNames() const override { return parsed_.names; }
     void bind(std::string_view name, const core::Variant& value) override;
     void bindBlob(std::string_view name, std::string_view bytes) override;
+    void bindIndex(std::size_t index, const core::Variant& value) override;
     void clearBindings() override;
     void prepareToBind();
     void execute() override;

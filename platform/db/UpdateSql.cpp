@@ -123,15 +123,8 @@ bool sameValue(const Field& field, const core::Variant& read, const core::Varian
 // The binds a guarded modify adds for the values read ("CHECK_READ_n"), never a field's name.
 constexpr std::string_view kReadBind = "CHECK_READ_";
 
-void bindRow(Statement& s, DataSet& dataSet, const std::vector<const Field*>& readFields = {}) {
+void bindRow(Statement& s, DataSet& dataSet) {
     for (const std::string& name : s.paramNames()) {
-        if (!readFields.empty() && name.compare(0, kReadBind.size(), kReadBind) == 0) {
-            std::size_t n = 0;
-            for (std::size_t k = kReadBind.size(); k < name.size(); ++k) n = n * 10 + static_cast<std::size_t>(name[k] - '0');
-            const core::Variant& v = readFields.at(n)->OldValue();
-            s.bind(name, v.isString() && std::get<std::string>(v.raw()).empty() ? core::Variant(core::Null) : v);
-            continue;
-        }
         // OLD_ first, as the original reads it; a field really named OLD_X still binds.
         const Field* field = nullptr;
         bool old = false;
@@ -226,39 +219,41 @@ std::string UpdateSql::describe(DataSet& dataSet, const std::string& table, cons
 }
 
 bool UpdateSql::checkedColumns(DataSet& dataSet, const std::string& sql, Checked& out) {
-    // The statement is read once for all the rows of a save; the fields are found by name for
-    // each row (a reopened dataset makes its fields anew), and the NVL defaults depend on the row.
-    if (parsedSql_ != sql || parsedFor_ != &dataSet) {
+    // The statement is read and its fields found once for all the rows of a save; a reopened
+    // dataset that made its fields anew, another text or other unchecked columns read it again.
+    // The NVL defaults depend on the row.
+    if (parsedSql_ != sql || parsedFor_ != &dataSet || parsedUnchecked_ != UncheckedColumns ||
+        parsed_.fieldsVersion != dataSet.FieldsVersion()) {
         parsed_ = Parsed{};
         parsedSql_ = sql;
         parsedFor_ = &dataSet;
+        parsedUnchecked_ = UncheckedColumns;
         parseChecked(dataSet, sql);
     }
     if (!parsed_.valid) return false;
     out.parsed = &parsed_;
-    out.compared.assign(parsed_.columns.size(), '0');
+    const std::size_t count = parsed_.columns.size();
+    out.compared.assign(count, '0');
     out.columns.clear();
     out.fields.clear();
-    for (std::size_t i = 0; i < parsed_.columns.size(); ++i) {
-        Parsed::Column& c = parsed_.columns[i];
-        const Field* field = nullptr;
-        if (c.index >= 0 && c.index < dataSet.FieldCount()) field = &dataSet.Fields(c.index);
-        if (!field || !SameText(field->FieldName(), c.field)) {
-            field = dataSet.FindField(c.field);
-            if (field) c.index = field->Index();
-        }
-        if (!field || field->Kind() != FieldKind::Data || field->DataType() == FieldType::Blob) continue;
-        const core::Variant& read = field->OldValue();
+    out.read.resize(count);
+    out.written.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Parsed::Column& c = parsed_.columns[i];
+        const core::Variant& read = c.field->OldValue();
+        const core::Variant& written = c.field->NewValue();
+        out.read[i] = &read;
+        out.written[i] = &written;
         if (c.withDefault && read.isNullOrEmpty()) continue;  // read empty: the column holds the default
-        const core::Variant& written = field->NewValue();
-        out.compared[i] = read.type() == written.type() && read == written ? '2' : '1';
+        out.compared[i] = read.type() == written.type() && read.raw() == written.raw() ? '2' : '1';
         out.columns.push_back(&c.name);
-        out.fields.push_back(field);
+        out.fields.push_back(c.field);
     }
     return !out.columns.empty();
 }
 
 void UpdateSql::parseChecked(DataSet& dataSet, const std::string& sql) {
+    parsed_.fieldsVersion = dataSet.FieldsVersion();
     ModifyParts parts;
     if (!SplitModify(sql, parts)) return;
     parsed_.valid = true;
@@ -279,7 +274,7 @@ void UpdateSql::parseChecked(DataSet& dataSet, const std::string& sql) {
         if (std::any_of(UncheckedColumns.begin(), UncheckedColumns.end(),
                         [&](const std::string& c) { return UpperCase(c) == UpperCase(a.column); }))
             continue;
-        parsed_.columns.push_back({a.column, field->FieldName(), a.withDefault});
+        parsed_.columns.push_back({a.column, field, a.withDefault});
         parsed_.binds.push_back(value);
     }
 }
@@ -328,8 +323,8 @@ bool UpdateSql::guardedModify(DataSet& dataSet, Database& db, const std::string&
     if (!checkedColumns(dataSet, sql, checked)) return false;
     // Rows of one save compare the same columns but for the odd one read empty: the text is
     // made once per set of columns, so each row finds its statement prepared.
-    auto& [guarded, hash] = parsed_.guarded[checked.compared];
-    if (guarded.empty()) {
+    Parsed::Guarded& g = parsed_.guarded[checked.compared];
+    if (g.text.empty()) {
         // A column whose field was not changed is compared with its own bind: no value more.
         std::string guard;
         for (std::size_t i = 0, n = 0; i < checked.compared.size(); ++i) {
@@ -340,11 +335,49 @@ bool UpdateSql::guardedModify(DataSet& dataSet, Database& db, const std::string&
             ++n;
         }
         const std::size_t begin = parsed_.conditionBegin, end = parsed_.conditionEnd;
-        guarded = sql.substr(0, begin) + " (" + sql.substr(begin, end - begin) + ")" + guard + " " + sql.substr(end);
-        hash = std::hash<std::string>{}(guarded);
+        g.text = sql.substr(0, begin) + " (" + sql.substr(begin, end - begin) + ")" + guard + " " + sql.substr(end);
+        g.hash = std::hash<std::string>{}(g.text);
     }
-    StatementPtr s = db.Handle()->prepare(guarded, hash);
-    bindRow(*s, dataSet, checked.fields);
+    StatementPtr s = db.Handle()->prepare(g.text, g.hash);
+    const std::vector<std::string>& names = s->paramNames();
+    if (!g.planned || g.binds.size() != names.size()) {
+        // Which field and which of its values each bind takes, found once by its name (as
+        // bindRow finds it); the values read of the compared columns are "CHECK_READ_n".
+        g.planned = false;
+        g.binds.clear();
+        for (const std::string& name : names) {
+            if (name.compare(0, kReadBind.size(), kReadBind) == 0) {
+                std::size_t n = 0;
+                for (std::size_t k = kReadBind.size(); k < name.size(); ++k) n = n * 10 + static_cast<std::size_t>(name[k] - '0');
+                g.binds.push_back({checked.fields.at(n), true});
+                continue;
+            }
+            const Field* field = nullptr;
+            bool old = false;
+            if (name.size() > 4 && name.compare(0, 4, "OLD_") == 0) {
+                field = dataSet.FindField(std::string_view(name).substr(4));
+                old = field != nullptr;
+            }
+            if (!field) field = &dataSet.FieldByName(name);
+            g.binds.push_back({field, old});
+        }
+        for (Parsed::Bind& b : g.binds) {
+            for (std::size_t i = 0; i < parsed_.columns.size(); ++i)
+                if (parsed_.columns[i].field == b.field) b.column = static_cast<int>(i);
+        }
+        g.planned = true;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Parsed::Bind& b = g.binds[i];
+        const core::Variant& v = b.column >= 0 ? *(b.old ? checked.read : checked.written)[static_cast<std::size_t>(b.column)]
+                                               : b.old ? b.field->OldValue() : b.field->NewValue();
+        if (v.isString() && std::get<std::string>(v.raw()).empty())
+            s->bindIndex(i, core::Variant(core::Null));
+        else if (b.field->DataType() == FieldType::Blob && v.isString())
+            s->bindBlob(names[i], std::get<std::string>(v.raw()));
+        else
+            s->bindIndex(i, v);
+    }
     s->execute();
     return s->rowsAffected() > 0;
 }

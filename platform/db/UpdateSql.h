@@ -72,22 +72,35 @@ public:
     bool Stores(const Field& field) const;
 
 private:
-    // The statement as read once for every row of a save (the last one read is kept).
+    // The statement as read once for every row of a save, with the fields it reads found: kept
+    // while the text, UncheckedColumns and the dataset's fields stay as they were.
     struct Parsed {
         struct Column {
             std::string name;
-            std::string field;
+            const Field* field;
             bool withDefault;  // "NVL(:FIELD, default)": not compared for a row read empty
-            int index = -1;    // where the field was last found among the dataset's fields
+        };
+        // Where one bind of a guarded modify takes its value: the field's value read or written
+        // (of a compared column's field: as Checked holds it for the row).
+        struct Bind {
+            const Field* field;
+            bool old;
+            int column = -1;
+        };
+        // The guarded modify for one way a row compares its columns (Checked::compared).
+        struct Guarded {
+            std::string text;
+            std::size_t hash = 0;
+            std::vector<Bind> binds;  // by the statement's binds, in order; made at its first run
+            bool planned = false;
         };
         bool valid = false;
         std::string table, condition;
         std::size_t conditionBegin = 0, conditionEnd = 0;  // the WHERE's text in the statement
         std::vector<Column> columns;
         std::vector<std::string> binds;  // what each column is written from (":FIELD")
-        // The guarded modify's text and its hash by how a row compares each column
-        // (Checked::compared).
-        std::map<std::string, std::pair<std::string, std::size_t>> guarded;
+        std::map<std::string, Guarded> guarded;
+        std::uint64_t fieldsVersion = 0;  // the dataset's fields it points to (DataSet::FieldsVersion)
     };
     // The columns a modify writes from a field and compares for the current row.
     struct Checked {
@@ -97,6 +110,8 @@ private:
         std::string compared;
         std::vector<const std::string*> columns;
         std::vector<const Field*> fields;
+        // Per column of `parsed`: its field's values, read and written, for this row.
+        std::vector<const core::Variant*> read, written;
     };
     bool checkedColumns(DataSet& dataSet, const std::string& sql, Checked& out);
     void parseChecked(DataSet& dataSet, const std::string& sql);
@@ -112,6 +127,7 @@ private:
     Checked checked_;
     std::string parsedSql_;
     const DataSet* parsedFor_ = nullptr;
+    std::vector<std::string> parsedUnchecked_;  // UncheckedColumns as `parsed_` was made with
     mutable std::string storedFrom_;            // the statements `stored_` was read from
     mutable std::vector<std::string> stored_;   // their binds, upper case, OLD_ ones left out
 };

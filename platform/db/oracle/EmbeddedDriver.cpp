@@ -16,7 +16,7 @@ namespace {
 const bool registered = (RegisterDriver(std::make_shared<EmbeddedDriver>()), true);
 
 // A query or DML statement: SQLite runs the translation; errors read as Oracle's.
-class EmbeddedSqlStatement : public SqliteStatement {
+class EmbeddedSqlStatement final : public SqliteStatement {
 public:
     EmbeddedSqlStatement(SqliteConnection& c, Engine& engine, const std::string& sql, std::shared_ptr<const Translation> tr)
         : SqliteStatement(c, sql, tr->sql), engine_(engine), tr_(std::move(tr)),
@@ -26,17 +26,18 @@ public:
 
     // A statement that ran to its end must be reset before it takes new binds. What a save
     // binds row after row is kept by position, without a name made for it.
-    void bind(std::string_view name, const core::Variant& value) override {
-        const int index = indexOf(name);
+    void bind(std::string_view name, const core::Variant& value) override { bindIndex(static_cast<std::size_t>(indexOf(name) - 1), value); }
+    void bindIndex(std::size_t index, const core::Variant& value) override {
+        if (index >= paramNames().size()) throw core::Exception("Parameter " + std::to_string(index + 1) + " not found in statement");
         finish();
-        bindAt(index, value);
+        bindAt(static_cast<int>(index) + 1, value);
         if (tracksBindTypes_) {
-            std::string n = UpperCase(!name.empty() && name[0] == ':' ? name.substr(1) : name);
+            std::string n = UpperCase(paramNames()[index]);
             if (value.type() == core::VarType::Date) dateBinds_.insert(n);
             else dateBinds_.erase(n);
             bindTypes_[n] = value.type();
         }
-        if (tr_->kind == StatementKind::Dml) values_[static_cast<std::size_t>(index - 1)] = value;
+        if (tr_->kind == StatementKind::Dml) values_[index] = value;
     }
     void bindBlob(std::string_view name, std::string_view bytes) override {
         const int index = indexOf(name);

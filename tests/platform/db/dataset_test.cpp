@@ -332,6 +332,30 @@ TEST_F(DbTest, FieldsKeepTheirSettingsAcrossReopenAndDeclaredFieldsMustExist) {
     EXPECT_FALSE(declared.Active());
 }
 
+// What keeps a dataset's fields (a save's check) may keep them while FieldsVersion stays: it
+// changes whenever fields are made, dropped or retyped, and two datasets never share one.
+TEST_F(DbTest, FieldsVersionChangesWithTheFieldsAndIsNeverAnotherDatasets) {
+    Query q("Data_Base");
+    Query other("Data_Base");
+    EXPECT_NE(q.FieldsVersion(), other.FieldsVersion());
+    q.AddField("TOTAL", FieldType::Float, FieldKind::Calculated);
+    const auto declared = q.FieldsVersion();
+    q.SQL().add("select id, valor from pedido order by id");
+    q.Open();
+    const auto opened = q.FieldsVersion();
+    EXPECT_NE(opened, declared);
+    Field* valor = &q.FieldByName("valor");
+    q.Close();
+    // Opened again with another column: the fields kept stay where they were, one more is made.
+    q.SQL().set(0, "select id, valor, cliente from pedido order by id");
+    q.Open();
+    EXPECT_EQ(&q.FieldByName("valor"), valor);
+    EXPECT_NE(q.FieldsVersion(), opened);
+    other.SQL().add("select id, valor from pedido order by id");
+    other.Open();
+    EXPECT_NE(other.FieldsVersion(), q.FieldsVersion());
+}
+
 // What the user wrote (typing, a pick, a tick, a search's fill) is told apart from the
 // program's own writes: only the first makes a row changed for the question on leaving.
 TEST_F(DbTest, OnlyTheUsersWritesMakeTheRowChanged) {

@@ -194,4 +194,89 @@ TEST_F(Desks, TickedButUneditedRowsAreNeverWritten) {
     EXPECT_EQ(read("OBSERVACAO", 1011), "alterada");
 }
 
+// The columns a save compares are worked out once for a save's rows; a list whose unchecked
+// columns change between two saves compares from the next save on by the new list.
+TEST_F(Desks, UncheckedColumnsChangedBetweenSavesCountFromTheNextSave) {
+    Query list(a->DatabaseName);
+    UpdateSql upd;
+    makeList(list, upd);
+    list.Open();
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "primeira revisão";
+    list.Post();
+    Grava(*a, list);
+    // The customer's order number is taken from elsewhere now: written, never compared.
+    upd.UncheckedColumns = {"pedido_cliente"};
+    b->Execute("UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = 'OC-7782' WHERE NUMERO = 1010");
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "Açougue São Jorge";
+    list.Post();
+    Grava(*a, list);
+    EXPECT_EQ(read("PEDIDO_CLIENTE || '/' || OBSERVACAO", 1010), "PC-1/Açougue São Jorge");
+    // Compared again once it leaves the list.
+    upd.UncheckedColumns.clear();
+    b->Execute("UPDATE ORVEK_VEN.PEDIDO SET PEDIDO_CLIENTE = 'OC-7783' WHERE NUMERO = 1010");
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "terceira";
+    list.Post();
+    try {
+        Grava(*a, list);
+        FAIL() << "the save went through over the other desk's change";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(e.code(), kRowChanged) << e.what();
+    }
+    EXPECT_EQ(read("PEDIDO_CLIENTE || '/' || OBSERVACAO", 1010), "OC-7783/Açougue São Jorge");
+}
+
+// The same update object on a list closed and opened again with other columns (its fields
+// made anew, in other places): each save compares by the fields the list has now.
+TEST_F(Desks, ReopenedListIsComparedByItsNewFields) {
+    Query list(a->DatabaseName);
+    UpdateSql upd;
+    makeList(list, upd);
+    list.Open();
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "primeira revisão";
+    list.Post();
+    Grava(*a, list);
+    list.Close();
+    list.SQL().setText("SELECT 'x' MARCA, SITUACAO, OBSERVACAO, NVL(DESCONTO, 0) DESCONTO, PEDIDO_CLIENTE, NUMERO"
+                       " FROM ORVEK_VEN.PEDIDO ORDER BY NUMERO");
+    list.Open();
+    b->Execute("UPDATE ORVEK_VEN.PEDIDO SET DESCONTO = 7.5 WHERE NUMERO = 1010");
+    ASSERT_TRUE(list.Locate("NUMERO", core::Variant(1010)));
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "segunda";
+    list.Post();
+    try {
+        Grava(*a, list);
+        FAIL() << "the save went through over the other desk's discount";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(e.code(), kRowChanged) << e.what();
+    }
+    EXPECT_EQ(read("DESCONTO || '/' || OBSERVACAO", 1010), "7,5/primeira revisão");
+    // Order 1011, which nobody else touched, saves by the same fields.
+    list.CancelUpdates();
+    ASSERT_TRUE(list.Locate("NUMERO", core::Variant(1011)));
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "Açougue São Jorge";
+    list.Post();
+    Grava(*a, list);
+    EXPECT_EQ(read("PEDIDO_CLIENTE || '/' || OBSERVACAO", 1011), "PC-2/Açougue São Jorge");
+    // A list that lost a field the modify writes from says so, as before.
+    list.Close();
+    list.SQL().setText("SELECT NUMERO, PEDIDO_CLIENTE, NVL(DESCONTO, 0) DESCONTO, SITUACAO FROM ORVEK_VEN.PEDIDO ORDER BY NUMERO");
+    list.Open();
+    list.Edit();
+    list.FieldByName("SITUACAO") = "FA";
+    list.Post();
+    try {
+        Grava(*a, list);
+        FAIL() << "a bind naming no field went unnoticed";
+    } catch (const core::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("OBSERVACAO"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read("SITUACAO", 1010), "AB");
+}
+
 }  // namespace

@@ -194,3 +194,35 @@ TEST(SqliteDriver, AStatementTakesNewValuesAfterItRan) {
     EXPECT_EQ(q->column(0), core::Variant(2));
     EXPECT_FALSE(q->next());
 }
+
+// A caller that found a statement's binds once binds a row's values by their place: the same
+// values as by name, on both SQLite drivers; a place the statement lacks is an error.
+TEST(Drivers, BindIndexBindsTheBindOfThatPlaceAsItsNameDoes) {
+    for (const char* driver : {"sqlite", "embedded"}) {
+        SCOPED_TRACE(driver);
+        auto c = FindDriver(driver)->connect({{"DATABASE NAME", ":memory:"}});
+        c->prepare("create table t (id number(10), nome varchar2(40), valor number(15,2))")->execute();
+        auto ins = c->prepare("insert into t (id, nome, valor) values (:id, :nome, :valor)");
+        ASSERT_EQ(ins->paramNames(), (std::vector<std::string>{"ID", "NOME", "VALOR"}));
+        const struct {
+            int id;
+            const char* nome;
+            double valor;
+        } rows[] = {{1, "Açougue São Jorge", 1234.56}, {2, "OC-7782", 0.5}};
+        for (const auto& r : rows) {
+            ins->bindIndex(2, core::Variant(r.valor));
+            ins->bindIndex(1, core::Variant(std::string(r.nome)));
+            ins->bindIndex(0, core::Variant(r.id));
+            ins->execute();
+        }
+        auto q = c->prepare("select nome, valor from t where id = :id and nome <> :outro");
+        q->bindIndex(0, core::Variant(1));
+        q->bind("OUTRO", core::Variant(std::string("OC-7782")));
+        q->execute();
+        ASSERT_TRUE(q->next());
+        EXPECT_EQ(q->column(0).toString(), "Açougue São Jorge");
+        EXPECT_EQ(q->column(1).toDouble(), 1234.56);
+        EXPECT_FALSE(q->next());
+        EXPECT_THROW(q->bindIndex(2, core::Variant(1)), core::Exception);
+    }
+}
