@@ -229,10 +229,14 @@ void DataSet::checkActive() const {
 }
 
 void DataSet::setState(DataSetState state) {
-    if (state_ == state) return;
+    if (state_ == state) {
+        syncRow();  // the rows may have changed in the same state (a delete)
+        return;
+    }
     // Edited and inserted rows may take text and old values of their own.
     if (state == DataSetState::Edit || state == DataSetState::Insert) plainRows_ = false;
     state_ = state;
+    syncRow();
     notify(DataEvent::UpdateState);
 }
 
@@ -339,6 +343,7 @@ void DataSet::freeRows() {
         for (Record* r : dropped_) destroy(*r);
     }
     plainRows_ = true;
+    rowCells_ = nullptr;
     rows_.clear();
     rows_.shrink_to_fit();
     reading_ = Values(&arena_);
@@ -392,6 +397,36 @@ core::Variant* DataSet::NewRowValues() {
     return r->cells;
 }
 
+void DataSet::ReadRows(Statement& result) {
+    if (packsRows() || hasComputedFields()) {
+        while (result.next()) result.readRow(NewRowValues());
+        return;
+    }
+    checkLastRow();
+    // Records and their values side by side, as NewRowValues lays them, a block of rows in one
+    // piece of the arena; the driver fills the block's values in one call.
+    cellCount_ = fields_.size();
+    constexpr std::size_t kAlign = std::max(alignof(Record), alignof(core::Variant));
+    constexpr std::size_t kAt = (sizeof(Record) + alignof(core::Variant) - 1) / alignof(core::Variant) * alignof(core::Variant);
+    const std::size_t stride = (kAt + sizeof(core::Variant) * cellCount_ + kAlign - 1) / kAlign * kAlign;
+    // Small results take little room; long ones soon read many rows a call.
+    std::size_t block = 8;
+    for (;;) {
+        auto* room = static_cast<std::byte*>(arena_.take(stride * block, kAlign));
+        bool owns = false;
+        const std::size_t read = result.readRows(room + kAt, stride, block, owns);
+        if (owns) plainRows_ = false;
+        for (std::size_t k = 0; k < read; ++k) {
+            auto* r = new (room + k * stride) Record(&arena_);
+            r->cells = reinterpret_cast<core::Variant*>(room + k * stride + kAt);
+            r->id = nextId_++;
+            rows_.push_back(r);
+        }
+        if (read < block) return;  // the room left over holds nothing
+        block = std::min<std::size_t>(block * 2, 256);
+    }
+}
+
 void DataSet::destroy(Record& r) const {
     if (r.cells) std::destroy_n(r.cells, cellCount_);
     r.~Record();
@@ -404,6 +439,7 @@ void DataSet::CalculateFields(Record& record) {
     Record* savedRecord = calcRecord_;
     state_ = DataSetState::CalcFields;
     calcRecord_ = &record;
+    rowCells_ = nullptr;
     try {
         for (auto& f : fields_) {
             if (f->kind_ == FieldKind::Calculated) record.values[f->index_] = core::Null;
@@ -416,10 +452,12 @@ void DataSet::CalculateFields(Record& record) {
     } catch (...) {
         state_ = saved;
         calcRecord_ = savedRecord;
+        syncRow();
         throw;
     }
     state_ = saved;
     calcRecord_ = savedRecord;
+    syncRow();
 }
 
 DataSet::Record* DataSet::activeRecord() const {
@@ -552,6 +590,7 @@ void DataSet::TakeStored(const std::vector<std::pair<const Field*, core::Variant
     const bool editing = state_ == DataSetState::Edit;
     Record& row = *rows_[current_];
     unpack(row);
+    syncRow();
     plainRows_ = false;  // the values read again own memory of their own
     auto same = [](const core::Variant& a, const core::Variant& b) {
         return (a.isNullOrEmpty() && b.isNullOrEmpty()) || (a == b && a.type() == b.type());
@@ -587,6 +626,7 @@ void DataSet::TakeStored(const std::vector<std::pair<const Field*, core::Variant
 
 void DataSet::moveTo(int index) {
     current_ = rows_.empty() ? -1 : std::clamp(index, 0, RecordCount() - 1);
+    syncRow();
     notify(DataEvent::DataSetScroll);
     if (AfterScroll) AfterScroll(*this);
 }
@@ -765,13 +805,16 @@ void DataSet::applyNow(UpdateKind kind, Record& record) {
     if (!UpdateObject) Error("Cannot modify a read-only dataset");
     Record* saved = calcRecord_;
     calcRecord_ = &record;
+    rowCells_ = nullptr;
     try {
         ApplyRecord(kind);
     } catch (...) {
         calcRecord_ = saved;
+        syncRow();
         throw;
     }
     calcRecord_ = saved;
+    syncRow();
     record.status = UpdateStatus::Unmodified;
     record.original.reset();
     record.changeSeq = 0;
@@ -914,6 +957,7 @@ void DataSet::ApplyUpdates() {
     try {
         for (Record* r : pending) {
             calcRecord_ = r;
+            rowCells_ = nullptr;
             UpdateKind kind = r->status == UpdateStatus::Inserted  ? UpdateKind::Insert
                               : r->status == UpdateStatus::Deleted ? UpdateKind::Delete
                                                                    : UpdateKind::Modify;
@@ -921,9 +965,11 @@ void DataSet::ApplyUpdates() {
         }
     } catch (...) {
         calcRecord_ = saved;
+        syncRow();
         throw;
     }
     calcRecord_ = saved;
+    syncRow();
 }
 
 void DataSet::CommitUpdates() {
@@ -971,6 +1017,7 @@ void DataSet::CancelUpdates() {
     if (hasComputedFields())
         for (Record* r : rows_) CalculateFields(*r);
     current_ = rows_.empty() ? -1 : std::clamp(current_, 0, RecordCount() - 1);
+    syncRow();
     bof_ = eof_ = rows_.empty();
     notify(DataEvent::DataSetChange);
 }
@@ -1016,14 +1063,17 @@ std::string DataSet::DisplayTextAt(int row, const Field& field) const {
     auto* self = const_cast<DataSet*>(this);
     Record* saved = self->calcRecord_;
     self->calcRecord_ = self->rows_[row];
+    self->rowCells_ = nullptr;
     std::string text;
     try {
         text = field.DisplayText();
     } catch (...) {
         self->calcRecord_ = saved;
+        self->syncRow();
         throw;
     }
     self->calcRecord_ = saved;
+    self->syncRow();
     return text;
 }
 

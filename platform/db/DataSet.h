@@ -86,6 +86,7 @@ public:
         if (state_ == DataSetState::Browse && !eof_ && sources_.empty() && !BeforeScroll && !AfterScroll &&
             current_ + 1 < RecordCount()) {
             ++current_;
+            syncRow();
             bof_ = false;
             return;
         }
@@ -238,6 +239,9 @@ protected:
     // A row whose values are the fields in order (every field a result column): room for them,
     // Empty, to fill. Such a row keeps its values in the arena as read until it is changed.
     core::Variant* NewRowValues();
+    // Every row left in `result` as NewRowValues rows (its columns the fields in order), read
+    // a block of rows at a time.
+    void ReadRows(Statement& result);
     const std::vector<int>& columnSlots() const { return columnSlots_; }
     bool hasComputedFields() const { return computedCount_ > 0; }
     void CalculateFields(Record& record);
@@ -249,11 +253,18 @@ private:
     // (inline: the per-row steps of reading, defined in DataSet.cpp, the only user)
     inline Record* makeRecord();
     inline bool ownsMemory(const Record& record) const;
+    // rowCells_ again, after the state, the current row or its values changed.
+    void syncRow() {
+        rowCells_ = state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0 && current_ < RecordCount()
+                        ? rows_[current_]->cells
+                        : nullptr;
+    }
     inline void checkLastRow();
     void freeRows();
     Record* activeRecord() const;
     // Reading a field of the current row while browsing is the hot path of every walk.
     const core::Variant& fieldValue(const Field& field) const {
+        if (rowCells_) [[likely]] return rowCells_[field.index_];
         if (state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0) {
             const Record& r = *rows_[current_];
             if (r.cells) return r.cells[field.index_];
@@ -349,6 +360,9 @@ private:
     int insertAt_ = 0;        // where an inserted row goes on post
     std::vector<bool> blobModified_;
     Record* calcRecord_ = nullptr;  // the row being calculated or applied
+    // The current row's cells while browsing one kept as read (else null): what a field reads
+    // first. Kept by syncRow wherever the state, calcRecord_, current_ or the rows change.
+    const core::Variant* rowCells_ = nullptr;
     int current_ = -1;
     bool bof_ = true, eof_ = true;
     bool modified_ = false;
@@ -378,6 +392,7 @@ inline std::int64_t Field::AsInteger() const {
 inline double Field::AsFloat() const {
     const core::Variant& v = current();
     if (auto d = std::get_if<double>(&v.raw())) return *d;
+    if (auto i = std::get_if<std::int64_t>(&v.raw())) return static_cast<double>(*i);  // a whole decimal
     return floatFrom(v);
 }
 

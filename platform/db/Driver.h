@@ -32,6 +32,7 @@
 //     drivers bind exactly what they get.
 //   - Statements are not shared between threads; a connection is used by one thread at a time.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -112,6 +113,13 @@ public:
     virtual void readRow(core::Variant* out) const {
         for (int c = 0, n = columnCount(); c < n; ++c) readColumn(c, out[c]);
     }
+    // next() and readRow() for up to `count` rows, into memory the caller lays out: row k's
+    // columns are the Variants this makes at `first` + k * `stride` bytes. Returns the rows
+    // read, fewer than `count` when the result ended; `ownsMemory` is set when a value made
+    // holds memory of its own (see HoldsMemory). A throw leaves no value made in the block.
+    // What a dataset calls to read a result, so a driver may walk its rows in one loop; a
+    // driver that overrides next() and not this one is read through it.
+    virtual std::size_t readRows(std::byte* first, std::size_t stride, std::size_t count, bool& ownsMemory);
 
     // The value an anonymous block assigned to a bind (an OUT or IN OUT parameter), after
     // execute(); nullopt when the statement did not assign it (plain SQL never does).
@@ -132,6 +140,42 @@ private:
     std::string sql_;
     std::size_t sqlHash_;
 };
+
+// A value keeping memory outside itself: a text or blob longer than a string holds in place.
+inline bool HoldsMemory(const core::Variant& v) {
+    constexpr std::size_t inPlace = std::string().capacity();
+    auto* s = std::get_if<std::string>(&v.raw());
+    return s && s->capacity() > inPlace;
+}
+
+inline std::size_t Statement::readRows(std::byte* first, std::size_t stride, std::size_t count, bool& ownsMemory) {
+    const auto n = static_cast<std::size_t>(columnCount());
+    auto row = [&](std::size_t k) { return reinterpret_cast<core::Variant*>(first + k * stride); };
+    std::size_t k = 0;
+    try {
+        for (; k < count; ++k) {
+            core::Variant* cells = row(k);
+            std::uninitialized_default_construct_n(cells, n);
+            bool read = false;
+            try {
+                read = next();
+                if (read) readRow(cells);
+            } catch (...) {
+                std::destroy_n(cells, n);
+                throw;
+            }
+            if (!read) {
+                std::destroy_n(cells, n);
+                break;
+            }
+            for (std::size_t c = 0; c < n; ++c) ownsMemory = ownsMemory || HoldsMemory(cells[c]);
+        }
+    } catch (...) {
+        for (std::size_t j = 0; j < k; ++j) std::destroy_n(row(j), n);
+        throw;
+    }
+    return k;
+}
 
 class Connection;
 struct StatementCache;

@@ -86,14 +86,14 @@ void Query::OpenCursor() {
     bool inOrder = FieldCount() == columns;
     for (int c = 0; c < columns && inOrder; ++c) inOrder = slots[c] == c;
     Statement& s = *statement_;
-    while (s.next()) {
-        if (inOrder) {
-            s.readRow(NewRowValues());
-            continue;
+    if (inOrder) {
+        ReadRows(s);
+    } else {
+        while (s.next()) {
+            Record& r = NewRow();
+            r.values.resize(FieldCount(), core::Variant(core::Null));
+            for (int c = 0; c < columns; ++c) s.readColumn(c, r.values[slots[c]]);
         }
-        Record& r = NewRow();
-        r.values.resize(FieldCount(), core::Variant(core::Null));
-        for (int c = 0; c < columns; ++c) s.readColumn(c, r.values[slots[c]]);
     }
     openOn_ = &GetDatabase();
     openOn_->RegisterDataSet(this);

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <utility>
 #include "platform/core/Exceptions.h"
@@ -270,7 +272,7 @@ void SqliteStatement::execute() {
     done_ = true;
     rowsAffected_ = 0;
     types_.clear();
-    readTypes_.clear();
+    readKinds_.clear();
     if (!stmt_) return;  // only comments
     if (stepped_) sqlite3_reset(stmt_);
     stepped_ = true;
@@ -288,7 +290,7 @@ void SqliteStatement::execute() {
     rowsAffected_ = sqlite3_column_count(stmt_) == 0 ? sqlite3_changes64(db_) : 0;
 }
 
-bool SqliteStatement::next() {
+inline bool SqliteStatement::step() {
     if (rowPending_) {
         rowPending_ = false;
         return true;
@@ -304,6 +306,8 @@ bool SqliteStatement::next() {
     }
     return false;
 }
+
+bool SqliteStatement::next() { return step(); }
 
 int SqliteStatement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
 
@@ -364,74 +368,111 @@ bool SqliteStatement::columnIsNull(int index) const {
 
 namespace {
 
-// One cell of the current row by the column's read type (see readTypes()).
-inline void readCell(sqlite3_value* v, FieldType type, core::Variant& out) {
-    int storage = sqlite3_value_type(v);
-    if (storage == SQLITE_NULL) {
-        out.emplace<core::NullValue>();
-        return;
-    }
-    auto text = [v] {
-        // The text is built once, in the value, and copied once, into the cell.
-        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
-    };
-    auto blob = [v] {
-        const char* p = static_cast<const char*>(sqlite3_value_blob(v));
-        return std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
-    };
-    switch (type) {
-    case FieldType::DateTime:
-        if (storage == SQLITE_TEXT) {
-            std::string_view t = text();
-            core::DateTime d;
-            if (ParseIsoDateTime(t, d))
-                out.emplace<core::DateTime>(d);
-            else
-                out.emplace<std::string>(t);
-            return;
+std::string_view textOf(sqlite3_value* v) {
+    // The text is built once, in the value, and copied once, into the cell.
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+}
+
+std::string_view blobOf(sqlite3_value* v) {
+    const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+    return std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+}
+
+// A date column's text: ISO dates read as dates, any other text as it is.
+__attribute__((noinline)) void readDateText(sqlite3_value* v, core::Variant& out) {
+    std::string_view t = textOf(v);
+    core::DateTime d;
+    if (ParseIsoDateTime(t, d))
+        out.emplace<core::DateTime>(d);
+    else
+        out.emplace<std::string>(t);
+}
+
+// One cell of the current row, read as its column reads (see readKinds()): the value as stored,
+// by one dispatch on its storage class, or a date or blob column's own way.
+inline void readCell(sqlite3_value* v, CellRead how, core::Variant& out) {
+    const int storage = sqlite3_value_type(v);
+    if (how == CellRead::AsStored) [[likely]] {
+        switch (storage) {
+        case SQLITE_INTEGER: out.emplace<std::int64_t>(sqlite3_value_int64(v)); return;
+        case SQLITE_FLOAT: out.emplace<double>(sqlite3_value_double(v)); return;
+        case SQLITE_TEXT: out.emplace<std::string>(textOf(v)); return;
+        case SQLITE_BLOB: out.emplace<std::string>(blobOf(v)); return;
+        default: out.emplace<core::NullValue>(); return;
         }
+    }
+    if (storage == SQLITE_NULL)
+        out.emplace<core::NullValue>();
+    else if (how == CellRead::Blob)
+        out.emplace<std::string>(blobOf(v));
+    else if (storage == SQLITE_TEXT)
+        readDateText(v, out);
+    else
         out.emplace<core::DateTime>(sqlite3_value_double(v));
-        return;
-    case FieldType::Blob: out.emplace<std::string>(blob()); return;
-    default: break;
-    }
-    switch (storage) {
-    case SQLITE_INTEGER: out.emplace<std::int64_t>(sqlite3_value_int64(v)); return;
-    case SQLITE_FLOAT: out.emplace<double>(sqlite3_value_double(v)); return;
-    case SQLITE_BLOB: out.emplace<std::string>(blob()); return;
-    default: out.emplace<std::string>(text()); return;
-    }
 }
 
 }  // namespace
 
 // Through the virtual columnType, so a driver built on this one (knowing which expression
 // columns are dates) reads its cells the same way it types them. Decided once per execute.
-void SqliteStatement::learnReadTypes() const {
+void SqliteStatement::learnReadKinds() const {
     int n = columnCount();
-    readTypes_.resize(n);
-    for (int i = 0; i < n; ++i) readTypes_[i] = columnType(i);
+    readKinds_.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const FieldType t = columnType(i);
+        readKinds_[i] = t == FieldType::DateTime ? CellRead::Date : t == FieldType::Blob ? CellRead::Blob : CellRead::AsStored;
+    }
 }
 
-// The value object saves an API call (and its checks) per read; reading it directly is only
-// unsafe across threads, which a connection never is (Driver.h).
 void SqliteStatement::readColumn(int index, core::Variant& out) const {
-    readCell(sqlite3_column_value(stmt_, index), readTypes()[index], out);
+    readCell(sqlite3_column_value(stmt_, index), readKinds()[index], out);
 }
 
 core::Variant SqliteStatement::column(int index) const {
     core::Variant v;
-    readCell(sqlite3_column_value(stmt_, index), readTypes()[index], v);
+    readCell(sqlite3_column_value(stmt_, index), readKinds()[index], v);
     return v;
 }
 
+// The value object saves an API call (and its checks) per read; reading it directly is only
+// unsafe across threads, which a connection never is (Driver.h).
 void SqliteStatement::readRow(core::Variant* out) const {
-    const std::vector<FieldType>& types = readTypes();
+    const std::vector<CellRead>& kinds = readKinds();
     sqlite3_stmt* const stmt = stmt_;
-    const FieldType* const type = types.data();
-    const int n = static_cast<int>(types.size());
-    for (int c = 0; c < n; ++c) readCell(sqlite3_column_value(stmt, c), type[c], out[c]);
+    const CellRead* const kind = kinds.data();
+    const int n = static_cast<int>(kinds.size());
+    for (int c = 0; c < n; ++c) readCell(sqlite3_column_value(stmt, c), kind[c], out[c]);
+}
+
+std::size_t SqliteStatement::readRows(std::byte* first, std::size_t stride, std::size_t count, bool& ownsMemory) {
+    const std::vector<CellRead>& kinds = readKinds();
+    sqlite3_stmt* const stmt = stmt_;
+    const CellRead* const kind = kinds.data();
+    const int n = static_cast<int>(kinds.size());
+    auto row = [&](std::size_t k) { return reinterpret_cast<core::Variant*>(first + k * stride); };
+    std::size_t k = 0;
+    int c = 0;
+    bool owns = false;
+    try {
+        for (; k < count; ++k) {
+            c = 0;
+            if (!step()) break;
+            core::Variant* out = row(k);
+            for (; c < n; ++c) {
+                // Made here: a value of its own type, not an Empty one replaced.
+                core::Variant* v = new (out + c) core::Variant;
+                readCell(sqlite3_column_value(stmt, c), kind[c], *v);
+                owns |= HoldsMemory(*v);
+            }
+        }
+    } catch (...) {
+        for (std::size_t j = 0; j < k; ++j) std::destroy_n(row(j), n);
+        std::destroy_n(row(k), c);
+        throw;
+    }
+    ownsMemory = ownsMemory || owns;
+    return k;
 }
 
 // ---- driver ----

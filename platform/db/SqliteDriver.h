@@ -48,6 +48,9 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// How a column's cells are read: as SQLite stores them, or as the column's dates or blobs.
+enum class CellRead : unsigned char { AsStored, Date, Blob };
+
 class SqliteStatement : public Statement {
 public:
     // `engineSql` is what SQLite compiles (the caller's text, or a driver's translation of it);
@@ -71,6 +74,7 @@ public:
     core::Variant column(int index) const override;
     void readColumn(int index, core::Variant& out) const override;
     void readRow(core::Variant* out) const override;
+    std::size_t readRows(std::byte* first, std::size_t stride, std::size_t count, bool& ownsMemory) override;
     bool columnIsNull(int index) const override;
     std::optional<core::Variant> outValue(std::string_view) const override { return std::nullopt; }
 
@@ -83,13 +87,16 @@ protected:
     void bindBlobAt(int index, std::string_view bytes);
 
 private:
+    // next() of this driver: readRows steps through it, so a derived statement that overrides
+    // next() overrides readRows too.
+    inline bool step();
     void learnTypes() const;
-    // The type each cell is read by, decided once per execute.
-    const std::vector<FieldType>& readTypes() const {
-        if (readTypes_.empty()) learnReadTypes();
-        return readTypes_;
+    // How each column's cells are read, decided once per execute.
+    const std::vector<CellRead>& readKinds() const {
+        if (readKinds_.empty()) learnReadKinds();
+        return readKinds_;
     }
-    void learnReadTypes() const;
+    void learnReadKinds() const;
     // The forms of the result columns, read once from the statement's text.
     const ColumnForms& forms() const;
 
@@ -105,7 +112,7 @@ private:
     std::int64_t rowsAffected_ = 0;
     mutable std::vector<FieldType> types_;      // from declarations and the expressions' forms
     mutable std::optional<ColumnForms> forms_;
-    mutable std::vector<FieldType> readTypes_;  // columnType() as a derived driver answers it
+    mutable std::vector<CellRead> readKinds_;  // by columnType() as a derived driver answers it
 };
 
 class SqliteDriver : public Driver {

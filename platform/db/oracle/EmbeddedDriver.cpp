@@ -98,6 +98,18 @@ public:
         finish();
         return false;
     }
+    std::size_t readRows(std::byte* first, std::size_t stride, std::size_t count, bool& ownsMemory) override {
+        if (engineRows_) return 0;
+        std::size_t read = 0;
+        try {
+            read = SqliteStatement::readRows(first, stride, count, ownsMemory);
+        } catch (const core::DatabaseError& e) {
+            finish();
+            throw SqliteError(e.code(), e.message(), tr_->verb);
+        }
+        if (read < count) finish();
+        return read;
+    }
     // A date column's cells read as dates through this type (SqliteStatement::readColumn).
     // A declared column keeps its declaration; an expression takes the type it has by its
     // operators and the columns it reads, never the type of the values it happens to return: a

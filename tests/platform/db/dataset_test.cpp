@@ -461,3 +461,83 @@ TEST_F(DbTest, RowsKeptAsReadGoThroughEditDeleteRefreshAndCancelAsRead) {
     q.Last();
     EXPECT_EQ(q.FieldByName("cliente").AsString(), "Carla Souza Distribuidora de Carnes");
 }
+
+// A long result is read a block of rows at a time: every row arrives once and in order across
+// the blocks' edges, rows there go through edit, post and delete, a grid's read of another row
+// leaves the current one alone, and a failure halfway through the read leaves the query closed.
+TEST_F(DbTest, RowsReadInBlocksKeepEveryRowAndAFailureMidwayLeavesTheQueryClosed) {
+    auto nameOf = [](int id) {
+        return id % 7 == 0 ? "Açougue São Jorge e Frigorífico Boa Carne Ltda - OC-" + std::to_string(id)
+                           : "Cliente " + std::to_string(id);
+    };
+    db->StartTransaction();
+    for (int id = 10; id < 610; ++id)
+        exec("insert into pedido values (" + std::to_string(id) + ", '" + nameOf(id) + "', " + std::to_string(id) +
+             ".25, " + std::to_string(46000 + id % 365) + ", null)");
+    db->Commit();
+    Query q("Data_Base");
+    UpdateSql upd;
+    makeList(q, upd);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 603);
+    Field& id = q.FieldByName("id");
+    Field& cliente = q.FieldByName("cliente");
+    Field& valor = q.FieldByName("valor");
+    Field& emissao = q.FieldByName("emissao");
+    int n = 0;
+    std::string wrong;
+    for (q.First(); !q.Eof(); q.Next(), ++n) {
+        if (n < 3) continue;  // the fixture's rows
+        const int want = n + 7;
+        if (id.AsInteger() != want || cliente.AsString() != nameOf(want) || valor.AsFloat() != want + 0.25 ||
+            emissao.AsDateTime().value != 46000 + want % 365)
+            wrong += " " + std::to_string(want);
+    }
+    EXPECT_EQ(n, 603);
+    EXPECT_EQ(wrong, "");
+
+    // At the edges of the first blocks (8, then 16 and 32 rows more).
+    struct Edge {
+        int recNo;
+        int id;
+    };
+    for (Edge e : {Edge{8, 14}, Edge{9, 15}, Edge{24, 30}, Edge{25, 31}, Edge{57, 63}}) {
+        q.SetRecNo(e.recNo);
+        ASSERT_EQ(id.AsInteger(), e.id) << e.recNo;
+        EXPECT_EQ(q.DisplayTextAt(e.recNo, cliente), nameOf(e.id + 1)) << e.recNo;
+        EXPECT_EQ(cliente.AsString(), nameOf(e.id)) << "the grid's read leaves the current row";
+        q.Edit();
+        valor.SetAsString("1234,56");
+        EXPECT_EQ(cliente.AsString(), nameOf(e.id));
+        q.Post();
+        EXPECT_EQ(valor.AsString(), "1234,56") << e.recNo;
+        EXPECT_EQ(valor.OldValue().toDouble(), e.id + 0.25) << e.recNo;
+        q.Next();
+        EXPECT_EQ(id.AsInteger(), e.id + 1) << e.recNo;
+        EXPECT_EQ(valor.AsFloat(), e.id + 1.25) << e.recNo;
+    }
+    q.SetRecNo(56);  // id 62
+    q.Delete();
+    EXPECT_EQ(id.AsInteger(), 63) << "the row after the deleted one is current";
+    EXPECT_EQ(cliente.AsString(), nameOf(63));
+    EXPECT_EQ(valor.AsString(), "1234,56");
+    q.Prior();
+    EXPECT_EQ(cliente.AsString(), nameOf(61));
+    q.CancelUpdates();
+    EXPECT_EQ(q.RecordCount(), 603);
+    q.SetRecNo(56);
+    EXPECT_EQ(cliente.AsString(), nameOf(62));
+    q.Close();
+
+    // SQLite stops with an error at the 300th row, in the middle of a block of long texts.
+    q.SQL().clear();
+    q.SQL().add("select id, case when id = 300 then abs(-9223372036854775807 - 1) else cliente end cliente from pedido");
+    q.SQL().add("order by id");
+    EXPECT_THROW(q.Open(), core::DatabaseError);
+    EXPECT_FALSE(q.Active());
+    q.SQL().clear();
+    q.SQL().add("select id, cliente from pedido where id >= 300 order by id");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 310);
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), "Cliente 300");
+}
