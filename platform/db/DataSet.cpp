@@ -101,7 +101,8 @@ inline void DataSet::checkLastRow() {
 }
 
 void DataSet::pack(Record& r) {
-    const std::size_t size = packed::Pack(r.values.data(), r.values.size(), packing_, sharedTexts_);
+    if (reference_.Empty()) reference_.Set(r.values.data(), r.values.size(), sharedTexts_);
+    const std::size_t size = packed::PackAgainst(r.values.data(), r.values.size(), reference_, packing_, sharedTexts_);
     auto* bytes = static_cast<std::byte*>(arena_.allocate(size, 1));
     std::memcpy(bytes, packing_.data(), size);
     r.packed = bytes;
@@ -122,7 +123,7 @@ const core::Variant& DataSet::unpackValue(Unpacked& u, const Record& r, int inde
         }
     }
     const auto i = static_cast<std::size_t>(index);
-    packed::Read(r.packed, i, u.values[i], &sharedTexts_);
+    packed::ReadAgainst(r.packed, i, u.values[i], reference_, &sharedTexts_);
     u.seen[i] = u.turn;
     return u.values[i];
 }
@@ -131,7 +132,7 @@ core::Variant DataSet::copyOf(const Record& r, int index) const {
     if (r.cells) return r.cells[index];
     if (!r.packed) return r.values[static_cast<std::size_t>(index)];
     core::Variant v;
-    packed::Read(r.packed, static_cast<std::size_t>(index), v, &sharedTexts_);
+    packed::ReadAgainst(r.packed, static_cast<std::size_t>(index), v, reference_, &sharedTexts_);
     return v;
 }
 
@@ -139,7 +140,7 @@ DataSet::Values DataSet::valuesOf(const Record& r) const {
     if (r.cells) return Values(r.cells, r.cells + cellCount_);
     if (!r.packed) return Values(r.values.begin(), r.values.end());
     Values values(fields_.size());
-    packed::ReadAll(r.packed, values.size(), values.data(), &sharedTexts_);
+    packed::ReadAllAgainst(r.packed, values.size(), values.data(), reference_, &sharedTexts_);
     return values;
 }
 
@@ -156,7 +157,7 @@ void DataSet::unpack(Record& r, bool copy) const {
     }
     if (!r.packed) return;
     r.values.resize(fields_.size());
-    packed::ReadAll(r.packed, r.values.size(), r.values.data(), &sharedTexts_);
+    packed::ReadAllAgainst(r.packed, r.values.size(), r.values.data(), reference_, &sharedTexts_);
     r.packed = nullptr;
 }
 
@@ -333,6 +334,7 @@ void DataSet::freeRows() {
     rows_.shrink_to_fit();
     reading_ = Values(&arena_);
     sharedTexts_.Clear();
+    reference_.Clear();
     unpackedCurrent_.of = unpackedBeside_.of = nullptr;
     deleted_.clear();
     dropped_.clear();

@@ -317,6 +317,7 @@ private:
     // The values of the row being read, kept for the next once that row is packed.
     Values reading_ = Values(&arena_);
     packed::SharedTexts sharedTexts_{&arena_};
+    packed::Reference reference_;  // the first row packed: the others keep what differs from it
     std::vector<std::byte> packing_;
     mutable Unpacked unpackedCurrent_, unpackedBeside_;
     std::vector<std::unique_ptr<Field>> fields_;
