@@ -200,21 +200,26 @@ protected:
     private:
         std::shared_ptr<T>* p_ = nullptr;
     };
-    struct Record {
-        Record() = default;
-        explicit Record(std::pmr::memory_resource* arena) : values(arena) {}
-        Values values;  // one per field, calculated ones included; empty while packed or in cells
+    // What every row has. A packed row never changed is only this, beside its bytes (a large
+    // result holds millions of them); the rest of its record is made when it is first changed.
+    struct Head {
         // A row read and not changed since keeps its values in the arena instead: as read, just
         // after the record (narrow rows), or packed (wide ones).
         core::Variant* cells = nullptr;
         const std::byte* packed = nullptr;
+        std::uint64_t id : 48 = 0;
+        UpdateStatus status = UpdateStatus::Unmodified;
+        bool headOnly = false;  // no more than the head (see fullRecord)
+    };
+    struct Record : Head {
+        Record() = default;
+        explicit Record(std::pmr::memory_resource* arena) : values(arena) {}
+        Values values;  // one per field, calculated ones included; empty while packed or in cells
         // The values as read, kept when the row is first changed in the cache.
         Shared<const Values> original;
         // The fields the user wrote since the row was read (shared by copies, copied to change).
         Shared<const std::vector<bool>> byUser;
-        std::uint64_t id = 0;
         std::uint32_t changeSeq = 0;  // a large result holds millions of records: kept small
-        UpdateStatus status = UpdateStatus::Unmodified;
     };
 
     // Derived datasets open their cursor: define the fields (BeginFields / DefineColumn /
@@ -291,6 +296,10 @@ private:
     // Destroys a row, with what its cells hold.
     void destroy(Record& r) const;
     void pack(Record& r);
+    // The row at `index` with a whole record of its own, made from its head when it has no more.
+    Record& fullRecord(int index);
+    // A copy of a row to edit: its head and values of its own.
+    Record editCopy(const Record& r) const;
     static constexpr std::size_t kNarrowRow = 8;  // values a row may have and stay unpacked
     inline bool packsRows() const;
     const core::Variant& fieldValueSlow(const Field& field) const;
@@ -314,8 +323,8 @@ private:
     void detachSource(DataSource* source);
 
     RowArena arena_;  // before the rows: it must outlive them
-    // The values of the row being read, kept for the next once that row is packed.
-    Values reading_ = Values(&arena_);
+    // The record a wide row is read into, kept for the next once that row is packed.
+    Record* reading_ = nullptr;
     packed::SharedTexts sharedTexts_{&arena_};
     packed::Reference reference_;  // the first row packed: the others keep what differs from it
     std::vector<std::byte> packing_;
