@@ -109,7 +109,6 @@ void DataSet::pack(Record& r) {
     auto* head = new (room) Head;
     auto* bytes = static_cast<std::byte*>(room) + sizeof(Head);
     std::memcpy(bytes, packing_.data(), size);
-    head->packed = bytes;
     head->id = r.id;
     head->headOnly = true;
     rows_.back() = static_cast<Record*>(head);  // r is the last row read
@@ -117,11 +116,12 @@ void DataSet::pack(Record& r) {
 }
 
 DataSet::Record& DataSet::fullRecord(int index) {
-    static_assert(sizeof(Head) == 24, "a row never changed keeps three words");
+    static_assert(sizeof(Head) == 16, "a row never changed keeps two words");
     Record*& slot = rows_[static_cast<std::size_t>(index)];
     if (!slot->headOnly) return *slot;
     Record* r = makeRecord();
     static_cast<Head&>(*r) = *slot;
+    r->packed = packedOf(*slot);
     r->headOnly = false;
     if (calcRecord_ == slot) calcRecord_ = r;
     slot = r;
@@ -130,8 +130,12 @@ DataSet::Record& DataSet::fullRecord(int index) {
 
 DataSet::Record DataSet::editCopy(const Record& r) const {
     Record copy;
-    if (r.headOnly) static_cast<Head&>(copy) = r;
-    else copy = r;
+    if (r.headOnly) {
+        static_cast<Head&>(copy) = r;
+        copy.packed = packedOf(r);
+    } else {
+        copy = r;
+    }
     copy.headOnly = false;
     unpack(copy, true);  // the row itself stays as read until a change is posted
     return copy;
@@ -151,24 +155,24 @@ const core::Variant& DataSet::unpackValue(Unpacked& u, const Record& r, int inde
         }
     }
     const auto i = static_cast<std::size_t>(index);
-    packed::ReadAgainst(r.packed, i, u.values[i], reference_, &sharedTexts_);
+    packed::ReadAgainst(packedOf(r), i, u.values[i], reference_, &sharedTexts_);
     u.seen[i] = u.turn;
     return u.values[i];
 }
 
 core::Variant DataSet::copyOf(const Record& r, int index) const {
     if (r.cells) return r.cells[index];
-    if (!r.packed) return r.values[static_cast<std::size_t>(index)];
+    if (!packedOf(r)) return r.values[static_cast<std::size_t>(index)];
     core::Variant v;
-    packed::ReadAgainst(r.packed, static_cast<std::size_t>(index), v, reference_, &sharedTexts_);
+    packed::ReadAgainst(packedOf(r), static_cast<std::size_t>(index), v, reference_, &sharedTexts_);
     return v;
 }
 
 DataSet::Values DataSet::valuesOf(const Record& r) const {
     if (r.cells) return Values(r.cells, r.cells + cellCount_);
-    if (!r.packed) return Values(r.values.begin(), r.values.end());
+    if (!packedOf(r)) return Values(r.values.begin(), r.values.end());
     Values values(fields_.size());
-    packed::ReadAllAgainst(r.packed, values.size(), values.data(), reference_, &sharedTexts_);
+    packed::ReadAllAgainst(packedOf(r), values.size(), values.data(), reference_, &sharedTexts_);
     return values;
 }
 
@@ -186,7 +190,7 @@ void DataSet::unpack(Record& r, bool copy) const {
     }
     if (!r.packed) return;
     r.values.resize(fields_.size());
-    packed::ReadAllAgainst(r.packed, r.values.size(), r.values.data(), reference_, &sharedTexts_);
+    packed::ReadAllAgainst(packedOf(r), r.values.size(), r.values.data(), reference_, &sharedTexts_);
     r.packed = nullptr;
 }
 
@@ -455,7 +459,7 @@ const core::Variant& DataSet::fieldValueSlow(const Field& field) const {
     checkActive();
     Record* r = activeRecord();
     if (!r || field.index_ < 0) return null;
-    if (r->cells || r->packed) return field.index_ < FieldCount() ? valueOf(*r, field.index_) : null;
+    if (r->cells || packedOf(*r)) return field.index_ < FieldCount() ? valueOf(*r, field.index_) : null;
     if (field.index_ >= static_cast<int>(r->values.size())) return null;
     return r->values[field.index_];
 }

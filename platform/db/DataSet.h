@@ -204,16 +204,16 @@ protected:
     // result holds millions of them); the rest of its record is made when it is first changed.
     struct Head {
         // A row read and not changed since keeps its values in the arena instead: as read, just
-        // after the record (narrow rows), or packed (wide ones).
+        // after the record (narrow rows), or packed (wide ones: see packedOf).
         core::Variant* cells = nullptr;
-        const std::byte* packed = nullptr;
         std::uint64_t id : 48 = 0;
         UpdateStatus status = UpdateStatus::Unmodified;
-        bool headOnly = false;  // no more than the head (see fullRecord)
+        bool headOnly = false;  // no more than the head, its packed bytes just after (see fullRecord)
     };
     struct Record : Head {
         Record() = default;
         explicit Record(std::pmr::memory_resource* arena) : values(arena) {}
+        const std::byte* packed = nullptr;
         Values values;  // one per field, calculated ones included; empty while packed or in cells
         // The values as read, kept when the row is first changed in the cache.
         Shared<const Values> original;
@@ -259,9 +259,13 @@ private:
         if (state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0) {
             const Record& r = *rows_[current_];
             if (r.cells) return r.cells[field.index_];
-            return r.packed ? packedValue(unpackedCurrent_, r, field.index_) : r.values[field.index_];
+            return packedOf(r) ? packedValue(unpackedCurrent_, r, field.index_) : r.values[field.index_];
         }
         return fieldValueSlow(field);
+    }
+    // A row's packed bytes, or null.
+    static const std::byte* packedOf(const Record& r) {
+        return r.headOnly ? reinterpret_cast<const std::byte*>(&r) + sizeof(Head) : r.packed;
     }
     // What was decoded of one packed row (`of`): a value is there when its turn matches;
     // another row starts a new turn.
@@ -283,7 +287,7 @@ private:
     // what was read of the other in place.
     const core::Variant& valueOf(const Record& r, int index) const {
         if (r.cells) return r.cells[index];
-        if (!r.packed) return r.values[static_cast<std::size_t>(index)];
+        if (!packedOf(r)) return r.values[static_cast<std::size_t>(index)];
         return packedValue(calcRecord_ == &r ? unpackedBeside_ : unpackedCurrent_, r, index);
     }
     // A row's value as a copy, leaving what packedValue decoded alone.
