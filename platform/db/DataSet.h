@@ -339,7 +339,7 @@ private:
     int computedCount_ = 0;
     // In display order. The list itself is not in the arena: growing there would keep every
     // smaller copy of it until close (as much again as the list at a million rows).
-    std::pmr::vector<Record*> rows_{std::pmr::new_delete_resource()};
+    std::pmr::vector<Record*> rows_{RowListMemory()};
     struct Deleted {
         Record* record;
         int position;

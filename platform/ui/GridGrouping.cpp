@@ -54,6 +54,9 @@ void Grid::rebuildRows() {
     std::vector<GridColumn*> filtered;
     for (GridColumn* c : columns_)
         if (!c->filter_.empty() && c->Field()) filtered.push_back(c);
+    // A list of a year holds hundreds of thousands of rows: room for them at once, so growing
+    // leaves no copies behind in the allocator.
+    order_.reserve(static_cast<size_t>(RowCount()));
     for (int i = 0; i < RowCount(); ++i) {
         bool shown = std::all_of(filtered.begin(), filtered.end(), [&](GridColumn* c) {
             return std::find(c->filter_.begin(), c->filter_.end(), CellText(i, c)) != c->filter_.end();
@@ -89,6 +92,7 @@ void Grid::rebuildRows() {
             return false;
         });
     if (groups.empty()) {
+        rows_.reserve(order_.size());
         for (int i = 0; i < static_cast<int>(order_.size()); ++i) addData(0, i);
     } else {
         bool footers = std::any_of(columns_.begin(), columns_.end(),
