@@ -83,6 +83,7 @@ bool valueMatches(const Field& field, const core::Variant& value, const core::Va
 }  // namespace
 
 inline bool DataSet::ownsMemory(const Record& r) const {
+    if (r.headOnly) return false;
     if (r.original || r.byUser) return true;
     if (r.cells && anyOwnsMemory(r.cells, cellCount_)) return true;
     return anyOwnsMemory(r.values.data(), r.values.size());
@@ -102,11 +103,43 @@ inline void DataSet::checkLastRow() {
 }
 
 void DataSet::pack(Record& r) {
-    const std::size_t size = packed::Pack(r.values.data(), r.values.size(), packing_, sharedTexts_);
-    auto* bytes = static_cast<std::byte*>(arena_.allocate(size, 1));
+    if (reference_.Empty()) reference_.Set(r.values.data(), r.values.size(), sharedTexts_);
+    const std::size_t size = packed::PackAgainst(r.values.data(), r.values.size(), reference_, packing_, sharedTexts_);
+    // The row becomes its head with its bytes just after; the record is read into again.
+    void* room = arena_.take(sizeof(Head) + size, alignof(Head));
+    auto* head = new (room) Head;
+    auto* bytes = static_cast<std::byte*>(room) + sizeof(Head);
     std::memcpy(bytes, packing_.data(), size);
-    r.packed = bytes;
-    r.values.swap(reading_);  // both in the arena; the next row reuses the room
+    head->id = r.id;
+    head->headOnly = true;
+    rows_.back() = static_cast<Record*>(head);  // r is the last row read
+    reading_ = &r;
+}
+
+DataSet::Record& DataSet::fullRecord(int index) {
+    static_assert(sizeof(Head) == 16, "a row never changed keeps two words");
+    Record*& slot = rows_[static_cast<std::size_t>(index)];
+    if (!slot->headOnly) return *slot;
+    Record* r = makeRecord();
+    static_cast<Head&>(*r) = *slot;
+    r->packed = packedOf(*slot);
+    r->headOnly = false;
+    if (calcRecord_ == slot) calcRecord_ = r;
+    slot = r;
+    return *r;
+}
+
+DataSet::Record DataSet::editCopy(const Record& r) const {
+    Record copy;
+    if (r.headOnly) {
+        static_cast<Head&>(copy) = r;
+        copy.packed = packedOf(r);
+    } else {
+        copy = r;
+    }
+    copy.headOnly = false;
+    unpack(copy, true);  // the row itself stays as read until a change is posted
+    return copy;
 }
 
 const core::Variant& DataSet::unpackValue(Unpacked& u, const Record& r, int index) const {
@@ -123,28 +156,29 @@ const core::Variant& DataSet::unpackValue(Unpacked& u, const Record& r, int inde
         }
     }
     const auto i = static_cast<std::size_t>(index);
-    packed::Read(r.packed, i, u.values[i], &sharedTexts_);
+    packed::ReadAgainst(packedOf(r), i, u.values[i], reference_, &sharedTexts_);
     u.seen[i] = u.turn;
     return u.values[i];
 }
 
 core::Variant DataSet::copyOf(const Record& r, int index) const {
     if (r.cells) return r.cells[index];
-    if (!r.packed) return r.values[static_cast<std::size_t>(index)];
+    if (!packedOf(r)) return r.values[static_cast<std::size_t>(index)];
     core::Variant v;
-    packed::Read(r.packed, static_cast<std::size_t>(index), v, &sharedTexts_);
+    packed::ReadAgainst(packedOf(r), static_cast<std::size_t>(index), v, reference_, &sharedTexts_);
     return v;
 }
 
 DataSet::Values DataSet::valuesOf(const Record& r) const {
     if (r.cells) return Values(r.cells, r.cells + cellCount_);
-    if (!r.packed) return Values(r.values.begin(), r.values.end());
+    if (!packedOf(r)) return Values(r.values.begin(), r.values.end());
     Values values(fields_.size());
-    packed::ReadAll(r.packed, values.size(), values.data(), &sharedTexts_);
+    packed::ReadAllAgainst(packedOf(r), values.size(), values.data(), reference_, &sharedTexts_);
     return values;
 }
 
 void DataSet::unpack(Record& r, bool copy) const {
+    if (r.headOnly) return;  // see fullRecord
     if (r.cells) {
         if (copy) {
             r.values.assign(r.cells, r.cells + cellCount_);
@@ -157,7 +191,7 @@ void DataSet::unpack(Record& r, bool copy) const {
     }
     if (!r.packed) return;
     r.values.resize(fields_.size());
-    packed::ReadAll(r.packed, r.values.size(), r.values.data(), &sharedTexts_);
+    packed::ReadAllAgainst(packedOf(r), r.values.size(), r.values.data(), reference_, &sharedTexts_);
     r.packed = nullptr;
 }
 
@@ -337,6 +371,8 @@ void DataSet::freeRows() {
     // text, old values): when no row has any, the arena goes without visiting the rows, which
     // for a large result is a walk through memory long out of the cache.
     checkLastRow();
+    if (reading_) reading_->values.clear();  // its texts may own memory
+    reading_ = nullptr;
     if (!plainRows_) {
         for (Record* r : rows_) destroy(*r);
         for (Deleted& d : deleted_) destroy(*d.record);
@@ -346,8 +382,8 @@ void DataSet::freeRows() {
     rowCells_ = nullptr;
     rows_.clear();
     rows_.shrink_to_fit();
-    reading_ = Values(&arena_);
     sharedTexts_.Clear();
+    reference_.Clear();
     unpackedCurrent_.of = unpackedBeside_.of = nullptr;
     deleted_.clear();
     dropped_.clear();
@@ -357,13 +393,10 @@ void DataSet::freeRows() {
 
 DataSet::Record& DataSet::NewRow() {
     checkLastRow();  // the previous row is complete, and still in the cache
-    Record* r = makeRecord();
+    Record* r = reading_ ? std::exchange(reading_, nullptr) : makeRecord();
+    r->values.clear();
     lastRead_ = r;
     rows_.push_back(r);
-    if (packsRows()) {
-        r->values.swap(reading_);
-        r->values.clear();
-    }
     r->values.reserve(fields_.size());
     r->id = nextId_++;
     return *r;
@@ -428,6 +461,7 @@ void DataSet::ReadRows(Statement& result) {
 }
 
 void DataSet::destroy(Record& r) const {
+    if (r.headOnly) return;  // nothing of its own
     if (r.cells) std::destroy_n(r.cells, cellCount_);
     r.~Record();
 }
@@ -473,7 +507,7 @@ const core::Variant& DataSet::fieldValueSlow(const Field& field) const {
     checkActive();
     Record* r = activeRecord();
     if (!r || field.index_ < 0) return null;
-    if (r->cells || r->packed) return field.index_ < FieldCount() ? valueOf(*r, field.index_) : null;
+    if (r->cells || packedOf(*r)) return field.index_ < FieldCount() ? valueOf(*r, field.index_) : null;
     if (field.index_ >= static_cast<int>(r->values.size())) return null;
     return r->values[field.index_];
 }
@@ -486,7 +520,7 @@ const core::Variant& DataSet::oldFieldValue(const Field& field) const {
     if (!calcRecord_ && state_ == DataSetState::Edit) r = rows_[current_];
     if (!r) return null;
     if (r->status == UpdateStatus::Inserted) return null;
-    if (r->original) return (*r->original)[field.index_];
+    if (!r->headOnly && r->original) return (*r->original)[field.index_];
     return valueOf(*r, field.index_);
 }
 
@@ -565,7 +599,7 @@ bool DataSet::UserChanged() const {
     if (state_ == DataSetState::Insert && userChanged(edit_, nullptr)) return true;
     if (state_ == DataSetState::Edit && current_ >= 0) {
         const Record& row = *rows_[current_];
-        if (row.original) {
+        if (!row.headOnly && row.original) {
             if (userChanged(edit_, row.original.get())) return true;
         } else if (edit_.byUser) {
             const Values read = valuesOf(row);
@@ -573,6 +607,7 @@ bool DataSet::UserChanged() const {
         }
     }
     for (const Record* r : rows_) {
+        if (r->headOnly) continue;  // never changed
         if (r->status == UpdateStatus::Modified && r->original && userChanged(*r, r->original.get())) return true;
         if (r->status == UpdateStatus::Inserted && userChanged(*r, nullptr)) return true;
     }
@@ -581,14 +616,15 @@ bool DataSet::UserChanged() const {
 
 void DataSet::ForgetUserMarks() {
     edit_.byUser.reset();
-    for (Record* r : rows_) r->byUser.reset();
+    for (Record* r : rows_)
+        if (!r->headOnly) r->byUser.reset();
 }
 
 void DataSet::TakeStored(const std::vector<std::pair<const Field*, core::Variant>>& stored, bool keepChanges) {
     checkActive();
     if (current_ < 0 || current_ >= RecordCount()) return;
     const bool editing = state_ == DataSetState::Edit;
-    Record& row = *rows_[current_];
+    Record& row = fullRecord(current_);
     unpack(row);
     syncRow();
     plainRows_ = false;  // the values read again own memory of their own
@@ -728,8 +764,7 @@ void DataSet::Edit() {
     }
     if (!CanModify()) Error("Cannot modify a read-only dataset");
     if (BeforeEdit) BeforeEdit(*this);
-    edit_ = *rows_[current_];
-    unpack(edit_, true);  // the row itself stays as read until a change is posted
+    edit_ = editCopy(*rows_[current_]);
     blobModified_.assign(fields_.size(), false);
     modified_ = false;
     setState(DataSetState::Edit);
@@ -759,7 +794,7 @@ void DataSet::Post() {
         rows_.insert(rows_.begin() + insertAt_, r);
         current_ = insertAt_;
     } else {
-        Record& row = *rows_[current_];
+        Record& row = fullRecord(current_);
         unpack(row);  // compared with, and kept as the values read
         if (row.status == UpdateStatus::Unmodified && !edited(row, edit_)) {
             // Nothing the row is written with changed: it stays as read, and no save writes it.
@@ -845,7 +880,7 @@ void DataSet::Delete() {
     notify(DataEvent::CheckBrowseMode);
     if (BeforeDelete) BeforeDelete(*this);
     if (BeforeScroll) BeforeScroll(*this);
-    Record* row = rows_[current_];
+    Record* row = &fullRecord(current_);
     if (!CachedUpdates) {
         applyNow(UpdateKind::Delete, *row);
         dropped_.push_back(row);
@@ -975,6 +1010,7 @@ void DataSet::ApplyUpdates() {
 void DataSet::CommitUpdates() {
     checkActive();
     for (Record* r : rows_) {
+        if (r->headOnly) continue;  // never changed
         r->status = UpdateStatus::Unmodified;
         r->original.reset();
         r->changeSeq = 0;
@@ -988,6 +1024,7 @@ void DataSet::CancelUpdates() {
     checkActive();
     Cancel();
     auto restore = [](Record& r) {
+        if (r.headOnly) return;  // never changed
         if (r.original) r.values.assign(r.original->begin(), r.original->end());
         r.original.reset();
         r.status = UpdateStatus::Unmodified;

@@ -204,21 +204,26 @@ protected:
     private:
         std::shared_ptr<T>* p_ = nullptr;
     };
-    struct Record {
+    // What every row has. A packed row never changed is only this, beside its bytes (a large
+    // result holds millions of them); the rest of its record is made when it is first changed.
+    struct Head {
+        // A row read and not changed since keeps its values in the arena instead: as read, just
+        // after the record (narrow rows), or packed (wide ones: see packedOf).
+        core::Variant* cells = nullptr;
+        std::uint64_t id : 48 = 0;
+        UpdateStatus status = UpdateStatus::Unmodified;
+        bool headOnly = false;  // no more than the head, its packed bytes just after (see fullRecord)
+    };
+    struct Record : Head {
         Record() = default;
         explicit Record(std::pmr::memory_resource* arena) : values(arena) {}
-        Values values;  // one per field, calculated ones included; empty while packed or in cells
-        // A row read and not changed since keeps its values in the arena instead: as read, just
-        // after the record (narrow rows), or packed (wide ones).
-        core::Variant* cells = nullptr;
         const std::byte* packed = nullptr;
+        Values values;  // one per field, calculated ones included; empty while packed or in cells
         // The values as read, kept when the row is first changed in the cache.
         Shared<const Values> original;
         // The fields the user wrote since the row was read (shared by copies, copied to change).
         Shared<const std::vector<bool>> byUser;
-        std::uint64_t id = 0;
         std::uint32_t changeSeq = 0;  // a large result holds millions of records: kept small
-        UpdateStatus status = UpdateStatus::Unmodified;
     };
 
     // Derived datasets open their cursor: define the fields (BeginFields / DefineColumn /
@@ -268,9 +273,13 @@ private:
         if (state_ == DataSetState::Browse && !calcRecord_ && current_ >= 0) {
             const Record& r = *rows_[current_];
             if (r.cells) return r.cells[field.index_];
-            return r.packed ? packedValue(unpackedCurrent_, r, field.index_) : r.values[field.index_];
+            return packedOf(r) ? packedValue(unpackedCurrent_, r, field.index_) : r.values[field.index_];
         }
         return fieldValueSlow(field);
+    }
+    // A row's packed bytes, or null.
+    static const std::byte* packedOf(const Record& r) {
+        return r.headOnly ? reinterpret_cast<const std::byte*>(&r) + sizeof(Head) : r.packed;
     }
     // What was decoded of one packed row (`of`): a value is there when its turn matches;
     // another row starts a new turn.
@@ -292,7 +301,7 @@ private:
     // what was read of the other in place.
     const core::Variant& valueOf(const Record& r, int index) const {
         if (r.cells) return r.cells[index];
-        if (!r.packed) return r.values[static_cast<std::size_t>(index)];
+        if (!packedOf(r)) return r.values[static_cast<std::size_t>(index)];
         return packedValue(calcRecord_ == &r ? unpackedBeside_ : unpackedCurrent_, r, index);
     }
     // A row's value as a copy, leaving what packedValue decoded alone.
@@ -305,6 +314,10 @@ private:
     // Destroys a row, with what its cells hold.
     void destroy(Record& r) const;
     void pack(Record& r);
+    // The row at `index` with a whole record of its own, made from its head when it has no more.
+    Record& fullRecord(int index);
+    // A copy of a row to edit: its head and values of its own.
+    Record editCopy(const Record& r) const;
     static constexpr std::size_t kNarrowRow = 8;  // values a row may have and stay unpacked
     inline bool packsRows() const;
     const core::Variant& fieldValueSlow(const Field& field) const;
@@ -328,9 +341,10 @@ private:
     void detachSource(DataSource* source);
 
     RowArena arena_;  // before the rows: it must outlive them
-    // The values of the row being read, kept for the next once that row is packed.
-    Values reading_ = Values(&arena_);
+    // The record a wide row is read into, kept for the next once that row is packed.
+    Record* reading_ = nullptr;
     packed::SharedTexts sharedTexts_{&arena_};
+    packed::Reference reference_;  // the first row packed: the others keep what differs from it
     std::vector<std::byte> packing_;
     mutable Unpacked unpackedCurrent_, unpackedBeside_;
     std::vector<std::unique_ptr<Field>> fields_;
@@ -341,7 +355,7 @@ private:
     int computedCount_ = 0;
     // In display order. The list itself is not in the arena: growing there would keep every
     // smaller copy of it until close (as much again as the list at a million rows).
-    std::pmr::vector<Record*> rows_{std::pmr::new_delete_resource()};
+    std::pmr::vector<Record*> rows_{RowListMemory()};
     struct Deleted {
         Record* record;
         int position;

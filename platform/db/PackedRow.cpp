@@ -8,6 +8,8 @@
 #include <utility>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace db::packed {
 namespace {
@@ -381,7 +383,10 @@ std::size_t Size(const core::Variant* values, std::size_t count) {
 
 namespace {
 
-std::byte* writeAll(const core::Variant* values, std::size_t count, std::byte* out, bool wide, SharedTexts* texts) {
+// Writes `count` values: values[i], or values[columns[i]] when columns are given (a row packed
+// against a reference keeps only some of its values).
+std::byte* writeAll(const core::Variant* values, std::size_t count, std::byte* out, bool wide, SharedTexts* texts,
+                    const std::uint32_t* columns = nullptr) {
     std::byte* index = out;
     if (wide && count > 0) index = store(index, std::uint16_t{1});
     std::byte* p = out + indexBytes(count, wide);
@@ -390,10 +395,24 @@ std::byte* writeAll(const core::Variant* values, std::size_t count, std::byte* o
             const auto at = static_cast<std::size_t>(p - out);
             index = wide ? store(index, static_cast<std::uint32_t>(at)) : store(index, static_cast<std::uint16_t>(at));
         }
-        const std::int64_t id = sharedId(values[i], i, texts);
-        p = id >= 0 ? writeShared(id, p) : writeCell(values[i], p);
+        const std::size_t column = columns ? columns[i] : i;
+        const std::int64_t id = sharedId(values[column], column, texts);
+        p = id >= 0 ? writeShared(id, p) : writeCell(values[column], p);
     }
     return p;
+}
+
+// The most bytes `count` values take packed (values[columns[i]] when columns are given).
+std::size_t mostBytes(const core::Variant* values, std::size_t count, const std::uint32_t* columns, bool& wide) {
+    // No value takes more than 9 bytes, or a text 5 more than its own; shared texts take
+    // fewer, so a row that fits the narrow index by this measure fits it packed.
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* t = std::get_if<std::string>(&values[columns ? columns[i] : i].raw());
+        most += t ? 5 + t->size() : 9;
+    }
+    wide = indexBytes(count, false) + most > kNarrowLimit;
+    return most + indexBytes(count, wide);
 }
 
 // Where the group of value `index` starts.
@@ -412,15 +431,8 @@ void Write(const core::Variant* values, std::size_t count, std::byte* out) {
 }
 
 std::size_t Pack(const core::Variant* values, std::size_t count, std::vector<std::byte>& buffer, SharedTexts& texts) {
-    // No value takes more than 9 bytes, or a text 5 more than its own; shared texts take
-    // fewer, so a row that fits the narrow index by this measure fits it packed.
-    std::size_t most = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto* t = std::get_if<std::string>(&values[i].raw());
-        most += t ? 5 + t->size() : 9;
-    }
-    const bool wide = indexBytes(count, false) + most > kNarrowLimit;
-    most += indexBytes(count, wide);
+    bool wide;
+    const std::size_t most = mostBytes(values, count, nullptr, wide);
     if (buffer.size() < most) buffer.resize(most);
     return static_cast<std::size_t>(writeAll(values, count, buffer.data(), wide, &texts) - buffer.data());
 }
@@ -435,6 +447,112 @@ void ReadAll(const std::byte* row, std::size_t count, core::Variant* out, const 
     if (count == 0) return;
     const std::byte* p = groupStart(row, 0);
     for (std::size_t i = 0; i < count; ++i) {
+        readCell(p, out[i], texts);
+        p = skipCell(p);
+    }
+}
+
+// ---- rows packed against a reference
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the bits are read as words");
+
+// The bits come first, in whole 2-byte units; then the values that differ, packed as a row of
+// their own.
+std::size_t bitBytes(std::size_t count) { return (count + 15) / 16 * 2; }
+
+bool bitSet(const std::byte* bits, std::size_t i) { return (static_cast<unsigned>(bits[i / 8]) >> (i % 8)) & 1u; }
+
+// How many of the first `index` bits are set.
+std::size_t onesBefore(const std::byte* bits, std::size_t index) {
+    std::size_t n = 0, w = 0;
+    for (; (w + 1) * 64 <= index; ++w) n += static_cast<std::size_t>(std::popcount(load<std::uint64_t>(bits + w * 8)));
+    if (const std::size_t rest = index - w * 64) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, bits + w * 8, (rest + 7) / 8);
+        n += static_cast<std::size_t>(std::popcount(v & ((std::uint64_t{1} << rest) - 1)));
+    }
+    return n;
+}
+
+// The same kind and the same bits: packing one gives the other's bytes back.
+bool sameValue(const core::Variant& a, const core::Variant& b) {
+    const auto& x = a.raw();
+    const auto& y = b.raw();
+    if (x.index() != y.index()) return false;
+    return std::visit(
+        [&y](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            const T& w = std::get<T>(y);
+            if constexpr (std::is_same_v<T, double>) return sameBits(v, w);
+            else if constexpr (std::is_same_v<T, core::DateTime>) return sameBits(v.value, w.value);
+            else if constexpr (std::is_same_v<T, core::Currency>) return v.raw() == w.raw();
+            else if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, core::NullValue>) return true;
+            else return v == w;
+        },
+        x);
+}
+
+}  // namespace
+
+void Reference::Set(const core::Variant* values, std::size_t count, SharedTexts& texts) {
+    values_.assign(values, values + count);
+    bytes_.clear();
+    at_.clear();
+    std::vector<std::byte> cell(16);
+    for (std::size_t i = 0; i < count; ++i) {
+        at_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+        auto* t = std::get_if<std::string>(&values[i].raw());
+        const std::size_t most = t ? 5 + t->size() : 9;
+        if (cell.size() < most) cell.resize(most);
+        const std::int64_t id = sharedId(values[i], i, &texts);
+        std::byte* end = id >= 0 ? writeShared(id, cell.data()) : writeCell(values[i], cell.data());
+        bytes_.insert(bytes_.end(), cell.data(), end);
+    }
+}
+
+void Reference::Clear() {
+    values_.clear();
+    bytes_.clear();
+    at_.clear();
+}
+
+std::size_t PackAgainst(const core::Variant* values, std::size_t count, const Reference& reference,
+                        std::vector<std::byte>& buffer, SharedTexts& texts) {
+    thread_local std::vector<std::uint32_t> differ;
+    differ.clear();
+    const std::size_t bits = bitBytes(count);
+    if (buffer.size() < bits) buffer.resize(bits);
+    std::memset(buffer.data(), 0, bits);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (sameValue(values[i], reference.values_[i]))
+            buffer[i / 8] |= static_cast<std::byte>(1u << (i % 8));
+        else
+            differ.push_back(static_cast<std::uint32_t>(i));
+    }
+    bool wide;
+    const std::size_t most = bits + mostBytes(values, differ.size(), differ.data(), wide);
+    if (buffer.size() < most) buffer.resize(most);
+    return static_cast<std::size_t>(writeAll(values, differ.size(), buffer.data() + bits, wide, &texts, differ.data()) - buffer.data());
+}
+
+void ReadAgainst(const std::byte* row, std::size_t index, core::Variant& out, const Reference& reference,
+                 const SharedTexts* texts) {
+    if (bitSet(row, index)) return readCell(reference.bytes_.data() + reference.at_[index], out, texts);
+    Read(row + bitBytes(reference.Count()), index - onesBefore(row, index), out, texts);
+}
+
+void ReadAllAgainst(const std::byte* row, std::size_t count, core::Variant* out, const Reference& reference,
+                    const SharedTexts* texts) {
+    const std::byte* own = row + bitBytes(reference.Count());
+    const std::byte* p = nullptr;  // the next value of the row's own, once one is read
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bitSet(row, i)) {
+            readCell(reference.bytes_.data() + reference.at_[i], out[i], texts);
+            continue;
+        }
+        if (!p) p = groupStart(own, 0);
         readCell(p, out[i], texts);
         p = skipCell(p);
     }

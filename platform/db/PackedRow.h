@@ -50,4 +50,36 @@ void Read(const std::byte* row, std::size_t index, core::Variant& out, const Sha
 // Every value, in order.
 void ReadAll(const std::byte* row, std::size_t count, core::Variant* out, const SharedTexts* texts = nullptr);
 
+// The values of a result's first row, kept packed: most columns of a wide result repeat from
+// row to row (the company, flags, empty columns), so a row packed against them keeps a bit per
+// value and only the values that differ.
+class Reference {
+public:
+    bool Empty() const { return at_.empty(); }
+    std::size_t Count() const { return values_.size(); }
+    // Takes these values as the reference, texts worth sharing through `texts`.
+    void Set(const core::Variant* values, std::size_t count, SharedTexts& texts);
+    void Clear();
+
+private:
+    friend std::size_t PackAgainst(const core::Variant*, std::size_t, const Reference&, std::vector<std::byte>&, SharedTexts&);
+    friend void ReadAgainst(const std::byte*, std::size_t, core::Variant&, const Reference&, const SharedTexts*);
+    friend void ReadAllAgainst(const std::byte*, std::size_t, core::Variant*, const Reference&, const SharedTexts*);
+    std::vector<core::Variant> values_;  // to compare with, before packing
+    std::vector<std::byte> bytes_;        // the values packed one after another
+    std::vector<std::uint32_t> at_;       // where each starts in bytes_
+};
+
+// Packs `count` values (as many as the reference's) into the start of `buffer` against the
+// reference: a bit per value, set where the value is the reference's (same kind and bits),
+// then the others packed as Pack does; gives the bytes used.
+std::size_t PackAgainst(const core::Variant* values, std::size_t count, const Reference& reference,
+                        std::vector<std::byte>& buffer, SharedTexts& texts);
+// The value at `index` of a row packed against `reference`.
+void ReadAgainst(const std::byte* row, std::size_t index, core::Variant& out, const Reference& reference,
+                 const SharedTexts* texts = nullptr);
+// Every value of such a row, in order.
+void ReadAllAgainst(const std::byte* row, std::size_t count, core::Variant* out, const Reference& reference,
+                    const SharedTexts* texts = nullptr);
+
 }  // namespace db::packed

@@ -111,7 +111,28 @@ Releaser& releaser() {
     return *r;
 }
 
+class MappedWhenLarge : public std::pmr::memory_resource {
+    static constexpr std::size_t kLarge = 1 << 20;
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        if (bytes < kLarge) return ::operator new(bytes, std::align_val_t(alignment));
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return p;
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
+        if (bytes < kLarge) ::operator delete(p, bytes, std::align_val_t(alignment));
+        else ::munmap(p, bytes);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
 }  // namespace
+
+std::pmr::memory_resource* RowListMemory() {
+    static MappedWhenLarge* m = new MappedWhenLarge;  // never destroyed: lists may go at exit
+    return m;
+}
 
 void* RowArena::do_allocate(std::size_t bytes, std::size_t alignment) {
     if (bytes > kBlockSize) {

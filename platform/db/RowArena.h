@@ -49,4 +49,9 @@ private:
     char* end_ = nullptr;
 };
 
+// Memory for a dataset's row list: a large one is mapped from the system directly, so the
+// copies its growth leaves (a list of millions of rows doubles a dozen times) go back at once
+// instead of staying in the allocator's heap.
+std::pmr::memory_resource* RowListMemory();
+
 }  // namespace db

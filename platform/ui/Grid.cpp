@@ -158,7 +158,7 @@ void Grid::wireHeader(QHeaderView* h) {
 void Grid::cellClicked(QTableView* view, const QModelIndex& i) {
     // A click on a group row opens or closes it.
     if (i.isValid() && rows_[static_cast<size_t>(i.row())].kind == GridRowKind::Group) {
-        if (expanded_.count(rows_[static_cast<size_t>(i.row())].key)) Collapse(i.row());
+        if (expanded_.count(keyOf(rows_[static_cast<size_t>(i.row())]))) Collapse(i.row());
         else Expand(i.row());
         return;
     }

@@ -350,9 +350,10 @@ private:
         int level;
         int record;
         int first, last;  // positions in order_ of the group's records
-        std::string key;  // a group's identity across rebuilds
+        int key;          // groups: their identity across rebuilds, in keys_ (a list shows a row per record)
         int detailRecord = -1;
     };
+    const std::string& keyOf(const Shown& r) const { return keys_[static_cast<size_t>(r.key)]; }
     void rebuildRows();
     int firstShownColumn() const;
     void ensureShown(int record);
@@ -362,6 +363,7 @@ private:
     std::vector<GridColumn*> sortColumns() const;  // by sort index
     std::vector<int> order_;    // records in display order (sorted by the group columns)
     std::vector<Shown> rows_;   // what the view shows
+    std::vector<std::string> keys_;
     std::set<std::string> expanded_;
     std::unique_ptr<GridDetail> detail_;
     int detailSubscription_ = 0;

@@ -50,9 +50,13 @@ void Grid::rebuildRows() {
     model_->begin();
     order_.clear();
     rows_.clear();
+    keys_.clear();
     std::vector<GridColumn*> filtered;
     for (GridColumn* c : columns_)
         if (!c->filter_.empty() && c->Field()) filtered.push_back(c);
+    // A list of a year holds hundreds of thousands of rows: room for them at once, so growing
+    // leaves no copies behind in the allocator.
+    order_.reserve(static_cast<size_t>(RowCount()));
     for (int i = 0; i < RowCount(); ++i) {
         bool shown = std::all_of(filtered.begin(), filtered.end(), [&](GridColumn* c) {
             return std::find(c->filter_.begin(), c->filter_.end(), CellText(i, c)) != c->filter_.end();
@@ -62,14 +66,14 @@ void Grid::rebuildRows() {
     // A data row, then its details when they are open.
     auto addData = [this](int level, int position) {
         int record = order_[static_cast<size_t>(position)];
-        rows_.push_back({GridRowKind::Data, level, record, position, position, {}});
+        rows_.push_back({GridRowKind::Data, level, record, position, position, -1});
         if (!detail_ || !DetailExpanded(record)) return;
-        rows_.push_back({GridRowKind::DetailHeader, level, record, position, position, {}});
+        rows_.push_back({GridRowKind::DetailHeader, level, record, position, position, -1});
         for (int d : DetailRecords(record))
-            rows_.push_back({GridRowKind::Detail, level, record, position, position, {}, d});
+            rows_.push_back({GridRowKind::Detail, level, record, position, position, -1, d});
         bool sums = std::any_of(detail_->Columns.begin(), detail_->Columns.end(),
                                 [](const GridDetail::Column& c) { return c.FooterKind != SummaryKind::None; });
-        if (sums) rows_.push_back({GridRowKind::DetailFooter, level, record, position, position, {}});
+        if (sums) rows_.push_back({GridRowKind::DetailFooter, level, record, position, position, -1});
     };
     std::vector<GridColumn*> groups = groupColumns();
     std::vector<GridColumn*> sorted;
@@ -88,6 +92,7 @@ void Grid::rebuildRows() {
             return false;
         });
     if (groups.empty()) {
+        rows_.reserve(order_.size());
         for (int i = 0; i < static_cast<int>(order_.size()); ++i) addData(0, i);
     } else {
         bool footers = std::any_of(columns_.begin(), columns_.end(),
@@ -105,10 +110,12 @@ void Grid::rebuildRows() {
                 while (q + 1 <= to && Compare(Value(order_[static_cast<size_t>(q + 1)], c->FieldName), v) == 0) ++q;
                 std::string key = prefix + "\x1f" + v.toString();
                 int record = order_[static_cast<size_t>(p)];
-                rows_.push_back({GridRowKind::Group, static_cast<int>(level), record, p, q, key});
+                const int k = static_cast<int>(keys_.size());
+                keys_.push_back(key);
+                rows_.push_back({GridRowKind::Group, static_cast<int>(level), record, p, q, k});
                 if (expanded_.count(key)) build(level + 1, p, q, key);
                 // Group footers show whether the group is open or not.
-                if (footers) rows_.push_back({GridRowKind::GroupFooter, static_cast<int>(level), record, p, q, key});
+                if (footers) rows_.push_back({GridRowKind::GroupFooter, static_cast<int>(level), record, p, q, k});
                 p = q + 1;
             }
         };
@@ -273,13 +280,13 @@ std::string Grid::groupText(const Shown& r) const {
     if (static_cast<size_t>(r.level) >= groups.size()) return {};
     GridColumn* c = groups[static_cast<size_t>(r.level)];
     std::string text(static_cast<size_t>(r.level) * 4, ' ');
-    text += expanded_.count(r.key) ? "\u25BE " : "\u25B8 ";
+    text += expanded_.count(keyOf(r)) ? "\u25BE " : "\u25B8 ";
     return text + c->Caption() + " : " + CellText(r.record, c);
 }
 
 GridRowInfo Grid::ViewRow(int viewRow) const {
     const Shown& r = rows_.at(static_cast<size_t>(viewRow));
-    bool open = r.kind == GridRowKind::Group ? expanded_.count(r.key) > 0
+    bool open = r.kind == GridRowKind::Group ? expanded_.count(keyOf(r)) > 0
                                              : r.kind == GridRowKind::Data && detail_ && DetailExpanded(r.record);
     return {r.kind, r.level, r.record, open, r.detailRecord};
 }
@@ -302,7 +309,7 @@ void Grid::ensureShown(int record) {
 
 void Grid::Expand(int viewRow) {
     if (rows_.at(static_cast<size_t>(viewRow)).kind != GridRowKind::Group) return;
-    std::string key = rows_[static_cast<size_t>(viewRow)].key;
+    std::string key = keyOf(rows_[static_cast<size_t>(viewRow)]);
     expanded_.insert(key);
     int column = std::max(view_->currentIndex().column(), 0);
     rebuildRows();
@@ -313,7 +320,7 @@ void Grid::Expand(int viewRow) {
 
 void Grid::Collapse(int viewRow) {
     if (rows_.at(static_cast<size_t>(viewRow)).kind != GridRowKind::Group) return;
-    std::string key = rows_[static_cast<size_t>(viewRow)].key;
+    std::string key = keyOf(rows_[static_cast<size_t>(viewRow)]);
     // Closing a group closes the groups inside it too.
     for (auto it = expanded_.begin(); it != expanded_.end();)
         it = it->rfind(key, 0) == 0 ? expanded_.erase(it) : std::next(it);
@@ -328,7 +335,7 @@ void Grid::ExpandAll() {
     for (;;) {
         bool opened = false;
         for (const Shown& r : rows_)
-            if (r.kind == GridRowKind::Group && expanded_.insert(r.key).second) opened = true;
+            if (r.kind == GridRowKind::Group && expanded_.insert(keyOf(r)).second) opened = true;
         if (!opened) break;
         rebuildRows();
     }

@@ -280,3 +280,74 @@ TEST_F(Desks, ReopenedListIsComparedByItsNewFields) {
 }
 
 }  // namespace
+
+// A wide list (its rows packed, each keeping what differs from the first): rows never changed
+// go through edit, save, a refused save, a refresh, cancel and delete as read, beside another
+// desk's changes.
+TEST_F(Desks, WideRowsGoThroughEditSaveRefreshCancelAndDeleteAsRead) {
+    a->Execute("INSERT INTO ORVEK_VEN.PEDIDO VALUES (1012, 'OC-7782', NULL, 'primeira', 'AB')");
+    Query list(a->DatabaseName);
+    UpdateSql upd;
+    makeList(list, upd);
+    list.SQL().setText("SELECT NUMERO, PEDIDO_CLIENTE, NVL(DESCONTO, 0) DESCONTO, OBSERVACAO, SITUACAO, 0 SELECIONA,"
+                       " 'Açougue São Jorge' CLIENTE, '23.456.789/0001-01' CNPJ, 'SP' UF, NULL VAZIO"
+                       " FROM ORVEK_VEN.PEDIDO ORDER BY NUMERO");
+    upd.DeleteSQL.setText("DELETE FROM ORVEK_VEN.PEDIDO WHERE NUMERO = :OLD_NUMERO");
+    list.Open();
+    ASSERT_EQ(list.FieldCount(), 10);
+    auto row = [&list] {
+        return list.FieldByName("NUMERO").AsString() + "|" + list.FieldByName("PEDIDO_CLIENTE").AsString() + "|" +
+               list.FieldByName("DESCONTO").AsString() + "|" + list.FieldByName("OBSERVACAO").AsString() + "|" +
+               list.FieldByName("SITUACAO").AsString() + "|" + list.FieldByName("CLIENTE").AsString() + "|" +
+               list.FieldByName("CNPJ").AsString() + "|" + (list.FieldByName("VAZIO").IsNull() ? "nulo" : "?");
+    };
+    ASSERT_TRUE(list.Locate("NUMERO", core::Variant(1012)));
+    EXPECT_EQ(row(), "1012|OC-7782|0|primeira|AB|Açougue São Jorge|23.456.789/0001-01|nulo");
+    const Bookmark terceiro = list.GetBookmark();
+
+    // B notes 1011; A edits 1012, which B left alone, and saves.
+    b->Execute("UPDATE ORVEK_VEN.PEDIDO SET OBSERVACAO = 'segunda, da mesa B' WHERE NUMERO = 1011");
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "terceira, urgente";
+    list.Post();
+    Grava(*a, list);
+    EXPECT_EQ(read("OBSERVACAO", 1012), "terceira, urgente");
+    EXPECT_EQ(row(), "1012|OC-7782|0|terceira, urgente|AB|Açougue São Jorge|23.456.789/0001-01|nulo");
+
+    // A's older reading of 1011 is refused and kept; the cancel puts the row back as read.
+    ASSERT_TRUE(list.Locate("NUMERO", core::Variant(1011)));
+    list.Edit();
+    list.FieldByName("DESCONTO").SetAsString("7,5");
+    list.Post();
+    EXPECT_THROW(Grava(*a, list), core::DatabaseError);
+    EXPECT_EQ(list.FieldByName("DESCONTO").AsString(), "7,5");
+    list.CancelUpdates();
+    ASSERT_TRUE(list.Locate("NUMERO", core::Variant(1011)));
+    EXPECT_EQ(row(), "1011|PC-2|5|segunda|FA|Açougue São Jorge|23.456.789/0001-01|nulo");
+    // Read again, the row takes B's note, and the same change saves.
+    ASSERT_TRUE(list.RefreshRecord(false));
+    EXPECT_EQ(row(), "1011|PC-2|5|segunda, da mesa B|FA|Açougue São Jorge|23.456.789/0001-01|nulo");
+    list.Edit();
+    list.FieldByName("DESCONTO").SetAsString("7,5");
+    list.Post();
+    Grava(*a, list);
+    EXPECT_EQ(read("DESCONTO || '/' || OBSERVACAO", 1011), "7,5/segunda, da mesa B");
+
+    // An edit left without a change writes nothing; a delete saves.
+    ASSERT_TRUE(list.Locate("NUMERO", core::Variant(1010)));
+    list.Edit();
+    list.FieldByName("OBSERVACAO") = "rascunho";
+    list.Cancel();
+    EXPECT_EQ(list.GetUpdateStatus(), UpdateStatus::Unmodified);
+    EXPECT_EQ(row(), "1010|PC-1|0|primeira|AB|Açougue São Jorge|23.456.789/0001-01|nulo");
+    list.Delete();
+    Grava(*a, list);
+    EXPECT_EQ(read("COUNT(*)", 1010), "0");
+
+    std::vector<std::string> seen;
+    for (list.First(); !list.Eof(); list.Next()) seen.push_back(row());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1011|PC-2|7,5|segunda, da mesa B|FA|Açougue São Jorge|23.456.789/0001-01|nulo",
+                                              "1012|OC-7782|0|terceira, urgente|AB|Açougue São Jorge|23.456.789/0001-01|nulo"}));
+    list.GotoBookmark(terceiro);
+    EXPECT_EQ(list.FieldByName("PEDIDO_CLIENTE").AsString(), "OC-7782");
+}

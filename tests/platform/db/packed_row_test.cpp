@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -112,6 +113,52 @@ std::vector<Variant> EveryWidth() {
     return values;
 }
 
+// A value near `v` that is not it: the same number of another kind, the other zero, one more.
+Variant Beside(const Variant& v) {
+    const auto& raw = v.raw();
+    if (auto* i = std::get_if<std::int64_t>(&raw)) return Variant(static_cast<double>(*i));
+    if (auto* i = std::get_if<std::int32_t>(&raw)) return Variant(std::int64_t{*i});
+    if (auto* d = std::get_if<double>(&raw)) return *d == 0 ? Variant(std::signbit(*d) ? 0.0 : -0.0) : Variant(core::DateTime{*d});
+    if (auto* d = std::get_if<core::DateTime>(&raw)) return Variant(d->value);
+    if (auto* c = std::get_if<core::Currency>(&raw)) return Variant(core::Currency::fromRaw(c->raw() + 1));
+    if (auto* s = std::get_if<std::string>(&raw)) return Variant(*s + "!");
+    if (auto* b = std::get_if<bool>(&raw)) return Variant(!*b);
+    return v.isNull() ? Variant() : Variant(core::Null);
+}
+
+// Packed against a reference row: the same values, every other one, none of them and values
+// only near them (another kind, the other zero), read back one by one and whole.
+void ExpectAgainstReferences(const std::vector<Variant>& values, const char* what) {
+    std::vector<Variant> beside, everyOther;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        beside.push_back(Beside(values[i]));
+        everyOther.push_back(i % 2 ? values[i] : beside.back());
+    }
+    std::vector<Variant> rotated = values;
+    if (!rotated.empty()) std::rotate(rotated.begin(), rotated.begin() + 1, rotated.end());
+    const std::vector<Variant>* references[] = {&values, &beside, &everyOther, &rotated};
+    for (const std::vector<Variant>* reference : references) {
+        std::pmr::monotonic_buffer_resource memory;
+        db::packed::SharedTexts texts(&memory);
+        db::packed::Reference ref;
+        ref.Set(reference->data(), reference->size(), texts);
+        for (const std::vector<Variant>* row : {references[0], references[1], references[2]}) {
+            std::vector<std::byte> buffer;
+            const std::size_t n = db::packed::PackAgainst(row->data(), row->size(), ref, buffer, texts);
+            const std::vector<std::byte> bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+            for (std::size_t i = 0; i < row->size(); ++i) {
+                Variant slot(std::string(20, 'x'));
+                db::packed::ReadAgainst(bytes.data(), i, slot, ref, &texts);
+                EXPECT_TRUE(Identical(slot, (*row)[i])) << what << " against a reference: value " << i << " " << (*row)[i].toString();
+            }
+            std::vector<Variant> all(row->size(), Variant(3.5));
+            db::packed::ReadAllAgainst(bytes.data(), all.size(), all.data(), ref, &texts);
+            for (std::size_t i = 0; i < row->size(); ++i)
+                EXPECT_TRUE(Identical(all[i], (*row)[i])) << what << " against a reference, whole: value " << i;
+        }
+    }
+}
+
 void ExpectRoundTrip(const std::vector<Variant>& values, const char* what) {
     std::vector<std::byte> row(db::packed::Size(values.data(), values.size()));
     db::packed::Write(values.data(), values.size(), row.data());
@@ -130,6 +177,7 @@ void ExpectRoundTrip(const std::vector<Variant>& values, const char* what) {
         db::packed::ReadAll(bytes, all.size(), all.data(), &texts);
         for (std::size_t i = 0; i < values.size(); ++i) EXPECT_TRUE(Identical(all[i], values[i])) << what << ": value " << i;
     }
+    ExpectAgainstReferences(values, what);
 }
 
 }  // namespace
@@ -263,4 +311,27 @@ TEST(PackedRow, RepeatedTextsAreKeptOnceAndUniqueOnesAreLeftInTheRow) {
         db::packed::Read(rows[static_cast<std::size_t>(i)].data(), 1, one, &texts);
         EXPECT_EQ(one.toString(), back[1].toString());
     }
+}
+
+TEST(PackedRow, ARowLikeTheReferenceKeepsItsBitsAndTheValuesThatDiffer) {
+    std::pmr::monotonic_buffer_resource memory;
+    db::packed::SharedTexts texts(&memory);
+    // An order of "Açougue São Jorge": 20 columns, most of them repeating from order to order.
+    std::vector<Variant> first;
+    for (int i = 0; i < 17; ++i) {
+        if (i % 3) first.emplace_back(core::Null);
+        else first.emplace_back(std::string("Frigorífico Corvanta"));
+    }
+    first.emplace_back(std::string("OC-7782"));
+    first.emplace_back(core::EncodeDate(2026, 3, 18));
+    first.emplace_back(1234.56);
+    db::packed::Reference ref;
+    ref.Set(first.data(), first.size(), texts);
+    std::vector<Variant> next = first;
+    next[17] = Variant(std::int64_t{654321});
+    next[19] = Variant(99.9);
+    std::vector<std::byte> buffer;
+    // 4 bytes of bits, then the two values that differ (4 and 3 bytes) with their index entry.
+    EXPECT_EQ(db::packed::PackAgainst(next.data(), next.size(), ref, buffer, texts), 4u + 2 + 4 + 3);
+    EXPECT_EQ(db::packed::PackAgainst(first.data(), first.size(), ref, buffer, texts), 4u);
 }

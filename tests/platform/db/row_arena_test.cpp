@@ -49,3 +49,14 @@ TEST(RowArena, ALargeResultGivenBackLeavesOtherResultsAndTheNextOneWhole) {
 }
 
 }  // namespace
+
+// A row list grows through small and mapped sizes and keeps its rows in order.
+TEST(RowListMemory, AListGrowingPastTheMappedSizeKeepsItsRows) {
+    std::pmr::vector<std::uint64_t> rows(db::RowListMemory());
+    for (std::uint64_t i = 0; i < 600000; ++i) rows.push_back(i * 7);
+    ASSERT_EQ(rows.size(), 600000u);
+    for (std::uint64_t i : {std::uint64_t{0}, std::uint64_t{131071}, std::uint64_t{131072}, std::uint64_t{599999}}) EXPECT_EQ(rows[i], i * 7);
+    rows.resize(10);
+    rows.shrink_to_fit();
+    EXPECT_EQ(rows.back(), 63u);
+}
