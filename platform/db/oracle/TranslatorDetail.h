@@ -84,6 +84,9 @@ struct Ctx {
 struct DateContext {
     const Catalog* catalog = nullptr;
     std::map<std::string, std::string> tables;  // alias or stored name -> stored name
+    // The declared type found for (alias, column), the alias empty for a bare column: a long
+    // statement asks the same names over and over, a bare one of every table it reads.
+    std::map<std::pair<std::string, std::string>, std::string> types;
 };
 
 // Translator.cpp
