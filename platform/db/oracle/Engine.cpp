@@ -1154,25 +1154,37 @@ std::string storedTable(const std::string& table) {
 }  // namespace
 
 std::string Engine::columnType(const std::string& table, const std::string& column) {
-    std::string key = Upper(table) + "." + Upper(column);
+    const std::string prefix = Upper(table) + ".";
+    const std::string key = prefix + Upper(column);
     auto it = columnTypes_.find(key);
     if (it != columnTypes_.end()) return it->second;
-    const std::string stored = storedTable(table);
-    std::string type;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT NAME, TYPE FROM PRAGMA_TABLE_INFO(?1)", -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            if (Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == Upper(column))
-                type = sqlite3_column_text(st, 1) ? reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) : "";
+    // One reading of the table's columns answers for all of them (the table's name alone marks
+    // it read): a statement naming many columns of a wide table, or of a subquery's alias that
+    // is no table, would otherwise read a column list once per column.
+    if (!columnTypes_.contains(prefix)) {
+        const std::string stored = storedTable(table);
+        std::vector<std::pair<std::string, std::string>> types;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT NAME, TYPE FROM PRAGMA_TABLE_INFO(?1)", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                types.emplace_back(Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), type ? type : "");
+            }
+        }
+        sqlite3_finalize(st);
+        for (auto& [name, type] : types) {
+            // An INTEGER key is SQLite's rowid: the type Oracle knows is in the table's text.
+            if (Upper(type) == "INTEGER" && rowidKey(table) == name) {
+                std::string oracle = OracleKeyType(schemaText(stored));
+                if (!oracle.empty()) type = oracle;
+            }
+            columnTypes_.try_emplace(prefix + name, type);
+        }
+        columnTypes_.try_emplace(prefix, std::string());
     }
-    sqlite3_finalize(st);
-    if (Upper(type) == "INTEGER" && rowidKey(table) == Upper(column)) {
-        std::string oracle = OracleKeyType(schemaText(stored));
-        if (!oracle.empty()) type = oracle;
-    }
-    columnTypes_[key] = type;
-    return type;
+    // A name the table lacks (or a name that is no table) has no type.
+    return columnTypes_.try_emplace(key, std::string()).first->second;
 }
 
 std::string Engine::rowidKey(const std::string& table) {

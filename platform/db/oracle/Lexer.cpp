@@ -19,7 +19,7 @@ std::string QuotedIdentifier(std::string_view name) {
 
 std::string Upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out) c = UpperAscii(c);
     return out;
 }
 
@@ -27,14 +27,6 @@ std::string BindText(const std::string& name) {
     bool plain = !name.empty();
     for (char c : name) plain = plain && isWordChar(static_cast<unsigned char>(c)) && c != ' ' && static_cast<unsigned char>(c) < 0x80;
     return plain ? ":" + name : ":\"" + name + "\"";
-}
-
-bool Token::is(std::string_view word) const {
-    if (kind == TokenKind::Symbol) return text == word;
-    if (kind != TokenKind::Word || text.size() != word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
-    return true;
 }
 
 std::string Token::name() const {

@@ -19,14 +19,26 @@ enum class TokenKind {
     Symbol,       // operators and punctuation: ( ) , ; . + - * / || := => .. <= >= <> != (+) etc.
 };
 
+// Names and keywords fold their ASCII letters only: the text is UTF-8, whose bytes past ASCII
+// are no letters of their own (and the process's locale must not decide how a name reads).
+inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 struct Token {
     TokenKind kind = TokenKind::Space;
     std::string text;
     std::size_t offset = 0;
 
     bool isTrivia() const { return kind == TokenKind::Space || kind == TokenKind::Comment; }
-    // Case-insensitive comparison against an upper-case keyword or a symbol.
-    bool is(std::string_view word) const;
+    // Case-insensitive comparison against an upper-case keyword or a symbol. Inline: the
+    // translator's passes ask it of every token many times over.
+    bool is(std::string_view word) const {
+        if (text.size() != word.size()) return false;
+        if (kind == TokenKind::Symbol) return text == word;
+        if (kind != TokenKind::Word) return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (UpperAscii(text[i]) != word[i]) return false;
+        return true;
+    }
     bool isSymbol(std::string_view sym) const { return kind == TokenKind::Symbol && text == sym; }
     // The identifier as Oracle resolves it: unquoted words upper-cased, quoted ones verbatim.
     // A bind's name has no colon; a quoted bind (:"Preço Anterior") loses its quotes and is

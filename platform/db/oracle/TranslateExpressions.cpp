@@ -124,8 +124,7 @@ void rewriteConcat(Tokens& t) {
         }
         repl.push_back(sym(")"));
         std::size_t end = operands.back().second;
-        t.erase(t.begin() + static_cast<long>(start), t.begin() + static_cast<long>(end));
-        t.insert(t.begin() + static_cast<long>(start), repl.begin(), repl.end());
+        ReplaceTokens(t, start, end, std::move(repl));
     }
 }
 
@@ -277,8 +276,7 @@ void rewriteArithmetic(Tokens& t) {
                 e = end;
             }
             repl.push_back(sym(")"));
-            t.erase(t.begin() + static_cast<long>(s), t.begin() + static_cast<long>(e));
-            t.insert(t.begin() + static_cast<long>(s), repl.begin(), repl.end());
+            ReplaceTokens(t, s, e, std::move(repl));
             from = s;
         }
     }

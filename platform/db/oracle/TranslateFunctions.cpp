@@ -358,8 +358,7 @@ void evaluateChosenOnly(Tokens& t) {
             copy(out, args[k]);
         }
         out.insert(out.end(), {space(), word("END")});
-        t.erase(t.begin() + static_cast<long>(i), t.begin() + static_cast<long>(close) + 1);
-        t.insert(t.begin() + static_cast<long>(i), out.begin(), out.end());
+        ReplaceTokens(t, i, close + 1, std::move(out));
     }
 }
 

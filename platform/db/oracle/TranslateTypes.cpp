@@ -104,16 +104,21 @@ void collectTables(const Tokens& t, DateContext& ctx) {
 std::string columnTypeAt(const Tokens& t, std::size_t k) {
     if (!tDates || !tDates->catalog || k >= t.size() || !isName(t[k])) return {};
     if (k + 2 < t.size() && t[k + 1].isSymbol(".") && isName(t[k + 2])) {
+        auto [known, fresh] = tDates->types.try_emplace({t[k].name(), t[k + 2].name()});
+        if (!fresh) return known->second;
         auto it = tDates->tables.find(t[k].name());
-        return it == tDates->tables.end() ? std::string() : tDates->catalog->columnType(it->second, t[k + 2].name());
+        if (it != tDates->tables.end()) known->second = tDates->catalog->columnType(it->second, t[k + 2].name());
+        return known->second;
     }
     std::size_t p = PrevSig(t, k);
     if (p != npos && t[p].isSymbol(".")) return {};
     std::size_t n = NextSig(t, k + 1);
     if (n < t.size() && t[n].isSymbol("(")) return {};
+    auto [known, fresh] = tDates->types.try_emplace({std::string(), t[k].name()});
+    if (!fresh) return known->second;
     for (const auto& [alias, table] : tDates->tables) {
         std::string type = tDates->catalog->columnType(table, t[k].name());
-        if (!type.empty()) return type;
+        if (!type.empty()) return known->second = type;
     }
     return {};
 }

@@ -1,6 +1,8 @@
 // Pieces of the translation its units share (Translator.cpp, the Translate*.cpp files,
 // ResultColumns.cpp); not for use outside the embedded engine.
 #pragma once
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,6 +13,18 @@
 namespace db::oracle::detail {
 
 using Tokens = std::vector<Token>;
+
+// Puts `repl` in place of the tokens [first, end): the tokens after the range move once, by the
+// difference in length, rather than once out and once back in.
+inline void ReplaceTokens(Tokens& t, std::size_t first, std::size_t end, Tokens repl) {
+    const std::size_t old = end - first, common = std::min(old, repl.size());
+    const auto at = t.begin() + static_cast<long>(first);
+    std::move(repl.begin(), repl.begin() + static_cast<long>(common), at);
+    if (repl.size() > old)
+        t.insert(at + static_cast<long>(old), std::make_move_iterator(repl.begin() + static_cast<long>(common)), std::make_move_iterator(repl.end()));
+    else if (old > repl.size())
+        t.erase(at + static_cast<long>(common), at + static_cast<long>(old));
+}
 inline constexpr std::size_t npos = std::string::npos;
 
 struct Item { std::size_t first, last; };  // significant token range, inclusive
@@ -84,6 +98,9 @@ struct Ctx {
 struct DateContext {
     const Catalog* catalog = nullptr;
     std::map<std::string, std::string> tables;  // alias or stored name -> stored name
+    // The declared type found for (alias, column), the alias empty for a bare column: a long
+    // statement asks the same names over and over, a bare one of every table it reads.
+    std::map<std::pair<std::string, std::string>, std::string> types;
 };
 
 // Translator.cpp

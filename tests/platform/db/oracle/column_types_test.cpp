@@ -118,3 +118,38 @@ TEST(ColumnTypes, AColumnIsTypedByItsExpressionNotByItsFirstRows) {
 }
 
 }  // namespace
+
+// The catalog's column types, as the translator asks them: any order, any case, the table by its
+// Oracle name or its alias-free stored name; a name the table lacks and a name that is no table
+// have none; a column added or a table made afterwards is seen.
+TEST(ColumnTypes, TheCatalogAnswersEveryColumnOfATableInAnyOrder) {
+    EmbeddedConnection c(":memory:");
+    Engine& e = c.engine();
+    e.run("CREATE TABLE ORVEK_VEN.PEDIDO_TIPOS (SEQUENCIAL_PEDIDO NUMBER(10) PRIMARY KEY, NUMERO_PEDIDO VARCHAR2(20),"
+          " DATA_EMISSAO DATE, VALOR_TOTAL NUMBER(15,2), OBSERVACAO VARCHAR2(4000))");
+    struct Caso {
+        const char* tabela;
+        const char* coluna;
+        const char* tipo;
+    };
+    const Caso casos[] = {
+        {"ORVEK_VEN.PEDIDO_TIPOS", "VALOR_TOTAL", "NUMBER(15,2)"},
+        {"ORVEK_VEN.PEDIDO_TIPOS", "numero_pedido", "VARCHAR2(20)"},
+        {"orvek_ven.pedido_tipos", "DATA_EMISSAO", "DATE"},
+        {"ORVEK_VEN.PEDIDO_TIPOS", "SEQUENCIAL_PEDIDO", "NUMBER(10)"},
+        {"ORVEK_VEN__PEDIDO_TIPOS", "OBSERVACAO", "VARCHAR2(4000)"},
+        {"ORVEK_VEN.PEDIDO_TIPOS", "QUANTIA_ITENS", ""},
+        {"PED", "QUANTIA_ITENS", ""},
+        {"ORVEK_VEN.ITEM_TIPOS", "QUANTIDADE", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.tabela) + "." + caso.coluna);
+        EXPECT_EQ(e.columnType(caso.tabela, caso.coluna), caso.tipo);
+        EXPECT_EQ(e.columnType(caso.tabela, caso.coluna), caso.tipo);  // from the cache, the same
+    }
+    e.run("ALTER TABLE ORVEK_VEN.PEDIDO_TIPOS ADD QUANTIA_ITENS NUMBER(5)");
+    e.run("CREATE TABLE ORVEK_VEN.ITEM_TIPOS (ID NUMBER(10) PRIMARY KEY, QUANTIDADE NUMBER(15,3))");
+    EXPECT_EQ(e.columnType("ORVEK_VEN.PEDIDO_TIPOS", "QUANTIA_ITENS"), "NUMBER(5)");
+    EXPECT_EQ(e.columnType("ORVEK_VEN.PEDIDO_TIPOS", "VALOR_TOTAL"), "NUMBER(15,2)");
+    EXPECT_EQ(e.columnType("ORVEK_VEN.ITEM_TIPOS", "QUANTIDADE"), "NUMBER(15,3)");
+}
