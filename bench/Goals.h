@@ -104,6 +104,7 @@ public:
         std::map<std::string, double> byName;  // "" -> seconds per iteration; else counters
     };
     std::map<std::string, Figures> last;  // case -> its latest run
+    std::map<std::string, double> fastest;  // case -> its fewest seconds per iteration since Forget
 
     bool ReportContext(const Context& context) override {
         if (contextShown_) return true;
@@ -121,7 +122,17 @@ public:
             f.byName[""] = r.real_accumulated_time / static_cast<double>(r.iterations);
             for (const auto& [counter, value] : r.counters) f.byName[counter] = value.value;
             last[name] = f;
+            const double secs = f.byName[""];
+            auto best = fastest.find(name);
+            if (best == fastest.end() || secs < best->second) fastest[name] = secs;
         }
+    }
+
+    void Forget(const std::string& name) { fastest.erase(name); }
+
+    double Fastest(const std::string& name) const {
+        auto it = fastest.find(name);
+        return it == fastest.end() ? 0 : it->second;
     }
 
     double Value(const std::string& name, const std::string& counter) const {
@@ -155,7 +166,9 @@ inline bool HasFilterArgument(int argc, char** argv) {
 // The main of a Google Benchmark program: three rounds (one short round in the smoke run), then
 // the goals with each round's figure. A goal that divides one case by another takes both from
 // runs made back to back in the same round, so a slow moment of the machine weighs on both
-// sides of its ratio; the pair's order turns every round, so neither side always runs first.
+// sides of its ratio; the pair's order turns every time, so neither side always runs first. A
+// round runs such a pair three times over and divides each side's fastest run: a CPU slowed for
+// a moment under one side's run alone says nothing about the cases.
 // Cases no goal names run once per round after the goals' cases. A filter given on the command
 // line runs just those cases, three times each, interleaved.
 inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
@@ -172,6 +185,7 @@ inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     GoalReporter reporter;
     const int rounds = Smoke() || ownFilter ? 1 : 3;
+    const int turns = Smoke() || ownFilter ? 1 : 3;
     std::vector<std::vector<double>> figures(goals.size());
     for (int round = 0; round < rounds; ++round) {
         std::map<std::string, bool> ranThisRound;
@@ -189,13 +203,17 @@ inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
             }
             // A pair already run this round for an earlier goal keeps those runs.
             if (!ranThisRound[goal.of] || !ranThisRound[goal.per]) {
-                ranThisRound[goal.of] = ranThisRound[goal.per] = false;
-                if (round % 2 == 0) {
-                    run(goal.of);
-                    run(goal.per);
-                } else {
-                    run(goal.per);
-                    run(goal.of);
+                reporter.Forget(goal.of);
+                reporter.Forget(goal.per);
+                for (int turn = 0; turn < turns; ++turn) {
+                    ranThisRound[goal.of] = ranThisRound[goal.per] = false;
+                    if ((round * turns + turn) % 2 == 0) {
+                        run(goal.of);
+                        run(goal.per);
+                    } else {
+                        run(goal.per);
+                        run(goal.of);
+                    }
                 }
             }
         }
@@ -221,6 +239,11 @@ inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
             const double of = reporter.Value(goal.of, goal.counter);
             if (goal.per.empty()) {
                 figures[g].push_back(of);
+                continue;
+            }
+            if (goal.counter.empty()) {
+                const double fastestOf = reporter.Fastest(goal.of), fastestPer = reporter.Fastest(goal.per);
+                figures[g].push_back(fastestPer > 0 ? fastestOf / fastestPer : 0);
                 continue;
             }
             const double per = reporter.Value(goal.per, goal.counter);
