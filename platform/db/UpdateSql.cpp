@@ -123,16 +123,22 @@ bool sameValue(const Field& field, const core::Variant& read, const core::Varian
 // The binds a guarded modify adds for the values read ("CHECK_READ_n"), never a field's name.
 constexpr std::string_view kReadBind = "CHECK_READ_";
 
+// The field a bind takes its value from: OLD_ first, as the original reads it; a field really
+// named OLD_X still binds.
+const Field* FieldOfBind(DataSet& dataSet, const std::string& name, bool& old) {
+    const Field* field = nullptr;
+    old = false;
+    if (name.size() > 4 && name.compare(0, 4, "OLD_") == 0) {
+        field = dataSet.FindField(std::string_view(name).substr(4));
+        old = field != nullptr;
+    }
+    return field ? field : &dataSet.FieldByName(name);
+}
+
 void bindRow(Statement& s, DataSet& dataSet) {
     for (const std::string& name : s.paramNames()) {
-        // OLD_ first, as the original reads it; a field really named OLD_X still binds.
-        const Field* field = nullptr;
         bool old = false;
-        if (name.size() > 4 && name.compare(0, 4, "OLD_") == 0) {
-            field = dataSet.FindField(std::string_view(name).substr(4));
-            old = field != nullptr;
-        }
-        if (!field) field = &dataSet.FieldByName(name);
+        const Field* field = FieldOfBind(dataSet, name, old);
         const core::Variant& v = old ? field->OldValue() : field->NewValue();
         if (v.isString() && std::get<std::string>(v.raw()).empty())
             s.bind(name, core::Variant(core::Null));
@@ -352,13 +358,8 @@ bool UpdateSql::guardedModify(DataSet& dataSet, Database& db, const std::string&
                 g.binds.push_back({checked.fields.at(n), true});
                 continue;
             }
-            const Field* field = nullptr;
             bool old = false;
-            if (name.size() > 4 && name.compare(0, 4, "OLD_") == 0) {
-                field = dataSet.FindField(std::string_view(name).substr(4));
-                old = field != nullptr;
-            }
-            if (!field) field = &dataSet.FieldByName(name);
+            const Field* field = FieldOfBind(dataSet, name, old);
             g.binds.push_back({field, old});
         }
         for (Parsed::Bind& b : g.binds) {

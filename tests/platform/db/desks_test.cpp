@@ -65,6 +65,21 @@ protected:
         q.CommitUpdates();
     }
 
+    // A save that must be refused: the error's code and text (code 0 when it went through).
+    struct Recusa {
+        int code = 0;
+        std::string text;
+    };
+    static Recusa Recusada(Database& base, Query& q) {
+        try {
+            Grava(base, q);
+        } catch (const core::DatabaseError& e) {
+            return {e.code(), e.what()};
+        }
+        ADD_FAILURE() << "the save went through";
+        return {};
+    }
+
     std::string read(const std::string& column, int numero) {
         Query q(b->DatabaseName);
         q.SQL().setText("SELECT " + column + " FROM ORVEK_VEN.PEDIDO WHERE NUMERO = " + std::to_string(numero));
@@ -90,17 +105,14 @@ TEST_F(Desks, SaveRefusesRowAnotherDeskChangedAfterItWasRead) {
     list.Edit();
     list.FieldByName("OBSERVACAO") = "urgente";
     list.Post();
-    try {
-        Grava(*a, list);
-        FAIL() << "the save went through over the other desk's change";
-    } catch (const core::DatabaseError& e) {
-        EXPECT_EQ(e.code(), kRowChanged);
-        std::string text = e.what();
-        EXPECT_NE(text.find("NUMERO = 1010"), std::string::npos) << text;
-        EXPECT_NE(text.find("foi alterado por outro usuário"), std::string::npos) << text;
+    {
+        const Recusa r = Recusada(*a, list);
+        EXPECT_EQ(r.code, kRowChanged);
+        EXPECT_NE(r.text.find("NUMERO = 1010"), std::string::npos) << r.text;
+        EXPECT_NE(r.text.find("foi alterado por outro usuário"), std::string::npos) << r.text;
         // The field as the screen captions it, never the column's name.
-        EXPECT_NE(text.find("depois de lido (Pedido Cliente)."), std::string::npos) << text;
-        EXPECT_EQ(text.find("PEDIDO_CLIENTE"), std::string::npos) << text;
+        EXPECT_NE(r.text.find("depois de lido (Pedido Cliente)."), std::string::npos) << r.text;
+        EXPECT_EQ(r.text.find("PEDIDO_CLIENTE"), std::string::npos) << r.text;
     }
     EXPECT_EQ(read("PEDIDO_CLIENTE", 1010), "PC-9") << "the other desk's change stays";
     EXPECT_EQ(read("OBSERVACAO", 1010), "primeira") << "nothing was written";
@@ -138,11 +150,9 @@ TEST_F(Desks, NamedRecordAndUnchangedRowSaves) {
     list.Edit();
     list.FieldByName("OBSERVACAO") = "de novo";
     list.Post();
-    try {
-        Grava(*a, list);
-        FAIL() << "saved over a cancellation";
-    } catch (const core::DatabaseError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("O pedido 1010 foi alterado por outro usuário", 0), 0u) << e.what();
+    {
+        const Recusa r = Recusada(*a, list);
+        EXPECT_EQ(r.text.rfind("O pedido 1010 foi alterado por outro usuário", 0), 0u) << r.text;
     }
     EXPECT_EQ(read("SITUACAO || OBSERVACAO", 1010), "CAok");
 }
@@ -156,11 +166,9 @@ TEST_F(Desks, DeletedRowStillFails) {
     list.Edit();
     list.FieldByName("OBSERVACAO") = "x";
     list.Post();
-    try {
-        Grava(*a, list);
-        FAIL() << "a save of a deleted row reported done";
-    } catch (const core::DatabaseError& e) {
-        EXPECT_EQ(e.code(), kNoRowAffected);
+    {
+        const Recusa r = Recusada(*a, list);
+        EXPECT_EQ(r.code, kNoRowAffected) << r.text;
     }
 }
 
@@ -219,11 +227,9 @@ TEST_F(Desks, UncheckedColumnsChangedBetweenSavesCountFromTheNextSave) {
     list.Edit();
     list.FieldByName("OBSERVACAO") = "terceira";
     list.Post();
-    try {
-        Grava(*a, list);
-        FAIL() << "the save went through over the other desk's change";
-    } catch (const core::DatabaseError& e) {
-        EXPECT_EQ(e.code(), kRowChanged) << e.what();
+    {
+        const Recusa r = Recusada(*a, list);
+        EXPECT_EQ(r.code, kRowChanged) << r.text;
     }
     EXPECT_EQ(read("PEDIDO_CLIENTE || '/' || OBSERVACAO", 1010), "OC-7783/Açougue São Jorge");
 }
@@ -248,11 +254,9 @@ TEST_F(Desks, ReopenedListIsComparedByItsNewFields) {
     list.Edit();
     list.FieldByName("OBSERVACAO") = "segunda";
     list.Post();
-    try {
-        Grava(*a, list);
-        FAIL() << "the save went through over the other desk's discount";
-    } catch (const core::DatabaseError& e) {
-        EXPECT_EQ(e.code(), kRowChanged) << e.what();
+    {
+        const Recusa r = Recusada(*a, list);
+        EXPECT_EQ(r.code, kRowChanged) << r.text;
     }
     EXPECT_EQ(read("DESCONTO || '/' || OBSERVACAO", 1010), "7,5/primeira revisão");
     // Order 1011, which nobody else touched, saves by the same fields.
