@@ -166,33 +166,47 @@ int main(int argc, char** argv) {
     std::printf("%-8s %9s %12s %14s %16s %8s %14s\n", "rodada", "comandos", "camada (ms)", "sqlite3 (ms)", "+ compilação (ms)", "razão",
                 "gravação (ms)");
     // A first round unmeasured: the statements prepared once per session are not an item's cost.
+    // A round adds three items, each with its replay right after it, and divides each side's
+    // fastest: a CPU slowed for a moment under one side alone says nothing about the layer.
+    const int voltas = bench::Smoke() ? 1 : 3;
     for (int rodada = bench::Smoke() ? 1 : 0; rodada <= (bench::Smoke() ? 1 : 3); ++rodada) {
-        it.Insert();
-        const auto chave = it.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger();
-        it.FieldByName("CODIGO_PRODUTO") = 9401;
-        it.FieldByName("QUANTIDADE") = 2;
-        it.FieldByName("VALOR_UNITARIO") = 33;
-        it.FieldByName("VALOR_TOTAL") = 1320;
-        Gravador g;
-        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &Gravador::Traco, &g);
-        CALLGRIND_ZERO_STATS;
-        auto a = Clock::now();
-        it.Post();
-        editor->AbreItens();
-        rodape = editor->cxGridItens->FooterValue(total);
-        const double camada = Ms(a, Clock::now()) - g.gasto;
-        CALLGRIND_DUMP_STATS_AT("camada");
-        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-        // The same statements again on raw sqlite3, from the same state: the new item removed.
-        db::oracle::Binds b{{"K", core::Variant(chave)}};
-        motor.run("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :K", b);
-        double preparo = 0;
-        const double bruto = Replay(handle, g.comandos, preparo);
-        comandos = g.comandos.size();
-        ultimos = g.comandos;
+        double camada = 1e300, bruto = 1e300, preparo = 0, gasto = 0;
+        for (int volta = 0; volta < voltas; ++volta) {
+            it.Insert();
+            const auto chave = it.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger();
+            it.FieldByName("CODIGO_PRODUTO") = 9401;
+            it.FieldByName("QUANTIDADE") = 2;
+            it.FieldByName("VALOR_UNITARIO") = 33;
+            it.FieldByName("VALOR_TOTAL") = 1320;
+            Gravador g;
+            sqlite3_trace_v2(handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &Gravador::Traco, &g);
+            CALLGRIND_ZERO_STATS;
+            auto a = Clock::now();
+            it.Post();
+            editor->AbreItens();
+            rodape = editor->cxGridItens->FooterValue(total);
+            const double camadaVolta = Ms(a, Clock::now()) - g.gasto;
+            CALLGRIND_DUMP_STATS_AT("camada");
+            if (camadaVolta < camada) {
+                camada = camadaVolta;
+                gasto = g.gasto;
+            }
+            sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+            // The same statements again on raw sqlite3, from the same state: the new item removed.
+            db::oracle::Binds b{{"K", core::Variant(chave)}};
+            motor.run("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :K", b);
+            double preparoVolta = 0;
+            const double brutoVolta = Replay(handle, g.comandos, preparoVolta);
+            if (brutoVolta < bruto) {
+                bruto = brutoVolta;
+                preparo = preparoVolta;
+            }
+            comandos = g.comandos.size();
+            ultimos = g.comandos;
+        }
         if (rodada == 0) continue;
         std::printf("%-8d %9zu %12.1f %14.1f %16.1f %8.2f %14.2f\n", rodada, comandos, camada, bruto, bruto + preparo, camada / bruto,
-                    g.gasto);
+                    gasto);
         razoes.push_back(camada / bruto);
     }
     std::printf("Um item novo em %d itens custa %zu comandos.\n", itens, comandos);
