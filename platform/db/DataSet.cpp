@@ -83,7 +83,7 @@ bool valueMatches(const Field& field, const core::Variant& value, const core::Va
 }  // namespace
 
 inline bool DataSet::ownsMemory(const Record& r) const {
-    if (r.headOnly) return false;
+    if (r.headOnly) return r.cells && anyOwnsMemory(r.cells, cellCount_);
     if (r.original || r.byUser) return true;
     if (r.cells && anyOwnsMemory(r.cells, cellCount_)) return true;
     return anyOwnsMemory(r.values.data(), r.values.size());
@@ -417,14 +417,16 @@ core::Variant* DataSet::NewRowValues() {
     } else {
         checkLastRow();
     }
-    // The record and its values in one piece of the arena, side by side for the walk.
+    // The row's head and its values in one piece of the arena, side by side for the walk; the
+    // rest of its record is made when it is first changed (see fullRecord).
     cellCount_ = fields_.size();
-    constexpr std::size_t kAt = (sizeof(Record) + alignof(core::Variant) - 1) / alignof(core::Variant) * alignof(core::Variant);
-    void* room = arena_.take(kAt + sizeof(core::Variant) * cellCount_, std::max(alignof(Record), alignof(core::Variant)));
-    auto* r = new (room) Record(&arena_);
-    r->cells = reinterpret_cast<core::Variant*>(static_cast<std::byte*>(room) + kAt);
-    std::uninitialized_default_construct_n(r->cells, cellCount_);
-    r->id = nextId_++;
+    void* room = arena_.take(kCellsAt + sizeof(core::Variant) * cellCount_, kCellRowAlign);
+    auto* head = new (room) Head;
+    head->cells = reinterpret_cast<core::Variant*>(static_cast<std::byte*>(room) + kCellsAt);
+    std::uninitialized_default_construct_n(head->cells, cellCount_);
+    head->id = nextId_++;
+    head->headOnly = true;
+    auto* r = static_cast<Record*>(head);
     lastRead_ = r;
     rows_.push_back(r);
     return r->cells;
@@ -436,11 +438,10 @@ void DataSet::ReadRows(Statement& result) {
         return;
     }
     checkLastRow();
-    // Records and their values side by side, as NewRowValues lays them, a block of rows in one
+    // Heads and their values side by side, as NewRowValues lays them, a block of rows in one
     // piece of the arena; the driver fills the block's values in one call.
     cellCount_ = fields_.size();
-    constexpr std::size_t kAlign = std::max(alignof(Record), alignof(core::Variant));
-    constexpr std::size_t kAt = (sizeof(Record) + alignof(core::Variant) - 1) / alignof(core::Variant) * alignof(core::Variant);
+    constexpr std::size_t kAlign = kCellRowAlign, kAt = kCellsAt;
     const std::size_t stride = (kAt + sizeof(core::Variant) * cellCount_ + kAlign - 1) / kAlign * kAlign;
     // Small results take little room; long ones soon read many rows a call.
     std::size_t block = 8;
@@ -450,10 +451,11 @@ void DataSet::ReadRows(Statement& result) {
         const std::size_t read = result.readRows(room + kAt, stride, block, owns);
         if (owns) plainRows_ = false;
         for (std::size_t k = 0; k < read; ++k) {
-            auto* r = new (room + k * stride) Record(&arena_);
-            r->cells = reinterpret_cast<core::Variant*>(room + k * stride + kAt);
-            r->id = nextId_++;
-            rows_.push_back(r);
+            auto* head = new (room + k * stride) Head;
+            head->cells = reinterpret_cast<core::Variant*>(room + k * stride + kAt);
+            head->id = nextId_++;
+            head->headOnly = true;
+            rows_.push_back(static_cast<Record*>(head));
         }
         if (read < block) return;  // the room left over holds nothing
         block = std::min<std::size_t>(block * 2, 256);
@@ -461,8 +463,8 @@ void DataSet::ReadRows(Statement& result) {
 }
 
 void DataSet::destroy(Record& r) const {
-    if (r.headOnly) return;  // nothing of its own
     if (r.cells) std::destroy_n(r.cells, cellCount_);
+    if (r.headOnly) return;  // nothing else of its own
     r.~Record();
 }
 

@@ -3,6 +3,7 @@
 // events, fields, locate and bookmarks, cached changes applied through an update object, and
 // the change notifications that data sources pass to data-aware controls.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -204,15 +205,15 @@ protected:
     private:
         std::shared_ptr<T>* p_ = nullptr;
     };
-    // What every row has. A packed row never changed is only this, beside its bytes (a large
+    // What every row has. A row read and never changed is only this, beside its values (a large
     // result holds millions of them); the rest of its record is made when it is first changed.
     struct Head {
         // A row read and not changed since keeps its values in the arena instead: as read, just
-        // after the record (narrow rows), or packed (wide ones: see packedOf).
+        // after the head (narrow rows), or packed (wide ones: see packedOf).
         core::Variant* cells = nullptr;
         std::uint64_t id : 48 = 0;
         UpdateStatus status = UpdateStatus::Unmodified;
-        bool headOnly = false;  // no more than the head, its packed bytes just after (see fullRecord)
+        bool headOnly = false;  // no more than the head, its cells or packed bytes just after (see fullRecord)
     };
     struct Record : Head {
         Record() = default;
@@ -279,7 +280,8 @@ private:
     }
     // A row's packed bytes, or null.
     static const std::byte* packedOf(const Record& r) {
-        return r.headOnly ? reinterpret_cast<const std::byte*>(&r) + sizeof(Head) : r.packed;
+        if (!r.headOnly) return r.packed;
+        return r.cells ? nullptr : reinterpret_cast<const std::byte*>(&r) + sizeof(Head);
     }
     // What was decoded of one packed row (`of`): a value is there when its turn matches;
     // another row starts a new turn.
@@ -318,6 +320,10 @@ private:
     Record& fullRecord(int index);
     // A copy of a row to edit: its head and values of its own.
     Record editCopy(const Record& r) const;
+    // A narrow row read: its head, then its values from kCellsAt.
+    static constexpr std::size_t kCellRowAlign = std::max(alignof(Head), alignof(core::Variant));
+    static constexpr std::size_t kCellsAt =
+        (sizeof(Head) + alignof(core::Variant) - 1) / alignof(core::Variant) * alignof(core::Variant);
     static constexpr std::size_t kNarrowRow = 8;  // values a row may have and stay unpacked
     inline bool packsRows() const;
     const core::Variant& fieldValueSlow(const Field& field) const;
