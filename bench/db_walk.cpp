@@ -1,5 +1,5 @@
 // Opening and walking a 100,000-row query through the data-access layer against the same walk
-// with raw sqlite3 calls on the same connection. Goal: the layer within 1.5x of raw.
+// with raw sqlite3 calls on the same connection. Goal: the layer within 1.3x of raw.
 #include <benchmark/benchmark.h>
 #include "bench/Goals.h"
 #include <sqlite3.h>
