@@ -8,6 +8,7 @@
 #include <new>
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Driver.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/db/UserAction.h"
@@ -15,18 +16,10 @@
 namespace db {
 namespace {
 
-// What a string holds without memory of its own.
-const std::size_t kInlineText = std::string().capacity();
-
-inline bool ownsMemory(const core::Variant& v) {
-    auto* s = std::get_if<std::string>(&v.raw());
-    return s && s->capacity() > kInlineText;
-}
-
 // Checked for every row read, while it is in the cache.
 inline bool anyOwnsMemory(const core::Variant* values, std::size_t count) {
     bool owns = false;
-    for (std::size_t i = 0; i < count; ++i) owns |= ownsMemory(values[i]);
+    for (std::size_t i = 0; i < count; ++i) owns |= HoldsMemory(values[i]);
     return owns;
 }
 

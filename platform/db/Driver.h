@@ -141,11 +141,13 @@ private:
     std::size_t sqlHash_;
 };
 
+// What a string holds in place; read at start-up (not every compiler takes it as a constant).
+inline const std::size_t kStringInPlace = std::string().capacity();
+
 // A value keeping memory outside itself: a text or blob longer than a string holds in place.
 inline bool HoldsMemory(const core::Variant& v) {
-    constexpr std::size_t inPlace = std::string().capacity();
     auto* s = std::get_if<std::string>(&v.raw());
-    return s && s->capacity() > inPlace;
+    return s && s->capacity() > kStringInPlace;
 }
 
 inline std::size_t Statement::readRows(std::byte* first, std::size_t stride, std::size_t count, bool& ownsMemory) {
