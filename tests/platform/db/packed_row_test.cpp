@@ -120,7 +120,7 @@ Variant Beside(const Variant& v) {
     if (auto* i = std::get_if<std::int32_t>(&raw)) return Variant(std::int64_t{*i});
     if (auto* d = std::get_if<double>(&raw)) return *d == 0 ? Variant(std::signbit(*d) ? 0.0 : -0.0) : Variant(core::DateTime{*d});
     if (auto* d = std::get_if<core::DateTime>(&raw)) return Variant(d->value);
-    if (auto* c = std::get_if<core::Currency>(&raw)) return Variant(core::Currency::fromRaw(c->raw() + 1));
+    if (auto* c = std::get_if<core::Currency>(&raw)) return Variant(core::Currency::fromRaw(c->raw() == std::numeric_limits<std::int64_t>::max() ? c->raw() - 1 : c->raw() + 1));
     if (auto* s = std::get_if<std::string>(&raw)) return Variant(*s + "!");
     if (auto* b = std::get_if<bool>(&raw)) return Variant(!*b);
     return v.isNull() ? Variant() : Variant(core::Null);
