@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -38,6 +39,14 @@ inline void StayOnThisCpu() {
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
     if (sched_setaffinity(0, sizeof one, &one) == 0) std::printf("Measured on CPU %d alone (both cases of every pair on it)\n", cpu);
+}
+
+// The middle one of a few figures (of an even count, the mean of the middle two).
+inline double Middle(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // `normal` for a measuring run, `smoke` for CI's.
@@ -104,7 +113,6 @@ public:
         std::map<std::string, double> byName;  // "" -> seconds per iteration; else counters
     };
     std::map<std::string, Figures> last;  // case -> its latest run
-    std::map<std::string, double> fastest;  // case -> its fewest seconds per iteration since Forget
 
     bool ReportContext(const Context& context) override {
         if (contextShown_) return true;
@@ -122,17 +130,7 @@ public:
             f.byName[""] = r.real_accumulated_time / static_cast<double>(r.iterations);
             for (const auto& [counter, value] : r.counters) f.byName[counter] = value.value;
             last[name] = f;
-            const double secs = f.byName[""];
-            auto best = fastest.find(name);
-            if (best == fastest.end() || secs < best->second) fastest[name] = secs;
         }
-    }
-
-    void Forget(const std::string& name) { fastest.erase(name); }
-
-    double Fastest(const std::string& name) const {
-        auto it = fastest.find(name);
-        return it == fastest.end() ? 0 : it->second;
     }
 
     double Value(const std::string& name, const std::string& counter) const {
@@ -167,8 +165,8 @@ inline bool HasFilterArgument(int argc, char** argv) {
 // the goals with each round's figure. A goal that divides one case by another takes both from
 // runs made back to back in the same round, so a slow moment of the machine weighs on both
 // sides of its ratio; the pair's order turns every time, so neither side always runs first. A
-// round runs such a pair three times over and divides each side's fastest run: a CPU slowed for
-// a moment under one side's run alone says nothing about the cases.
+// round runs such a pair three times over and takes the middle of the three ratios: a CPU slowed
+// for a moment under one side's run alone says nothing about the cases.
 // Cases no goal names run once per round after the goals' cases. A filter given on the command
 // line runs just those cases, three times each, interleaved.
 inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
@@ -189,6 +187,7 @@ inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
     std::vector<std::vector<double>> figures(goals.size());
     for (int round = 0; round < rounds; ++round) {
         std::map<std::string, bool> ranThisRound;
+        std::map<std::string, std::vector<double>> turnRatios;  // "of/per" -> each turn's ratio
         auto run = [&](const std::string& name) {
             if (ranThisRound[name]) return;
             benchmark::RunSpecifiedBenchmarks(&reporter, ExactFilter(name));
@@ -203,8 +202,8 @@ inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
             }
             // A pair already run this round for an earlier goal keeps those runs.
             if (!ranThisRound[goal.of] || !ranThisRound[goal.per]) {
-                reporter.Forget(goal.of);
-                reporter.Forget(goal.per);
+                std::vector<double>& ratios = turnRatios[goal.of + "/" + goal.per];
+                ratios.clear();
                 for (int turn = 0; turn < turns; ++turn) {
                     ranThisRound[goal.of] = ranThisRound[goal.per] = false;
                     if ((round * turns + turn) % 2 == 0) {
@@ -214,6 +213,8 @@ inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
                         run(goal.per);
                         run(goal.of);
                     }
+                    const double per = reporter.Value(goal.per, "");
+                    ratios.push_back(per > 0 ? reporter.Value(goal.of, "") / per : 0);
                 }
             }
         }
@@ -242,8 +243,7 @@ inline int RunWithGoals(int argc, char** argv, const std::vector<Goal>& goals) {
                 continue;
             }
             if (goal.counter.empty()) {
-                const double fastestOf = reporter.Fastest(goal.of), fastestPer = reporter.Fastest(goal.per);
-                figures[g].push_back(fastestPer > 0 ? fastestOf / fastestPer : 0);
+                figures[g].push_back(Middle(turnRatios[goal.of + "/" + goal.per]));
                 continue;
             }
             const double per = reporter.Value(goal.per, goal.counter);

@@ -166,11 +166,11 @@ int main(int argc, char** argv) {
     std::printf("%-8s %9s %12s %14s %16s %8s %14s\n", "rodada", "comandos", "camada (ms)", "sqlite3 (ms)", "+ compilação (ms)", "razão",
                 "gravação (ms)");
     // A first round unmeasured: the statements prepared once per session are not an item's cost.
-    // A round adds three items, each with its replay right after it, and divides each side's
-    // fastest: a CPU slowed for a moment under one side alone says nothing about the layer.
+    // A round adds three items, each with its replay right after it, and takes the middle of the
+    // three ratios: a CPU slowed for a moment under one side alone says nothing about the layer.
     const int voltas = bench::Smoke() ? 1 : 3;
     for (int rodada = bench::Smoke() ? 1 : 0; rodada <= (bench::Smoke() ? 1 : 3); ++rodada) {
-        double camada = 1e300, bruto = 1e300, preparo = 0, gasto = 0;
+        std::vector<double> camadas, brutos, preparos, gastos, razoesVoltas;
         for (int volta = 0; volta < voltas; ++volta) {
             it.Insert();
             const auto chave = it.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger();
@@ -187,27 +187,25 @@ int main(int argc, char** argv) {
             rodape = editor->cxGridItens->FooterValue(total);
             const double camadaVolta = Ms(a, Clock::now()) - g.gasto;
             CALLGRIND_DUMP_STATS_AT("camada");
-            if (camadaVolta < camada) {
-                camada = camadaVolta;
-                gasto = g.gasto;
-            }
+            camadas.push_back(camadaVolta);
+            gastos.push_back(g.gasto);
             sqlite3_trace_v2(handle, 0, nullptr, nullptr);
             // The same statements again on raw sqlite3, from the same state: the new item removed.
             db::oracle::Binds b{{"K", core::Variant(chave)}};
             motor.run("DELETE FROM ORVEK_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :K", b);
             double preparoVolta = 0;
             const double brutoVolta = Replay(handle, g.comandos, preparoVolta);
-            if (brutoVolta < bruto) {
-                bruto = brutoVolta;
-                preparo = preparoVolta;
-            }
+            brutos.push_back(brutoVolta);
+            preparos.push_back(preparoVolta);
+            razoesVoltas.push_back(camadas.back() / brutoVolta);
             comandos = g.comandos.size();
             ultimos = g.comandos;
         }
         if (rodada == 0) continue;
-        std::printf("%-8d %9zu %12.1f %14.1f %16.1f %8.2f %14.2f\n", rodada, comandos, camada, bruto, bruto + preparo, camada / bruto,
-                    gasto);
-        razoes.push_back(camada / bruto);
+        const double camada = bench::Middle(camadas), bruto = bench::Middle(brutos);
+        std::printf("%-8d %9zu %12.1f %14.1f %16.1f %8.2f %14.2f\n", rodada, comandos, camada, bruto, bruto + bench::Middle(preparos),
+                    bench::Middle(razoesVoltas), bench::Middle(gastos));
+        razoes.push_back(bench::Middle(razoesVoltas));
     }
     std::printf("Um item novo em %d itens custa %zu comandos.\n", itens, comandos);
     if (listar)
