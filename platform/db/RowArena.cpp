@@ -121,7 +121,7 @@ class MappedWhenLarge : public std::pmr::memory_resource {
         return p;
     }
     void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
-        if (bytes < kLarge) ::operator delete(p, bytes, std::align_val_t(alignment));
+        if (bytes < kLarge) ::operator delete(p, std::align_val_t(alignment));
         else ::munmap(p, bytes);
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
