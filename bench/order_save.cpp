@@ -74,9 +74,11 @@ int main(int argc, char** argv) {
         db::SqliteConnection keeper(path);
         keeper.executeScript("PRAGMA journal_mode=WAL");
     }
-    // Three rounds (one in the smoke run), each the best of 20 turns of the three sides, the order
-    // turning every turn, so no side always runs first (or last) with what the one before left
-    // in the caches; each round's ratio comes from its own turns.
+    // Three rounds (one in the smoke run) of 20 turns of the three sides, the order turning every
+    // turn, so no side always runs first (or last) with what the one before left in the caches;
+    // each turn gives its ratios from its three saves back to back, and a round shows the middle
+    // of its turns' ratios (and of their times), so a moment the CPU ran slower under one side
+    // alone says nothing.
     const int rounds = bench::Smoke() ? 1 : 3, turns = bench::Smoke() ? 2 : 20;
     std::vector<double> ratios, headerRatios;
     {
@@ -96,20 +98,24 @@ int main(int argc, char** argv) {
                          std::to_string(i % 40 + 1) + ".5, 9, 0, 'item " + std::to_string(i) + "')");
         base.Commit();
         for (int round = 0; round < rounds; ++round) {
-            double plain = 1e300, headerOnly = 1e300, checked = 1e300;
+            std::vector<double> plain, headerOnly, checked, turnRatios, turnHeaderRatios;
             for (int t = 0; t < turns; ++t) {
+                double ms[3] = {};
                 for (int turn = 0; turn < 3; ++turn) {
                     const int side = (t + turn) % 3;
                     const int values = (round * turns + t) * 3 + side;
-                    if (side == 0) plain = std::min(plain, Save(base, items, false, false, values));
-                    if (side == 1) headerOnly = std::min(headerOnly, Save(base, items, true, false, values));
-                    if (side == 2) checked = std::min(checked, Save(base, items, true, true, values));
+                    ms[side] = Save(base, items, side >= 1, side == 2, values);
                 }
+                plain.push_back(ms[0]);
+                headerOnly.push_back(ms[1]);
+                checked.push_back(ms[2]);
+                turnRatios.push_back(ms[2] / ms[0]);
+                turnHeaderRatios.push_back(ms[1] / ms[0]);
             }
             std::printf("round %d: without the check %.2f ms, header checked alone %.2f ms, header and every item checked %.2f ms\n",
-                        round + 1, plain, headerOnly, checked);
-            ratios.push_back(checked / plain);
-            headerRatios.push_back(headerOnly / plain);
+                        round + 1, bench::Middle(plain), bench::Middle(headerOnly), bench::Middle(checked));
+            ratios.push_back(bench::Middle(turnRatios));
+            headerRatios.push_back(bench::Middle(turnHeaderRatios));
         }
     }
     for (const char* suffix : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"}) std::filesystem::remove(path + suffix);
