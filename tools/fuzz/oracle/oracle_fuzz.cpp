@@ -2,6 +2,7 @@
 // Built outside the normal build by tools/fuzz/run.sh (clang, ASan, UBSan).
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include "platform/core/Exceptions.h"
 #include "platform/db/SqlText.h"
@@ -10,14 +11,17 @@
 
 namespace {
 
+const char* const kFirstRow = "INSERT INTO ORVEK_VEN.T VALUES (1, 'um', 1.5, 'A', SYSDATE)";
+const char* const kSecondRow = "INSERT INTO ORVEK_VEN.T VALUES (2, 'dois', 2.25, 'B', NULL)";
+
 db::oracle::EmbeddedConnection& connection() {
     static auto* c = [] {
         auto* conn = new db::oracle::EmbeddedConnection(":memory:");
         auto& e = conn->engine();
         e.run("CREATE TABLE ORVEK_VEN.T (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(10), VALOR NUMBER(15,2), SIGLA CHAR(3), D DATE)");
         e.run("CREATE SEQUENCE ORVEK_VEN.SQ_T START WITH 1");
-        e.run("INSERT INTO ORVEK_VEN.T VALUES (1, 'um', 1.5, 'A', SYSDATE)");
-        e.run("INSERT INTO ORVEK_VEN.T VALUES (2, 'dois', 2.25, 'B', NULL)");
+        e.run(kFirstRow);
+        e.run(kSecondRow);
         // A log without a primary key, for autonomous transactions.
         e.run("CREATE TABLE ORVEK_VEN.L (QUANDO DATE, TEXTO VARCHAR2(100), V NUMBER)");
         return conn;
@@ -32,12 +36,22 @@ db::oracle::EmbeddedConnection& ordinary() {
         auto* conn = new db::oracle::EmbeddedConnection(":memory:");
         auto& e = conn->engine();
         e.run("CREATE TABLE ORVEK_VEN.T (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(10), VALOR NUMBER(15,2), SIGLA CHAR(3), D DATE)");
-        e.run("INSERT INTO ORVEK_VEN.T VALUES (1, 'um', 1.5, 'A', SYSDATE)");
+        e.run(kFirstRow);
         e.session().user = "VENDAS";
         e.protectCatalog();
         return conn;
     }();
     return *c;
+}
+
+void ResetRows(db::oracle::Engine& engine, std::initializer_list<const char*> statements) {
+    for (const char* sql : statements) {
+        try {
+            engine.run(sql);
+        } catch (const core::DatabaseError&) {
+        }
+    }
+    if (engine.inTransaction()) engine.commit();
 }
 
 }  // namespace
@@ -82,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     engine.forgetTriggers();
+    // ... and with the rows the sessions began with: an input that copies the table into itself
+    // and commits would otherwise double it for every later one, until each takes seconds.
+    ResetRows(engine, {"DELETE FROM ORVEK_VEN.T", kFirstRow, kSecondRow, "DELETE FROM ORVEK_VEN.L"});
     auto& user = ordinary().engine();
     try {
         db::oracle::Binds binds{{"A", core::Variant(1)}};
@@ -89,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const core::DatabaseError&) {
     }
     if (user.inTransaction()) user.rollback();
+    ResetRows(user, {"DELETE FROM ORVEK_VEN.T", kFirstRow});
     return 0;
 }
