@@ -379,6 +379,14 @@ sqlite3_stmt* Engine::acquire(const std::string& sqliteSql) {
     return st;
 }
 
+// Changes only with what other connections commit, never with this one's own commits.
+std::int64_t Engine::othersDataVersion() {
+    sqlite3_stmt* st = acquire("PRAGMA main.data_version");
+    const std::int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    release(st);
+    return v;
+}
+
 void Engine::release(sqlite3_stmt* stmt) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);

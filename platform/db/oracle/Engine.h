@@ -143,6 +143,7 @@ public:
     // A statement compiled once per SQLite text and reused; `busy` ones are never handed out
     // twice (a server routine may run SQL while an outer statement steps).
     sqlite3_stmt* acquire(const std::string& sqliteSql);
+    std::int64_t othersDataVersion();
     void release(sqlite3_stmt* stmt);
 
     // Cancels the statement or block running on this session (ORA-01013); callable from any
@@ -266,6 +267,7 @@ private:
     friend void callLocalFunction(::sqlite3_context*, int, ::sqlite3_value**);
     std::map<std::string, std::vector<std::shared_ptr<const TriggerDef>>> triggers_;
     std::uint64_t triggersVersion_ = 0;
+    std::int64_t triggersOthersVersion_ = 0;  // other connections' commits when last read
     bool triggersLoaded_ = false;
     int triggerDepth_ = 0;
     // Tables a row trigger fires for (stored names), with the autonomous transactions open

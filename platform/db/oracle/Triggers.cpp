@@ -205,13 +205,22 @@ bool Engine::dropTrigger(const std::string& sql) {
 
 const std::vector<std::shared_ptr<const TriggerDef>>& Engine::triggersOn(const std::string& storedTable) {
     static const std::vector<std::shared_ptr<const TriggerDef>> none;
-    // Another session may have created or dropped one since: its commit changes the version.
+    // Another session may have created or dropped one since: its commit changes the file's
+    // version. So does this session's own commit, which leaves the list as it was (this
+    // session's own trigger statements forget it): only what other connections committed
+    // reads the catalog again.
     std::uint64_t version = 0;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    if (triggersLoaded_ && version != triggersVersion_) {
+        const std::int64_t others = othersDataVersion();
+        if (others >= 0 && others == triggersOthersVersion_) triggersVersion_ = version;
+    }
     if (!triggersLoaded_ || version != triggersVersion_) {
         triggers_.clear();
         triggersLoaded_ = true;
         triggersVersion_ = version;
+        // Taken before the catalog is read: a commit in between is seen next time.
+        triggersOthersVersion_ = othersDataVersion();
         if (!catalogRun("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ORA_TRIGGER'", {}).rows.empty()) {
             Result r = catalogRun("SELECT NAME, TABLE_NAME, SOURCE FROM ORA_TRIGGER ORDER BY ROWID", {});
             for (const auto& row : r.rows) {

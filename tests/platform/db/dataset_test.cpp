@@ -541,3 +541,59 @@ TEST_F(DbTest, RowsReadInBlocksKeepEveryRowAndAFailureMidwayLeavesTheQueryClosed
     EXPECT_EQ(q.RecordCount(), 310);
     EXPECT_EQ(q.FieldByName("cliente").AsString(), "Cliente 300");
 }
+
+// Wide rows are packed as they are read: every value comes back, long texts among short ones,
+// the first row's values repeated or not, and a failure midway leaves the query closed.
+TEST_F(DbTest, WideRowsArePackedAsReadAndAFailureMidwayLeavesTheQueryClosed) {
+    auto nameOf = [](int id) {
+        return id % 7 == 0 ? "Açougue São Jorge e Frigorífico Boa Carne Ltda - OC-" + std::to_string(id)
+                           : "Cliente " + std::to_string(id);
+    };
+    db->StartTransaction();
+    for (int id = 10; id < 610; ++id)
+        exec("insert into pedido values (" + std::to_string(id) + ", '" + nameOf(id) + "', " + std::to_string(id) +
+             ".25, " + std::to_string(46000 + id % 365) + ", null)");
+    db->Commit();
+    const std::string wide =
+        "select id, cliente, valor, emissao, 'SP' uf, 'Frigorífico São Jorge Ltda. - matriz de abate e desossa' planta,"
+        " case when id % 3 = 0 then '23.456.789/0001-01' end cnpj, id * 2 dobro, 0 zero, valor * 100 centavos";
+    Query q("Data_Base");
+    q.SQL().add(wide + " from pedido where id >= 10 order by id");
+    q.Open();
+    ASSERT_GT(q.FieldCount(), 8);
+    ASSERT_EQ(q.RecordCount(), 600);
+    std::string wrong;
+    int n = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++n) {
+        const int want = n + 10;
+        const bool ok = q.FieldByName("id").AsInteger() == want && q.FieldByName("cliente").AsString() == nameOf(want) &&
+                        q.FieldByName("valor").AsFloat() == want + 0.25 &&
+                        q.FieldByName("emissao").AsDateTime().value == 46000 + want % 365 &&
+                        q.FieldByName("uf").AsString() == "SP" &&
+                        q.FieldByName("planta").AsString() == "Frigorífico São Jorge Ltda. - matriz de abate e desossa" &&
+                        q.FieldByName("cnpj").AsString() == (want % 3 == 0 ? "23.456.789/0001-01" : "") &&
+                        q.FieldByName("cnpj").IsNull() == (want % 3 != 0) && q.FieldByName("dobro").AsInteger() == want * 2 &&
+                        q.FieldByName("zero").AsInteger() == 0 && q.FieldByName("centavos").AsFloat() == want * 100 + 25;
+        if (!ok) wrong += " " + std::to_string(want);
+    }
+    EXPECT_EQ(n, 600);
+    EXPECT_EQ(wrong, "");
+    q.SetRecNo(9);
+    EXPECT_EQ(q.FieldByName("id").AsInteger(), 18);
+    EXPECT_EQ(q.DisplayTextAt(7, q.FieldByName("cliente")), nameOf(17)) << "another row's text leaves the current one";
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), nameOf(18));
+    q.Close();
+
+    // SQLite stops at the 300th row.
+    q.SQL().clear();
+    q.SQL().add(wide + ", case when id = 300 then abs(-9223372036854775807 - 1) else cliente end falha from pedido order by id");
+    EXPECT_THROW(q.Open(), core::DatabaseError);
+    EXPECT_FALSE(q.Active());
+    q.SQL().clear();
+    q.SQL().add(wide + " from pedido where id >= 300 order by id");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 310);
+    EXPECT_EQ(q.FieldByName("cliente").AsString(), "Cliente 300");
+    q.Last();
+    EXPECT_EQ(q.FieldByName("cnpj").AsString(), "23.456.789/0001-01");
+}

@@ -181,6 +181,34 @@ TEST(TriggersInTheFile, KeptAcrossSessionsAndReopening) {
     EXPECT_EQ(c.engine().value("SELECT COUNT(*) FROM ORVEK_VEN.LOG_RESERVA").toString(), "1") << "the table's triggers went with it";
 }
 
+// A session's own commits keep the triggers it read; another session's commit of a trigger
+// is seen by the next write, whether or not this session committed in between.
+TEST(TriggersInTheFile, OwnCommitsKeepTheListAndAnotherSessionsChangesAreSeen) {
+    testsupport::TempDir dir("oracle-trigger-commits");
+    const std::string path = dir.file("gatilho.db");
+    EmbeddedConnection a(path), b(path);
+    for (const char* s : kSchema) a.engine().run(s);
+    auto& e = b.engine();
+    auto logged = [&] { return e.value("SELECT COUNT(*) FROM ORVEK_VEN.LOG_RESERVA").toString(); };
+    e.run("INSERT INTO ORVEK_VEN.RESERVA (ITEM, QTD) VALUES (1, 1)");
+    e.commit();
+    e.run("INSERT INTO ORVEK_VEN.RESERVA (ITEM, QTD) VALUES (2, 1)");
+    e.commit();
+    EXPECT_EQ(logged(), "2") << "after its own commit the session still fires the triggers";
+    a.engine().run("DROP TRIGGER ORVEK_VEN.TRG_RESERVA_LOG");
+    e.run("INSERT INTO ORVEK_VEN.RESERVA (ITEM, QTD) VALUES (3, 1)");
+    EXPECT_EQ(logged(), "2") << "the other session's drop, with no commit of its own since";
+    e.commit();
+    a.engine().run("CREATE TRIGGER ORVEK_VEN.TRG_RESERVA_OBS BEFORE INSERT ON ORVEK_VEN.RESERVA FOR EACH ROW\n"
+                   "BEGIN\n  :NEW.OBS := 'Açougue São Jorge';\nEND;");
+    e.run("INSERT INTO ORVEK_VEN.RESERVA (ITEM, QTD) VALUES (4, 1)");
+    e.commit();
+    EXPECT_EQ(e.value("SELECT OBS FROM ORVEK_VEN.RESERVA WHERE ITEM = 4").toString(), "Açougue São Jorge")
+        << "the other session's new trigger, after this one's own commits";
+    e.run("INSERT INTO ORVEK_VEN.RESERVA (ITEM, QTD) VALUES (5, 1)");
+    EXPECT_EQ(e.value("SELECT ID FROM ORVEK_VEN.RESERVA WHERE ITEM = 5").toString(), "5") << "the key trigger still fires";
+}
+
 }  // namespace
 
 namespace {
