@@ -95,18 +95,22 @@ inline void DataSet::checkLastRow() {
     lastRead_ = nullptr;
 }
 
-void DataSet::pack(Record& r) {
-    if (reference_.Empty()) reference_.Set(r.values.data(), r.values.size(), sharedTexts_);
-    const std::size_t size = packed::PackAgainst(r.values.data(), r.values.size(), reference_, packing_, sharedTexts_);
-    // The row becomes its head with its bytes just after; the record is read into again.
+DataSet::Record* DataSet::packedRow(const core::Variant* values, std::size_t count, std::uint64_t id) {
+    if (reference_.Empty()) reference_.Set(values, count, sharedTexts_);
+    const std::size_t size = packed::PackAgainst(values, count, reference_, packing_, sharedTexts_);
+    // The row is its head with its bytes just after.
     void* room = arena_.take(sizeof(Head) + size, alignof(Head));
     auto* head = new (room) Head;
     auto* bytes = static_cast<std::byte*>(room) + sizeof(Head);
     std::memcpy(bytes, packing_.data(), size);
-    head->id = r.id;
+    head->id = id;
     head->headOnly = true;
-    rows_.back() = static_cast<Record*>(head);  // r is the last row read
-    reading_ = &r;
+    return static_cast<Record*>(head);
+}
+
+void DataSet::pack(Record& r) {
+    rows_.back() = packedRow(r.values.data(), r.values.size(), r.id);  // r is the last row read
+    reading_ = &r;  // read into again
 }
 
 DataSet::Record& DataSet::fullRecord(int index) {
@@ -426,7 +430,7 @@ core::Variant* DataSet::NewRowValues() {
 }
 
 void DataSet::ReadRows(Statement& result) {
-    if (packsRows() || hasComputedFields()) {
+    if (hasComputedFields()) {
         while (result.next()) result.readRow(NewRowValues());
         return;
     }
@@ -436,9 +440,26 @@ void DataSet::ReadRows(Statement& result) {
     cellCount_ = fields_.size();
     constexpr std::size_t kAlign = kCellRowAlign, kAt = kCellsAt;
     const std::size_t stride = (kAt + sizeof(core::Variant) * cellCount_ + kAlign - 1) / kAlign * kAlign;
+    // A wide result longer than UnpackedBytes is packed whole: the rows read so far too, so
+    // that none keeps memory of its own and closing it needs no walk through its rows.
+    const bool packs = packsRows();
+    const std::size_t asCells = packs ? UnpackedBytes / stride : SIZE_MAX;
+    const std::size_t first = rows_.size();
+    const bool plainBefore = plainRows_;
     // Small results take little room; long ones soon read many rows a call.
     std::size_t block = 8;
     for (;;) {
+        if (packs && rows_.size() - first >= asCells) {
+            for (std::size_t i = first; i < rows_.size(); ++i) {
+                Record* cells = rows_[i];
+                rows_[i] = packedRow(cells->cells, cellCount_, cells->id);
+                std::destroy_n(cells->cells, cellCount_);
+            }
+            plainRows_ = plainBefore;
+            while (result.next()) result.readRow(NewRowValues());
+            return;
+        }
+        if (packs) block = std::min(block, first + asCells - rows_.size());
         auto* room = static_cast<std::byte*>(arena_.take(stride * block, kAlign));
         bool owns = false;
         const std::size_t read = result.readRows(room + kAt, stride, block, owns);

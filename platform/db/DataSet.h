@@ -63,6 +63,11 @@ public:
 
     // The component name, used in error texts ("MainTable: Field 'X' not found").
     std::string Name;
+    // A result of wide rows is kept as read, each value in a cell of its own, while it takes no
+    // more than this many bytes; a longer one is packed (see packedOf). A short result takes
+    // little either way and is quicker to read and to walk as cells; a long one is held in a
+    // fraction.
+    std::size_t UnpackedBytes = 2 << 20;
     bool CachedUpdates = false;
     UpdateSql* UpdateObject = nullptr;
 
@@ -316,6 +321,7 @@ private:
     // Destroys a row, with what its cells hold.
     void destroy(Record& r) const;
     void pack(Record& r);
+    Record* packedRow(const core::Variant* values, std::size_t count, std::uint64_t id);
     // The row at `index` with a whole record of its own, made from its head when it has no more.
     Record& fullRecord(int index);
     // A copy of a row to edit: its head and values of its own.

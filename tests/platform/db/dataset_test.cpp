@@ -462,19 +462,28 @@ TEST_F(DbTest, RowsKeptAsReadGoThroughEditDeleteRefreshAndCancelAsRead) {
     EXPECT_EQ(q.FieldByName("cliente").AsString(), "Carla Souza Distribuidora de Carnes");
 }
 
+namespace {
+
+// Orders 10 to 609 beside the fixture's: every seventh with a long accented name.
+std::string LongListName(int id) {
+    return id % 7 == 0 ? "Açougue São Jorge e Frigorífico Boa Carne Ltda - OC-" + std::to_string(id) : "Cliente " + std::to_string(id);
+}
+void AddLongList(db::Database& db) {
+    db.StartTransaction();
+    for (int id = 10; id < 610; ++id)
+        db.Execute("insert into pedido values (" + std::to_string(id) + ", '" + LongListName(id) + "', " + std::to_string(id) +
+                   ".25, " + std::to_string(46000 + id % 365) + ", null)");
+    db.Commit();
+}
+
+}  // namespace
+
 // A long result is read a block of rows at a time: every row arrives once and in order across
 // the blocks' edges, rows there go through edit, post and delete, a grid's read of another row
 // leaves the current one alone, and a failure halfway through the read leaves the query closed.
 TEST_F(DbTest, RowsReadInBlocksKeepEveryRowAndAFailureMidwayLeavesTheQueryClosed) {
-    auto nameOf = [](int id) {
-        return id % 7 == 0 ? "Açougue São Jorge e Frigorífico Boa Carne Ltda - OC-" + std::to_string(id)
-                           : "Cliente " + std::to_string(id);
-    };
-    db->StartTransaction();
-    for (int id = 10; id < 610; ++id)
-        exec("insert into pedido values (" + std::to_string(id) + ", '" + nameOf(id) + "', " + std::to_string(id) +
-             ".25, " + std::to_string(46000 + id % 365) + ", null)");
-    db->Commit();
+    const auto nameOf = LongListName;
+    AddLongList(*db);
     Query q("Data_Base");
     UpdateSql upd;
     makeList(q, upd);
@@ -542,22 +551,21 @@ TEST_F(DbTest, RowsReadInBlocksKeepEveryRowAndAFailureMidwayLeavesTheQueryClosed
     EXPECT_EQ(q.FieldByName("cliente").AsString(), "Cliente 300");
 }
 
-// Wide rows are packed as they are read: every value comes back, long texts among short ones,
-// the first row's values repeated or not, and a failure midway leaves the query closed.
-TEST_F(DbTest, WideRowsArePackedAsReadAndAFailureMidwayLeavesTheQueryClosed) {
-    auto nameOf = [](int id) {
-        return id % 7 == 0 ? "Açougue São Jorge e Frigorífico Boa Carne Ltda - OC-" + std::to_string(id)
-                           : "Cliente " + std::to_string(id);
-    };
-    db->StartTransaction();
-    for (int id = 10; id < 610; ++id)
-        exec("insert into pedido values (" + std::to_string(id) + ", '" + nameOf(id) + "', " + std::to_string(id) +
-             ".25, " + std::to_string(46000 + id % 365) + ", null)");
-    db->Commit();
+// A result of wide rows is kept as read within UnpackedBytes and packed whole past it: packed
+// from the first row, packed once it outgrows the budget (the rows read before packed too), kept
+// as read. Every value comes back, long texts among short ones, the first row's values repeated
+// or not, rows on both sides of where it outgrew the budget go through edit, post, delete and
+// cancel, and a failure midway leaves the query closed.
+TEST_F(DbTest, WideRowsAsReadOrPackedAndAFailureMidwayLeavesTheQueryClosed) {
+    const auto nameOf = LongListName;
+    AddLongList(*db);
     const std::string wide =
         "select id, cliente, valor, emissao, 'SP' uf, 'Frigorífico São Jorge Ltda. - matriz de abate e desossa' planta,"
         " case when id % 3 = 0 then '23.456.789/0001-01' end cnpj, id * 2 dobro, 0 zero, valor * 100 centavos";
+    for (const std::size_t budget : {std::size_t{0}, std::size_t{20000} /* some 48 rows */, Query("Data_Base").UnpackedBytes}) {
+    SCOPED_TRACE("UnpackedBytes " + std::to_string(budget));
     Query q("Data_Base");
+    q.UnpackedBytes = budget;
     q.SQL().add(wide + " from pedido where id >= 10 order by id");
     q.Open();
     ASSERT_GT(q.FieldCount(), 8);
@@ -582,6 +590,28 @@ TEST_F(DbTest, WideRowsArePackedAsReadAndAFailureMidwayLeavesTheQueryClosed) {
     EXPECT_EQ(q.FieldByName("id").AsInteger(), 18);
     EXPECT_EQ(q.DisplayTextAt(7, q.FieldByName("cliente")), nameOf(17)) << "another row's text leaves the current one";
     EXPECT_EQ(q.FieldByName("cliente").AsString(), nameOf(18));
+    // In the cache only (no update object): rows on either side of where it outgrew the budget.
+    q.CachedUpdates = true;
+    for (int recNo : {2, 30, 47, 48, 49, 50, 70, 300}) {
+        q.SetRecNo(recNo);
+        const int id = recNo + 9;
+        q.Edit();
+        q.FieldByName("planta").SetAsString("Açougue São Jorge");
+        q.Post();
+        EXPECT_EQ(q.FieldByName("planta").AsString(), "Açougue São Jorge") << recNo;
+        EXPECT_EQ(q.FieldByName("cliente").AsString(), nameOf(id)) << recNo;
+        EXPECT_EQ(q.FieldByName("cnpj").AsString(), id % 3 == 0 ? "23.456.789/0001-01" : "") << recNo;
+    }
+    q.SetRecNo(49);
+    q.Delete();
+    EXPECT_EQ(q.FieldByName("id").AsInteger(), 59) << "the row after the deleted one";
+    EXPECT_EQ(q.FieldByName("planta").AsString(), "Açougue São Jorge");
+    q.CancelUpdates();
+    ASSERT_EQ(q.RecordCount(), 600);
+    q.SetRecNo(49);
+    EXPECT_EQ(q.FieldByName("id").AsInteger(), 58);
+    EXPECT_EQ(q.FieldByName("planta").AsString(), "Frigorífico São Jorge Ltda. - matriz de abate e desossa");
+    EXPECT_EQ(q.FieldByName("centavos").AsFloat(), 5825);
     q.Close();
 
     // SQLite stops at the 300th row.
@@ -596,4 +626,5 @@ TEST_F(DbTest, WideRowsArePackedAsReadAndAFailureMidwayLeavesTheQueryClosed) {
     EXPECT_EQ(q.FieldByName("cliente").AsString(), "Cliente 300");
     q.Last();
     EXPECT_EQ(q.FieldByName("cnpj").AsString(), "23.456.789/0001-01");
+    }
 }

@@ -293,6 +293,7 @@ TEST_F(Desks, WideRowsGoThroughEditSaveRefreshCancelAndDeleteAsRead) {
     Query list(a->DatabaseName);
     UpdateSql upd;
     makeList(list, upd);
+    list.UnpackedBytes = 0;  // every row packed, as in a long list
     list.SQL().setText("SELECT NUMERO, PEDIDO_CLIENTE, NVL(DESCONTO, 0) DESCONTO, OBSERVACAO, SITUACAO, 0 SELECIONA,"
                        " 'Açougue São Jorge' CLIENTE, '23.456.789/0001-01' CNPJ, 'SP' UF, NULL VAZIO"
                        " FROM ORVEK_VEN.PEDIDO ORDER BY NUMERO");
