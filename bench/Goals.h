@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/RowArena.h"
+
 namespace bench {
 
 inline bool Smoke() {
@@ -26,10 +28,13 @@ inline bool Smoke() {
 }
 
 // This machine's CPUs do not all run at one speed: a process moved between two of them in the
-// middle of a pair compares the CPUs, not the cases. A measuring run stays on the CPU it started
-// on, unless it was already given its CPUs (taskset).
+// middle of a pair compares the CPUs, not the cases. A measuring run's own thread stays on the
+// CPU it started on, unless it was already given its CPUs (taskset). The thread that hands
+// large results' memory back starts before, with every CPU: on a desk's machine it runs beside
+// the screen, not in its turns.
 inline void StayOnThisCpu() {
     if (Smoke()) return;
+    db::StartBackgroundRelease();
     cpu_set_t given;
     CPU_ZERO(&given);
     if (sched_getaffinity(0, sizeof given, &given) != 0 || CPU_COUNT(&given) < sysconf(_SC_NPROCESSORS_ONLN)) return;

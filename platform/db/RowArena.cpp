@@ -18,8 +18,6 @@ void* mapBlock() {
     return p;
 }
 
-void unmapBlock(void* p) { ::munmap(p, RowArena::kBlockSize); }
-
 // Blocks kept for reuse by any dataset; beyond the cap they go back to the system.
 class BlockPool {
 public:
@@ -56,35 +54,46 @@ BlockPool& pool() {
 }
 
 // Handing hundreds of megabytes back to the system takes tens of milliseconds: the memory of a
-// large result closed goes to a thread of its own, so the search after a long period does not
-// wait for it.
+// large result closed (its blocks and its row list) goes to a thread of its own, so the search
+// after a long period does not wait for it.
 class Releaser {
 public:
     struct Piece {
         void* p;
-        std::size_t alignment;  // 0: a block
+        std::size_t bytes;
+        std::size_t alignment;  // 0: mapped from the system (a block, a long row list)
     };
-    static constexpr std::size_t kInline = 16;  // fewer pieces than this are freed at once
+    static constexpr std::size_t kInlineBytes = 16 * RowArena::kBlockSize;  // less is freed at once
 
     void free(std::vector<Piece> pieces) {
-        if (pieces.size() < kInline) {
+        std::size_t bytes = 0;
+        for (const Piece& piece : pieces) bytes += piece.bytes;
+        if (bytes < kInlineBytes) {
             for (const Piece& piece : pieces) release(piece);
             return;
         }
         {
             std::lock_guard lock(mutex_);
             queue_.insert(queue_.end(), pieces.begin(), pieces.end());
-            if (!started_) {
-                std::thread([this] { run(); }).detach();
-                started_ = true;
-            }
+            startLocked();
         }
         ready_.notify_one();
     }
 
+    void start() {
+        std::lock_guard lock(mutex_);
+        startLocked();
+    }
+
 private:
+    void startLocked() {
+        if (started_) return;
+        std::thread([this] { run(); }).detach();
+        started_ = true;
+    }
+
     static void release(const Piece& piece) {
-        if (piece.alignment == 0) unmapBlock(piece.p);
+        if (piece.alignment == 0) ::munmap(piece.p, piece.bytes);
         else ::operator delete(piece.p, std::align_val_t(piece.alignment));
     }
 
@@ -122,7 +131,7 @@ class MappedWhenLarge : public std::pmr::memory_resource {
     }
     void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
         if (bytes < kLarge) ::operator delete(p, std::align_val_t(alignment));
-        else ::munmap(p, bytes);
+        else releaser().free({{p, bytes, 0}});
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 };
@@ -134,10 +143,12 @@ std::pmr::memory_resource* RowListMemory() {
     return m;
 }
 
+void StartBackgroundRelease() { releaser().start(); }
+
 void* RowArena::do_allocate(std::size_t bytes, std::size_t alignment) {
     if (bytes > kBlockSize) {
         void* p = ::operator new(bytes, std::align_val_t(alignment));
-        large_.push_back({p, alignment});
+        large_.push_back({p, bytes, alignment});
         return p;
     }
     auto aligned = [&](char* p) {
@@ -158,8 +169,8 @@ void* RowArena::do_allocate(std::size_t bytes, std::size_t alignment) {
 void RowArena::release() {
     std::vector<Releaser::Piece> surplus;
     for (void* b : blocks_)
-        if (!pool().keep(b)) surplus.push_back({b, 0});
-    for (const Large& l : large_) surplus.push_back({l.p, l.alignment});
+        if (!pool().keep(b)) surplus.push_back({b, kBlockSize, 0});
+    for (const Large& l : large_) surplus.push_back({l.p, l.bytes, l.alignment});
     releaser().free(std::move(surplus));
     blocks_.clear();
     large_.clear();

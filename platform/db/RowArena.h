@@ -42,6 +42,7 @@ private:
     std::vector<void*> blocks_;
     struct Large {
         void* p;
+        std::size_t bytes;
         std::size_t alignment;
     };
     std::vector<Large> large_;
@@ -50,8 +51,13 @@ private:
 };
 
 // Memory for a dataset's row list: a large one is mapped from the system directly, so the
-// copies its growth leaves (a list of millions of rows doubles a dozen times) go back at once
-// instead of staying in the allocator's heap.
+// copies its growth leaves (a list of millions of rows doubles a dozen times) go back to the
+// system instead of staying in the allocator's heap (the longest on the background thread).
 std::pmr::memory_resource* RowListMemory();
+
+// Starts the thread that hands large results' memory back, which the first large result
+// would otherwise start. A thread inherits the CPUs of the one that starts it: a program about
+// to keep its own thread on one CPU starts this one first, so that it keeps running beside.
+void StartBackgroundRelease();
 
 }  // namespace db

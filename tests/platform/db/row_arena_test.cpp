@@ -60,3 +60,18 @@ TEST(RowListMemory, AListGrowingPastTheMappedSizeKeepsItsRows) {
     rows.shrink_to_fit();
     EXPECT_EQ(rows.back(), 63u);
 }
+
+// The list of a long result (tens of megabytes) goes back on the background thread: the list
+// read next, of the same size, keeps every row it writes.
+TEST(RowListMemory, ALongListGivenBackLeavesTheNextOneWhole) {
+    db::StartBackgroundRelease();
+    constexpr std::uint64_t kRows = 4'000'000;  // 32 MB
+    for (int round = 0; round < 3; ++round) {
+        std::pmr::vector<std::uint64_t> rows(db::RowListMemory());
+        rows.reserve(kRows);
+        for (std::uint64_t i = 0; i < kRows; ++i) rows.push_back(i ^ static_cast<std::uint64_t>(round));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the last list going back meanwhile
+        for (std::uint64_t i = 0; i < kRows; i += 4093) ASSERT_EQ(rows[i], i ^ static_cast<std::uint64_t>(round));
+        EXPECT_EQ(rows.back(), (kRows - 1) ^ static_cast<std::uint64_t>(round));
+    }
+}
