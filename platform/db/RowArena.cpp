@@ -93,8 +93,15 @@ private:
     }
 
     static void release(const Piece& piece) {
-        if (piece.alignment == 0) ::munmap(piece.p, piece.bytes);
-        else ::operator delete(piece.p, std::align_val_t(piece.alignment));
+        if (piece.alignment == 0) {
+            // Dropping the pages first takes the process's memory map only to read: the screen's
+            // thread goes on mapping and faulting in memory meanwhile. The unmap that follows,
+            // which holds the map alone, then has no pages left to drop.
+            ::madvise(piece.p, piece.bytes, MADV_DONTNEED);
+            ::munmap(piece.p, piece.bytes);
+        } else {
+            ::operator delete(piece.p, std::align_val_t(piece.alignment));
+        }
     }
 
     void run() {
