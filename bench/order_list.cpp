@@ -212,7 +212,10 @@ int main(int argc, char** argv) {
                      porPedido, 1024, " bytes");
     bench::PrintGoal("the year's search at its peak, per listed order", picoPorPedido, 0, " bytes");
     bench::PrintGoal("the year's own memory (the mapped database left out), per listed order", propriaPorPedido, 0, " bytes");
-    bench::PrintGoal("the whole run's peak memory at most 500 MB", {uso.ru_maxrss / 1024.0}, 500, " MB");
+    // The 500 MB is the goal of a plant of 200,000 orders; a bigger run prints its figure only.
+    bench::PrintGoal("the whole run's peak memory at most 500 MB (the goal is set at 200,000 orders; this run has " +
+                         std::to_string(pedidos) + ")",
+                     {uso.ru_maxrss / 1024.0}, pedidos <= 200000 ? 500 : 0, " MB");
     bench::PrintGoal("one day on screen at most 0.2 s (the goal is set at 1,000,000 orders; this run has " + std::to_string(pedidos) + ")",
                      telaDia, 0.2, " s");
     lista->Free();
