@@ -7,13 +7,19 @@
 // goes through psqlODBC's ANSI library when installed: the driver talks ANSI ODBC with UTF-8
 // text, which that library hands over as the server sent it, where the Unicode one checks each
 // text cell's encoding on the way (about 8 % of the walk's instructions).
+// Beside them, as a figure, psqlODBC's own walk with nothing of this driver: the statement
+// prepared as the driver prepares it, its columns bound once and fetched in blocks of 256
+// rows, no cell read into a value. What the driver's walk costs above libpq's is mostly that.
 //   odbc_walk [rows] [inserts]      (CI's smoke run: 2000 rows, 200 inserts)
 #include <libpq-fe.h>
+#include <sql.h>
+#include <sqlext.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +70,67 @@ void exec(PGconn* c, const char* sql) {
     check(r, c);
     PQclear(r);
 }
+
+// psqlODBC on a connection of its own, called directly.
+class BareOdbc {
+public:
+    explicit BareOdbc(const std::string& connectionString) {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())),
+                                            SQL_NTS, nullptr, 0, &length, SQL_DRIVER_NOPROMPT)))
+            fail(SQL_HANDLE_DBC, dbc_, "connect");
+    }
+    ~BareOdbc() {
+        SQLDisconnect(dbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    }
+
+    // The walk of `select` (integer, text, numeric, timestamp): a sum of the ids, to be checked.
+    std::int64_t walk(const char* select) {
+        constexpr SQLULEN kRows = 256;
+        SQLHSTMT st = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st);
+        std::unique_ptr<void, void (*)(void*)> owner(st, [](void* h) { SQLFreeHandle(SQL_HANDLE_STMT, h); });
+        std::vector<SQLBIGINT> id(kRows);
+        std::vector<char> nome(kRows * 168), valor(kRows * 72);
+        std::vector<SQL_TIMESTAMP_STRUCT> emissao(kRows);
+        std::vector<SQLLEN> indicators(kRows * 4);
+        std::vector<SQLUSMALLINT> status(kRows);
+        SQLULEN fetched = 0;
+        SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRows), 0);
+        SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        SQLSetStmtAttr(st, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0);
+        if (!SQL_SUCCEEDED(SQLPrepare(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(select)), SQL_NTS)) ||
+            !SQL_SUCCEEDED(SQLExecute(st)))
+            fail(SQL_HANDLE_STMT, st, "execute");
+        SQLBindCol(st, 1, SQL_C_SBIGINT, id.data(), 0, &indicators[0]);
+        SQLBindCol(st, 2, SQL_C_CHAR, nome.data(), 168, &indicators[kRows]);
+        SQLBindCol(st, 3, SQL_C_CHAR, valor.data(), 72, &indicators[2 * kRows]);
+        SQLBindCol(st, 4, SQL_C_TYPE_TIMESTAMP, emissao.data(), 0, &indicators[3 * kRows]);
+        std::int64_t sum = 0;
+        SQLRETURN rc;
+        while (SQL_SUCCEEDED(rc = SQLFetch(st)))
+            for (SQLULEN r = 0; r < fetched; ++r) sum += id[r];
+        if (rc != SQL_NO_DATA) fail(SQL_HANDLE_STMT, st, "fetch");
+        return sum;
+    }
+
+private:
+    [[noreturn]] static void fail(SQLSMALLINT type, SQLHANDLE handle, const char* what) {
+        SQLCHAR state[6] = {}, text[512] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &length);
+        std::fprintf(stderr, "psqlODBC %s: %s %s\n", what, state, text);
+        std::exit(1);
+    }
+    SQLHENV env_ = nullptr;
+    SQLHDBC dbc_ = nullptr;
+};
 
 // A cell as the layer would hold it, from libpq's text.
 core::Variant fromText(const char* text, Oid type) {
@@ -143,6 +210,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the walks disagree: %lld against %lld\n", static_cast<long long>(odbcSum), static_cast<long long>(pqSum));
         return 1;
     }
+    BareOdbc bare(server.odbcConnectionString(false, variant));
+    const std::int64_t ids = static_cast<std::int64_t>(rows) * (rows + 1) / 2;
+    std::int64_t bareSum = 0;
+    std::printf("%d-row walk through psqlODBC alone (as \"odbc\")\n", rows);
+    const std::vector<double> bareWalk = pairedRatios([&] { bareSum = bare.walk(select); }, pqWalk, rounds);
+    if (bareSum != ids) {
+        std::fprintf(stderr, "psqlODBC alone read ids summing to %lld, not %lld\n", static_cast<long long>(bareSum), static_cast<long long>(ids));
+        return 1;
+    }
 
     auto odbcInsert = [&] {
         auto clear = odbc->prepare("delete from lancamento");
@@ -183,6 +259,8 @@ int main(int argc, char** argv) {
 
     std::printf("PostgreSQL through psqlODBC (%s) against libpq\n", testsupport::PgServer::OdbcDriverPath(variant).c_str());
     bench::PrintGoal("a " + std::to_string(rows) + "-row walk through the driver at most 1.5x libpq", walk, kGoal, "x");
+    bench::PrintGoal("the same walk through psqlODBC alone (prepared, bound once, blocks of 256 rows, no value made) against libpq",
+                     bareWalk, 0, "x");
     bench::PrintGoal(std::to_string(inserts) + " single-row inserts through the driver at most 1.5x libpq", insert, kGoal, "x");
     odbc.reset();
     PQfinish(pq);
