@@ -96,6 +96,8 @@ public:
         SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st);
         std::unique_ptr<void, void (*)(void*)> owner(st, [](void* h) { SQLFreeHandle(SQL_HANDLE_STMT, h); });
         std::vector<SQLBIGINT> id(kRows);
+        // The widths the driver gives varchar(40) and numeric(15,2): four bytes a character and a
+        // terminator, rounded up to 8.
         std::vector<char> nome(kRows * 168), valor(kRows * 72);
         std::vector<SQL_TIMESTAMP_STRUCT> emissao(kRows);
         std::vector<SQLLEN> indicators(kRows * 4);
